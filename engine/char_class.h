@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Character classes of UTF-16 code units, and the keyword kinds built on them. The numbers are
+// part of the program's output (the JSON "kind" field), so they are fixed.
+enum CharClass : std::int32_t {
+    Break = 0,            // line breaks, brackets, the straight double quote
+    Punctuation = 1,      // commas and full stops
+    Space = 2,            // space, tab, ideographic space, "|"
+    Other = 3,            // everything no other class takes
+    HalfWidthDigit = 4,   // 0-9
+    HalfWidthLetter = 5,  // A-Z, ^ _ ` a-z, hyphen-minus, apostrophe
+    FullWidthDigit = 6,   // U+FF10-U+FF19
+    FullWidthLetter = 7,  // U+FF21-U+FF3A, U+FF41-U+FF5A
+    Hiragana = 8,         // U+3040-U+309F
+    Katakana = 9,         // U+30A0-U+30FF
+    Kanji = 10,           // U+3005 and U+4E00-U+9FFF
+    Compound = 11,        // given only by the joining passes, never by ClassifyChar
+};
+
+// Class 0 to 10 of one UTF-16 code unit. Each half of a surrogate pair is Other.
+CharClass ClassifyChar(char16_t unit) noexcept;
+
+// The name under which a keyword kind is shown: kinds 4 to 11 have one, every other value
+// gives the empty text.
+std::u16string_view KindDisplayName(std::int32_t kind) noexcept;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "char_class.h"
+
+// One place of a keyword in the source text.
+struct COccurrence {
+    std::int32_t line = 0;      // line feeds counted at run starts up to this run
+    std::int32_t flag = 0;      // 1 before the first counted line feed, else 0
+    std::int32_t position = 0;  // index of the first code unit in the source text
+};
+
+// A distinct keyword of an analysis: its text, kind, frequency and occurrences in text order.
+class CKeyword {
+public:
+    CKeyword() = default;
+    CKeyword(std::u16string text, CharClass kind, std::int32_t frequency)
+        : m_text(std::move(text)), m_kind(kind), m_frequency(frequency)
+    {
+    }
+
+    const std::u16string& GetText() const noexcept { return m_text; }
+    void SetText(std::u16string text) { m_text = std::move(text); }
+    // Length in UTF-16 code units.
+    std::uint32_t GetLength() const noexcept { return static_cast<std::uint32_t>(m_text.size()); }
+
+    CharClass GetKind() const noexcept { return m_kind; }
+    void SetKind(CharClass kind) noexcept { m_kind = kind; }
+
+    std::int32_t GetFrequency() const noexcept { return m_frequency; }
+    void SetFrequency(std::int32_t frequency) noexcept { m_frequency = frequency; }
+
+    const std::vector<COccurrence>& GetOccurrences() const noexcept { return m_occurrences; }
+    std::vector<COccurrence>& GetOccurrences() noexcept { return m_occurrences; }
+
+private:
+    std::u16string m_text;
+    CharClass m_kind = Other;
+    std::int32_t m_frequency = 0;
+    std::vector<COccurrence> m_occurrences;
+};

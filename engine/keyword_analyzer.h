@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "char_class.h"
+#include "keyword.h"
+
+// The phases of an analysis, in the order Analyze runs them.
+enum class Phase {
+    Segmentation,
+    JoinModifiers,
+    JoinCompounds,
+    JoinPhrases,
+    StripLeadingParticles,
+    TrimTrailingParticles,
+    JoinLettersAndDigits,
+};
+
+// Turns a UTF-16 text into its segmented text and the list of its distinct keywords.
+//
+// Use: Reset, SetText (or AdoptSourceText), Analyze, then read GetSegmentedText and
+// GetKeywords. Reset, SetText, AdoptSourceText and Analyze invalidate every reference into the
+// keyword list. Positions and lengths count UTF-16 code units. The analyzer reports no errors;
+// allocation failure throws std::bad_alloc.
+class CKeywordAnalyzer {
+public:
+    // Empties both texts and the keyword list. Returns 1.
+    int Reset();
+    // Copies text into the source text and the segmented text; the keyword list is unchanged.
+    int SetText(std::u16string_view text);
+    // Takes text as the source text without copying; nothing else changes (used by the loader).
+    void AdoptSourceText(std::u16string&& text) noexcept;
+
+    // A copy of the source text.
+    std::u16string GetSourceText() const { return sourceText; }
+    const std::u16string& SourceText() const noexcept { return sourceText; }
+    // The runs of the last analysis, each followed by "|"; the plain text after SetText.
+    const std::u16string& GetSegmentedText() const noexcept { return segmentedText; }
+
+    // Segments the source text, runs the joining and trimming passes and counts the distinct
+    // keywords. Returns 1.
+    int Analyze();
+
+    // The distinct keywords of the last analysis, in bucket order of the keyword hash (see
+    // keyword_order.h). Each has length >= 2, a kind outside {3, 4, 6, 8}, frequency equal to
+    // its number of occurrences, and its occurrences in text order.
+    const std::vector<CKeyword>& GetKeywords() const noexcept { return keywords; }
+
+    // The record list as it stands after `last` (every record with frequency 1 and one
+    // occurrence), without counting. For tests and diagnostics; changes nothing.
+    std::vector<CKeyword> RecordsAfter(Phase last) const;
+
+    // Removes one trailing particle from text (shortening the view). True when a
+    // single-character particle was removed and another cut may follow; false when a
+    // two-character ending was removed or nothing was.
+    static bool CutTrailingParticle(std::u16string_view& text) noexcept;
+
+private:
+    std::u16string segmentedText;
+    std::u16string sourceText;
+    std::vector<CKeyword> keywords;
+};

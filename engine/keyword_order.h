@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The order of the keyword list: keywords sorted by the bucket of their hash in a table of
+// ceil(N / 4) buckets (N distinct keywords), and by text within a bucket.
+
+// Hash of a text: 0xDEADBEEF plus at most 15 sampled code units (every unit of texts up to 15
+// units long, every (n / 16 + 1)-th unit of longer ones), in wrapping 32-bit arithmetic.
+std::uint32_t KeywordHash(std::u16string_view text) noexcept;
+
+// Bucket of a hash among the buckets of a table holding `count` distinct keywords.
+std::uint32_t KeywordBucket(std::uint32_t hash, std::size_t count) noexcept;
+
+// Text order: code units compared as unsigned 16-bit numbers, a prefix first. <0, 0 or >0.
+int CompareText(std::u16string_view a, std::u16string_view b) noexcept;
