@@ -3,3 +3,8 @@ function(veldane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                            -Wno-sign-conversion)
 endfunction()
+# GCC 12 reports moved-from std::basic_string members as maybe uninitialized (a known false
+# positive in libstdc++'s small-string move).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()

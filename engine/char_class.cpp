@@ -1,0 +1,82 @@
+#include "char_class.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Line breaks, brackets and the straight double quote. Of five bracket pairs only the closing
+// member is here; their opening members, and 《 》, stay Other.
+constexpr char16_t kBreakUnits[] = {
+    0x000D, 0x000A, 0x0028, 0x0029, 0xFF08, 0xFF09, 0x005B, 0x005D, 0xFF3B, 0xFF3D, 0x007B, 0x007D,
+    0xFF5D, 0x003C, 0x003E, 0x3008, 0x3009, 0xFF1C, 0xFF1E, 0x00AB, 0x00BB, 0x226A, 0x226B, 0x3014,
+    0x3015, 0x3011, 0x300C, 0x300D, 0x300E, 0x300F, 0x0022, 0x3017, 0x3019, 0x2046,
+};
+
+constexpr char16_t kPunctuationUnits[] = {0x002C, 0x3001, 0xFF0C, 0x002E, 0x3002, 0xFF0E};
+
+constexpr char16_t kSpaceUnits[] = {0x0020, 0x0009, 0x3000, 0x007C};
+
+constexpr void Fill(std::array<std::uint8_t, 0x10000>& table, char16_t first, char16_t last,
+                    CharClass cls)
+{
+    for (std::uint32_t u = first; u <= last; ++u) table[u] = static_cast<std::uint8_t>(cls);
+}
+
+// One byte per code unit, built at compile time: classifying is a single load. No unit
+// belongs to two classes, so the order of filling decides nothing.
+constexpr std::array<std::uint8_t, 0x10000> MakeClassTable()
+{
+    std::array<std::uint8_t, 0x10000> table{};
+    Fill(table, 0x0000, 0xFFFF, Other);
+    // The second letter range starts at "^", so "^", "_" and "`" are letters too.
+    Fill(table, 0x0041, 0x005A, HalfWidthLetter);
+    Fill(table, 0x005E, 0x007A, HalfWidthLetter);
+    Fill(table, 0x002D, 0x002D, HalfWidthLetter);
+    Fill(table, 0x0027, 0x0027, HalfWidthLetter);
+    Fill(table, 0x0030, 0x0039, HalfWidthDigit);
+    Fill(table, 0xFF41, 0xFF5A, FullWidthLetter);
+    Fill(table, 0xFF21, 0xFF3A, FullWidthLetter);
+    Fill(table, 0xFF10, 0xFF19, FullWidthDigit);
+    Fill(table, 0x3040, 0x309F, Hiragana);
+    Fill(table, 0x30A0, 0x30FF, Katakana);
+    Fill(table, 0x3005, 0x3005, Kanji);
+    Fill(table, 0x4E00, 0x9FFF, Kanji);
+    for (char16_t u : kBreakUnits) table[u] = Break;
+    for (char16_t u : kPunctuationUnits) table[u] = Punctuation;
+    for (char16_t u : kSpaceUnits) table[u] = Space;
+    return table;
+}
+
+constexpr auto kClassTable = MakeClassTable();
+
+}  // namespace
+
+CharClass ClassifyChar(char16_t unit) noexcept
+{
+    return static_cast<CharClass>(kClassTable[unit]);
+}
+
+std::u16string_view KindDisplayName(std::int32_t kind) noexcept
+{
+    switch (kind) {
+        case HalfWidthDigit:
+            return u"半角数字";
+        case HalfWidthLetter:
+            return u"半角英字";
+        case FullWidthDigit:
+            return u"全角数字";
+        case FullWidthLetter:
+            return u"全角英字";
+        case Hiragana:
+            return u"ひらがな";
+        case Katakana:
+            return u"カタカナ";
+        case Kanji:
+            return u"漢字";
+        case Compound:
+            return u"複合語";
+        default:
+            return {};
+    }
+}

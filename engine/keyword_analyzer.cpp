@@ -1,0 +1,557 @@
+#include "keyword_analyzer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "japanese_rules.h"
+#include "keyword_order.h"
+
+using namespace japanese_rules;
+
+namespace {
+
+constexpr char16_t kLineFeed = u'\n';
+constexpr char16_t kSeparator = u'|';
+constexpr char16_t kHonorificPrefix = u'お';
+constexpr char16_t kLineFeedText[] = u"\n";
+
+// A record while the passes run: a text, a kind and its one occurrence. Its text is a view of
+// a stretch of the source text (or of the constant line feed) until a merge joins two records
+// that do not touch in the source, as when a space stood between them; from then on the
+// record owns its text. Views keep segmentation and most merges free of copies.
+class CRecord {
+public:
+    CharClass kind = Other;
+    COccurrence occurrence;
+
+    std::u16string_view Text() const noexcept
+    {
+        return m_owned ? std::u16string_view(m_own) : std::u16string_view(m_data, m_length);
+    }
+    void View(const char16_t* data, std::size_t length) noexcept
+    {
+        m_owned = false;
+        m_data = data;
+        m_length = length;
+    }
+    void DropFirst()
+    {
+        if (m_owned)
+            m_own.erase(0, 1);
+        else
+            ++m_data, --m_length;
+    }
+    void KeepFirst(std::size_t length)
+    {
+        if (m_owned)
+            m_own.resize(length);
+        else
+            m_length = length;
+    }
+    // Makes this record's text first's text followed by its own. Linear in the length of this
+    // record's text when the texts are not adjacent; first's text is moved, not copied, so a
+    // record that absorbs one neighbour after another grows in amortised constant time.
+    void Prepend(CRecord& first)
+    {
+        if (!m_owned && !first.m_owned && first.m_data + first.m_length == m_data) {
+            m_data = first.m_data;
+            m_length += first.m_length;
+            return;
+        }
+        std::u16string text =
+            first.m_owned ? std::move(first.m_own) : std::u16string(first.m_data, first.m_length);
+        text += Text();
+        m_own = std::move(text);
+        m_owned = true;
+    }
+
+private:
+    const char16_t* m_data = nullptr;
+    std::size_t m_length = 0;
+    bool m_owned = false;
+    std::u16string m_own;
+};
+
+// The later record absorbs the earlier one: first's text goes in front, second takes the kind
+// and first's occurrence (where the joined text begins). first is left to be discarded.
+void MergeIntoSecond(CRecord& first, CRecord& second, CharClass kind)
+{
+    second.Prepend(first);
+    second.kind = kind;
+    second.occurrence = first.occurrence;
+}
+
+// Maps a keyword text to its index in the keyword list: open addressing over the full-text
+// hash, the keys being the keywords' own texts.
+class CKeywordIndex {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    // Index of text, or kNone; `slot` receives where it would be inserted.
+    std::uint32_t Find(std::u16string_view text, const std::vector<CKeyword>& keywords,
+                       std::uint64_t hash, std::size_t& slot) const noexcept
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const CSlot& s = m_slots[i];
+            if (s.index == kNone) {
+                slot = i;
+                return kNone;
+            }
+            if (s.hash == static_cast<std::uint32_t>(hash) &&
+                std::u16string_view(keywords[s.index].GetText()) == text)
+                return s.index;
+        }
+    }
+    void Insert(std::size_t slot, std::uint64_t hash, std::uint32_t index)
+    {
+        m_slots[slot] = {index, static_cast<std::uint32_t>(hash)};
+        if (++m_count * 2 > m_slots.size()) Grow();
+    }
+    static std::uint64_t Hash(std::u16string_view text) noexcept
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+        const char16_t* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 4; n -= 4, p += 4) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, sizeof chunk);
+            h = std::rotl((h ^ chunk) * 0xFF51AFD7ED558CCDull, 29);
+        }
+        for (; n > 0; --n, ++p) h = std::rotl((h ^ *p) * 0xFF51AFD7ED558CCDull, 29);
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+
+private:
+    struct CSlot {
+        std::uint32_t index = kNone;
+        std::uint32_t hash = 0;
+    };
+    void Grow()
+    {
+        std::vector<CSlot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const CSlot& s : old) {
+            if (s.index == kNone) continue;
+            std::size_t i = s.hash & mask;
+            while (m_slots[i].index != kNone) i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+    // The low 32 bits of the hash pick the slot, so tables up to 2^32 slots spread well.
+    std::vector<CSlot> m_slots = std::vector<CSlot>(1024);
+    std::size_t m_count = 0;
+};
+
+// The analysis as one stream. Segmentation makes the records in text order and hands each to
+// the first pass; every pass hands its output records, in order, to the next. A pairwise pass
+// keeps only its pending first record, so it makes exactly the decisions of a walk over the
+// whole list, and no phase needs the whole list at once.
+class CPipeline {
+public:
+    CPipeline(const std::u16string& source, std::optional<Phase> last)
+        : m_source(source), m_last(last)
+    {
+    }
+
+    void Run(std::u16string& segmented);
+    std::vector<CKeyword> TakeKeywords();
+    std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
+
+private:
+    void EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
+                std::int32_t flag, std::u16string& segmented);
+    void Forward(Phase done, CRecord&& record);
+
+    void JoinModifiers(CRecord&& next);
+    void JoinCompounds(CRecord&& next);
+    void JoinPhrases(CRecord&& next);
+    void StripLeadingParticles(CRecord&& record);
+    void TrimTrailingParticles(CRecord&& record);
+    void JoinLettersAndDigits(CRecord&& next);
+    void Count(CRecord&& record);
+
+    // A pairwise pass's pending first record.
+    struct CPending {
+        CRecord record;
+        bool present = false;
+    };
+    // Passes pending, then forwards the pending record of a pairwise pass at the end.
+    void Flush(Phase done, CPending& pending);
+
+    const std::u16string& m_source;
+    std::optional<Phase> m_last;  // stop after this phase, collecting records; none: count
+
+    CPending m_segmented;  // the last record made, which a kanji run may still take お from
+    CPending m_modifiers;
+    CPending m_compounds;
+    CPending m_phrases;
+    CPending m_letters;
+    bool m_seenFirstRecord = false;
+
+    std::vector<CKeyword> m_keywords;
+    CKeywordIndex m_index;
+    std::vector<CKeyword> m_records;
+};
+
+void CPipeline::Run(std::u16string& segmented)
+{
+    const std::size_t n = m_source.size();
+    if (n == 0) return;
+    const char16_t* s = m_source.data();
+    segmented.reserve(n + n / 2);
+
+    // A line feed counts only where it begins a run; the marker falls to 0 for good there.
+    std::int32_t line = s[0] == kLineFeed ? 1 : 0;
+    std::int32_t marker = s[0] == kLineFeed ? 0 : 1;
+    std::size_t start = 0;
+    std::int32_t flag = 0;
+    CharClass cls = ClassifyChar(s[0]);
+    for (std::size_t j = 1; j < n; ++j) {
+        const CharClass c = ClassifyChar(s[j]);
+        if (c == cls) continue;
+        EndRun(start, j, cls, line, flag, segmented);
+        if (s[j] == kLineFeed) {
+            ++line;
+            marker = 0;
+        }
+        flag = marker;
+        start = j;
+        cls = c;
+    }
+    EndRun(start, n, cls, line, flag, segmented);
+
+    Flush(Phase::Segmentation, m_segmented);
+    Flush(Phase::JoinModifiers, m_modifiers);
+    Flush(Phase::JoinCompounds, m_compounds);
+    Flush(Phase::JoinPhrases, m_phrases);
+    Flush(Phase::JoinLettersAndDigits, m_letters);
+}
+
+void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
+                       std::int32_t flag, std::u16string& segmented)
+{
+    if (cls == Space) return;
+    const char16_t* s = m_source.data();
+    CRecord record;
+    record.kind = cls;
+    record.occurrence = {line, flag, static_cast<std::int32_t>(start)};
+    if (cls == Break) {
+        record.View(kLineFeedText, 1);
+    } else if (cls == Kanji && start >= 1 && s[start - 1] == kHonorificPrefix) {
+        // The honorific prefix お moves from the hiragana run before (the last record made) to
+        // this kanji run; the segmented text keeps it in both segments.
+        CRecord& before = m_segmented.record;
+        before.KeepFirst(before.Text().size() - 1);
+        record.View(s + start - 1, end - start + 1);
+        record.occurrence.position = static_cast<std::int32_t>(start - 1);
+        segmented += kHonorificPrefix;
+    } else {
+        record.View(s + start, end - start);
+    }
+    segmented.append(s + start, end - start);
+    segmented += kSeparator;
+
+    if (m_segmented.present) Forward(Phase::Segmentation, std::move(m_segmented.record));
+    m_segmented.record = std::move(record);
+    m_segmented.present = true;
+}
+
+void CPipeline::Forward(Phase done, CRecord&& record)
+{
+    if (m_last && done == *m_last) {
+        const auto text = record.Text();
+        CKeyword keyword(std::u16string(text), record.kind, 1);
+        keyword.GetOccurrences().push_back(record.occurrence);
+        m_records.push_back(std::move(keyword));
+        return;
+    }
+    switch (done) {
+        case Phase::Segmentation:
+            return JoinModifiers(std::move(record));
+        case Phase::JoinModifiers:
+            return JoinCompounds(std::move(record));
+        case Phase::JoinCompounds:
+            return JoinPhrases(std::move(record));
+        case Phase::JoinPhrases:
+            return StripLeadingParticles(std::move(record));
+        case Phase::StripLeadingParticles:
+            return TrimTrailingParticles(std::move(record));
+        case Phase::TrimTrailingParticles:
+            return JoinLettersAndDigits(std::move(record));
+        case Phase::JoinLettersAndDigits:
+            return Count(std::move(record));
+    }
+}
+
+void CPipeline::Flush(Phase done, CPending& pending)
+{
+    if (!pending.present) return;
+    pending.present = false;
+    Forward(done, std::move(pending.record));
+}
+
+// A hiragana modifier joins the kanji word after it, into a kanji record.
+void CPipeline::JoinModifiers(CRecord&& next)
+{
+    CPending& first = m_modifiers;
+    if (first.present && next.kind == Kanji && EndsInModifier(first.record.Text())) {
+        MergeIntoSecond(first.record, next, Kanji);
+    } else if (first.present) {
+        Forward(Phase::JoinModifiers, std::move(first.record));
+    }
+    first.record = std::move(next);
+    first.present = true;
+}
+
+// Letters or katakana before kanji, kanji before katakana, and okurigana and particles after
+// katakana and kanji join into compounds. A compound starts no join, so each join takes two.
+void CPipeline::JoinCompounds(CRecord&& next)
+{
+    CPending& first = m_compounds;
+    if (first.present) {
+        const CharClass kind = first.record.kind;
+        const auto text = next.Text();
+        const char16_t head = text.empty() ? u'\0' : text[0];
+        bool join = false;
+        if (kind == HalfWidthLetter || kind == FullWidthLetter)
+            join = next.kind == Kanji;
+        else if (kind == Katakana)
+            join = next.kind == Kanji || (!text.empty() && IsKatakanaContinuation(head));
+        else if (kind == Kanji)
+            join = next.kind == Katakana || (!text.empty() && IsKanjiContinuation(head));
+        if (join)
+            MergeIntoSecond(first.record, next, Compound);
+        else
+            Forward(Phase::JoinCompounds, std::move(first.record));
+    }
+    first.record = std::move(next);
+    first.present = true;
+}
+
+// Compounds join the words after them into phrases, unless they end in が, は, て or で. A
+// join through a continuation character ends the phrase: the joined record is passed on
+// untested, and the next pair starts after it.
+void CPipeline::JoinPhrases(CRecord&& next)
+{
+    CPending& first = m_phrases;
+    if (first.present && first.record.kind == Compound &&
+        !EndsInPhraseEnding(first.record.Text())) {
+        const auto text = next.Text();
+        if (next.kind == Katakana || next.kind == Kanji) {
+            MergeIntoSecond(first.record, next, Compound);
+            first.record = std::move(next);
+            return;
+        }
+        if (!text.empty() && IsPhraseContinuation(text[0])) {
+            MergeIntoSecond(first.record, next, Compound);
+            first.present = false;
+            Forward(Phase::JoinPhrases, std::move(next));
+            return;
+        }
+        if (next.kind == Compound) {
+            MergeIntoSecond(first.record, next, Compound);
+            first.record = std::move(next);
+            return;
+        }
+    }
+    if (first.present) Forward(Phase::JoinPhrases, std::move(first.record));
+    first.record = std::move(next);
+    first.present = true;
+}
+
+// Drops one leading particle of hiragana and compound records; the first record of the list
+// is never examined.
+void CPipeline::StripLeadingParticles(CRecord&& record)
+{
+    if (!m_seenFirstRecord) {
+        m_seenFirstRecord = true;
+    } else if ((record.kind == Hiragana || record.kind == Compound) &&
+               StartsWithLeadingParticle(record.Text())) {
+        record.DropFirst();
+        ++record.occurrence.position;
+    }
+    Forward(Phase::StripLeadingParticles, std::move(record));
+}
+
+// Cuts trailing particles of hiragana and compound records. The design walks the hiragana
+// records, then the compounds; records are independent here, so one walk does both.
+void CPipeline::TrimTrailingParticles(CRecord&& record)
+{
+    if (record.kind == Hiragana || record.kind == Compound) {
+        auto text = record.Text();
+        while (CKeywordAnalyzer::CutTrailingParticle(text)) {
+        }
+        record.KeepFirst(text.size());
+    }
+    Forward(Phase::TrimTrailingParticles, std::move(record));
+}
+
+// Letters gather the letters and digits of the same width that follow them.
+void CPipeline::JoinLettersAndDigits(CRecord&& next)
+{
+    CPending& first = m_letters;
+    if (first.present) {
+        const CharClass kind = first.record.kind;
+        if (kind == HalfWidthLetter &&
+            (next.kind == HalfWidthDigit || next.kind == HalfWidthLetter))
+            MergeIntoSecond(first.record, next, HalfWidthLetter);
+        else if (kind == FullWidthLetter &&
+                 (next.kind == FullWidthDigit || next.kind == FullWidthLetter))
+            MergeIntoSecond(first.record, next, FullWidthLetter);
+        else
+            Forward(Phase::JoinLettersAndDigits, std::move(first.record));
+    }
+    first.record = std::move(next);
+    first.present = true;
+}
+
+// Keeps records of two or more units that are not Other, digits or hiragana, and folds equal
+// texts into the first of them.
+void CPipeline::Count(CRecord&& record)
+{
+    const auto text = record.Text();
+    switch (record.kind) {
+        case Other:
+        case HalfWidthDigit:
+        case FullWidthDigit:
+        case Hiragana:
+            return;
+        default:
+            break;
+    }
+    if (text.size() < 2) return;
+    const std::uint64_t hash = CKeywordIndex::Hash(text);
+    std::size_t slot = 0;
+    const std::uint32_t found = m_index.Find(text, m_keywords, hash, slot);
+    if (found != CKeywordIndex::kNone) {
+        CKeyword& keyword = m_keywords[found];
+        keyword.SetFrequency(keyword.GetFrequency() + 1);
+        keyword.GetOccurrences().push_back(record.occurrence);
+        return;
+    }
+    m_keywords.emplace_back(std::u16string(text), record.kind, 1);
+    m_keywords.back().GetOccurrences().push_back(record.occurrence);
+    m_index.Insert(slot, hash, static_cast<std::uint32_t>(m_keywords.size() - 1));
+}
+
+// The keywords by bucket of their hash, and in text order within a bucket.
+std::vector<CKeyword> CPipeline::TakeKeywords()
+{
+    const std::size_t count = m_keywords.size();
+    std::vector<std::uint32_t> bucketOf(count);
+    std::vector<std::uint32_t> bucketStart;
+    for (std::size_t i = 0; i < count; ++i) {
+        bucketOf[i] = KeywordBucket(KeywordHash(m_keywords[i].GetText()), count);
+        if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
+        ++bucketStart[bucketOf[i] + 1];
+    }
+    for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
+    std::vector<std::uint32_t> order(count);
+    {
+        std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
+        for (std::uint32_t i = 0; i < count; ++i) order[next[bucketOf[i]]++] = i;
+    }
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
+                  [this](std::uint32_t x, std::uint32_t y) {
+                      return m_keywords[x].GetText() < m_keywords[y].GetText();
+                  });
+    }
+    std::vector<CKeyword> result;
+    result.reserve(count);
+    for (std::uint32_t i : order) result.push_back(std::move(m_keywords[i]));
+    m_keywords.clear();
+    return result;
+}
+
+}  // namespace
+
+int CKeywordAnalyzer::Reset()
+{
+    segmentedText.clear();
+    sourceText.clear();
+    keywords.clear();
+    return 1;
+}
+
+int CKeywordAnalyzer::SetText(std::u16string_view text)
+{
+    sourceText.assign(text);
+    segmentedText.assign(text);
+    return 1;
+}
+
+void CKeywordAnalyzer::AdoptSourceText(std::u16string&& text) noexcept
+{
+    sourceText = std::move(text);
+}
+
+int CKeywordAnalyzer::Analyze()
+{
+    // The list is emptied even for an empty text, so that a second Analyze without Reset
+    // never runs the passes over the counted keywords of the first.
+    keywords.clear();
+    segmentedText.clear();
+    CPipeline pipeline(sourceText, std::nullopt);
+    pipeline.Run(segmentedText);
+    keywords = pipeline.TakeKeywords();
+    return 1;
+}
+
+std::vector<CKeyword> CKeywordAnalyzer::RecordsAfter(Phase last) const
+{
+    std::u16string segmented;
+    CPipeline pipeline(sourceText, last);
+    pipeline.Run(segmented);
+    return pipeline.TakeRecords();
+}
+
+bool CKeywordAnalyzer::CutTrailingParticle(std::u16string_view& text) noexcept
+{
+    struct CEnding {
+        char16_t before, last;
+    };
+    // Endings removed as a whole; trimming ends after one of them.
+    static constexpr CEnding kEndings[] = {
+        {u'あ', u'の'}, {u'こ', u'の'}, {u'そ', u'の'}, {u'ど', u'の'},
+        {u'こ', u'れ'}, {u'そ', u'れ'}, {u'ど', u'れ'}, {u'に', u'は'},
+        {u'で', u'は'}, {u'に', u'も'}, {u'か', u'ら'}, {u'よ', u'り'},
+    };
+    struct CParticle {
+        char16_t last;
+        std::u16string_view keptAfter;  // the particle stays after these characters
+    };
+    static constexpr CParticle kParticles[] = {
+        {u'と', u"あいこごっる"}, {u'で', u"ことのまりろん"},
+        {u'に', u"いうちでのも"}, {u'の', u"とも"},
+        {u'が', u"ろ"},           {u'は', u"い"},
+        {u'を', u"の"},           {u'へ', u""},
+    };
+
+    const std::size_t n = text.size();
+    if (n == 0) return false;
+    const char16_t last = text[n - 1];
+    if (n >= 2) {
+        const char16_t before = text[n - 2];
+        for (const CEnding& e : kEndings) {
+            if (e.before == before && e.last == last) {
+                text.remove_suffix(2);
+                return false;
+            }
+        }
+    }
+    for (const CParticle& p : kParticles) {
+        if (p.last != last) continue;
+        if (n >= 2 && p.keptAfter.find(text[n - 2]) != std::u16string_view::npos) return false;
+        text.remove_suffix(1);
+        return true;
+    }
+    return false;
+}
