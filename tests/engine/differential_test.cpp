@@ -1,0 +1,145 @@
+// The engine against a slow, literal reference analyzer, and the invariants of its result.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "keyword_analyzer.h"
+#include "keyword_order.h"
+#include "reference_analyzer.h"
+#include "test_util.h"
+
+namespace {
+
+// The reference's records in the same notation as test_util::Describe.
+std::string Describe(const std::vector<reference::Record>& records)
+{
+    std::vector<CKeyword> keywords;
+    for (const auto& r : records) {
+        CKeyword k(r.text, static_cast<CharClass>(r.kind), r.frequency);
+        for (auto p : r.positions) k.GetOccurrences().push_back({0, 0, p});
+        keywords.push_back(std::move(k));
+    }
+    return test_util::Describe(keywords);
+}
+
+void ExpectSameAsReference(const std::u16string& text)
+{
+    CKeywordAnalyzer analyzer;
+    analyzer.SetText(text);
+    const Phase phases[] = {Phase::Segmentation,          Phase::JoinModifiers,
+                            Phase::JoinCompounds,         Phase::JoinPhrases,
+                            Phase::StripLeadingParticles, Phase::TrimTrailingParticles,
+                            Phase::JoinLettersAndDigits};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(testing::Message() << "after phase " << i);
+        ASSERT_EQ(test_util::Describe(analyzer.RecordsAfter(phases[i])),
+                  Describe(reference::Analyze(text, i).keywords));
+    }
+    analyzer.Analyze();
+    const auto expected = reference::Analyze(text);
+    ASSERT_EQ(analyzer.GetSegmentedText(), expected.segmented);
+    ASSERT_EQ(test_util::Describe(analyzer.GetKeywords()), Describe(expected.keywords));
+    for (std::size_t i = 0; i < expected.keywords.size(); ++i)
+        ASSERT_EQ(analyzer.GetKeywords()[i].GetFrequency(), expected.keywords[i].frequency);
+}
+
+// Every property the counting promises, checked on the result alone.
+void ExpectResultInvariants(const CKeywordAnalyzer& analyzer)
+{
+    const auto& keywords = analyzer.GetKeywords();
+    std::set<std::u16string> seen;
+    std::uint32_t lastBucket = 0;
+    const std::u16string* lastText = nullptr;
+    for (const CKeyword& k : keywords) {
+        SCOPED_TRACE(test_util::Utf8(k.GetText()));
+        EXPECT_GE(k.GetLength(), 2u);
+        EXPECT_TRUE(k.GetKind() != Other && k.GetKind() != HalfWidthDigit &&
+                    k.GetKind() != FullWidthDigit && k.GetKind() != Hiragana &&
+                    k.GetKind() != Space);
+        EXPECT_TRUE(seen.insert(k.GetText()).second) << "duplicate text";
+        EXPECT_EQ(static_cast<std::size_t>(k.GetFrequency()), k.GetOccurrences().size());
+        for (std::size_t i = 0; i < k.GetOccurrences().size(); ++i) {
+            const auto p = k.GetOccurrences()[i].position;
+            EXPECT_GE(p, 0);
+            EXPECT_LT(static_cast<std::size_t>(p), analyzer.SourceText().size());
+            if (i > 0) {
+                EXPECT_LT(k.GetOccurrences()[i - 1].position, p);
+            }
+        }
+        const std::uint32_t bucket = KeywordBucket(KeywordHash(k.GetText()), keywords.size());
+        if (lastText) {
+            EXPECT_LE(lastBucket, bucket);
+            if (lastBucket == bucket) {
+                EXPECT_LT(CompareText(*lastText, k.GetText()), 0);
+            }
+        }
+        lastBucket = bucket;
+        lastText = &k.GetText();
+    }
+}
+
+// Characters that take part in every rule: modifier endings, particles, continuations of each
+// set, the honorific prefix, every class, spaces and breaks, lone surrogates.
+const std::u16string_view kAlphabet[] = {
+    u"お", u"い", u"た", u"ま",     u"な",     u"の", u"あ",     u"こ", u"そ", u"ど", u"が", u"は",
+    u"て", u"で", u"を", u"と",     u"に",     u"へ", u"も",     u"か", u"ら", u"よ", u"り", u"れ",
+    u"ん", u"っ", u"る", u"ね",     u"ぶ",     u"や", u"ご",     u"ち", u"う", u"ろ", u"ぎ", u"ば",
+    u"・", u"ー", u"カ", u"タ",     u"ナ",     u"漢", u"字",     u"本", u"々", u"人", u"A",  u"b",
+    u"1",  u"Ａ", u"ｂ", u"１",     u"\u3000", u" ",  u"\n",     u"\r", u"「", u"」", u"。", u"、",
+    u".",  u"|",  u"〆", u"\xD800", u"\xDC00", u"\0", u"\xFEFF", u"(",  u"\"",
+};
+
+std::u16string RandomText(std::mt19937& random, std::size_t maxLength)
+{
+    std::uniform_int_distribution<std::size_t> length(0, maxLength);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);
+    std::u16string text;
+    for (std::size_t n = length(random); text.size() < n;) text += kAlphabet[pick(random)];
+    return text;
+}
+
+TEST(Differential, RandomTextsMatchTheReference)
+{
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string text = RandomText(random, i < 2000 ? 12 : 300);
+        SCOPED_TRACE(test_util::Utf8(text));
+        ExpectSameAsReference(text);
+        CKeywordAnalyzer analyzer;
+        analyzer.SetText(text);
+        analyzer.Analyze();
+        ExpectResultInvariants(analyzer);
+        if (HasFatalFailure()) return;
+    }
+}
+
+std::u16string ReadCorpus(const char* name)
+{
+    std::ifstream in(std::string(VELDANE_SHARED_DIR) + "/corpus/" + name, std::ios::binary);
+    if (!in) return {};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+    return text;
+}
+
+TEST(Differential, JapaneseDocumentsMatchTheReference)
+{
+    for (const char* name : {"ja-small.txt", "ja-small-crlf.txt"}) {
+        SCOPED_TRACE(name);
+        const std::u16string text = ReadCorpus(name);
+        if (text.empty()) GTEST_SKIP() << "corpus " << name << " not found beside the project";
+        ExpectSameAsReference(text);
+        CKeywordAnalyzer analyzer;
+        analyzer.SetText(text);
+        analyzer.Analyze();
+        EXPECT_GT(analyzer.GetKeywords().size(), 1000u);
+        ExpectResultInvariants(analyzer);
+    }
+}
+
+}  // namespace
