@@ -1,0 +1,425 @@
+#include "cli_app.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "utf8.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A fresh directory for one test's files, removed with them afterwards.
+class CCliTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "veldane-cli-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string Path(std::string_view name) const { return (m_dir / name).string(); }
+
+    std::string Write(std::string_view name, std::string_view bytes) const
+    {
+        const std::string path = Path(name);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(file.good());
+        return path;
+    }
+
+    // A file holding `text` as UTF-16LE with its mark.
+    std::string WriteUtf16(std::string_view name, std::u16string_view text) const
+    {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : text) {
+            bytes.push_back(static_cast<char>(unit & 0xFF));
+            bytes.push_back(static_cast<char>(unit >> 8));
+        }
+        return Write(name, bytes);
+    }
+
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    struct CRun {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Where the program's standard output goes.
+    enum class Stdout { File, Closed, BrokenPipe, Full };
+
+    // Runs veldane-cli with `args`, `input` as its standard input.
+    CRun Run(const std::vector<std::string>& args, std::string_view input = {},
+             Stdout target = Stdout::File)
+    {
+        const std::string inPath = Write("stdin.bin", input);
+        const std::string outPath = Path("stdout.txt");
+        const std::string errPath = Path("stderr.txt");
+        int pipeFds[2] = {-1, -1};
+        if (target == Stdout::BrokenPipe) {
+            EXPECT_EQ(::pipe(pipeFds), 0);
+            ::close(pipeFds[0]);
+        }
+        std::vector<char*> argv;
+        std::string program = VELDANE_CLI_PATH;
+        argv.push_back(program.data());
+        std::vector<std::string> copies(args);
+        for (std::string& arg : copies) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int in = ::open(inPath.c_str(), O_RDONLY);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            switch (target) {
+                case Stdout::File:
+                    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                           STDOUT_FILENO);
+                    break;
+                case Stdout::Closed:
+                    ::close(STDOUT_FILENO);
+                    break;
+                case Stdout::BrokenPipe:
+                    ::dup2(pipeFds[1], STDOUT_FILENO);
+                    break;
+                case Stdout::Full:
+                    ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                    break;
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (pipeFds[1] >= 0) {
+            ::close(pipeFds[1]);
+        }
+        CRun run;
+        int waitStatus = 0;
+        EXPECT_EQ(::waitpid(pid, &waitStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(waitStatus)) << "the program did not exit normally: " << waitStatus;
+        run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+        run.out = target == Stdout::File ? ReadAll(outPath) : "";
+        run.err = ReadAll(errPath);
+        return run;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+// A text whose keywords follow from the counting rules by hand: five half-width letter words kept
+// apart by commas (so that no letter pair joins), "ab" twice. Five distinct keywords make two
+// buckets; the sums of the units decide: ab and ba (195, 195) fall in bucket 0, abc, ac and zz
+// (294, 196, 244) in bucket 1.
+constexpr std::u16string_view kLetters = u"ab,ba,abc,ac,zz,ab";
+
+const std::string kLettersTsv =
+    "ab\t半角英字\t2\t2\n"
+    "ba\t半角英字\t2\t1\n"
+    "abc\t半角英字\t3\t1\n"
+    "ac\t半角英字\t2\t1\n"
+    "zz\t半角英字\t2\t1\n";
+
+const std::string kLettersJson =
+    R"({"segmented": "ab|,|ba|,|abc|,|ac|,|zz|,|ab|", "keywords": [)"
+    R"({"text": "ab", "kind": 5, "length": 2, "frequency": 2, "positions": [0, 16]}, )"
+    R"({"text": "ba", "kind": 5, "length": 2, "frequency": 1, "positions": [3]}, )"
+    R"({"text": "abc", "kind": 5, "length": 3, "frequency": 1, "positions": [6]}, )"
+    R"({"text": "ac", "kind": 5, "length": 2, "frequency": 1, "positions": [10]}, )"
+    R"({"text": "zz", "kind": 5, "length": 2, "frequency": 1, "positions": [13]}]})"
+    "\n";
+
+std::string Utf8(std::u16string_view text)
+{
+    std::string out;
+    AppendUtf8(out, text);
+    return out;
+}
+
+TEST_F(CCliTest, AnalyzePrintsTsvAndJsonInTheAnalyzersOrder)
+{
+    const std::string file = WriteUtf16("letters.txt", kLetters);
+    const std::string utf8File = Write("letters-utf8.txt", Utf8(kLetters));
+    const std::string utf8MarkFile = Write("letters-mark.txt", "\xEF\xBB\xBF" + Utf8(kLetters));
+    const std::string utf16Bytes = ReadAll(file);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {"tsv is the default", {"analyze", file}, "", kLettersTsv},
+        {"tsv", {"analyze", "--format", "tsv", file}, "", kLettersTsv},
+        {"json", {"analyze", "--format", "json", file}, "", kLettersJson},
+        {"json, option after FILE", {"analyze", file, "--format=json"}, "", kLettersJson},
+        {"standard input", {"analyze"}, utf16Bytes, kLettersTsv},
+        {"dash is standard input", {"analyze", "--format", "json", "-"}, utf16Bytes, kLettersJson},
+        {"UTF-8", {"analyze", "--utf8", utf8File}, "", kLettersTsv},
+        {"UTF-8 with mark",
+         {"analyze", "--utf8", "--format", "json", utf8MarkFile},
+         "",
+         kLettersJson},
+        {"UTF-8 standard input", {"analyze", "--utf8"}, Utf8(kLetters), kLettersTsv},
+        {"segment", {"segment", file}, "", "ab|,|ba|,|abc|,|ac|,|zz|,|ab|"},
+        {"segment UTF-8",
+         {"segment", "--utf8", "-"},
+         Utf8(kLetters),
+         "ab|,|ba|,|abc|,|ac|,|zz|,|ab|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = Run(c.args, c.input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(CCliTest, JapaneseCompound)
+{
+    // The honorific prefix moves onto 茶, and the joining passes make one compound of the rest.
+    const std::string file = WriteUtf16("tea.txt", u"お茶を飲む");
+
+    EXPECT_EQ(Run({"analyze", file}).out, "お茶を飲む\t複合語\t5\t1\n");
+    EXPECT_EQ(Run({"segment", file}).out, "お|お茶|を|飲|む|");
+    EXPECT_EQ(
+        Run({"analyze", "--format", "json", file}).out,
+        R"({"segmented": "お|お茶|を|飲|む|", "keywords": [)"
+        R"({"text": "お茶を飲む", "kind": 11, "length": 5, "frequency": 1, "positions": [0]}]})"
+        "\n");
+}
+
+TEST_F(CCliTest, SurrogatesAndControlCharacters)
+{
+    // ab, a lone high surrogate, a tab (dropped like a space), cd, then U+1F600 as a pair.
+    const std::u16string text{u'a', u'b', char16_t{0xD800}, u'\t',
+                              u'c', u'd', char16_t{0xD83D}, char16_t{0xDE00}};
+    const std::string file = WriteUtf16("surrogates.txt", text);
+    EXPECT_EQ(Run({"analyze", "--format", "json", file}).out,
+              "{\"segmented\": \"ab|\\ud800|cd|\xF0\x9F\x98\x80|\", \"keywords\": ["
+              R"({"text": "ab", "kind": 5, "length": 2, "frequency": 1, "positions": [0]}, )"
+              R"({"text": "cd", "kind": 5, "length": 2, "frequency": 1, "positions": [4]}]})"
+              "\n");
+    EXPECT_EQ(Run({"segment", file}).out, "ab|\xEF\xBF\xBD|cd|\xF0\x9F\x98\x80|");
+
+    // Quotes and CR LF are breaks, the backslash and U+0001 other characters: no keyword.
+    const std::string controls =
+        WriteUtf16("controls.txt", std::u16string(u"\"A\\B\"\r\n") + char16_t{1});
+    EXPECT_EQ(Run({"analyze", "--format", "json", controls}).out,
+              R"({"segmented": "\"|A|\\|B|\"\r\n|\u0001|", "keywords": []})"
+              "\n");
+    EXPECT_EQ(Run({"analyze", controls}).out, "");
+}
+
+TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
+{
+    const std::string missing = Path("missing.txt");
+    const std::string folder = Path("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string utf8 = Write("utf8.txt",
+                                   "\xEF\xBB\xBF"
+                                   "abc");
+    const std::string bigEndian = Write("be.txt", "\xFE\xFF\x00\x41"s);
+    const std::string kOpen = "ファイルが開けませんでした。";
+    const std::string kMark = "UTF16LEのBOM付きのファイルのみ読み込めます。";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;  // the start of standard error
+    } cases[] = {
+        {"missing file", {"analyze", missing}, "", "veldane-cli: " + missing + ": " + kOpen},
+        {"missing file, UTF-8",
+         {"analyze", "--utf8", missing},
+         "",
+         "veldane-cli: " + missing + ": " + kOpen},
+        {"missing file, segment",
+         {"segment", missing},
+         "",
+         "veldane-cli: " + missing + ": " + kOpen},
+        {"folder", {"analyze", folder}, "", "veldane-cli: " + folder + ": " + kOpen},
+        {"folder, UTF-8",
+         {"segment", "--utf8", folder},
+         "",
+         "veldane-cli: " + folder + ": " + kOpen},
+        {"UTF-8 file", {"analyze", utf8}, "", "veldane-cli: " + utf8 + ": " + kMark},
+        {"big-endian file", {"analyze", bigEndian}, "", "veldane-cli: " + bigEndian + ": " + kMark},
+        {"empty standard input", {"analyze"}, "", "veldane-cli: standard input: " + kMark},
+        {"one byte", {"segment", "-"}, "\xFF", "veldane-cli: standard input: " + kMark},
+        {"truncated sequence",
+         {"analyze", "--utf8"},
+         "ab\xE3\x81",
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 2: incomplete sequence\n"},
+        {"overlong",
+         {"analyze", "--utf8"},
+         "\xEF\xBB\xBF"
+         "abc\xC0\xAF",
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 6: overlong encoding\n"},
+        {"surrogate",
+         {"segment", "--utf8"},
+         "x\xED\xA0\x80",
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 1: encoded surrogate\n"},
+        {"above U+10FFFF",
+         {"analyze", "--utf8", "-"},
+         "日本\xF4\x90\x80\x80",
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 6: code point above "
+         "U+10FFFF\n"},
+        {"UTF-16 under --utf8",
+         {"analyze", "--utf8"},
+         "\xFF\xFE"
+         "a\0"s,
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 0: byte that begins no "
+         "sequence\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = Run(c.args, c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+TEST_F(CCliTest, UsageErrorsExitWithTwo)
+{
+    const std::string file = WriteUtf16("a.txt", u"ab");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"no command", {}, "veldane-cli: missing command\n"},
+        {"unknown command", {"count", file}, "veldane-cli: unknown command 'count'\n"},
+        {"unknown option", {"analyze", "--fast", file}, "veldane-cli: unknown option '--fast'"},
+        {"unknown format",
+         {"analyze", "--format", "xml", file},
+         "veldane-cli: unknown format 'xml'"},
+        {"format without value",
+         {"analyze", file, "--format"},
+         "veldane-cli: option '--format' needs a value"},
+        {"format for segment",
+         {"segment", "--format", "json", file},
+         "veldane-cli: unknown option '--format' for segment"},
+        {"two files", {"analyze", file, file}, "veldane-cli: more than one FILE given"},
+        {"option before the command", {"--utf8", "analyze"}, "veldane-cli: unknown option"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = Run(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << run.err;
+        EXPECT_NE(run.err.find("\nUsage: veldane-cli analyze"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CCliTest, HelpGoesToStandardOutput)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"analyze", "--help"}, {"segment", "-h"}}) {
+        SCOPED_TRACE(args.back());
+        const CRun run = Run(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, HelpText());
+        EXPECT_EQ(
+            run.out.rfind("Usage: veldane-cli analyze [--format tsv|json] [--utf8] [FILE]\n", 0),
+            0u);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
+{
+    const std::string file = WriteUtf16("letters.txt", kLetters);
+    const struct {
+        const char* name;
+        Stdout target;
+        std::string reason;
+    } cases[] = {
+        {"closed", Stdout::Closed, "(Bad file descriptor)"},
+        {"reader gone", Stdout::BrokenPipe, "(Broken pipe)"},
+        {"device full", Stdout::Full, "(No space left on device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target == Stdout::Full && ::access("/dev/full", W_OK) != 0) {
+            continue;
+        }
+        const CRun run = Run({"analyze", file}, "", c.target);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "veldane-cli: cannot write to standard output " + c.reason + "\n");
+    }
+}
+
+TEST(ParseCommandLineTest, ReadsOptionsAndFile)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string_view> args;
+        CliCommand command;
+        OutputFormat format;
+        bool utf8;
+        std::string file;
+    } cases[] = {
+        {"defaults", {"analyze"}, CliCommand::Analyze, OutputFormat::Tsv, false, "-"},
+        {"all options",
+         {"analyze", "--utf8", "--format", "json", "x.txt"},
+         CliCommand::Analyze,
+         OutputFormat::Json,
+         true,
+         "x.txt"},
+        {"last format wins",
+         {"analyze", "--format=json", "--format", "tsv"},
+         CliCommand::Analyze,
+         OutputFormat::Tsv,
+         false,
+         "-"},
+        {"dash", {"segment", "-", "--utf8"}, CliCommand::Segment, OutputFormat::Tsv, true, "-"},
+        {"file after --",
+         {"segment", "--", "--utf8"},
+         CliCommand::Segment,
+         OutputFormat::Tsv,
+         false,
+         "--utf8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CParseResult result = ParseCommandLine(c.args);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.commandLine.command, c.command);
+        EXPECT_EQ(result.commandLine.format, c.format);
+        EXPECT_EQ(result.commandLine.utf8, c.utf8);
+        EXPECT_EQ(result.commandLine.file, c.file);
+    }
+}
+
+}  // namespace
