@@ -155,14 +155,15 @@ private:
 // whole list, and no phase needs the whole list at once.
 class CPipeline {
 public:
-    CPipeline(const std::u16string& source, std::optional<Phase> last)
-        : m_source(source), m_last(last)
+    CPipeline(const std::u16string& source, std::optional<Phase> last, bool keepRecords = true)
+        : m_source(source), m_last(last), m_keepRecords(keepRecords)
     {
     }
 
     void Run(std::u16string& segmented);
     std::vector<CKeyword> TakeKeywords();
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
+    std::size_t RecordCount() const noexcept { return m_recordCount; }
 
 private:
     void EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
@@ -187,6 +188,8 @@ private:
 
     const std::u16string& m_source;
     std::optional<Phase> m_last;  // stop after this phase, collecting records; none: count
+    bool m_keepRecords;           // false: only count the records after m_last
+    std::size_t m_recordCount = 0;
 
     CPending m_segmented;  // the last record made, which a kanji run may still take お from
     CPending m_modifiers;
@@ -266,6 +269,8 @@ void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::i
 void CPipeline::Forward(Phase done, CRecord&& record)
 {
     if (m_last && done == *m_last) {
+        ++m_recordCount;
+        if (!m_keepRecords) return;
         const auto text = record.Text();
         CKeyword keyword(std::u16string(text), record.kind, 1);
         keyword.GetOccurrences().push_back(record.occurrence);
@@ -511,6 +516,14 @@ std::vector<CKeyword> CKeywordAnalyzer::RecordsAfter(Phase last) const
     CPipeline pipeline(sourceText, last);
     pipeline.Run(segmented);
     return pipeline.TakeRecords();
+}
+
+std::size_t CKeywordAnalyzer::CountRecordsAfter(Phase last) const
+{
+    std::u16string segmented;
+    CPipeline pipeline(sourceText, last, false);
+    pipeline.Run(segmented);
+    return pipeline.RecordCount();
 }
 
 bool CKeywordAnalyzer::CutTrailingParticle(std::u16string_view& text) noexcept

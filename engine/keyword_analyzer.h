@@ -52,6 +52,8 @@ public:
     // The record list as it stands after `last` (every record with frequency 1 and one
     // occurrence), without counting. For tests and diagnostics; changes nothing.
     std::vector<CKeyword> RecordsAfter(Phase last) const;
+    // The number of records after `last`, without keeping them. For measuring the phases.
+    std::size_t CountRecordsAfter(Phase last) const;
 
     // Removes one trailing particle from text (shortening the view). True when a
     // single-character particle was removed and another cut may follow; false when a

@@ -1,0 +1,26 @@
+// The floor of the counting: as baseline-runs, and count every run's text in a hash map.
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+
+#include "char_class.h"
+#include "utf16_file.h"
+
+int main(int argc, char** argv)
+{
+    std::u16string text;
+    if (argc != 2 || !ReadUtf16File(argv[1], text)) {
+        std::fprintf(stderr, "usage: baseline-count UTF16LE-FILE\n");
+        return 2;
+    }
+    std::unordered_map<std::u16string_view, std::size_t> counts;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || ClassifyChar(text[i]) != ClassifyChar(text[start])) {
+            ++counts[std::u16string_view(text).substr(start, i - start)];
+            start = i;
+        }
+    }
+    std::printf("%zu distinct runs\n", counts.size());
+    return 0;
+}

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Side by side, in one run: veldane-cli against our two baselines and a MeCab word count.
+# Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli and the baselines)
+# Prints medians, ratios and peak memory as a Markdown table.
+set -euo pipefail
+build=$(realpath "$1")
+runs=${2:-5}
+here=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${VELDANE_CORPUS:-$here/build/corpus}
+maker=$here/../shared/corpus/make-corpus.sh
+
+if [ ! -f "$corpus/ja-large.txt" ]; then
+  if [ ! -x "$maker" ] && [ ! -f "$maker" ]; then
+    echo "bench: no corpus in $corpus and no corpus script at $maker" >&2
+    exit 1
+  fi
+  mkdir -p "$corpus"
+  echo "bench: building the corpus into $corpus (about a minute)" >&2
+  sh "$maker" "$corpus" >&2
+fi
+medium=$corpus/ja-medium.txt
+large=$corpus/ja-large.txt
+small1=$corpus/ja-1mb.txt
+# The first 1,000,000 bytes of the medium file: the mark and 499,999 code units.
+[ -f "$small1" ] || head -c 1000000 "$medium" > "$small1"
+[ -f "$corpus/ja-medium.utf8" ] || iconv -f UTF-16 -t UTF-8 "$medium" > "$corpus/ja-medium.utf8"
+
+cli=$build/cli/veldane-cli
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# name|command
+cases=(
+  "veldane-cli 1 MB|$cli analyze $small1"
+  "veldane-cli 10 MB|$cli analyze $medium"
+  "veldane-cli 100 MB|$cli analyze $large"
+  "baseline-runs 10 MB|$build/bench/baseline-runs $medium"
+  "baseline-count 10 MB|$build/bench/baseline-count $medium"
+  "baseline-count 100 MB|$build/bench/baseline-count $large"
+  "MeCab word count 10 MB|mecab -Owakati $corpus/ja-medium.utf8 | awk '{for(i=1;i<=NF;i++)c[\$i]++} END{for(w in c)print w\"\\t\"c[w]}'"
+)
+
+# Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
+declare -A times
+for ((r = 0; r < runs; r++)); do
+  for c in "${cases[@]}"; do
+    name=${c%%|*}; cmd=${c#*|}
+    s=$(date +%s.%N); bash -c "$cmd" > /dev/null; e=$(date +%s.%N)
+    times[$name]+="$(awk -v e="$e" -v s="$s" 'BEGIN{print e-s}') "
+  done
+done
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END{print (NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2}'; }
+peak() { /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -1; }
+
+declare -A med mem
+for c in "${cases[@]}"; do
+  name=${c%%|*}; cmd=${c#*|}
+  med[$name]=$(echo "${times[$name]}" | median)
+  mem[$name]=$(peak "$cmd")
+done
+
+base=${med[baseline-count 10 MB]}
+mecab=${med[MeCab word count 10 MB]}
+echo "| command | median (ms) | vs baseline-count 10 MB | vs MeCab | peak memory (MB) |"
+echo "|---|---:|---:|---:|---:|"
+for c in "${cases[@]}"; do
+  name=${c%%|*}
+  awk -v n="$name" -v t="${med[$name]}" -v b="$base" -v m="$mecab" -v k="${mem[$name]}" \
+    'BEGIN{printf "| %s | %.0f | %.2f | %.3f | %.0f |\n", n, t*1000, t/b, t/m, k/1024}'
+done
+echo
+mb1=$(stat -c %s "$small1"); mb10=$(stat -c %s "$medium"); mb100=$(stat -c %s "$large")
+echo "| veldane-cli input | ms per MB |"
+echo "|---|---:|"
+for pair in "1 MB|$mb1" "10 MB|$mb10" "100 MB|$mb100"; do
+  name=${pair%%|*}; bytes=${pair#*|}
+  awk -v n="$name" -v t="${med[veldane-cli $name]}" -v b="$bytes" \
+    'BEGIN{printf "| %s | %.2f |\n", n, t*1000/(b/1e6)}'
+done
+echo
+echo "Goals: veldane-cli 10 MB <= 1.5 x baseline-count 10 MB, >= 10 x faster than MeCab;"
+echo "peak memory at 100 MB <= 5 x file size; ms per MB at 100 MB <= 1.3 x that at 10 MB."
+echo "Machine: $(nproc) cores, $(awk '/MemTotal/{printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
