@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Dialog templates as data: the window's caption, font and size, and every control with its
+// identifier, class, place, styles and text. Places and sizes are in dialog units: a
+// horizontal unit is a quarter of the dialog font's average character width, a vertical unit
+// an eighth of its height, so a layout keeps its proportions with any font.
+
+// The kinds of control a template can hold.
+enum class ControlClass {
+    Button,
+    Edit,
+    Static,
+    ComboBox,
+    ListView,
+    RichEdit,
+};
+
+// Style bits of a control. Only the bits that change what the window builds are listed.
+enum ControlStyle : std::uint32_t {
+    kVisible = 1u << 0,
+    kDisabled = 1u << 1,
+    kBorder = 1u << 2,
+    kTabStop = 1u << 3,
+    kGroup = 1u << 4,
+    kVScroll = 1u << 5,
+    kHScroll = 1u << 6,
+    kAutoHScroll = 1u << 7,     // edit: scrolls sideways instead of limiting the text
+    kMultiline = 1u << 8,       // edit: several lines
+    kCenter = 1u << 9,          // edit: paragraphs centred
+    kPushButton = 1u << 10,     // button: an ordinary push button
+    kDefPushButton = 1u << 11,  // button: the default button (Enter presses it)
+    kDropDownList = 1u << 12,   // combo box: a fixed list without an edit field
+    kDisableNoScroll = 1u << 13,
+    kReport = 1u << 14,         // list: columns with a header
+    kShowSelAlways = 1u << 15,  // list: the selection shows without the focus
+    kAlignLeft = 1u << 16,
+    kOwnerData = 1u << 17,    // list: the window supplies every cell on request
+    kTransparent = 1u << 18,  // no background of its own
+    kLeftText = 1u << 19,     // static: text aligned left
+    kNoPrefix = 1u << 20,     // static: "&" is shown as it is
+    kIcon = 1u << 21,         // static: shows the icon named by its text
+};
+
+// Window styles of a dialog.
+enum DialogStyle : std::uint32_t {
+    kDialogVisible = 1u << 0,
+    kCaption = 1u << 1,
+    kSysMenu = 1u << 2,
+    kThickFrame = 1u << 3,  // resizable
+    kMinimizeBox = 1u << 4,
+    kMaximizeBox = 1u << 5,
+    kModalFrame = 1u << 6,  // fixed size
+    kCenterOnScreen = 1u << 7,
+    kSetForeground = 1u << 8,
+    kAppWindow = 1u << 9,
+    kAcceptFiles = 1u << 10,
+};
+
+// A rectangle in dialog units.
+struct CDialogRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// One control of a template. `id` is IDC_STATIC for controls that nothing refers to. For a
+// static with kIcon, `iconId` names the icon and `text` is empty.
+struct CControlTemplate {
+    int id;
+    ControlClass controlClass;
+    CDialogRect rect;
+    std::uint32_t styles;
+    std::u16string_view text;
+    int iconId = 0;
+};
+
+// A dialog: caption, font, size and controls in template order (also the tab order).
+struct CDialogTemplate {
+    int id;
+    std::u16string_view caption;
+    std::u16string_view fontFace;
+    int fontPointSize;
+    int width;
+    int height;
+    std::uint32_t styles;
+    std::span<const CControlTemplate> controls;
+};
+
+// The control with the given id, or nullptr.
+constexpr const CControlTemplate* FindControl(const CDialogTemplate& dialog, int id)
+{
+    for (const CControlTemplate& control : dialog.controls) {
+        if (control.id == id) return &control;
+    }
+    return nullptr;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialog.h"
+
+// The About box (template 100): the program icon, its name and version, a notice and OK. It
+// is built and destroyed for each showing, modal to its parent.
+class CAboutDialog : public CDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutDialog(QWidget* parent = nullptr);
+};

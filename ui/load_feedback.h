@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "file_loader.h"
+
+// The loader's feedback on Qt: the application's wait cursor, and message boxes without
+// owner, with an OK button only and no icon. A message box runs a loop of its own until it is
+// dismissed; it blocks no other window, so the main window stays usable meanwhile.
+class CLoadFeedback final : public ILoadFeedback {
+public:
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void ShowMessage(std::u16string_view text, std::u16string_view caption) override;
+};

@@ -1,0 +1,341 @@
+#include "main_dialog.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "about_dialog.h"
+#include "app_icon.h"
+#include "context_listing.h"
+#include "dialogs.h"
+#include "file_loader.h"
+#include "keyword_filter.h"
+#include "keyword_table.h"
+#include "list_display.h"
+#include "list_view_control.h"
+#include "qt_text.h"
+#include "resource.h"
+#include "rich_edit_control.h"
+#include "string_table.h"
+#include "text_reader.h"
+
+namespace {
+
+// The text pane's face: full-width "ＭＳ", a space and "ゴシック".
+constexpr char16_t kTextPaneFace[] = u"ＭＳ ゴシック";
+
+// The longest path a drop takes, in UTF-16 units without the terminating zero.
+constexpr qsizetype kMaxDropPathUnits = 1023;
+
+// The colour of a keyword in a listing.
+const QColor kHighlightColour(255, 0, 0);
+
+QColor FromBgr(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+template <typename Control>
+Control* Bind(CDialog& dialog, int id)
+{
+    auto* control = qobject_cast<Control*>(dialog.GetDlgItem(id));
+    Q_ASSERT(control != nullptr);
+    return control;
+}
+
+}  // namespace
+
+CMainDialog::CMainDialog(QWidget* parent)
+    : CDialog(kMainDialogTemplate, parent), m_hIcon(LoadIconResource(IDR_MAINFRAME))
+{
+}
+
+CMainDialog::~CMainDialog()
+{
+    // The list must not ask for a row while the records go.
+    if (m_keywordList != nullptr) ClearShownKeywords();
+}
+
+template <typename Sender, typename Signal, typename Handler>
+void CMainDialog::Map(Sender* sender, Signal signal, Handler handler, Qt::ConnectionType type)
+{
+    connect(sender, signal, this, handler, type);
+}
+
+// The one place where the window's and the controls' signals meet their handlers. Besides
+// these, PreTranslateMessage sees every event of the window first (it is an override).
+void CMainDialog::ConnectMessageMap()
+{
+    auto* analyzeButton = Bind<QPushButton>(*this, IDC_ANALYZE);
+    auto* clearButton = Bind<QPushButton>(*this, IDC_CLEAR);
+    CVirtualListModel* list = m_keywordList->Model();
+
+    // clang-format off
+    Map(this,                      &CDialog::sysCommand,           &CMainDialog::OnSysCommand);
+    Map(this,                      &CDialog::sized,                &CMainDialog::OnSize);
+    Map(this,                      &CDialog::filesDropped,         &CMainDialog::OnDropFiles);
+    Map(analyzeButton,             &QPushButton::clicked,          &CMainDialog::OnClickedAnalyze);
+    Map(m_keywordList,             &CListViewControl::columnClick, &CMainDialog::OnColumnClickKeywordList);
+    Map(m_keywordList,             &CListViewControl::keyDown,     &CMainDialog::OnKeyDownKeywordList);
+    Map(m_keywordList,             &CListViewControl::itemChanged, &CMainDialog::OnItemChangedKeywordList);
+    list->SetDisplayInfoHandler([this](int row, int column) { return OnGetDispInfoKeywordList(row, column); });
+    Map(m_searchEdit,              &QLineEdit::textChanged,        &CMainDialog::OnChangeSearch);
+    Map(m_matchModeCombo,          &QComboBox::activated,          &CMainDialog::OnSelChangeMatchMode);
+    Map(m_lengthConditionCombo,    &QComboBox::activated,          &CMainDialog::OnSelChangeLengthCondition);
+    Map(m_frequencyConditionCombo, &QComboBox::activated,          &CMainDialog::OnSelChangeFrequencyCondition);
+    Map(m_lengthValueEdit,         &QLineEdit::textChanged,        &CMainDialog::OnChangeLengthValue);
+    Map(m_frequencyValueEdit,      &QLineEdit::textChanged,        &CMainDialog::OnChangeFrequencyValue);
+    list->SetCustomDrawHandler([this](int row) { return OnCustomDrawKeywordList(row); });
+    Map(clearButton,               &QPushButton::clicked,          &CMainDialog::OnClickedClear);
+    // clang-format on
+}
+
+void CMainDialog::DoDataExchange()
+{
+    CDialog::DoDataExchange();
+    m_textPane = Bind<CRichEditControl>(*this, IDC_TEXT_PANE);
+    m_keywordList = Bind<CListViewControl>(*this, IDC_KEYWORD_LIST);
+    m_positionBox = Bind<QLineEdit>(*this, IDC_POSITION);
+    m_searchEdit = Bind<QLineEdit>(*this, IDC_SEARCH);
+    m_matchModeCombo = Bind<QComboBox>(*this, IDC_MATCH_MODE);
+    m_lengthConditionCombo = Bind<QComboBox>(*this, IDC_LENGTH_CONDITION);
+    m_frequencyConditionCombo = Bind<QComboBox>(*this, IDC_FREQUENCY_CONDITION);
+    m_lengthValueEdit = Bind<QLineEdit>(*this, IDC_LENGTH_VALUE);
+    m_frequencyValueEdit = Bind<QLineEdit>(*this, IDC_FREQUENCY_VALUE);
+}
+
+bool CMainDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ConnectMessageMap();
+
+    if (std::vector<CWindowMenuItem>* systemMenu = GetSystemMenu()) {
+        const std::u16string_view aboutText = LoadResourceString(IDS_ABOUTBOX);
+        if (!aboutText.empty()) {
+            systemMenu->push_back({});
+            systemMenu->push_back({IDM_ABOUTBOX, ToQString(aboutText)});
+        }
+    }
+
+    setWindowIcon(m_hIcon);
+    setAcceptDrops(true);
+
+    // The keyword list: columns, then the sort directions.
+    for (const CColumnTemplate& column : kKeywordListColumns) {
+        m_keywordList->InsertColumn(ToQString(column.heading), Qt::AlignHCenter, column.width);
+    }
+    m_sortAscending = kInitialSortDirections;
+
+    // The filter controls. Selections made here raise no activation, so the enabling rule
+    // does not run: the length condition is in force while its edit is still disabled. The
+    // length value's text raises a change, and with it the first refresh.
+    for (std::u16string_view item : kMatchModeItems) m_matchModeCombo->addItem(ToQString(item));
+    m_matchModeCombo->setCurrentIndex(0);
+    for (std::u16string_view item : kConditionItems) {
+        m_lengthConditionCombo->addItem(ToQString(item));
+    }
+    m_lengthConditionCombo->setCurrentIndex(
+        m_lengthConditionCombo->findText(ToQString(kConditionItems[1]), Qt::MatchStartsWith));
+    m_lengthValueEdit->setText(ToQString(kInitialLengthValue));
+    for (std::u16string_view item : kConditionItems) {
+        m_frequencyConditionCombo->addItem(ToQString(item));
+    }
+    m_frequencyConditionCombo->setCurrentIndex(-1);
+
+    m_textPane->SetDefaultFontFace(ToQString(kTextPaneFace));
+    return true;
+}
+
+bool CMainDialog::PreTranslateMessage(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                return true;
+            default:
+                break;
+        }
+    }
+    return CDialog::PreTranslateMessage(receiver, event);
+}
+
+void CMainDialog::OnSysCommand(int id)
+{
+    if ((id & kSysCommandMask) == IDM_ABOUTBOX) {
+        CAboutDialog about(this);
+        about.DoModal();
+    } else {
+        DefaultSysCommand(id);
+    }
+}
+
+void CMainDialog::OnSize()
+{
+    if (m_textPane == nullptr) return;
+    const QRect pane = m_textPane->geometry();
+    m_textPane->setGeometry(pane.x(), pane.y(), std::max(0, width() - pane.x()),
+                            std::max(0, height() - pane.y()));
+}
+
+QString CMainDialog::OnGetDispInfoKeywordList(int row, int column) const
+{
+    // The list asks only for rows below its item count, which equals the array's size.
+    if (row < 0 || static_cast<std::size_t>(row) >= m_shownKeywords.size()) return {};
+    return ToQString(CellText(*m_shownKeywords[static_cast<std::size_t>(row)], column));
+}
+
+QColor CMainDialog::OnCustomDrawKeywordList(int row) const
+{
+    return FromBgr(RowBackground(row));
+}
+
+void CMainDialog::OnColumnClickKeywordList(int column)
+{
+    const std::int32_t ascending = FlipSortDirection(m_sortAscending, column);
+    const int count = m_keywordList->GetItemCount();
+    if (count <= 0) return;
+    const KeywordComparator comparator = SelectComparator(column, ascending);
+    if (comparator == nullptr) return;
+    SortKeywordRows(m_shownKeywords, static_cast<std::size_t>(count), comparator);
+    m_keywordList->InvalidateItems();
+}
+
+void CMainDialog::OnItemChangedKeywordList()
+{
+    UpdatePositionBox();
+    const int selected = m_keywordList->GetFirstSelectedItem();
+    if (selected < 0 || static_cast<std::size_t>(selected) >= m_shownKeywords.size()) return;
+
+    const CKeyword& keyword = *m_shownKeywords[static_cast<std::size_t>(selected)];
+    const std::u16string workingText = MakeContextWorkingText(m_analyzer.SourceText());
+    const CContextListing listing =
+        BuildContextListing(workingText, keyword.GetOccurrences(), keyword.GetLength());
+    m_textPane->SetWindowText(ToQString(listing.text));
+    m_textPane->SetColourOfRanges(listing.highlightStarts, keyword.GetLength(), kHighlightColour);
+    m_textPane->SetSel(0, 0);
+}
+
+void CMainDialog::OnKeyDownKeywordList(int /*key*/, bool control)
+{
+    if (!control) return;
+    const std::vector<int> rows = m_keywordList->GetSelectedItems();
+    const std::u16string text =
+        BuildRowsCopyText(m_shownKeywords, rows, m_keywordList->GetHeaderItemCount());
+    QApplication::clipboard()->setText(ToQString(text));
+}
+
+void CMainDialog::OnChangeSearch()
+{
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnSelChangeMatchMode()
+{
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnSelChangeLengthCondition()
+{
+    m_lengthValueEdit->setEnabled(m_lengthConditionCombo->currentIndex() != 0);
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnSelChangeFrequencyCondition()
+{
+    m_frequencyValueEdit->setEnabled(m_frequencyConditionCombo->currentIndex() != 0);
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnChangeLengthValue()
+{
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnChangeFrequencyValue()
+{
+    RefreshKeywordList();
+}
+
+void CMainDialog::ClearShownKeywords()
+{
+    m_shownKeywords.clear();
+    m_keywordList->SetItemCount(0);
+}
+
+void CMainDialog::RefreshKeywordList()
+{
+    m_keywordList->DeleteAllItems();
+    m_keywordList->SetItemCount(0);
+    FilterKeywords();
+    m_keywordList->SetItemCount(static_cast<int>(m_shownKeywords.size()));
+    UpdatePositionBox();
+}
+
+void CMainDialog::FilterKeywords()
+{
+    CFilterInputs inputs;
+    inputs.search = ToU16String(m_searchEdit->text());
+    inputs.lengthCondition = m_lengthConditionCombo->currentIndex();
+    inputs.lengthValue = ConvertValueText(ToU16String(m_lengthValueEdit->text()));
+    inputs.frequencyCondition = m_frequencyConditionCombo->currentIndex();
+    inputs.frequencyValue = ConvertValueText(ToU16String(m_frequencyValueEdit->text()));
+    inputs.matchModeText = ToU16String(m_matchModeCombo->currentText());
+    FilterKeywordRecords(m_analyzer.GetKeywords(), inputs, m_shownKeywords);
+}
+
+void CMainDialog::UpdatePositionBox()
+{
+    m_positionBox->setText(ToQString(
+        PositionText(m_keywordList->GetFirstSelectedItem(), m_keywordList->GetItemCount())));
+}
+
+void CMainDialog::OnClickedAnalyze()
+{
+    ClearShownKeywords();
+    m_analyzer.Reset();
+    m_analyzer.SetText(ToU16String(m_textPane->GetWindowText()));
+    m_analyzer.Analyze();
+    m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnDropFiles(const QStringList& paths)
+{
+    ClearShownKeywords();
+    m_analyzer.Reset();
+    if (!paths.isEmpty()) {
+        const QString& path = paths.front();
+        if (path.size() > kMaxDropPathUnits) {
+            // A path this long is refused as a file that cannot be opened; cutting it to fit
+            // could name another, existing file.
+            m_loadFeedback.BeginWaitCursor();
+            m_loadFeedback.ShowMessage(ReadStatusMessage(ReadStatus::CannotOpen),
+                                       kLoadFailureCaption);
+            m_loadFeedback.EndWaitCursor();
+        } else {
+            (void)LoadFile(m_analyzer, QFile::encodeName(path).toStdString(), m_loadFeedback);
+        }
+    }
+    m_textPane->SetWindowText(ToQString(m_analyzer.SourceText()));
+    // A command run while a message box was open may have filled the list again.
+    ClearShownKeywords();
+    m_analyzer.Analyze();
+    m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    RefreshKeywordList();
+}
+
+void CMainDialog::OnClickedClear()
+{
+    m_textPane->SetSelectionAlignment(Qt::AlignLeft);
+    m_textPane->SetWindowText(QString());
+}

@@ -1,0 +1,100 @@
+#include "rich_edit_control.h"
+
+#include <algorithm>
+
+#include <QMimeData>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+CRichEditControl::CRichEditControl(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    // Lines are never wrapped, so the keyword stays in its column in a listing.
+    setLineWrapMode(QTextEdit::NoWrap);
+    setTabChangesFocus(true);
+}
+
+QString CRichEditControl::GetWindowText() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void CRichEditControl::SetWindowText(const QString& text)
+{
+    const qsizetype end = text.indexOf(QChar(0));
+    QTextDocument* doc = document();
+    // Text set by the program is not an edit the user could undo.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(end < 0 ? text : text.left(end), QTextCharFormat());
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    SetSel(0, 0);
+}
+
+void CRichEditControl::SetDefaultFontFace(const QString& face)
+{
+    QFont font = document()->defaultFont();
+    font.setFamilies({face});
+    document()->setDefaultFont(font);
+}
+
+void CRichEditControl::SetSelectionAlignment(Qt::Alignment alignment)
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    QTextCursor cursor = textCursor();
+    cursor.mergeBlockFormat(format);
+}
+
+void CRichEditControl::SetAllAlignment(Qt::Alignment alignment)
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+}
+
+void CRichEditControl::SetColourOfRanges(std::span<const std::size_t> starts, std::size_t length,
+                                         const QColor& colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    const auto last = static_cast<std::size_t>(doc->characterCount() - 1);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (std::size_t start : starts) {
+        if (start >= last) continue;
+        cursor.setPosition(static_cast<int>(start));
+        cursor.setPosition(static_cast<int>(std::min(start + length, last)),
+                           QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+}
+
+void CRichEditControl::SetSel(int start, int end)
+{
+    QTextCursor cursor(document());
+    const int last = document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(start, 0, last));
+    cursor.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void CRichEditControl::insertFromMimeData(const QMimeData* source)
+{
+    // Plain text takes the format at the caret and the alignment of its paragraph, as typed
+    // text does.
+    if (source->hasText()) textCursor().insertText(source->text());
+}
