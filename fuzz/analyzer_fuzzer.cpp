@@ -1,0 +1,219 @@
+// The analyzer on arbitrary UTF-16 text: the input's bytes in pairs, low byte first, are the
+// code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
+// result invariant is checked, the segmented text is checked against the source text, a second
+// analysis must give the same result, and short texts must give exactly what the literal
+// reference analyzer gives.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "char_class.h"
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "keyword_analyzer.h"
+#include "keyword_order.h"
+#include "reference_analyzer.h"
+
+namespace {
+
+// The reference analyzer copies texts at every merge and allocates a node per record; beyond
+// this length it would take most of the fuzzer's time.
+constexpr std::size_t kReferenceLimit = 2000;
+
+constexpr char16_t kHonorificPrefix = u'お';
+constexpr char16_t kSeparator = u'|';
+
+bool IsSpace(char16_t unit) noexcept
+{
+    return ClassifyChar(unit) == Space;
+}
+
+// Walks the segments of `segmented` against the source text: each segment must be one whole
+// run of one class of the source, in order, every run except the space runs must have its
+// segment, and a kanji run right after a "お" must carry that "お" in front a second time.
+void CheckSegmentedText(std::u16string_view source, std::u16string_view segmented)
+{
+    FUZZ_CHECK(segmented.empty() || segmented.back() == kSeparator);
+    std::size_t j = 0;  // the next unit of the source
+    std::size_t k = 0;  // the next unit of the segmented text
+    for (;;) {
+        while (j < source.size() && IsSpace(source[j])) ++j;
+        if (j == source.size()) break;
+        const std::size_t bar = segmented.find(kSeparator, k);
+        FUZZ_CHECK(bar != std::u16string_view::npos);
+        std::u16string_view segment = segmented.substr(k, bar - k);
+        FUZZ_CHECK(!segment.empty());
+
+        const CharClass runClass = ClassifyChar(source[j]);
+        const bool honorific = runClass == Kanji && j > 0 && source[j - 1] == kHonorificPrefix;
+        if (honorific) {
+            FUZZ_CHECK(segment.size() >= 2 && segment.front() == kHonorificPrefix);
+            segment.remove_prefix(1);
+        }
+        FUZZ_CHECK(source.substr(j, segment.size()) == segment);
+        for (char16_t unit : segment) FUZZ_CHECK(ClassifyChar(unit) == runClass);
+        j += segment.size();
+        FUZZ_CHECK(j == source.size() || ClassifyChar(source[j]) != runClass);
+        k = bar + 1;
+    }
+    FUZZ_CHECK(k == segmented.size());
+}
+
+// Whether `text` stands in the source at `position` when the source's space-class units are
+// skipped: joined keywords omit the spaces that stood between their parts.
+bool StandsAt(std::u16string_view source, std::size_t position, std::u16string_view text)
+{
+    std::size_t j = position;
+    for (char16_t unit : text) {
+        while (j < source.size() && j > position && IsSpace(source[j])) ++j;
+        if (j == source.size() || source[j] != unit) return false;
+        ++j;
+    }
+    return true;
+}
+
+void CheckKeywords(const CKeywordAnalyzer& analyzer)
+{
+    const std::u16string& source = analyzer.SourceText();
+    const std::vector<CKeyword>& keywords = analyzer.GetKeywords();
+    std::set<std::u16string_view> texts;
+    const CKeyword* previous = nullptr;
+    std::uint32_t previousBucket = 0;
+    for (const CKeyword& keyword : keywords) {
+        const std::u16string& text = keyword.GetText();
+        const CharClass kind = keyword.GetKind();
+        FUZZ_CHECK(keyword.GetLength() == text.size());
+        FUZZ_CHECK(keyword.GetLength() >= 2);
+        FUZZ_CHECK(kind >= Break && kind <= Compound);
+        FUZZ_CHECK(kind != Space && kind != Other && kind != HalfWidthDigit &&
+                   kind != FullWidthDigit && kind != Hiragana);
+        FUZZ_CHECK(texts.insert(text).second);
+
+        const std::vector<COccurrence>& occurrences = keyword.GetOccurrences();
+        FUZZ_CHECK(keyword.GetFrequency() >= 1);
+        FUZZ_CHECK(static_cast<std::size_t>(keyword.GetFrequency()) == occurrences.size());
+        for (std::size_t i = 0; i < occurrences.size(); ++i) {
+            const std::int32_t position = occurrences[i].position;
+            FUZZ_CHECK(position >= 0);
+            FUZZ_CHECK(static_cast<std::size_t>(position) < source.size());
+            FUZZ_CHECK(i == 0 || occurrences[i - 1].position < position);
+            FUZZ_CHECK(StandsAt(source, static_cast<std::size_t>(position), text));
+        }
+
+        const std::uint32_t bucket = KeywordBucket(KeywordHash(text), keywords.size());
+        if (previous != nullptr) {
+            FUZZ_CHECK(previousBucket <= bucket);
+            FUZZ_CHECK(previousBucket < bucket || CompareText(previous->GetText(), text) < 0);
+        }
+        previous = &keyword;
+        previousBucket = bucket;
+    }
+}
+
+bool SameOccurrences(const std::vector<COccurrence>& a, const std::vector<COccurrence>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].line != b[i].line || a[i].flag != b[i].flag || a[i].position != b[i].position)
+            return false;
+    }
+    return true;
+}
+
+bool SameKeywords(const std::vector<CKeyword>& a, const std::vector<CKeyword>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].GetText() != b[i].GetText() || a[i].GetKind() != b[i].GetKind() ||
+            a[i].GetFrequency() != b[i].GetFrequency() ||
+            !SameOccurrences(a[i].GetOccurrences(), b[i].GetOccurrences()))
+            return false;
+    }
+    return true;
+}
+
+// The engine's records against the reference's: text, kind, frequency and positions.
+bool SameAsReference(const std::vector<CKeyword>& records,
+                     const std::vector<reference::Record>& expected)
+{
+    if (records.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const CKeyword& r = records[i];
+        const reference::Record& e = expected[i];
+        if (r.GetText() != e.text || r.GetKind() != e.kind || r.GetFrequency() != e.frequency ||
+            r.GetOccurrences().size() != e.positions.size())
+            return false;
+        for (std::size_t o = 0; o < e.positions.size(); ++o) {
+            if (r.GetOccurrences()[o].position != e.positions[o]) return false;
+        }
+    }
+    return true;
+}
+
+// The whole result against the reference; on a difference, the first pass whose records differ
+// is named before the run ends, which tells where to look.
+void CheckAgainstReference(const std::u16string& source, const CKeywordAnalyzer& analyzer)
+{
+    const reference::Result expected = reference::Analyze(source);
+    if (analyzer.GetSegmentedText() == expected.segmented &&
+        SameAsReference(analyzer.GetKeywords(), expected.keywords))
+        return;
+    const Phase phases[] = {Phase::Segmentation,          Phase::JoinModifiers,
+                            Phase::JoinCompounds,         Phase::JoinPhrases,
+                            Phase::StripLeadingParticles, Phase::TrimTrailingParticles,
+                            Phase::JoinLettersAndDigits};
+    const char* const names[] = {
+        "Segmentation",          "JoinModifiers",         "JoinCompounds",       "JoinPhrases",
+        "StripLeadingParticles", "TrimTrailingParticles", "JoinLettersAndDigits"};
+    for (int pass = 0; pass < static_cast<int>(std::size(phases)); ++pass) {
+        if (!SameAsReference(analyzer.RecordsAfter(phases[pass]),
+                             reference::Analyze(source, pass).keywords)) {
+            std::fprintf(stderr, "the records differ from the reference after %s\n", names[pass]);
+            break;
+        }
+    }
+    FUZZ_CHECK(analyzer.GetSegmentedText() == expected.segmented);
+    FUZZ_CHECK(SameAsReference(analyzer.GetKeywords(), expected.keywords));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CFuzzInput input(data, size);
+    const std::u16string source = input.RestAsText();
+
+    CKeywordAnalyzer analyzer;
+    analyzer.SetText(source);
+    FUZZ_CHECK(analyzer.GetSegmentedText() == source);
+    FUZZ_CHECK(analyzer.Analyze() == 1);
+    FUZZ_CHECK(analyzer.SourceText() == source);
+    CheckSegmentedText(source, analyzer.GetSegmentedText());
+    CheckKeywords(analyzer);
+
+    // A second analysis of the same analyzer, and one by a fresh analyzer after a reset of
+    // other content, give the same result.
+    const std::u16string segmented = analyzer.GetSegmentedText();
+    const std::vector<CKeyword> keywords = analyzer.GetKeywords();
+    FUZZ_CHECK(analyzer.Analyze() == 1);
+    FUZZ_CHECK(analyzer.GetSegmentedText() == segmented);
+    FUZZ_CHECK(SameKeywords(analyzer.GetKeywords(), keywords));
+
+    CKeywordAnalyzer other;
+    other.SetText(u"前の解析のテキスト abc 123");
+    other.Analyze();
+    FUZZ_CHECK(other.Reset() == 1);
+    FUZZ_CHECK(other.GetSegmentedText().empty() && other.GetKeywords().empty());
+    other.SetText(source);
+    other.Analyze();
+    FUZZ_CHECK(other.GetSegmentedText() == segmented);
+    FUZZ_CHECK(SameKeywords(other.GetKeywords(), keywords));
+
+    if (source.size() <= kReferenceLimit) CheckAgainstReference(source, analyzer);
+    return 0;
+}
