@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -18,71 +19,46 @@ constexpr char16_t kSeparator = u'|';
 constexpr char16_t kHonorificPrefix = u'お';
 constexpr char16_t kLineFeedText[] = u"\n";
 
-// A record while the passes run: a text, a kind and its one occurrence. Its text is a view of
-// a stretch of the source text (or of the constant line feed) until a merge joins two records
-// that do not touch in the source, as when a space stood between them; from then on the
-// record owns its text. Views keep segmentation and most merges free of copies.
-class CRecord {
+// Texts of records that are no longer one stretch of the source, as when a merge joined two
+// records with a space between them. Slots are reused, and a deque keeps the texts in place
+// while new slots are taken.
+class CTextPool {
 public:
-    CharClass kind = Other;
-    COccurrence occurrence;
-
-    std::u16string_view Text() const noexcept
+    std::uint32_t Take(std::u16string_view text)
     {
-        return m_owned ? std::u16string_view(m_own) : std::u16string_view(m_data, m_length);
-    }
-    void View(const char16_t* data, std::size_t length) noexcept
-    {
-        m_owned = false;
-        m_data = data;
-        m_length = length;
-    }
-    void DropFirst()
-    {
-        if (m_owned)
-            m_own.erase(0, 1);
-        else
-            ++m_data, --m_length;
-    }
-    void KeepFirst(std::size_t length)
-    {
-        if (m_owned)
-            m_own.resize(length);
-        else
-            m_length = length;
-    }
-    // Makes this record's text first's text followed by its own. Linear in the length of this
-    // record's text when the texts are not adjacent; first's text is moved, not copied, so a
-    // record that absorbs one neighbour after another grows in amortised constant time.
-    void Prepend(CRecord& first)
-    {
-        if (!m_owned && !first.m_owned && first.m_data + first.m_length == m_data) {
-            m_data = first.m_data;
-            m_length += first.m_length;
-            return;
+        if (m_free.empty()) {
+            m_texts.emplace_back(text);
+            return static_cast<std::uint32_t>(m_texts.size());
         }
-        std::u16string text =
-            first.m_owned ? std::move(first.m_own) : std::u16string(first.m_data, first.m_length);
-        text += Text();
-        m_own = std::move(text);
-        m_owned = true;
+        const std::uint32_t slot = m_free.back();
+        m_free.pop_back();
+        (*this)[slot].assign(text);
+        return slot;
     }
+    void Release(std::uint32_t slot)
+    {
+        (*this)[slot].clear();
+        m_free.push_back(slot);
+    }
+    std::u16string& operator[](std::uint32_t slot) { return m_texts[slot - 1]; }
+    const std::u16string& operator[](std::uint32_t slot) const { return m_texts[slot - 1]; }
 
 private:
-    const char16_t* m_data = nullptr;
-    std::size_t m_length = 0;
-    bool m_owned = false;
-    std::u16string m_own;
+    std::deque<std::u16string> m_texts;
+    std::vector<std::uint32_t> m_free;
 };
 
-// The later record absorbs the earlier one: first's text goes in front, second takes the kind
-// and first's occurrence (where the joined text begins). first is left to be discarded.
-void MergeIntoSecond(CRecord& first, CRecord& second, CharClass kind)
-{
-    second.Prepend(first);
-    second.kind = kind;
-    second.occurrence = first.occurrence;
-}
+// A record while the passes run: a text, a kind and its one occurrence. The text is a view of
+// a stretch of the source (or of the constant line feed), or a slot of the text pool once a
+// merge joined texts that do not touch in the source. Records are small plain values, so the
+// passes hand them on by copy.
+struct CRecord {
+    const char16_t* data = nullptr;  // the viewed text, when ownedText is 0
+    std::uint32_t length = 0;
+    std::uint32_t ownedText = 0;  // slot in the text pool, 0 for none
+    CharClass kind = Other;
+    COccurrence occurrence;
+};
 
 // Maps a keyword text to its index in the keyword list: open addressing over the full-text
 // hash, the keys being the keywords' own texts.
@@ -166,31 +142,71 @@ public:
     std::size_t RecordCount() const noexcept { return m_recordCount; }
 
 private:
-    void EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
-                std::int32_t flag, std::u16string& segmented);
-    void Forward(Phase done, CRecord&& record);
-
-    void JoinModifiers(CRecord&& next);
-    void JoinCompounds(CRecord&& next);
-    void JoinPhrases(CRecord&& next);
-    void StripLeadingParticles(CRecord&& record);
-    void TrimTrailingParticles(CRecord&& record);
-    void JoinLettersAndDigits(CRecord&& next);
-    void Count(CRecord&& record);
-
     // A pairwise pass's pending first record.
     struct CPending {
         CRecord record;
         bool present = false;
     };
-    // Passes pending, then forwards the pending record of a pairwise pass at the end.
-    void Flush(Phase done, CPending& pending);
+
+    std::u16string_view Text(const CRecord& r) const noexcept
+    {
+        return r.ownedText ? std::u16string_view(m_pool[r.ownedText])
+                           : std::u16string_view(r.data, r.length);
+    }
+    void KeepFirst(CRecord& r, std::size_t length);
+    void DropFirst(CRecord& r);
+    void MergeIntoSecond(const CRecord& first, CRecord& second, CharClass kind);
+
+    void EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
+                std::int32_t flag, std::u16string& segmented);
+    // True when the stream ends after `done`: the record is then collected or counted.
+    bool StopsAfter(Phase done, const CRecord& record);
+    void Discard(const CRecord& record);
+
+    void JoinModifiers(const CRecord& next);
+    void JoinCompounds(const CRecord& next);
+    void JoinPhrases(const CRecord& next);
+    void StripLeadingParticles(CRecord record);
+    void TrimTrailingParticles(CRecord record);
+    void JoinLettersAndDigits(const CRecord& next);
+    void Count(const CRecord& record);
+
+    // Each stage hands its output here; the stream goes on to the next stage.
+    void AfterSegmentation(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::Segmentation, r)) JoinModifiers(r);
+    }
+    void AfterModifiers(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::JoinModifiers, r)) JoinCompounds(r);
+    }
+    void AfterCompounds(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::JoinCompounds, r)) JoinPhrases(r);
+    }
+    void AfterPhrases(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::JoinPhrases, r)) StripLeadingParticles(r);
+    }
+    void AfterStrip(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::StripLeadingParticles, r)) TrimTrailingParticles(r);
+    }
+    void AfterTrim(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::TrimTrailingParticles, r)) JoinLettersAndDigits(r);
+    }
+    void AfterLetters(const CRecord& r)
+    {
+        if (!StopsAfter(Phase::JoinLettersAndDigits, r)) Count(r);
+    }
 
     const std::u16string& m_source;
     std::optional<Phase> m_last;  // stop after this phase, collecting records; none: count
     bool m_keepRecords;           // false: only count the records after m_last
     std::size_t m_recordCount = 0;
 
+    CTextPool m_pool;
     CPending m_segmented;  // the last record made, which a kanji run may still take お from
     CPending m_modifiers;
     CPending m_compounds;
@@ -202,6 +218,45 @@ private:
     CKeywordIndex m_index;
     std::vector<CKeyword> m_records;
 };
+
+void CPipeline::KeepFirst(CRecord& r, std::size_t length)
+{
+    if (r.ownedText)
+        m_pool[r.ownedText].resize(length);
+    else
+        r.length = static_cast<std::uint32_t>(length);
+}
+
+void CPipeline::DropFirst(CRecord& r)
+{
+    if (r.ownedText) {
+        m_pool[r.ownedText].erase(0, 1);
+    } else {
+        ++r.data;
+        --r.length;
+    }
+}
+
+// The later record absorbs the earlier one: first's text goes in front, second takes the kind
+// and first's occurrence (where the joined text begins); first is then discarded. Texts that
+// touch in the source stay a view. Otherwise the joined text lives in first's pool slot, so a
+// record that absorbs one neighbour after another grows in amortised constant time per unit.
+void CPipeline::MergeIntoSecond(const CRecord& first, CRecord& second, CharClass kind)
+{
+    if (!first.ownedText && !second.ownedText && first.data + first.length == second.data) {
+        second.data = first.data;
+        second.length += first.length;
+    } else {
+        const std::uint32_t slot = first.ownedText
+                                       ? first.ownedText
+                                       : m_pool.Take(std::u16string_view(first.data, first.length));
+        m_pool[slot] += Text(second);
+        if (second.ownedText) m_pool.Release(second.ownedText);
+        second.ownedText = slot;
+    }
+    second.kind = kind;
+    second.occurrence = first.occurrence;
+}
 
 void CPipeline::Run(std::u16string& segmented)
 {
@@ -230,11 +285,12 @@ void CPipeline::Run(std::u16string& segmented)
     }
     EndRun(start, n, cls, line, flag, segmented);
 
-    Flush(Phase::Segmentation, m_segmented);
-    Flush(Phase::JoinModifiers, m_modifiers);
-    Flush(Phase::JoinCompounds, m_compounds);
-    Flush(Phase::JoinPhrases, m_phrases);
-    Flush(Phase::JoinLettersAndDigits, m_letters);
+    // The end of the text: each stage passes on its pending record, in stream order.
+    if (m_segmented.present) AfterSegmentation(m_segmented.record);
+    if (m_modifiers.present) AfterModifiers(m_modifiers.record);
+    if (m_compounds.present) AfterCompounds(m_compounds.record);
+    if (m_phrases.present) AfterPhrases(m_phrases.record);
+    if (m_letters.present) AfterLetters(m_letters.record);
 }
 
 void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
@@ -245,205 +301,187 @@ void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::i
     CRecord record;
     record.kind = cls;
     record.occurrence = {line, flag, static_cast<std::int32_t>(start)};
+    record.data = s + start;
+    record.length = static_cast<std::uint32_t>(end - start);
     if (cls == Break) {
-        record.View(kLineFeedText, 1);
+        record.data = kLineFeedText;
+        record.length = 1;
     } else if (cls == Kanji && start >= 1 && s[start - 1] == kHonorificPrefix) {
         // The honorific prefix お moves from the hiragana run before (the last record made) to
         // this kanji run; the segmented text keeps it in both segments.
-        CRecord& before = m_segmented.record;
-        before.KeepFirst(before.Text().size() - 1);
-        record.View(s + start - 1, end - start + 1);
+        --m_segmented.record.length;
+        --record.data;
+        ++record.length;
         record.occurrence.position = static_cast<std::int32_t>(start - 1);
         segmented += kHonorificPrefix;
-    } else {
-        record.View(s + start, end - start);
     }
     segmented.append(s + start, end - start);
     segmented += kSeparator;
 
-    if (m_segmented.present) Forward(Phase::Segmentation, std::move(m_segmented.record));
-    m_segmented.record = std::move(record);
+    if (m_segmented.present) AfterSegmentation(m_segmented.record);
+    m_segmented.record = record;
     m_segmented.present = true;
 }
 
-void CPipeline::Forward(Phase done, CRecord&& record)
+bool CPipeline::StopsAfter(Phase done, const CRecord& record)
 {
-    if (m_last && done == *m_last) {
-        ++m_recordCount;
-        if (!m_keepRecords) return;
-        const auto text = record.Text();
-        CKeyword keyword(std::u16string(text), record.kind, 1);
+    if (!m_last || done != *m_last) return false;
+    ++m_recordCount;
+    if (m_keepRecords) {
+        CKeyword keyword(std::u16string(Text(record)), record.kind, 1);
         keyword.GetOccurrences().push_back(record.occurrence);
         m_records.push_back(std::move(keyword));
-        return;
     }
-    switch (done) {
-        case Phase::Segmentation:
-            return JoinModifiers(std::move(record));
-        case Phase::JoinModifiers:
-            return JoinCompounds(std::move(record));
-        case Phase::JoinCompounds:
-            return JoinPhrases(std::move(record));
-        case Phase::JoinPhrases:
-            return StripLeadingParticles(std::move(record));
-        case Phase::StripLeadingParticles:
-            return TrimTrailingParticles(std::move(record));
-        case Phase::TrimTrailingParticles:
-            return JoinLettersAndDigits(std::move(record));
-        case Phase::JoinLettersAndDigits:
-            return Count(std::move(record));
-    }
+    Discard(record);
+    return true;
 }
 
-void CPipeline::Flush(Phase done, CPending& pending)
+void CPipeline::Discard(const CRecord& record)
 {
-    if (!pending.present) return;
-    pending.present = false;
-    Forward(done, std::move(pending.record));
+    if (record.ownedText) m_pool.Release(record.ownedText);
 }
 
 // A hiragana modifier joins the kanji word after it, into a kanji record.
-void CPipeline::JoinModifiers(CRecord&& next)
+void CPipeline::JoinModifiers(const CRecord& next)
 {
     CPending& first = m_modifiers;
-    if (first.present && next.kind == Kanji && EndsInModifier(first.record.Text())) {
-        MergeIntoSecond(first.record, next, Kanji);
-    } else if (first.present) {
-        Forward(Phase::JoinModifiers, std::move(first.record));
-    }
-    first.record = std::move(next);
+    CRecord second = next;
+    if (first.present && second.kind == Kanji && EndsInModifier(Text(first.record)))
+        MergeIntoSecond(first.record, second, Kanji);
+    else if (first.present)
+        AfterModifiers(first.record);
+    first.record = second;
     first.present = true;
 }
 
 // Letters or katakana before kanji, kanji before katakana, and okurigana and particles after
 // katakana and kanji join into compounds. A compound starts no join, so each join takes two.
-void CPipeline::JoinCompounds(CRecord&& next)
+void CPipeline::JoinCompounds(const CRecord& next)
 {
     CPending& first = m_compounds;
+    CRecord second = next;
     if (first.present) {
         const CharClass kind = first.record.kind;
-        const auto text = next.Text();
+        const auto text = Text(second);
         const char16_t head = text.empty() ? u'\0' : text[0];
         bool join = false;
         if (kind == HalfWidthLetter || kind == FullWidthLetter)
-            join = next.kind == Kanji;
+            join = second.kind == Kanji;
         else if (kind == Katakana)
-            join = next.kind == Kanji || (!text.empty() && IsKatakanaContinuation(head));
+            join = second.kind == Kanji || (!text.empty() && IsKatakanaContinuation(head));
         else if (kind == Kanji)
-            join = next.kind == Katakana || (!text.empty() && IsKanjiContinuation(head));
+            join = second.kind == Katakana || (!text.empty() && IsKanjiContinuation(head));
         if (join)
-            MergeIntoSecond(first.record, next, Compound);
+            MergeIntoSecond(first.record, second, Compound);
         else
-            Forward(Phase::JoinCompounds, std::move(first.record));
+            AfterCompounds(first.record);
     }
-    first.record = std::move(next);
+    first.record = second;
     first.present = true;
 }
 
 // Compounds join the words after them into phrases, unless they end in が, は, て or で. A
 // join through a continuation character ends the phrase: the joined record is passed on
 // untested, and the next pair starts after it.
-void CPipeline::JoinPhrases(CRecord&& next)
+void CPipeline::JoinPhrases(const CRecord& next)
 {
     CPending& first = m_phrases;
-    if (first.present && first.record.kind == Compound &&
-        !EndsInPhraseEnding(first.record.Text())) {
-        const auto text = next.Text();
-        if (next.kind == Katakana || next.kind == Kanji) {
-            MergeIntoSecond(first.record, next, Compound);
-            first.record = std::move(next);
+    CRecord second = next;
+    if (first.present && first.record.kind == Compound && !EndsInPhraseEnding(Text(first.record))) {
+        const auto text = Text(second);
+        if (second.kind == Katakana || second.kind == Kanji) {
+            MergeIntoSecond(first.record, second, Compound);
+            first.record = second;
             return;
         }
         if (!text.empty() && IsPhraseContinuation(text[0])) {
-            MergeIntoSecond(first.record, next, Compound);
+            MergeIntoSecond(first.record, second, Compound);
             first.present = false;
-            Forward(Phase::JoinPhrases, std::move(next));
+            AfterPhrases(second);
             return;
         }
-        if (next.kind == Compound) {
-            MergeIntoSecond(first.record, next, Compound);
-            first.record = std::move(next);
+        if (second.kind == Compound) {
+            MergeIntoSecond(first.record, second, Compound);
+            first.record = second;
             return;
         }
     }
-    if (first.present) Forward(Phase::JoinPhrases, std::move(first.record));
-    first.record = std::move(next);
+    if (first.present) AfterPhrases(first.record);
+    first.record = second;
     first.present = true;
 }
 
 // Drops one leading particle of hiragana and compound records; the first record of the list
 // is never examined.
-void CPipeline::StripLeadingParticles(CRecord&& record)
+void CPipeline::StripLeadingParticles(CRecord record)
 {
     if (!m_seenFirstRecord) {
         m_seenFirstRecord = true;
     } else if ((record.kind == Hiragana || record.kind == Compound) &&
-               StartsWithLeadingParticle(record.Text())) {
-        record.DropFirst();
+               StartsWithLeadingParticle(Text(record))) {
+        DropFirst(record);
         ++record.occurrence.position;
     }
-    Forward(Phase::StripLeadingParticles, std::move(record));
+    AfterStrip(record);
 }
 
-// Cuts trailing particles of hiragana and compound records. The design walks the hiragana
-// records, then the compounds; records are independent here, so one walk does both.
-void CPipeline::TrimTrailingParticles(CRecord&& record)
+// Cuts trailing particles of hiragana and compound records. The cuts of one record depend on
+// its text alone, so one walk does what a walk over the hiragana and then one over the
+// compounds would.
+void CPipeline::TrimTrailingParticles(CRecord record)
 {
     if (record.kind == Hiragana || record.kind == Compound) {
-        auto text = record.Text();
+        auto text = Text(record);
         while (CKeywordAnalyzer::CutTrailingParticle(text)) {
         }
-        record.KeepFirst(text.size());
+        KeepFirst(record, text.size());
     }
-    Forward(Phase::TrimTrailingParticles, std::move(record));
+    AfterTrim(record);
 }
 
 // Letters gather the letters and digits of the same width that follow them.
-void CPipeline::JoinLettersAndDigits(CRecord&& next)
+void CPipeline::JoinLettersAndDigits(const CRecord& next)
 {
     CPending& first = m_letters;
+    CRecord second = next;
     if (first.present) {
         const CharClass kind = first.record.kind;
         if (kind == HalfWidthLetter &&
-            (next.kind == HalfWidthDigit || next.kind == HalfWidthLetter))
-            MergeIntoSecond(first.record, next, HalfWidthLetter);
+            (second.kind == HalfWidthDigit || second.kind == HalfWidthLetter))
+            MergeIntoSecond(first.record, second, HalfWidthLetter);
         else if (kind == FullWidthLetter &&
-                 (next.kind == FullWidthDigit || next.kind == FullWidthLetter))
-            MergeIntoSecond(first.record, next, FullWidthLetter);
+                 (second.kind == FullWidthDigit || second.kind == FullWidthLetter))
+            MergeIntoSecond(first.record, second, FullWidthLetter);
         else
-            Forward(Phase::JoinLettersAndDigits, std::move(first.record));
+            AfterLetters(first.record);
     }
-    first.record = std::move(next);
+    first.record = second;
     first.present = true;
 }
 
 // Keeps records of two or more units that are not Other, digits or hiragana, and folds equal
 // texts into the first of them.
-void CPipeline::Count(CRecord&& record)
+void CPipeline::Count(const CRecord& record)
 {
-    const auto text = record.Text();
-    switch (record.kind) {
-        case Other:
-        case HalfWidthDigit:
-        case FullWidthDigit:
-        case Hiragana:
-            return;
-        default:
-            break;
+    const auto text = Text(record);
+    const bool selected = record.kind != Other && record.kind != HalfWidthDigit &&
+                          record.kind != FullWidthDigit && record.kind != Hiragana &&
+                          text.size() >= 2;
+    if (selected) {
+        const std::uint64_t hash = CKeywordIndex::Hash(text);
+        std::size_t slot = 0;
+        const std::uint32_t found = m_index.Find(text, m_keywords, hash, slot);
+        if (found != CKeywordIndex::kNone) {
+            CKeyword& keyword = m_keywords[found];
+            keyword.SetFrequency(keyword.GetFrequency() + 1);
+            keyword.GetOccurrences().push_back(record.occurrence);
+        } else {
+            m_keywords.emplace_back(std::u16string(text), record.kind, 1);
+            m_keywords.back().GetOccurrences().push_back(record.occurrence);
+            m_index.Insert(slot, hash, static_cast<std::uint32_t>(m_keywords.size() - 1));
+        }
     }
-    if (text.size() < 2) return;
-    const std::uint64_t hash = CKeywordIndex::Hash(text);
-    std::size_t slot = 0;
-    const std::uint32_t found = m_index.Find(text, m_keywords, hash, slot);
-    if (found != CKeywordIndex::kNone) {
-        CKeyword& keyword = m_keywords[found];
-        keyword.SetFrequency(keyword.GetFrequency() + 1);
-        keyword.GetOccurrences().push_back(record.occurrence);
-        return;
-    }
-    m_keywords.emplace_back(std::u16string(text), record.kind, 1);
-    m_keywords.back().GetOccurrences().push_back(record.occurrence);
-    m_index.Insert(slot, hash, static_cast<std::uint32_t>(m_keywords.size() - 1));
+    Discard(record);
 }
 
 // The keywords by bucket of their hash, and in text order within a bucket.
