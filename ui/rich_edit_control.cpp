@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -25,16 +26,24 @@ QString CRichEditControl::GetWindowText() const
 
 void CRichEditControl::SetWindowText(const QString& text)
 {
-    const qsizetype end = text.indexOf(QChar(0));
-    QTextDocument* doc = document();
-    // Text set by the program is not an edit the user could undo.
+    // The text goes into a new document that no view watches yet: filled in place, every
+    // inserted line would move the edit's caret and lay the text out again. The new document
+    // also starts without undo history.
+    QTextDocument* old = document();
+    auto* doc = new QTextDocument(this);
+    doc->setDefaultFont(old->defaultFont());
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(end < 0 ? text : text.left(end), QTextCharFormat());
+    cursor.setBlockFormat(old->firstBlock().blockFormat());
+    const qsizetype end = text.indexOf(QChar(0));
+    cursor.insertText(end < 0 ? text : text.left(end));
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
+    // The first document belongs to the edit's text control, which deletes it when replaced.
+    const bool ownOld = old->parent() == this;
+    setDocument(doc);
+    if (ownOld) delete old;
     SetSel(0, 0);
 }
 

@@ -1,0 +1,131 @@
+#include "keyword_sort.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ComparatorCase {
+    const char* name;
+    KeywordComparator comparator;
+    CKeyword a;
+    CKeyword b;
+    int expected;
+};
+
+TEST(KeywordComparators, OrderByTheirColumnAndDirection)
+{
+    const ComparatorCase cases[] = {
+        {"text: katakana before kanji",
+         CompareTextAscending,
+         {u"カタカナ", Katakana, 1},
+         {u"漢字", Kanji, 1},
+         -1},
+        {"text descending: kanji first",
+         CompareTextDescending,
+         {u"カタカナ", Katakana, 1},
+         {u"漢字", Kanji, 1},
+         1},
+        {"text: prefix first",
+         CompareTextAscending,
+         {u"ab", HalfWidthLetter, 1},
+         {u"abc", HalfWidthLetter, 1},
+         -1},
+        {"text: half-width before full-width",
+         CompareTextAscending,
+         {u"z", HalfWidthLetter, 1},
+         {u"ａ", FullWidthLetter, 1},
+         -1},
+        {"text: equal", CompareTextAscending, {u"峠", Kanji, 1}, {u"峠", Kanji, 9}, 0},
+        {"text: surrogates compare as units",
+         CompareTextAscending,
+         {u"\xD842\xDFB7", Other, 1},
+         {u"\xFF21", FullWidthLetter, 1},
+         -1},
+        {"kind", CompareKindAscending, {u"x", Compound, 1}, {u"y", Kanji, 1}, 1},
+        {"kind descending", CompareKindDescending, {u"x", Compound, 1}, {u"y", Kanji, 1}, -1},
+        {"kind equal", CompareKindAscending, {u"x", Kanji, 1}, {u"y", Kanji, 2}, 0},
+        {"length", CompareLengthAscending, {u"abc", Other, 1}, {u"ab", Other, 1}, 1},
+        {"length descending", CompareLengthDescending, {u"abc", Other, 1}, {u"ab", Other, 1}, -1},
+        {"frequency", CompareFrequencyAscending, {u"a", Other, 2}, {u"b", Other, 10}, -1},
+        {"frequency descending",
+         CompareFrequencyDescending,
+         {u"a", Other, 2},
+         {u"b", Other, 10},
+         1},
+        {"frequency equal", CompareFrequencyDescending, {u"a", Other, 2}, {u"b", Other, 2}, 0},
+    };
+    for (const ComparatorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.comparator(c.a, c.b), c.expected);
+        EXPECT_EQ(c.comparator(c.b, c.a), -c.expected);
+    }
+}
+
+TEST(SelectComparator, PicksTheComparatorOfColumnAndFlag)
+{
+    EXPECT_EQ(SelectComparator(0, 1), &CompareTextAscending);
+    EXPECT_EQ(SelectComparator(0, 0), &CompareTextDescending);
+    EXPECT_EQ(SelectComparator(1, 1), &CompareKindAscending);
+    EXPECT_EQ(SelectComparator(1, 0), &CompareKindDescending);
+    EXPECT_EQ(SelectComparator(2, 1), &CompareLengthAscending);
+    EXPECT_EQ(SelectComparator(2, 0), &CompareLengthDescending);
+    EXPECT_EQ(SelectComparator(3, 1), &CompareFrequencyAscending);
+    EXPECT_EQ(SelectComparator(3, 0), &CompareFrequencyDescending);
+    EXPECT_EQ(SelectComparator(4, 1), nullptr);
+    EXPECT_EQ(SelectComparator(-1, 0), nullptr);
+}
+
+TEST(FlipSortDirection, FlipsOnlyTheClickedColumnStartingFromAscending)
+{
+    SortDirections directions = kInitialSortDirections;
+    EXPECT_EQ(FlipSortDirection(directions, 3), 0);  // first click: descending
+    EXPECT_EQ(FlipSortDirection(directions, 3), 1);
+    EXPECT_EQ(FlipSortDirection(directions, 3), 0);
+    EXPECT_EQ(FlipSortDirection(directions, 0), 0);
+    EXPECT_EQ(directions, (SortDirections{0, 1, 1, 0}));
+    EXPECT_EQ(FlipSortDirection(directions, 4), 0);
+    EXPECT_EQ(directions, (SortDirections{0, 1, 1, 0}));
+}
+
+std::vector<const CKeyword*> Pointers(const std::vector<CKeyword>& keywords)
+{
+    std::vector<const CKeyword*> rows;
+    for (const CKeyword& keyword : keywords) rows.push_back(&keyword);
+    return rows;
+}
+
+TEST(SortKeywordRows, SortsTheFirstRowsInPlaceAndLosesNone)
+{
+    const std::vector<CKeyword> keywords = {
+        {u"旅行記", Kanji, 2}, {u"峠", Kanji, 5},   {u"茶屋", Kanji, 1},
+        {u"街道", Kanji, 5},   {u"地図", Kanji, 3},
+    };
+    std::vector<const CKeyword*> rows = Pointers(keywords);
+    SortKeywordRows(rows, rows.size(), CompareFrequencyDescending);
+    EXPECT_EQ(rows[0]->GetFrequency(), 5);
+    EXPECT_EQ(rows[1]->GetFrequency(), 5);
+    EXPECT_EQ(rows[4]->GetText(), u"茶屋");
+    std::vector<const CKeyword*> sorted = rows;
+    std::vector<const CKeyword*> original = Pointers(keywords);
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(original.begin(), original.end());
+    EXPECT_EQ(sorted, original);
+
+    rows = Pointers(keywords);
+    SortKeywordRows(rows, 3, CompareTextAscending);
+    EXPECT_EQ(rows[0]->GetText(), u"峠");
+    EXPECT_EQ(rows[1]->GetText(), u"旅行記");
+    EXPECT_EQ(rows[2]->GetText(), u"茶屋");
+    EXPECT_EQ(rows[3], &keywords[3]);
+    EXPECT_EQ(rows[4], &keywords[4]);
+
+    SortKeywordRows(rows, 99, CompareLengthAscending);
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[4]->GetText(), u"旅行記");
+}
+
+}  // namespace
