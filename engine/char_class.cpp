@@ -23,8 +23,7 @@ constexpr void Fill(std::array<std::uint8_t, 0x10000>& table, char16_t first, ch
     for (std::uint32_t u = first; u <= last; ++u) table[u] = static_cast<std::uint8_t>(cls);
 }
 
-// One byte per code unit, built at compile time: classifying is a single load. No unit
-// belongs to two classes, so the order of filling decides nothing.
+// No unit belongs to two classes, so the order of filling decides nothing.
 constexpr std::array<std::uint8_t, 0x10000> MakeClassTable()
 {
     std::array<std::uint8_t, 0x10000> table{};
@@ -48,14 +47,10 @@ constexpr std::array<std::uint8_t, 0x10000> MakeClassTable()
     return table;
 }
 
-constexpr auto kClassTable = MakeClassTable();
-
 }  // namespace
 
-CharClass ClassifyChar(char16_t unit) noexcept
-{
-    return static_cast<CharClass>(kClassTable[unit]);
-}
+// One byte per code unit: classifying is a single load.
+constexpr std::array<std::uint8_t, 0x10000> kCharClassTable = MakeClassTable();
 
 std::u16string_view KindDisplayName(std::int32_t kind) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -20,8 +21,14 @@ enum CharClass : std::int32_t {
     Compound = 11,        // given only by the joining passes, never by ClassifyChar
 };
 
+// The class of every code unit, filled at compile time.
+extern const std::array<std::uint8_t, 0x10000> kCharClassTable;
+
 // Class 0 to 10 of one UTF-16 code unit. Each half of a surrogate pair is Other.
-CharClass ClassifyChar(char16_t unit) noexcept;
+inline CharClass ClassifyChar(char16_t unit) noexcept
+{
+    return static_cast<CharClass>(kCharClassTable[unit]);
+}
 
 // The name under which a keyword kind is shown: kinds 4 to 11 have one, every other value
 // gives the empty text.

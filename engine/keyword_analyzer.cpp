@@ -132,7 +132,9 @@ private:
 class CPipeline {
 public:
     CPipeline(const std::u16string& source, std::optional<Phase> last, bool keepRecords = true)
-        : m_source(source), m_last(last), m_keepRecords(keepRecords)
+        : m_source(source),
+          m_stopAfter(last ? static_cast<int>(*last) : -1),
+          m_keepRecords(keepRecords)
     {
     }
 
@@ -160,7 +162,14 @@ private:
     void EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
                 std::int32_t flag, std::u16string& segmented);
     // True when the stream ends after `done`: the record is then collected or counted.
-    bool StopsAfter(Phase done, const CRecord& record);
+    bool StopsAfter(Phase done, const CRecord& record)
+    {
+        if (static_cast<int>(done) != m_stopAfter) [[likely]]
+            return false;
+        Collect(record);
+        return true;
+    }
+    void Collect(const CRecord& record);
     void Discard(const CRecord& record);
 
     void JoinModifiers(const CRecord& next);
@@ -202,8 +211,8 @@ private:
     }
 
     const std::u16string& m_source;
-    std::optional<Phase> m_last;  // stop after this phase, collecting records; none: count
-    bool m_keepRecords;           // false: only count the records after m_last
+    int m_stopAfter;     // the phase after which records are collected, or -1 to count them
+    bool m_keepRecords;  // false: only count the records after m_last
     std::size_t m_recordCount = 0;
 
     CTextPool m_pool;
@@ -323,9 +332,8 @@ void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::i
     m_segmented.present = true;
 }
 
-bool CPipeline::StopsAfter(Phase done, const CRecord& record)
+void CPipeline::Collect(const CRecord& record)
 {
-    if (!m_last || done != *m_last) return false;
     ++m_recordCount;
     if (m_keepRecords) {
         CKeyword keyword(std::u16string(Text(record)), record.kind, 1);
@@ -333,7 +341,6 @@ bool CPipeline::StopsAfter(Phase done, const CRecord& record)
         m_records.push_back(std::move(keyword));
     }
     Discard(record);
-    return true;
 }
 
 void CPipeline::Discard(const CRecord& record)
