@@ -159,12 +159,16 @@ std::string BuildOutput(const CCommandLine& commandLine, const CKeywordAnalyzer&
     if (commandLine.format == OutputFormat::Json) {
         return BuildAnalysisJson(analyzer.GetSegmentedText(), analyzer.GetKeywords());
     }
-    std::vector<const CKeyword*> keywords;
-    keywords.reserve(analyzer.GetKeywords().size());
+    // Row by row, so that the UTF-16 text of the whole table is never held.
+    std::size_t estimate = 0;
+    for (const CKeyword& keyword : analyzer.GetKeywords()) estimate += 3 * keyword.GetLength() + 32;
+    out.reserve(estimate);
+    std::u16string row;
     for (const CKeyword& keyword : analyzer.GetKeywords()) {
-        keywords.push_back(&keyword);
+        row.clear();
+        AppendKeywordRow(row, keyword);
+        AppendUtf8(out, row);
     }
-    AppendUtf8(out, BuildKeywordTsv(keywords));
     return out;
 }
 

@@ -11,7 +11,9 @@ std::u16string Decimal(std::int64_t value)
     return std::u16string(digits, end);
 }
 
-void AppendRow(std::u16string& out, const CKeyword& keyword)
+}  // namespace
+
+void AppendKeywordRow(std::u16string& out, const CKeyword& keyword)
 {
     out += keyword.GetText();
     out += u'\t';
@@ -22,8 +24,6 @@ void AppendRow(std::u16string& out, const CKeyword& keyword)
     out += Decimal(keyword.GetFrequency());
     out += u'\n';
 }
-
-}  // namespace
 
 std::u16string CellText(const CKeyword& keyword, int column)
 {
@@ -57,6 +57,6 @@ std::u16string BuildCopyText(const std::vector<std::vector<std::u16string>>& row
 std::u16string BuildKeywordTsv(const std::vector<const CKeyword*>& keywords)
 {
     std::u16string out;
-    for (const CKeyword* keyword : keywords) AppendRow(out, *keyword);
+    for (const CKeyword* keyword : keywords) AppendKeywordRow(out, *keyword);
     return out;
 }
