@@ -33,6 +33,8 @@
 #include "fonts.h"
 #include "keyword_table.h"
 #include "list_view_control.h"
+#include "load_feedback.h"
+#include "main_app.h"
 #include "main_dialog.h"
 #include "qt_text.h"
 #include "resource.h"
@@ -473,6 +475,48 @@ private slots:
         QCOMPARE(RowCount(), 0);
         QCOMPARE(m_position->text(), QStringLiteral("0/0"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void loadFeedbackShowsTheWaitCursorAndAPlainMessageBox()
+    {
+        CLoadFeedback feedback;
+        feedback.BeginWaitCursor();
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        Qt::CursorShape overBox = Qt::BlankCursor;
+        QString caption;
+        WhenMessageBoxOpens([&](QMessageBox& box) {
+            overBox = QApplication::overrideCursor()->shape();
+            caption = box.windowTitle();
+        });
+        feedback.ShowMessage(u"本文", u"見出し");
+        QCOMPARE(caption, QStringLiteral("見出し"));
+        QCOMPARE(overBox, Qt::ArrowCursor);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        feedback.EndWaitCursor();
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void startupOptions()
+    {
+        CStartupOptions options =
+            ParseStartupOptions({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        QCOMPARE(options.file, QStringLiteral("a.txt"));
+        QCOMPARE(options.selectRow, -1);
+        QVERIFY(options.screenshot.isEmpty() && options.error.isEmpty());
+
+        options = ParseStartupOptions({QStringLiteral("--select-row"), QStringLiteral("2"),
+                                       QStringLiteral("--screenshot"), QStringLiteral("s.png"),
+                                       QStringLiteral("文章.txt")});
+        QCOMPARE(options.file, QStringLiteral("文章.txt"));
+        QCOMPARE(options.selectRow, 2);
+        QCOMPARE(options.screenshot, QStringLiteral("s.png"));
+        QVERIFY(options.error.isEmpty());
+
+        QVERIFY(!ParseStartupOptions({QStringLiteral("--select-row"), QStringLiteral("x")})
+                     .error.isEmpty());
+        QVERIFY(!ParseStartupOptions({QStringLiteral("--screenshot")}).error.isEmpty());
+        QVERIFY(ParseStartupOptions({}).file.isEmpty());
     }
 
     void commandsRunWhileAMessageBoxIsOpen()
