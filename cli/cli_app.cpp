@@ -10,6 +10,7 @@
 #include "json_writer.h"
 #include "keyword_analyzer.h"
 #include "keyword_table.h"
+#include "large_buffer.h"
 #include "text_reader.h"
 #include "utf8.h"
 
@@ -162,7 +163,7 @@ std::string BuildOutput(const CCommandLine& commandLine, const CKeywordAnalyzer&
     // Row by row, so that the UTF-16 text of the whole table is never held.
     std::size_t estimate = 0;
     for (const CKeyword& keyword : analyzer.GetKeywords()) estimate += 3 * keyword.GetLength() + 32;
-    out.reserve(estimate);
+    ReserveLarge(out, estimate);
     std::u16string row;
     for (const CKeyword& keyword : analyzer.GetKeywords()) {
         row.clear();

@@ -9,6 +9,7 @@
 
 #include "japanese_rules.h"
 #include "keyword_order.h"
+#include "large_buffer.h"
 
 using namespace japanese_rules;
 
@@ -60,6 +61,23 @@ struct CRecord {
     COccurrence occurrence;
 };
 
+// A distinct keyword while counting. Its text lies in the source, or in the pipeline's key
+// store when it is not one stretch of the source.
+struct CEntry {
+    const char16_t* text;
+    std::uint32_t length;
+    CharClass kind;
+    std::int32_t frequency;
+
+    std::u16string_view Text() const noexcept { return {text, length}; }
+};
+
+// An occurrence of a selected record and the entry it counts toward, in text order.
+struct CCounted {
+    std::uint32_t entry;
+    COccurrence occurrence;
+};
+
 // Maps a keyword text to its index in the keyword list: open addressing over the full-text
 // hash, the keys being the keywords' own texts.
 class CKeywordIndex {
@@ -67,8 +85,9 @@ public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
     // Index of text, or kNone; `slot` receives where it would be inserted.
-    std::uint32_t Find(std::u16string_view text, const std::vector<CKeyword>& keywords,
-                       std::uint64_t hash, std::size_t& slot) const noexcept
+    template <typename Entries>
+    std::uint32_t Find(std::u16string_view text, const Entries& entries, std::uint64_t hash,
+                       std::size_t& slot) const noexcept
     {
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -77,8 +96,7 @@ public:
                 slot = i;
                 return kNone;
             }
-            if (s.hash == static_cast<std::uint32_t>(hash) &&
-                std::u16string_view(keywords[s.index].GetText()) == text)
+            if (s.hash == static_cast<std::uint32_t>(hash) && entries[s.index].Text() == text)
                 return s.index;
         }
     }
@@ -223,7 +241,9 @@ private:
     CPending m_letters;
     bool m_seenFirstRecord = false;
 
-    std::vector<CKeyword> m_keywords;
+    std::vector<CEntry> m_entries;
+    std::vector<CCounted> m_counted;
+    std::deque<std::u16string> m_keyStore;
     CKeywordIndex m_index;
     std::vector<CKeyword> m_records;
 };
@@ -272,7 +292,9 @@ void CPipeline::Run(std::u16string& segmented)
     const std::size_t n = m_source.size();
     if (n == 0) return;
     const char16_t* s = m_source.data();
-    segmented.reserve(n + n / 2);
+    ReserveLarge(segmented, n + n / 2);
+    // Every selected record has two units or more.
+    ReserveLarge(m_counted, n / 2 + 1);
 
     // A line feed counts only where it begins a run; the marker falls to 0 for good there.
     std::int32_t line = s[0] == kLineFeed ? 1 : 0;
@@ -477,28 +499,30 @@ void CPipeline::Count(const CRecord& record)
     if (selected) {
         const std::uint64_t hash = CKeywordIndex::Hash(text);
         std::size_t slot = 0;
-        const std::uint32_t found = m_index.Find(text, m_keywords, hash, slot);
-        if (found != CKeywordIndex::kNone) {
-            CKeyword& keyword = m_keywords[found];
-            keyword.SetFrequency(keyword.GetFrequency() + 1);
-            keyword.GetOccurrences().push_back(record.occurrence);
+        std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
+        if (entry != CKeywordIndex::kNone) {
+            ++m_entries[entry].frequency;
         } else {
-            m_keywords.emplace_back(std::u16string(text), record.kind, 1);
-            m_keywords.back().GetOccurrences().push_back(record.occurrence);
-            m_index.Insert(slot, hash, static_cast<std::uint32_t>(m_keywords.size() - 1));
+            const char16_t* key = text.data();
+            if (record.ownedText) key = m_keyStore.emplace_back(text).data();
+            entry = static_cast<std::uint32_t>(m_entries.size());
+            m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), record.kind, 1});
+            m_index.Insert(slot, hash, entry);
         }
+        m_counted.push_back({entry, record.occurrence});
     }
     Discard(record);
 }
 
-// The keywords by bucket of their hash, and in text order within a bucket.
+// The keywords by bucket of their hash, and in text order within a bucket. Each keyword's
+// text and occurrence list are allocated once, at their final size.
 std::vector<CKeyword> CPipeline::TakeKeywords()
 {
-    const std::size_t count = m_keywords.size();
+    const std::size_t count = m_entries.size();
     std::vector<std::uint32_t> bucketOf(count);
     std::vector<std::uint32_t> bucketStart;
     for (std::size_t i = 0; i < count; ++i) {
-        bucketOf[i] = KeywordBucket(KeywordHash(m_keywords[i].GetText()), count);
+        bucketOf[i] = KeywordBucket(KeywordHash(m_entries[i].Text()), count);
         if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
         ++bucketStart[bucketOf[i] + 1];
     }
@@ -511,13 +535,21 @@ std::vector<CKeyword> CPipeline::TakeKeywords()
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
                   [this](std::uint32_t x, std::uint32_t y) {
-                      return m_keywords[x].GetText() < m_keywords[y].GetText();
+                      return m_entries[x].Text() < m_entries[y].Text();
                   });
     }
+
     std::vector<CKeyword> result;
-    result.reserve(count);
-    for (std::uint32_t i : order) result.push_back(std::move(m_keywords[i]));
-    m_keywords.clear();
+    ReserveLarge(result, count);
+    std::vector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
+    for (std::uint32_t place = 0; place < count; ++place) {
+        const CEntry& e = m_entries[order[place]];
+        rank[order[place]] = place;
+        result.emplace_back(std::u16string(e.Text()), e.kind, e.frequency);
+        result.back().GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+    }
+    for (const CCounted& c : m_counted)
+        result[rank[c.entry]].GetOccurrences().push_back(c.occurrence);
     return result;
 }
 

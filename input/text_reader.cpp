@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "large_buffer.h"
+
 namespace {
 
 // The first buffer when the source cannot tell its size; doubled as the data keeps coming.
@@ -53,6 +55,7 @@ ReadStatus ReadRest(IByteSource& source, String& storage, std::size_t maxBytes,
     elements = std::min(elements, maxElements);
 
     bytesRead = 0;
+    ReserveLarge(storage, elements);
     storage.resize(elements);
     for (;;) {
         const std::size_t capacityBytes = storage.size() * sizeof(Unit);
