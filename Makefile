@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 SOURCES = git ls-files '*.cpp' '*.h'
 
-.PHONY: test run build asan format format-check
+.PHONY: test run build asan fuzz bench format format-check
 
 test:
 	JOBS=$(JOBS) ./test.sh
@@ -18,6 +18,19 @@ asan:
 	cmake --preset asan
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (default 60) on its seed corpus.
+fuzz:
+	JOBS=$(JOBS) fuzz/run.sh
+
+# veldane-cli against the two baselines and MeCab, side by side, then the Google Benchmark
+# figures of the analysis and its phases. Builds the corpus first when it is missing.
+bench:
+	tools/setup.sh bench
+	cmake --preset release
+	cmake --build build/release -j $(JOBS)
+	bench/compare.sh build/release
+	VELDANE_CORPUS=build/corpus build/release/bench/analyzer_bench --benchmark_min_time=1
 
 format:
 	$(SOURCES) | xargs clang-format -i

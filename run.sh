@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the program and runs it. For now that is veldane-cli
-# analysing the shipped sample text; arguments, when given, go to veldane-cli instead.
-# Only the program's own output goes to standard output; set-up and build talk on standard error.
+# Installs what the build needs, builds the program and opens its window on the shipped sample
+# text (or on the file given as the argument). Without a display it says so and lists the
+# sample's keywords with veldane-cli instead.
+# Set-up and build talk on standard error.
 #   VELDANE_BUILD_DIR  build directory (default build/dev, from the "dev" preset)
 #   JOBS               parallel jobs for building (default: all processors)
 set -euo pipefail
@@ -12,9 +13,12 @@ build_dir=${VELDANE_BUILD_DIR:-build/dev}
 jobs=${JOBS:-$(nproc)}
 
 cmake --preset dev -B "$build_dir" >&2
-cmake --build "$build_dir" -j "$jobs" --target veldane-cli >&2
+cmake --build "$build_dir" -j "$jobs" --target veldane veldane-cli >&2
 
-if [ $# -eq 0 ]; then
-    set -- analyze samples/library.txt
+file=${1:-samples/library.txt}
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run: no display (DISPLAY is not set), so the window cannot open;" \
+        "here are the keywords of $file from veldane-cli instead." >&2
+    exec "$build_dir/cli/veldane-cli" analyze "$file"
 fi
-exec "$build_dir/cli/veldane-cli" "$@"
+exec "$build_dir/ui/veldane" "$file"

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/debian-packages.txt that are not installed yet.
+# Installs the Debian packages listed in tools/debian-packages.txt, and in
+# tools/debian-packages-NAME.txt for each NAME given as an argument, that are not installed yet.
 # Calls apt-get only when something is missing, through sudo when not run as root. Its own
 # output goes to standard error.
 set -euo pipefail
 
-list="$(dirname "${BASH_SOURCE[0]}")/debian-packages.txt"
+here="$(dirname "${BASH_SOURCE[0]}")"
+lists=("$here/debian-packages.txt")
+for extra in "$@"; do lists+=("$here/debian-packages-$extra.txt"); done
 missing=()
-while read -r package _; do
-    case "$package" in '' | '#'*) continue ;; esac
-    if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
-        missing+=("$package")
-    fi
-done <"$list"
+for list in "${lists[@]}"; do
+    while read -r package _; do
+        case "$package" in '' | '#'*) continue ;; esac
+        if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
+            missing+=("$package")
+        fi
+    done <"$list"
+done
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
