@@ -65,12 +65,14 @@ void CheckSegmentedText(std::u16string_view source, std::u16string_view segmente
 }
 
 // Whether `text` stands in the source at `position` when the source's space-class units are
-// skipped: joined keywords omit the spaces that stood between their parts.
+// skipped: joined keywords omit the spaces that stood between their parts, and a stripped
+// leading particle moves the position on by one unit, which may be a space that stood between
+// the particle and the rest ("・ 東京" gives 東京 at the position of the space).
 bool StandsAt(std::u16string_view source, std::size_t position, std::u16string_view text)
 {
     std::size_t j = position;
     for (char16_t unit : text) {
-        while (j < source.size() && j > position && IsSpace(source[j])) ++j;
+        while (j < source.size() && IsSpace(source[j])) ++j;
         if (j == source.size() || source[j] != unit) return false;
         ++j;
     }
