@@ -11,6 +11,7 @@
 #include "keyword_analyzer.h"
 #include "keyword_table.h"
 #include "large_buffer.h"
+#include "memory_budget.h"
 #include "text_reader.h"
 #include "utf8.h"
 
@@ -200,6 +201,11 @@ int Run(std::span<const std::string_view> args)
 
     std::u16string text;
     if (!ReadInput(commandLine, text)) {
+        return kExitFailure;
+    }
+    if (!EnoughMemoryToAnalyze(text.size())) {
+        const std::string inputName = commandLine.file == "-" ? "standard input" : commandLine.file;
+        ReportError(ReadFailureMessage(inputName, ReadStatus::OutOfMemory, 0));
         return kExitFailure;
     }
     CKeywordAnalyzer analyzer;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "large_buffer.h"
+#include "memory_budget.h"
 
 namespace {
 
@@ -136,6 +137,10 @@ CReadResult ReadUtf16LeFile(const std::string& path, std::size_t maxUnits)
         // Reading would only fill memory with a text that is refused in the end. If the file
         // started with another mark, saying that it is too long is still true.
         return CReadResult{ReadStatus::TooLong, {}, 0};
+    }
+    if (size >= 2 && !EnoughMemoryToAnalyze(static_cast<std::size_t>(size - 2) / 2)) {
+        // Refused before reading: the analysis that follows would run out of memory.
+        return CReadResult{ReadStatus::OutOfMemory, {}, 0};
     }
     return ReadUtf16Le(source, maxUnits);
 }

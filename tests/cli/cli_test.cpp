@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ protected:
 
     // Runs veldane-cli with `args`, `input` as its standard input.
     CRun Run(const std::vector<std::string>& args, std::string_view input = {},
-             Stdout target = Stdout::File)
+             Stdout target = Stdout::File, rlim_t addressSpace = RLIM_INFINITY)
     {
         const std::string inPath = Write("stdin.bin", input);
         const std::string outPath = Path("stdout.txt");
@@ -97,6 +98,8 @@ protected:
 
         const pid_t pid = ::fork();
         if (pid == 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            if (addressSpace != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &limit);
             const int in = ::open(inPath.c_str(), O_RDONLY);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(in, STDIN_FILENO);
@@ -423,3 +426,20 @@ TEST(ParseCommandLineTest, ReadsOptionsAndFile)
 }
 
 }  // namespace
+
+TEST_F(CCliTest, TextTooLargeForMemoryIsRefusedBeforeReading)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    // 8M code units need about 100 MB to analyse; the process may have 64 MB in all.
+    const std::string file = Write("big.txt", "\xFF\xFE");
+    std::filesystem::resize_file(file, 2 + 2 * (std::size_t{8} << 20));
+    const CRun run = Run({"analyze", file}, {}, Stdout::File, rlim_t{64} << 20);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("メモリが足りないため、ファイルを読み込めませんでした。"),
+              std::string::npos)
+        << run.err;
+#endif
+}

@@ -1,4 +1,5 @@
 #include "text_reader.h"
+#include "memory_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -249,3 +250,13 @@ TEST(ReadStatusMessageTest, LoaderMessagesAreExact)
 }
 
 }  // namespace
+
+TEST(MemoryBudget, RefusesOnlyTextsBeyondTheAvailableMemory)
+{
+    const auto available = AvailableMemoryBytes();
+    if (!available) GTEST_SKIP() << "the available memory cannot be told here";
+    EXPECT_TRUE(EnoughMemoryToAnalyze(0));
+    // Halved and doubled, since the available memory moves while other programs run.
+    EXPECT_TRUE(EnoughMemoryToAnalyze(*available / kAnalysisBytesPerUnit / 2));
+    EXPECT_FALSE(EnoughMemoryToAnalyze(*available / kAnalysisBytesPerUnit * 2));
+}
