@@ -4,8 +4,8 @@
 # fuzz target for a short bounded time on a fresh copy of its seed corpus.
 #   JOBS          parallel jobs for building and testing (default 2)
 #   FUZZ_SECONDS  seconds per fuzz target (default 10: about a minute for all of them)
-# Tests labelled "widgets" (Qt widgets on the offscreen platform) are left out: Qt's own
-# libraries are not built with the sanitizers, so they add time and reports that are not ours.
+# The asan preset leaves the Qt window out (its widget tests run in the normal build): Qt's own
+# libraries are not built with the sanitizers. The window's pure cores are built and tested.
 # Exits non-zero on the first failing step.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -17,7 +17,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "== sanitizer build (preset asan)"
 cmake --preset asan
 cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --label-exclude widgets
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== bounded fuzzing (preset fuzz)"
 work_dir=build/fuzz/ci-runs
