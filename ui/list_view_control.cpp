@@ -62,7 +62,11 @@ void CListViewControl::DeleteAllItems()
 
 void CListViewControl::InvalidateItems()
 {
-    m_model->InvalidateAll();
+    // The model holds no cell data and the view caches none, so repainting the client area
+    // asks again for every cell in sight, and the others are asked for when they scroll in.
+    // A dataChanged over all rows would make QTreeView look up the rectangle of every row
+    // (the columns do not cover the viewport's width, so it never stops early): far more
+    // than the sort that calls this.
     viewport()->update();
 }
 

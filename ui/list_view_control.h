@@ -32,7 +32,8 @@ public:
     int GetItemCount() const;
     // Removes every row (the item count becomes 0) and clears the selection.
     void DeleteAllItems();
-    // Makes the list ask again for every cell.
+    // Repaints the list's client area, so that it asks again for the cells it shows. The cost
+    // does not grow with the number of rows.
     void InvalidateItems();
 
     // The lowest selected row, or -1.

@@ -19,12 +19,6 @@ void CVirtualListModel::SetItemCount(int count)
     endResetModel();
 }
 
-void CVirtualListModel::InvalidateAll()
-{
-    if (m_itemCount <= 0 || m_columns.empty()) return;
-    emit dataChanged(index(0, 0), index(m_itemCount - 1, static_cast<int>(m_columns.size()) - 1));
-}
-
 int CVirtualListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_itemCount;

@@ -26,8 +26,6 @@ public:
     // Sets the number of rows. Existing rows are forgotten: the views clear their selection.
     void SetItemCount(int count);
     int GetItemCount() const noexcept { return m_itemCount; }
-    // Tells the views that every cell must be asked for again.
-    void InvalidateAll();
 
     void SetDisplayInfoHandler(DisplayInfoHandler handler) { m_displayInfo = std::move(handler); }
     void SetCustomDrawHandler(CustomDrawHandler handler) { m_customDraw = std::move(handler); }

@@ -43,15 +43,8 @@ private slots:
                  static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter));
         QVERIFY(!model.index(100000, 0).isValid());
 
-        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        model.InvalidateAll();
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes.front().at(1).value<QModelIndex>(), model.index(99999, 1));
-
         model.SetItemCount(-5);
         QCOMPARE(model.rowCount(), 0);
-        model.InvalidateAll();
-        QCOMPARE(changes.count(), 1);
     }
 };
 
