@@ -1,6 +1,8 @@
 #include "keyword_sort.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,72 @@ TEST(SortKeywordRows, SortsTheFirstRowsInPlaceAndLosesNone)
     SortKeywordRows(rows, 99, CompareLengthAscending);
     EXPECT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[4]->GetText(), u"旅行記");
+}
+
+// Texts that agree on long prefixes, end inside and at the edge of four-unit blocks, or carry
+// U+0000 units, which a zero-padded block cannot tell from the end of a text.
+std::vector<CKeyword> TrickyKeywords()
+{
+    using namespace std::string_literals;
+    const std::u16string texts[] = {
+        u""s,
+        u"a"s,
+        u"ab"s,
+        u"ab\0"s,
+        u"ab\0\0\0\0"s,
+        u"ab\0c"s,
+        u"abcd"s,
+        u"abcd"s,
+        u"abcde"s,
+        u"abcd\0"s,
+        u"abcdefgh"s,
+        u"abcdefghi"s,
+        u"abcdefgz"s,
+        u"旅行記の旅行記の旅行記の旅行記の一"s,
+        u"旅行記の旅行記の旅行記の旅行記の二"s,
+        u"旅行記の旅行記の旅行記の旅行記の"s,
+        u"旅行記"s,
+        u"\xD842\xDFB7"s,
+        u"\xFFFF\xFFFF\xFFFF\xFFFF\xFFFF"s,
+        u"\xFFFF\xFFFF\xFFFF\xFFFF"s,
+        u"\x8000"s,
+        u"\x7FFF"s,
+    };
+    std::vector<CKeyword> keywords;
+    int n = 0;
+    for (const std::u16string& text : texts) {
+        // Kinds and frequencies with repeats, and with the sign bit set.
+        const auto kind = static_cast<CharClass>(n % 3 == 0 ? -n : n % 5);
+        const std::int32_t frequency = n % 4 == 0 ? INT32_MIN + n : n % 3;
+        keywords.emplace_back(text, kind, frequency);
+        ++n;
+    }
+    return keywords;
+}
+
+TEST(SortKeywordRows, OrdersEveryColumnExactlyAsItsComparator)
+{
+    const std::vector<CKeyword> keywords = TrickyKeywords();
+    for (int column = 0; column < 4; ++column) {
+        for (std::int32_t ascending : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", ascending " << ascending);
+            const KeywordComparator comparator = SelectComparator(column, ascending);
+            // From the records' order and from its reverse.
+            for (bool reversed : {false, true}) {
+                std::vector<const CKeyword*> rows = Pointers(keywords);
+                if (reversed) std::reverse(rows.begin(), rows.end());
+                SortKeywordRows(rows, rows.size(), comparator);
+                for (std::size_t i = 1; i < rows.size(); ++i) {
+                    EXPECT_LE(comparator(*rows[i - 1], *rows[i]), 0)
+                        << "rows " << i - 1 << ", " << i;
+                }
+                std::vector<const CKeyword*> original = Pointers(keywords);
+                std::sort(rows.begin(), rows.end());
+                std::sort(original.begin(), original.end());
+                EXPECT_EQ(rows, original);
+            }
+        }
+    }
 }
 
 }  // namespace
