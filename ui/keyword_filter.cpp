@@ -68,6 +68,42 @@ std::u16string_view ZeroTerminated(std::u16string_view text) noexcept
     return text.substr(0, text.find(u'\0'));
 }
 
+// The string test on a search string already cut at its first U+0000.
+bool MatchesTerminatedSearch(std::u16string_view text, std::u16string_view search,
+                             MatchMode mode) noexcept
+{
+    // The empty string stands at position 0 of every text: these two tests pass without a
+    // look at the text.
+    if (search.empty() && (mode == MatchMode::Partial || mode == MatchMode::Prefix)) return true;
+    text = ZeroTerminated(text);
+    switch (mode) {
+        case MatchMode::Exact:
+            return text == search;
+        case MatchMode::Partial:
+            return text.find(search) != std::u16string_view::npos;
+        case MatchMode::Prefix:
+            return text.find(search) == 0;
+        case MatchMode::Suffix: {
+            const std::size_t first = text.find(search);
+            return first != std::u16string_view::npos && first == text.size() - search.size();
+        }
+    }
+    return false;
+}
+
+// How many keywords ahead the filter asks for a text: enough to cover a memory access while
+// the keywords between are tested, few enough that the texts are still cached when reached.
+constexpr std::size_t kTextPrefetchDistance = 8;
+
+void PrefetchText(const std::u16string& text) noexcept
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(text.data());
+#else
+    (void)text;
+#endif
+}
+
 }  // namespace
 
 std::int32_t ConvertValueText(std::u16string_view text) noexcept
@@ -100,21 +136,7 @@ std::optional<MatchMode> MatchModeFromText(std::u16string_view text) noexcept
 
 bool MatchesSearch(std::u16string_view text, std::u16string_view search, MatchMode mode) noexcept
 {
-    text = ZeroTerminated(text);
-    search = ZeroTerminated(search);
-    switch (mode) {
-        case MatchMode::Exact:
-            return text == search;
-        case MatchMode::Partial:
-            return text.find(search) != std::u16string_view::npos;
-        case MatchMode::Prefix:
-            return text.find(search) == 0;
-        case MatchMode::Suffix: {
-            const std::size_t first = text.find(search);
-            return first != std::u16string_view::npos && first == text.size() - search.size();
-        }
-    }
-    return false;
+    return MatchesTerminatedSearch(text, ZeroTerminated(search), mode);
 }
 
 bool PassesLengthCondition(std::uint32_t length, int condition, std::int32_t value) noexcept
@@ -141,12 +163,21 @@ void FilterKeywordRecords(const std::vector<CKeyword>& keywords, const CFilterIn
     shown.shrink_to_fit();
     const std::optional<MatchMode> mode = MatchModeFromText(inputs.matchModeText);
     if (!mode) return;
-    for (const CKeyword& keyword : keywords) {
-        if (MatchesSearch(keyword.GetText(), inputs.search, *mode) &&
-            PassesLengthCondition(keyword.GetLength(), inputs.lengthCondition,
+    const std::u16string_view search = ZeroTerminated(inputs.search);
+    const std::size_t count = keywords.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Most texts have their own heap block, so the pass waits on memory more than it
+        // computes: ask for the text a few keywords ahead while this one is tested.
+        if (i + kTextPrefetchDistance < count) {
+            PrefetchText(keywords[i + kTextPrefetchDistance].GetText());
+        }
+        // The three tests have no side effects, so the two that need no text go first.
+        const CKeyword& keyword = keywords[i];
+        if (PassesLengthCondition(keyword.GetLength(), inputs.lengthCondition,
                                   inputs.lengthValue) &&
             PassesFrequencyCondition(keyword.GetFrequency(), inputs.frequencyCondition,
-                                     inputs.frequencyValue)) {
+                                     inputs.frequencyValue) &&
+            MatchesTerminatedSearch(keyword.GetText(), search, *mode)) {
             shown.push_back(&keyword);
         }
     }

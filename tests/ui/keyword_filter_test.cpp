@@ -90,6 +90,10 @@ TEST(MatchesSearch, AppliesTheStringTestOfEachMode)
         {"suffix empty search", u"ab", u"", MatchMode::Suffix, false},
         {"text ends at U+0000", std::u16string(u"ab\0cd", 5), u"cd", MatchMode::Partial, false},
         {"search ends at U+0000", u"ab", std::u16string(u"ab\0x", 4), MatchMode::Exact, true},
+        {"exact empty search, text starts with U+0000", std::u16string(u"\0ab", 3), u"",
+         MatchMode::Exact, true},
+        {"suffix empty search, text starts with U+0000", std::u16string(u"\0ab", 3), u"",
+         MatchMode::Suffix, true},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +184,10 @@ TEST_F(FilterKeywordRecordsTest, AppliesStringLengthAndFrequencyTestsTogether)
     inputs.frequencyCondition = kConditionMaximum;
     inputs.frequencyValue = 3;
     std::vector<const CKeyword*> shown;
+    FilterKeywordRecords(m_keywords, inputs, shown);
+    EXPECT_EQ(Texts(shown), (std::vector<std::u16string>{u"ab", u"xab"}));
+    // The search string ends at its first U+0000.
+    inputs.search = std::u16string(u"ab\0zz", 5);
     FilterKeywordRecords(m_keywords, inputs, shown);
     EXPECT_EQ(Texts(shown), (std::vector<std::u16string>{u"ab", u"xab"}));
 }
