@@ -2,6 +2,13 @@
 // keystroke in the search edit, a column sort, the keyword-in-context listing of the most
 // frequent keyword, and a listing of 100,000 occurrences. Prints the median of several runs.
 // Usage: window_bench [UTF16LE-FILE]   (default: build/corpus/ja-medium.txt)
+//
+// Each figure runs from the start of the action until the widget that shows its result (the
+// list, or the text pane for a listing) has been painted: the action, the events it leaves to
+// the event loop (the list's delayed layout, the update requests) and the painting of what it
+// made dirty, as on screen. After an Analyze the text pane lays out the segmented text in the
+// background, in steps of up to 200,000 characters between other events; the benchmark
+// finishes that layout before the keystrokes and sorts, and prints its time on its own line.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +16,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QTextDocument>
 
 #include "fonts.h"
 #include "list_view_control.h"
@@ -21,23 +30,63 @@
 
 namespace {
 
-// Milliseconds of `action` and of the event processing and painting it causes.
-double Measure(QWidget& window, const std::function<void()>& action)
+// Counts the paint events of a widget while it lives.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~CPaintCounter() override { m_widget->removeEventFilter(this); }
+    int Count() const noexcept { return m_count; }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++m_count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
+
+// Milliseconds from the start of `action` until `shown` has been painted.
+double Measure(QWidget* shown, const std::function<void()>& action)
 {
+    // Rounds of event processing after which a result that is still not painted is reported.
+    constexpr int kMaxRounds = 100;
+    const CPaintCounter paints(shown);
     const auto start = std::chrono::steady_clock::now();
     action();
+    for (int round = 0; round < kMaxRounds && paints.Count() == 0; ++round) {
+        QApplication::processEvents();
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (paints.Count() == 0) std::fprintf(stderr, "window_bench: the result was not painted\n");
+    return ms;
+}
+
+// Milliseconds to finish the text pane's layout, which otherwise goes on between events.
+double FinishPaneLayout(CRichEditControl* pane)
+{
+    const auto start = std::chrono::steady_clock::now();
+    (void)pane->document()->size();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     QApplication::processEvents();
-    window.repaint();
-    QApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return ms;
 }
 
 void Report(const char* name, std::vector<double> times, double goal)
 {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    std::printf("| %s | %.0f | %.0f | %s |\n", name, median, goal, median <= goal ? "yes" : "no");
+    if (goal > 0) {
+        std::printf("| %s | %.0f | %.0f | %s |\n", name, median, goal,
+                    median <= goal ? "yes" : "no");
+    } else {
+        std::printf("| %s | %.0f | | |\n", name, median);
+    }
 }
 
 template <typename Control>
@@ -82,19 +131,24 @@ int main(int argc, char** argv)
 
     std::printf("%s: %zu code units\n\n", path, text.size());
     std::printf("| operation | median (ms) | goal (ms) | met |\n|---|---:|---:|---|\n");
-    std::vector<double> analyze, refresh, sort, listing;
+    std::vector<double> analyze, paneLayout, refresh, sortFrequency, sortText, listing;
+    QWidget* rows = list->viewport();
     for (int run = 0; run < kRuns; ++run) {
         pane->SetWindowText(source);
-        analyze.push_back(Measure(dialog, [&] { dialog.OnClickedAnalyze(); }));
-        refresh.push_back(Measure(dialog, [&] { search->insert(QStringLiteral("の")); }));
-        refresh.push_back(Measure(dialog, [&] { search->backspace(); }));
-        sort.push_back(Measure(dialog, [&] { emit list->columnClick(3); }));
+        analyze.push_back(Measure(rows, [&] { dialog.OnClickedAnalyze(); }));
+        paneLayout.push_back(FinishPaneLayout(pane));
+        refresh.push_back(Measure(rows, [&] { search->insert(QStringLiteral("の")); }));
+        refresh.push_back(Measure(rows, [&] { search->backspace(); }));
+        sortFrequency.push_back(Measure(rows, [&] { emit list->columnClick(3); }));
+        sortText.push_back(Measure(rows, [&] { emit list->columnClick(0); }));
         const int row = MostFrequentRow(dialog);
-        listing.push_back(Measure(dialog, [&] { list->SelectItem(row); }));
+        listing.push_back(Measure(pane->viewport(), [&] { list->SelectItem(row); }));
     }
     Report("Analyze, list shown", analyze, 1500);
+    Report("text pane laid out after Analyze (background)", paneLayout, 0);
     Report("keystroke in the search edit", refresh, 30);
-    Report("sort by frequency", sort, 100);
+    Report("sort by frequency", sortFrequency, 100);
+    Report("sort by keyword text", sortText, 100);
     Report("listing of the most frequent keyword", listing, 300);
 
     // A keyword with 100,000 occurrences.
@@ -104,8 +158,9 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         pane->SetWindowText(repeated);
         dialog.OnClickedAnalyze();
-        QApplication::processEvents();
-        big.push_back(Measure(dialog, [&] { list->SelectItem(MostFrequentRow(dialog)); }));
+        FinishPaneLayout(pane);
+        big.push_back(
+            Measure(pane->viewport(), [&] { list->SelectItem(MostFrequentRow(dialog)); }));
     }
     Report("listing of 100,000 occurrences", big, 1000);
     return 0;
