@@ -25,6 +25,11 @@ namespace {
 // this length it would take most of the fuzzer's time.
 constexpr std::size_t kReferenceLimit = 2000;
 
+// Texts up to this length also have the records after one pass compared with the reference's,
+// which keeps RecordsAfter itself under test; a difference in the whole result compares them
+// after every pass anyway.
+constexpr std::size_t kRecordsLimit = 256;
+
 constexpr char16_t kHonorificPrefix = u'お';
 constexpr char16_t kSeparator = u'|';
 
@@ -157,6 +162,15 @@ bool SameAsReference(const std::vector<CKeyword>& records,
     return true;
 }
 
+// The phases in the order of the reference's pass numbers, and their names for messages.
+const Phase kPhases[] = {Phase::Segmentation,          Phase::JoinModifiers,
+                         Phase::JoinCompounds,         Phase::JoinPhrases,
+                         Phase::StripLeadingParticles, Phase::TrimTrailingParticles,
+                         Phase::JoinLettersAndDigits};
+const char* const kPhaseNames[] = {
+    "Segmentation",          "JoinModifiers",         "JoinCompounds",       "JoinPhrases",
+    "StripLeadingParticles", "TrimTrailingParticles", "JoinLettersAndDigits"};
+
 // The whole result against the reference; on a difference, the first pass whose records differ
 // is named before the run ends, which tells where to look.
 void CheckAgainstReference(const std::u16string& source, const CKeywordAnalyzer& analyzer)
@@ -165,22 +179,24 @@ void CheckAgainstReference(const std::u16string& source, const CKeywordAnalyzer&
     if (analyzer.GetSegmentedText() == expected.segmented &&
         SameAsReference(analyzer.GetKeywords(), expected.keywords))
         return;
-    const Phase phases[] = {Phase::Segmentation,          Phase::JoinModifiers,
-                            Phase::JoinCompounds,         Phase::JoinPhrases,
-                            Phase::StripLeadingParticles, Phase::TrimTrailingParticles,
-                            Phase::JoinLettersAndDigits};
-    const char* const names[] = {
-        "Segmentation",          "JoinModifiers",         "JoinCompounds",       "JoinPhrases",
-        "StripLeadingParticles", "TrimTrailingParticles", "JoinLettersAndDigits"};
-    for (int pass = 0; pass < static_cast<int>(std::size(phases)); ++pass) {
-        if (!SameAsReference(analyzer.RecordsAfter(phases[pass]),
+    for (int pass = 0; pass < static_cast<int>(std::size(kPhases)); ++pass) {
+        if (!SameAsReference(analyzer.RecordsAfter(kPhases[pass]),
                              reference::Analyze(source, pass).keywords)) {
-            std::fprintf(stderr, "the records differ from the reference after %s\n", names[pass]);
+            std::fprintf(stderr, "the records differ from the reference after %s\n",
+                         kPhaseNames[pass]);
             break;
         }
     }
     FUZZ_CHECK(analyzer.GetSegmentedText() == expected.segmented);
     FUZZ_CHECK(SameAsReference(analyzer.GetKeywords(), expected.keywords));
+}
+
+// The records after one pass, chosen by the text's length, against the reference's.
+void CheckRecordsAfterOnePass(const std::u16string& source, const CKeywordAnalyzer& analyzer)
+{
+    const std::size_t pass = source.size() % std::size(kPhases);
+    FUZZ_CHECK(SameAsReference(analyzer.RecordsAfter(kPhases[pass]),
+                               reference::Analyze(source, static_cast<int>(pass)).keywords));
 }
 
 }  // namespace
@@ -217,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameKeywords(other.GetKeywords(), keywords));
 
     if (source.size() <= kReferenceLimit) CheckAgainstReference(source, analyzer);
+    if (source.size() <= kRecordsLimit) CheckRecordsAfterOnePass(source, analyzer);
     return 0;
 }

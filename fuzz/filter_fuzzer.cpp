@@ -142,6 +142,34 @@ void CheckSort(std::vector<const CKeyword*> rows, int column, std::int32_t ascen
     FUZZ_CHECK(rows == sorted);
 }
 
+// A comparator that the sort does not know sorts as well.
+void CheckSortByOtherComparator(std::vector<const CKeyword*> rows)
+{
+    const KeywordComparator byFrequency = [](const CKeyword& a, const CKeyword& b) {
+        return PlainCompare(a, b, 3);
+    };
+    std::vector<const CKeyword*> sorted = rows;
+    SortKeywordRows(sorted, sorted.size(), byFrequency);
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        FUZZ_CHECK(byFrequency(*sorted[i - 1], *sorted[i]) <= 0);
+    std::sort(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end());
+    FUZZ_CHECK(rows == sorted);
+}
+
+// A column's flag starts ascending and flips with each click; other columns give 0 and change
+// nothing.
+void CheckFlipSortDirection(int column)
+{
+    SortDirections directions = kInitialSortDirections;
+    const bool valid = column >= 0 && column < 4;
+    FUZZ_CHECK(FlipSortDirection(directions, column) == 0);
+    for (int c = 0; c < 4; ++c)
+        FUZZ_CHECK(directions[static_cast<std::size_t>(c)] == (c == column ? 0 : 1));
+    FUZZ_CHECK(FlipSortDirection(directions, column) == (valid ? 1 : 0));
+    FUZZ_CHECK(directions == kInitialSortDirections);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -184,5 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int column = sortByte % 5;
     const std::int32_t ascending = sortByte / 5 % 2;
     CheckSort(shown, column, ascending, shown.empty() ? 0 : sortByte % (shown.size() + 1));
+    CheckSortByOtherComparator(shown);
+    CheckFlipSortDirection(static_cast<std::int8_t>(sortByte) % 6);
     return 0;
 }
