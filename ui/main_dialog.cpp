@@ -1,6 +1,8 @@
 #include "main_dialog.h"
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include "keyword_table.h"
 #include "list_display.h"
 #include "list_view_control.h"
+#include "memory_budget.h"
 #include "qt_text.h"
 #include "resource.h"
 #include "rich_edit_control.h"
@@ -33,6 +36,10 @@ constexpr char16_t kTextPaneFace[] = u"ＭＳ ゴシック";
 
 // The longest path a drop takes, in UTF-16 units without the terminating zero.
 constexpr qsizetype kMaxDropPathUnits = 1023;
+
+// An analysis that does not fit into memory is reported, and the window stays as it was.
+constexpr std::u16string_view kOutOfMemoryMessage = u"メモリが足りないため、解析できませんでした。";
+constexpr std::u16string_view kAnalysisFailureCaption = u"解析失敗";
 
 // The colour of a keyword in a listing.
 const QColor kHighlightColour(255, 0, 0);
@@ -299,13 +306,32 @@ void CMainDialog::UpdatePositionBox()
         PositionText(m_keywordList->GetFirstSelectedItem(), m_keywordList->GetItemCount())));
 }
 
+bool CMainDialog::AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze)
+{
+    try {
+        if (EnoughMemoryToAnalyze(units)) {
+            analyze();
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    m_analyzer.Reset();
+    m_loadFeedback.ShowMessage(kOutOfMemoryMessage, kAnalysisFailureCaption);
+    return false;
+}
+
 void CMainDialog::OnClickedAnalyze()
 {
     ClearShownKeywords();
     m_analyzer.Reset();
-    m_analyzer.SetText(ToU16String(m_textPane->GetWindowText()));
-    m_analyzer.Analyze();
-    m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    const QString text = m_textPane->GetWindowText();
+    // On failure the pane keeps the text it had.
+    if (AnalyzeOrReport(static_cast<std::size_t>(text.size()), [&] {
+            m_analyzer.SetText(ToU16String(text));
+            m_analyzer.Analyze();
+        })) {
+        m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    }
     RefreshKeywordList();
 }
 
@@ -329,8 +355,8 @@ void CMainDialog::OnDropFiles(const QStringList& paths)
     m_textPane->SetWindowText(ToQString(m_analyzer.SourceText()));
     // A command run while a message box was open may have filled the list again.
     ClearShownKeywords();
-    m_analyzer.Analyze();
-    m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    if (AnalyzeOrReport(m_analyzer.SourceText().size(), [&] { m_analyzer.Analyze(); }))
+        m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
     RefreshKeywordList();
 }
 

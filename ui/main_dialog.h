@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QColor>
@@ -73,6 +75,9 @@ private:
     void OnChangeLengthValue();
     void OnChangeFrequencyValue();
 
+    // Runs `analyze` when a text of `units` code units fits into memory. When it does not, or
+    // memory runs out on the way, resets the analyzer, tells the user and returns false.
+    bool AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze);
     // Empties the shown array and sets the list's item count to 0: called before every Reset
     // and Analyze, which destroy the records the array points to.
     void ClearShownKeywords();
