@@ -41,7 +41,7 @@ bool Has(const std::u16string& set, char16_t c)
 
 void Merge(List& list, List::iterator first, List::iterator second, int kind)
 {
-    second->text = first->text + second->text;
+    second->text.insert(0, first->text);
     second->kind = kind;
     second->positions = first->positions;
     list.erase(first);
