@@ -1,5 +1,8 @@
 # Developer targets on top of ./test.sh and ./run.sh. The builds follow CMakePresets.json.
 JOBS ?= $(shell nproc)
+# The benchmark corpus: built there by `make bench` when missing.
+CORPUS ?= $(CURDIR)/build/corpus
+export VELDANE_CORPUS = $(CORPUS)
 SOURCES = git ls-files '*.cpp' '*.h'
 
 .PHONY: test run build asan fuzz bench format format-check
@@ -30,7 +33,8 @@ bench:
 	cmake --preset release
 	cmake --build build/release -j $(JOBS)
 	bench/compare.sh build/release
-	VELDANE_CORPUS=build/corpus build/release/bench/analyzer_bench --benchmark_min_time=1
+	VELDANE_CORPUS=$(CORPUS) build/release/bench/analyzer_bench --benchmark_min_time=1
+	build/release/bench/window_bench $(CORPUS)/ja-medium.txt
 
 format:
 	$(SOURCES) | xargs clang-format -i
