@@ -727,6 +727,11 @@ private slots:
         m_list->clearSelection();
         QCOMPARE(m_position->text(), QStringLiteral("0/%1").arg(RowCount()));
         QCOMPARE(m_pane->GetWindowText(), listing);
+
+        // Analyze reads whatever the pane shows, a listing too.
+        QTest::mouseClick(m_analyze, Qt::LeftButton);
+        QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()), listing);
+        QCOMPARE(m_position->text(), QStringLiteral("0/%1").arg(RowCount()));
     }
 
     void listingOfManyOccurrencesColoursEveryOne()
