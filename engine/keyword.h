@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,20 @@ struct COccurrence {
     std::int32_t position = 0;  // index of the first code unit in the source text
 };
 
+// A keyword's occurrences in text order. The analyzer draws the lists of its keywords from one
+// block of its own; a copy of a keyword gets its list from the general heap.
+using COccurrenceList = std::pmr::vector<COccurrence>;
+
 // A distinct keyword of an analysis: its text, kind, frequency and occurrences in text order.
 class CKeyword {
 public:
     CKeyword() = default;
-    CKeyword(std::u16string text, CharClass kind, std::int32_t frequency)
-        : m_text(std::move(text)), m_kind(kind), m_frequency(frequency)
+    CKeyword(std::u16string text, CharClass kind, std::int32_t frequency,
+             std::pmr::memory_resource* occurrenceMemory = std::pmr::get_default_resource())
+        : m_text(std::move(text)),
+          m_kind(kind),
+          m_frequency(frequency),
+          m_occurrences(occurrenceMemory)
     {
     }
 
@@ -34,12 +43,12 @@ public:
     std::int32_t GetFrequency() const noexcept { return m_frequency; }
     void SetFrequency(std::int32_t frequency) noexcept { m_frequency = frequency; }
 
-    const std::vector<COccurrence>& GetOccurrences() const noexcept { return m_occurrences; }
-    std::vector<COccurrence>& GetOccurrences() noexcept { return m_occurrences; }
+    const COccurrenceList& GetOccurrences() const noexcept { return m_occurrences; }
+    COccurrenceList& GetOccurrences() noexcept { return m_occurrences; }
 
 private:
     std::u16string m_text;
     CharClass m_kind = Other;
     std::int32_t m_frequency = 0;
-    std::vector<COccurrence> m_occurrences;
+    COccurrenceList m_occurrences;
 };

@@ -1,6 +1,7 @@
 #include "keyword_analyzer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -47,6 +48,31 @@ public:
 private:
     std::deque<std::u16string> m_texts;
     std::vector<std::uint32_t> m_free;
+};
+
+// Copies of texts that stay in place until the store goes: appended into blocks that grow
+// from a page to a huge page.
+class CTextStore {
+public:
+    const char16_t* Keep(std::u16string_view text)
+    {
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
+            const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
+            CLargeVector<char16_t> block;
+            block.reserve(
+                std::max({kFirstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
+            m_blocks.push_back(std::move(block));
+        }
+        CLargeVector<char16_t>& block = m_blocks.back();
+        const std::size_t at = block.size();
+        block.insert(block.end(), text.begin(), text.end());
+        return block.data() + at;
+    }
+
+private:
+    static constexpr std::size_t kFirstBlockUnits = 2048;
+    static constexpr std::size_t kLargestBlockUnits = kHugePage / sizeof(char16_t);
+    std::vector<CLargeVector<char16_t>> m_blocks;
 };
 
 // A record while the passes run: a text, a kind and its one occurrence. The text is a view of
@@ -100,6 +126,11 @@ public:
                 return s.index;
         }
     }
+    // Starts loading the slot where a lookup of `hash` begins.
+    void Prefetch(std::uint64_t hash) const noexcept
+    {
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
     void Insert(std::size_t slot, std::uint64_t hash, std::uint32_t index)
     {
         m_slots[slot] = {index, static_cast<std::uint32_t>(hash)};
@@ -126,9 +157,10 @@ private:
         std::uint32_t index = kNone;
         std::uint32_t hash = 0;
     };
-    void Grow()
+    void Grow() { Rehash(m_slots.size() * 2); }
+    void Rehash(std::size_t size)
     {
-        std::vector<CSlot> old(m_slots.size() * 2);
+        CLargeVector<CSlot> old(size);
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
         for (const CSlot& s : old) {
@@ -139,7 +171,7 @@ private:
         }
     }
     // The low 32 bits of the hash pick the slot, so tables up to 2^32 slots spread well.
-    std::vector<CSlot> m_slots = std::vector<CSlot>(1024);
+    CLargeVector<CSlot> m_slots = CLargeVector<CSlot>(1024);
     std::size_t m_count = 0;
 };
 
@@ -157,7 +189,10 @@ public:
     }
 
     void Run(std::u16string& segmented);
-    std::vector<CKeyword> TakeKeywords();
+    // The keywords, their occurrence lists drawn from `occurrenceMemory`.
+    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& occurrenceMemory);
+    // The bytes of all occurrence lists that TakeKeywords makes.
+    std::size_t OccurrenceBytes() const noexcept { return m_counted.size() * sizeof(COccurrence); }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
 
@@ -197,6 +232,9 @@ private:
     void TrimTrailingParticles(CRecord record);
     void JoinLettersAndDigits(const CRecord& next);
     void Count(const CRecord& record);
+    void CountNow(std::u16string_view text, bool owned, CharClass kind, std::uint64_t hash,
+                  const COccurrence& occurrence);
+    void CountWaiting();
 
     // Each stage hands its output here; the stream goes on to the next stage.
     void AfterSegmentation(const CRecord& r)
@@ -241,9 +279,23 @@ private:
     CPending m_letters;
     bool m_seenFirstRecord = false;
 
-    std::vector<CEntry> m_entries;
-    std::vector<CCounted> m_counted;
-    std::deque<std::u16string> m_keyStore;
+    // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
+    // later, in text order, so the lookups do not wait for memory one after another.
+    struct CWaiting {
+        const char16_t* text;
+        std::uint32_t length;
+        CharClass kind;
+        std::uint64_t hash;
+        COccurrence occurrence;
+    };
+    static constexpr std::size_t kWaitingCount = 16;
+    std::array<CWaiting, kWaitingCount> m_waiting;
+    std::size_t m_waitingFirst = 0;
+    std::size_t m_waitingSize = 0;
+
+    CLargeVector<CEntry> m_entries;
+    CLargeVector<CCounted> m_counted;
+    CTextStore m_keyStore;
     CKeywordIndex m_index;
     std::vector<CKeyword> m_records;
 };
@@ -294,7 +346,9 @@ void CPipeline::Run(std::u16string& segmented)
     const char16_t* s = m_source.data();
     ReserveLarge(segmented, n + n / 2);
     // Every selected record has two units or more.
-    ReserveLarge(m_counted, n / 2 + 1);
+    m_counted.reserve(n / 2 + 1);
+    // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
+    m_entries.reserve(n / 16 + 1024);
 
     // A line feed counts only where it begins a run; the marker falls to 0 for good there.
     std::int32_t line = s[0] == kLineFeed ? 1 : 0;
@@ -322,6 +376,7 @@ void CPipeline::Run(std::u16string& segmented)
     if (m_compounds.present) AfterCompounds(m_compounds.record);
     if (m_phrases.present) AfterPhrases(m_phrases.record);
     if (m_letters.present) AfterLetters(m_letters.record);
+    CountWaiting();
 }
 
 void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
@@ -496,27 +551,61 @@ void CPipeline::Count(const CRecord& record)
     const bool selected = record.kind != Other && record.kind != HalfWidthDigit &&
                           record.kind != FullWidthDigit && record.kind != Hiragana &&
                           text.size() >= 2;
-    if (selected) {
-        const std::uint64_t hash = CKeywordIndex::Hash(text);
-        std::size_t slot = 0;
-        std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
-        if (entry != CKeywordIndex::kNone) {
-            ++m_entries[entry].frequency;
-        } else {
-            const char16_t* key = text.data();
-            if (record.ownedText) key = m_keyStore.emplace_back(text).data();
-            entry = static_cast<std::uint32_t>(m_entries.size());
-            m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), record.kind, 1});
-            m_index.Insert(slot, hash, entry);
-        }
-        m_counted.push_back({entry, record.occurrence});
+    if (!selected) {
+        Discard(record);
+        return;
     }
-    Discard(record);
+    const std::uint64_t hash = CKeywordIndex::Hash(text);
+    if (record.ownedText) {
+        // A pooled text is released right after, so it is counted at once, after the waiting
+        // records before it.
+        CountWaiting();
+        CountNow(text, true, record.kind, hash, record.occurrence);
+        Discard(record);
+        return;
+    }
+    if (m_waitingSize == kWaitingCount) {
+        const CWaiting& w = m_waiting[m_waitingFirst];
+        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
+        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
+        --m_waitingSize;
+    }
+    m_index.Prefetch(hash);
+    m_waiting[(m_waitingFirst + m_waitingSize) % kWaitingCount] = {
+        text.data(), static_cast<std::uint32_t>(text.size()), record.kind, hash, record.occurrence};
+    ++m_waitingSize;
+}
+
+void CPipeline::CountWaiting()
+{
+    for (; m_waitingSize > 0; --m_waitingSize) {
+        const CWaiting& w = m_waiting[m_waitingFirst];
+        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
+        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
+    }
+}
+
+// Counts one selected record: a new text becomes an entry, a known one adds to its frequency.
+void CPipeline::CountNow(std::u16string_view text, bool owned, CharClass kind, std::uint64_t hash,
+                         const COccurrence& occurrence)
+{
+    std::size_t slot = 0;
+    std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
+    if (entry != CKeywordIndex::kNone) {
+        ++m_entries[entry].frequency;
+    } else {
+        const char16_t* key = text.data();
+        if (owned) key = m_keyStore.Keep(text);
+        entry = static_cast<std::uint32_t>(m_entries.size());
+        m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
+        m_index.Insert(slot, hash, entry);
+    }
+    m_counted.push_back({entry, occurrence});
 }
 
 // The keywords by bucket of their hash, and in text order within a bucket. Each keyword's
 // text and occurrence list are allocated once, at their final size.
-std::vector<CKeyword> CPipeline::TakeKeywords()
+std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& occurrenceMemory)
 {
     const std::size_t count = m_entries.size();
     std::vector<std::uint32_t> bucketOf(count);
@@ -545,7 +634,7 @@ std::vector<CKeyword> CPipeline::TakeKeywords()
     for (std::uint32_t place = 0; place < count; ++place) {
         const CEntry& e = m_entries[order[place]];
         rank[order[place]] = place;
-        result.emplace_back(std::u16string(e.Text()), e.kind, e.frequency);
+        result.emplace_back(std::u16string(e.Text()), e.kind, e.frequency, &occurrenceMemory);
         result.back().GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
     }
     for (const CCounted& c : m_counted)
@@ -555,11 +644,17 @@ std::vector<CKeyword> CPipeline::TakeKeywords()
 
 }  // namespace
 
+CKeywordAnalyzer::CKeywordAnalyzer() = default;
+CKeywordAnalyzer::~CKeywordAnalyzer() = default;
+CKeywordAnalyzer::CKeywordAnalyzer(CKeywordAnalyzer&&) noexcept = default;
+CKeywordAnalyzer& CKeywordAnalyzer::operator=(CKeywordAnalyzer&&) noexcept = default;
+
 int CKeywordAnalyzer::Reset()
 {
     segmentedText.clear();
     sourceText.clear();
     keywords.clear();
+    occurrenceMemory.reset();
     return 1;
 }
 
@@ -580,10 +675,12 @@ int CKeywordAnalyzer::Analyze()
     // The list is emptied even for an empty text, so that a second Analyze without Reset
     // never runs the passes over the counted keywords of the first.
     keywords.clear();
+    occurrenceMemory.reset();
     segmentedText.clear();
     CPipeline pipeline(sourceText, std::nullopt);
     pipeline.Run(segmentedText);
-    keywords = pipeline.TakeKeywords();
+    occurrenceMemory = std::make_unique<CBlockResource>(pipeline.OccurrenceBytes());
+    keywords = pipeline.TakeKeywords(*occurrenceMemory);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,15 @@ enum class Phase {
 // GetKeywords. Reset, SetText, AdoptSourceText and Analyze invalidate every reference into the
 // keyword list. Positions and lengths count UTF-16 code units. The analyzer reports no errors;
 // allocation failure throws std::bad_alloc.
+class CBlockResource;
+
 class CKeywordAnalyzer {
 public:
+    CKeywordAnalyzer();
+    ~CKeywordAnalyzer();
+    CKeywordAnalyzer(CKeywordAnalyzer&&) noexcept;
+    CKeywordAnalyzer& operator=(CKeywordAnalyzer&&) noexcept;
+
     // Empties both texts and the keyword list. Returns 1.
     int Reset();
     // Copies text into the source text and the segmented text; the keyword list is unchanged.
@@ -63,5 +71,7 @@ public:
 private:
     std::u16string segmentedText;
     std::u16string sourceText;
+    // Holds the occurrence lists of `keywords`, so it is declared first and outlives them.
+    std::unique_ptr<CBlockResource> occurrenceMemory;
     std::vector<CKeyword> keywords;
 };

@@ -101,7 +101,7 @@ void CheckKeywords(const CKeywordAnalyzer& analyzer)
                    kind != FullWidthDigit && kind != Hiragana);
         FUZZ_CHECK(texts.insert(text).second);
 
-        const std::vector<COccurrence>& occurrences = keyword.GetOccurrences();
+        const COccurrenceList& occurrences = keyword.GetOccurrences();
         FUZZ_CHECK(keyword.GetFrequency() >= 1);
         FUZZ_CHECK(static_cast<std::size_t>(keyword.GetFrequency()) == occurrences.size());
         for (std::size_t i = 0; i < occurrences.size(); ++i) {
@@ -122,7 +122,7 @@ void CheckKeywords(const CKeywordAnalyzer& analyzer)
     }
 }
 
-bool SameOccurrences(const std::vector<COccurrence>& a, const std::vector<COccurrence>& b)
+bool SameOccurrences(const COccurrenceList& a, const COccurrenceList& b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -207,6 +207,22 @@ TEST(Analyzer, LifecycleAndReset)
     EXPECT_TRUE(analyzer.GetSegmentedText().empty());
     EXPECT_TRUE(analyzer.GetKeywords().empty());
 
+    // A copy of the keywords owns its occurrence lists: it outlives the analysis and the analyzer.
+    std::vector<CKeyword> copy;
+    {
+        CKeywordAnalyzer other;
+        other.SetText(u"東京 東京 大阪");
+        other.Analyze();
+        copy = other.GetKeywords();
+        other.Analyze();
+    }
+    ASSERT_EQ(copy.size(), 2u);
+    for (const CKeyword& keyword : copy) {
+        ASSERT_EQ(keyword.GetOccurrences().size(),
+                  static_cast<std::size_t>(keyword.GetFrequency()));
+        EXPECT_GE(keyword.GetOccurrences().back().position, 0);
+    }
+
     const CKeyword fresh;
     EXPECT_EQ(fresh.GetKind(), Other);
     EXPECT_EQ(fresh.GetFrequency(), 0);
