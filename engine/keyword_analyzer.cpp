@@ -608,12 +608,19 @@ void CPipeline::CountNow(std::u16string_view text, bool owned, CharClass kind, s
 std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& occurrenceMemory)
 {
     const std::size_t count = m_entries.size();
+    // Each entry's bucket, and the first four units of its text as a number that orders like
+    // the text, so that the sort within a bucket rarely needs the texts themselves.
     std::vector<std::uint32_t> bucketOf(count);
     std::vector<std::uint32_t> bucketStart;
+    std::vector<std::uint64_t> prefix(count);
     for (std::size_t i = 0; i < count; ++i) {
-        bucketOf[i] = KeywordBucket(KeywordHash(m_entries[i].Text()), count);
+        const std::u16string_view text = m_entries[i].Text();
+        bucketOf[i] = KeywordBucket(KeywordHash(text), count);
         if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
         ++bucketStart[bucketOf[i] + 1];
+        std::uint64_t key = 0;
+        for (std::size_t u = 0; u < 4; ++u) key = key << 16 | (u < text.size() ? text[u] : 0);
+        prefix[i] = key;
     }
     for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
     std::vector<std::uint32_t> order(count);
@@ -623,19 +630,26 @@ std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& occurre
     }
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
-                  [this](std::uint32_t x, std::uint32_t y) {
+                  [this, &prefix](std::uint32_t x, std::uint32_t y) {
+                      if (prefix[x] != prefix[y]) return prefix[x] < prefix[y];
                       return m_entries[x].Text() < m_entries[y].Text();
                   });
     }
+    std::vector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
+    for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
 
+    // The keywords are filled in entry order, which reads their texts in source order.
     std::vector<CKeyword> result;
     ReserveLarge(result, count);
-    std::vector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
-    for (std::uint32_t place = 0; place < count; ++place) {
-        const CEntry& e = m_entries[order[place]];
-        rank[order[place]] = place;
-        result.emplace_back(std::u16string(e.Text()), e.kind, e.frequency, &occurrenceMemory);
-        result.back().GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+    for (std::size_t place = 0; place < count; ++place)
+        result.emplace_back(std::u16string(), Other, 0, &occurrenceMemory);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CEntry& e = m_entries[i];
+        CKeyword& keyword = result[rank[i]];
+        keyword.SetText(std::u16string(e.Text()));
+        keyword.SetKind(e.kind);
+        keyword.SetFrequency(e.frequency);
+        keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
     }
     for (const CCounted& c : m_counted)
         result[rank[c.entry]].GetOccurrences().push_back(c.occurrence);
