@@ -15,25 +15,23 @@ struct COccurrence {
     std::int32_t position = 0;  // index of the first code unit in the source text
 };
 
-// A keyword's occurrences in text order. The analyzer draws the lists of its keywords from one
-// block of its own; a copy of a keyword gets its list from the general heap.
+// A keyword's text and its occurrences in text order. The analyzer draws the texts and lists of
+// its keywords from one block of its own; a copy of a keyword gets them from the general heap.
+using CKeywordText = std::pmr::u16string;
 using COccurrenceList = std::pmr::vector<COccurrence>;
 
 // A distinct keyword of an analysis: its text, kind, frequency and occurrences in text order.
 class CKeyword {
 public:
     CKeyword() = default;
-    CKeyword(std::u16string text, CharClass kind, std::int32_t frequency,
-             std::pmr::memory_resource* occurrenceMemory = std::pmr::get_default_resource())
-        : m_text(std::move(text)),
-          m_kind(kind),
-          m_frequency(frequency),
-          m_occurrences(occurrenceMemory)
+    CKeyword(std::u16string_view text, CharClass kind, std::int32_t frequency,
+             std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : m_text(text, memory), m_kind(kind), m_frequency(frequency), m_occurrences(memory)
     {
     }
 
-    const std::u16string& GetText() const noexcept { return m_text; }
-    void SetText(std::u16string text) { m_text = std::move(text); }
+    const CKeywordText& GetText() const noexcept { return m_text; }
+    void SetText(std::u16string_view text) { m_text.assign(text); }
     // Length in UTF-16 code units.
     std::uint32_t GetLength() const noexcept { return static_cast<std::uint32_t>(m_text.size()); }
 
@@ -47,7 +45,7 @@ public:
     COccurrenceList& GetOccurrences() noexcept { return m_occurrences; }
 
 private:
-    std::u16string m_text;
+    CKeywordText m_text;
     CharClass m_kind = Other;
     std::int32_t m_frequency = 0;
     COccurrenceList m_occurrences;

@@ -189,10 +189,13 @@ public:
     }
 
     void Run(std::u16string& segmented);
-    // The keywords, their occurrence lists drawn from `occurrenceMemory`.
-    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& occurrenceMemory);
-    // The bytes of all occurrence lists that TakeKeywords makes.
-    std::size_t OccurrenceBytes() const noexcept { return m_counted.size() * sizeof(COccurrence); }
+    // The keywords, their texts and occurrence lists drawn from `memory`.
+    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& memory);
+    // The bytes of all texts and occurrence lists that TakeKeywords makes, at most.
+    std::size_t KeywordBytes() const noexcept
+    {
+        return m_counted.size() * sizeof(COccurrence) + m_entryUnits * sizeof(char16_t);
+    }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
 
@@ -294,6 +297,7 @@ private:
     std::size_t m_waitingSize = 0;
 
     CLargeVector<CEntry> m_entries;
+    std::size_t m_entryUnits = 0;  // the units of all entries' texts, each with a terminator
     CLargeVector<CCounted> m_counted;
     CTextStore m_keyStore;
     CKeywordIndex m_index;
@@ -598,6 +602,7 @@ void CPipeline::CountNow(std::u16string_view text, bool owned, CharClass kind, s
         if (owned) key = m_keyStore.Keep(text);
         entry = static_cast<std::uint32_t>(m_entries.size());
         m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
+        m_entryUnits += text.size() + 1;
         m_index.Insert(slot, hash, entry);
     }
     m_counted.push_back({entry, occurrence});
@@ -605,7 +610,7 @@ void CPipeline::CountNow(std::u16string_view text, bool owned, CharClass kind, s
 
 // The keywords by bucket of their hash, and in text order within a bucket. Each keyword's
 // text and occurrence list are allocated once, at their final size.
-std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& occurrenceMemory)
+std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& memory)
 {
     const std::size_t count = m_entries.size();
     // Each entry's bucket, and the first four units of its text as a number that orders like
@@ -642,11 +647,11 @@ std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& occurre
     std::vector<CKeyword> result;
     ReserveLarge(result, count);
     for (std::size_t place = 0; place < count; ++place)
-        result.emplace_back(std::u16string(), Other, 0, &occurrenceMemory);
+        result.emplace_back(std::u16string_view(), Other, 0, &memory);
     for (std::size_t i = 0; i < count; ++i) {
         const CEntry& e = m_entries[i];
         CKeyword& keyword = result[rank[i]];
-        keyword.SetText(std::u16string(e.Text()));
+        keyword.SetText(e.Text());
         keyword.SetKind(e.kind);
         keyword.SetFrequency(e.frequency);
         keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
@@ -668,7 +673,7 @@ int CKeywordAnalyzer::Reset()
     segmentedText.clear();
     sourceText.clear();
     keywords.clear();
-    occurrenceMemory.reset();
+    keywordMemory.reset();
     return 1;
 }
 
@@ -689,12 +694,12 @@ int CKeywordAnalyzer::Analyze()
     // The list is emptied even for an empty text, so that a second Analyze without Reset
     // never runs the passes over the counted keywords of the first.
     keywords.clear();
-    occurrenceMemory.reset();
+    keywordMemory.reset();
     segmentedText.clear();
     CPipeline pipeline(sourceText, std::nullopt);
     pipeline.Run(segmentedText);
-    occurrenceMemory = std::make_unique<CBlockResource>(pipeline.OccurrenceBytes());
-    keywords = pipeline.TakeKeywords(*occurrenceMemory);
+    keywordMemory = std::make_unique<CBlockResource>(pipeline.KeywordBytes());
+    keywords = pipeline.TakeKeywords(*keywordMemory);
     return 1;
 }
 

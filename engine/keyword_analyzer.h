@@ -71,7 +71,8 @@ public:
 private:
     std::u16string segmentedText;
     std::u16string sourceText;
-    // Holds the occurrence lists of `keywords`, so it is declared first and outlives them.
-    std::unique_ptr<CBlockResource> occurrenceMemory;
+    // Holds the texts and occurrence lists of `keywords`, so it is declared first and outlives
+    // them.
+    std::unique_ptr<CBlockResource> keywordMemory;
     std::vector<CKeyword> keywords;
 };

@@ -29,7 +29,7 @@ std::u16string CellText(const CKeyword& keyword, int column)
 {
     switch (column) {
         case 0:
-            return keyword.GetText();
+            return std::u16string(keyword.GetText());
         case 1:
             return std::u16string(KindDisplayName(keyword.GetKind()));
         case 2:

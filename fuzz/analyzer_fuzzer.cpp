@@ -92,7 +92,7 @@ void CheckKeywords(const CKeywordAnalyzer& analyzer)
     const CKeyword* previous = nullptr;
     std::uint32_t previousBucket = 0;
     for (const CKeyword& keyword : keywords) {
-        const std::u16string& text = keyword.GetText();
+        const CKeywordText& text = keyword.GetText();
         const CharClass kind = keyword.GetKind();
         FUZZ_CHECK(keyword.GetLength() == text.size());
         FUZZ_CHECK(keyword.GetLength() >= 2);
@@ -152,8 +152,8 @@ bool SameAsReference(const std::vector<CKeyword>& records,
     for (std::size_t i = 0; i < records.size(); ++i) {
         const CKeyword& r = records[i];
         const reference::Record& e = expected[i];
-        if (r.GetText() != e.text || r.GetKind() != e.kind || r.GetFrequency() != e.frequency ||
-            r.GetOccurrences().size() != e.positions.size())
+        if (std::u16string_view(r.GetText()) != e.text || r.GetKind() != e.kind ||
+            r.GetFrequency() != e.frequency || r.GetOccurrences().size() != e.positions.size())
             return false;
         for (std::size_t o = 0; o < e.positions.size(); ++o) {
             if (r.GetOccurrences()[o].position != e.positions[o]) return false;

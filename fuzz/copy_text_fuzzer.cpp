@@ -63,7 +63,7 @@ std::u16string PlainCell(const CKeyword& keyword, int column)
 {
     switch (column) {
         case 0:
-            return keyword.GetText();
+            return std::u16string(keyword.GetText());
         case 1:
             return std::u16string(PlainKindName(keyword.GetKind()));
         case 2:

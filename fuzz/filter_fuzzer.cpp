@@ -100,8 +100,8 @@ int PlainCompare(const CKeyword& a, const CKeyword& b, int column)
 {
     switch (column) {
         case 0: {
-            const std::u16string& x = a.GetText();
-            const std::u16string& y = b.GetText();
+            const CKeywordText& x = a.GetText();
+            const CKeywordText& y = b.GetText();
             for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
                 if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
             }

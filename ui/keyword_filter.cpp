@@ -95,7 +95,7 @@ bool MatchesTerminatedSearch(std::u16string_view text, std::u16string_view searc
 // the keywords between are tested, few enough that the texts are still cached when reached.
 constexpr std::size_t kTextPrefetchDistance = 8;
 
-void PrefetchText(const std::u16string& text) noexcept
+void PrefetchText(const CKeywordText& text) noexcept
 {
 #if defined(__GNUC__)
     __builtin_prefetch(text.data());

@@ -51,14 +51,14 @@ void ExpectResultInvariants(const CKeywordAnalyzer& analyzer)
     const auto& keywords = analyzer.GetKeywords();
     std::set<std::u16string> seen;
     std::uint32_t lastBucket = 0;
-    const std::u16string* lastText = nullptr;
+    const CKeywordText* lastText = nullptr;
     for (const CKeyword& k : keywords) {
         SCOPED_TRACE(test_util::Utf8(k.GetText()));
         EXPECT_GE(k.GetLength(), 2u);
         EXPECT_TRUE(k.GetKind() != Other && k.GetKind() != HalfWidthDigit &&
                     k.GetKind() != FullWidthDigit && k.GetKind() != Hiragana &&
                     k.GetKind() != Space);
-        EXPECT_TRUE(seen.insert(k.GetText()).second) << "duplicate text";
+        EXPECT_TRUE(seen.emplace(k.GetText()).second) << "duplicate text";
         EXPECT_EQ(static_cast<std::size_t>(k.GetFrequency()), k.GetOccurrences().size());
         for (std::size_t i = 0; i < k.GetOccurrences().size(); ++i) {
             const auto p = k.GetOccurrences()[i].position;

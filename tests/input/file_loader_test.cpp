@@ -46,7 +46,7 @@ struct CAnalyzerState {
         : source(analyzer.SourceText()), segmented(analyzer.GetSegmentedText())
     {
         for (const CKeyword& keyword : analyzer.GetKeywords()) {
-            keywords.push_back(keyword.GetText());
+            keywords.emplace_back(keyword.GetText());
         }
     }
 };

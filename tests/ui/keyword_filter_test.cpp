@@ -150,7 +150,7 @@ TEST(PassesFrequencyCondition, ComparesAsSignedNumbers)
 std::vector<std::u16string> Texts(const std::vector<const CKeyword*>& shown)
 {
     std::vector<std::u16string> texts;
-    for (const CKeyword* keyword : shown) texts.push_back(keyword->GetText());
+    for (const CKeyword* keyword : shown) texts.emplace_back(keyword->GetText());
     return texts;
 }
 
