@@ -1,15 +1,15 @@
 #include "keyword_analyzer.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "japanese_rules.h"
-#include "keyword_order.h"
+#include "keyword_counter.h"
 #include "large_buffer.h"
 
 using namespace japanese_rules;
@@ -50,31 +50,6 @@ private:
     std::vector<std::uint32_t> m_free;
 };
 
-// Copies of texts that stay in place until the store goes: appended into blocks that grow
-// from a page to a huge page.
-class CTextStore {
-public:
-    const char16_t* Keep(std::u16string_view text)
-    {
-        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
-            const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
-            CLargeVector<char16_t> block;
-            block.reserve(
-                std::max({kFirstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
-            m_blocks.push_back(std::move(block));
-        }
-        CLargeVector<char16_t>& block = m_blocks.back();
-        const std::size_t at = block.size();
-        block.insert(block.end(), text.begin(), text.end());
-        return block.data() + at;
-    }
-
-private:
-    static constexpr std::size_t kFirstBlockUnits = 2048;
-    static constexpr std::size_t kLargestBlockUnits = kHugePage / sizeof(char16_t);
-    std::vector<CLargeVector<char16_t>> m_blocks;
-};
-
 // A record while the passes run: a text, a kind and its one occurrence. The text is a view of
 // a stretch of the source (or of the constant line feed), or a slot of the text pool once a
 // merge joined texts that do not touch in the source. Records are small plain values, so the
@@ -85,94 +60,6 @@ struct CRecord {
     std::uint32_t ownedText = 0;  // slot in the text pool, 0 for none
     CharClass kind = Other;
     COccurrence occurrence;
-};
-
-// A distinct keyword while counting. Its text lies in the source, or in the pipeline's key
-// store when it is not one stretch of the source.
-struct CEntry {
-    const char16_t* text;
-    std::uint32_t length;
-    CharClass kind;
-    std::int32_t frequency;
-
-    std::u16string_view Text() const noexcept { return {text, length}; }
-};
-
-// An occurrence of a selected record and the entry it counts toward, in text order.
-struct CCounted {
-    std::uint32_t entry;
-    COccurrence occurrence;
-};
-
-// Maps a keyword text to its index in the keyword list: open addressing over the full-text
-// hash, the keys being the keywords' own texts.
-class CKeywordIndex {
-public:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-
-    // Index of text, or kNone; `slot` receives where it would be inserted.
-    template <typename Entries>
-    std::uint32_t Find(std::u16string_view text, const Entries& entries, std::uint64_t hash,
-                       std::size_t& slot) const noexcept
-    {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const CSlot& s = m_slots[i];
-            if (s.index == kNone) {
-                slot = i;
-                return kNone;
-            }
-            if (s.hash == static_cast<std::uint32_t>(hash) && entries[s.index].Text() == text)
-                return s.index;
-        }
-    }
-    // Starts loading the slot where a lookup of `hash` begins.
-    void Prefetch(std::uint64_t hash) const noexcept
-    {
-        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
-    void Insert(std::size_t slot, std::uint64_t hash, std::uint32_t index)
-    {
-        m_slots[slot] = {index, static_cast<std::uint32_t>(hash)};
-        if (++m_count * 2 > m_slots.size()) Grow();
-    }
-    static std::uint64_t Hash(std::u16string_view text) noexcept
-    {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-        const char16_t* p = text.data();
-        std::size_t n = text.size();
-        for (; n >= 4; n -= 4, p += 4) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, sizeof chunk);
-            h = std::rotl((h ^ chunk) * 0xFF51AFD7ED558CCDull, 29);
-        }
-        for (; n > 0; --n, ++p) h = std::rotl((h ^ *p) * 0xFF51AFD7ED558CCDull, 29);
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 33);
-    }
-
-private:
-    struct CSlot {
-        std::uint32_t index = kNone;
-        std::uint32_t hash = 0;
-    };
-    void Grow() { Rehash(m_slots.size() * 2); }
-    void Rehash(std::size_t size)
-    {
-        CLargeVector<CSlot> old(size);
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const CSlot& s : old) {
-            if (s.index == kNone) continue;
-            std::size_t i = s.hash & mask;
-            while (m_slots[i].index != kNone) i = (i + 1) & mask;
-            m_slots[i] = s;
-        }
-    }
-    // The low 32 bits of the hash pick the slot, so tables up to 2^32 slots spread well.
-    CLargeVector<CSlot> m_slots = CLargeVector<CSlot>(1024);
-    std::size_t m_count = 0;
 };
 
 // The analysis as one stream. Segmentation makes the records in text order and hands each to
@@ -188,14 +75,13 @@ public:
     {
     }
 
-    void Run(std::u16string& segmented);
-    // The keywords, their texts and occurrence lists drawn from `memory`.
-    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& memory);
-    // The bytes of all texts and occurrence lists that TakeKeywords makes, at most.
-    std::size_t KeywordBytes() const noexcept
+    // Runs the analysis; with countOnThread the counting runs on a second thread.
+    void Run(std::u16string& segmented, bool countOnThread = false);
+    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& memory)
     {
-        return m_counted.size() * sizeof(COccurrence) + m_entryUnits * sizeof(char16_t);
+        return m_counter.TakeKeywords(memory);
     }
+    std::size_t KeywordBytes() const noexcept { return m_counter.KeywordBytes(); }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
 
@@ -235,9 +121,6 @@ private:
     void TrimTrailingParticles(CRecord record);
     void JoinLettersAndDigits(const CRecord& next);
     void Count(const CRecord& record);
-    void CountNow(std::u16string_view text, bool owned, CharClass kind, std::uint64_t hash,
-                  const COccurrence& occurrence);
-    void CountWaiting();
 
     // Each stage hands its output here; the stream goes on to the next stage.
     void AfterSegmentation(const CRecord& r)
@@ -282,26 +165,9 @@ private:
     CPending m_letters;
     bool m_seenFirstRecord = false;
 
-    // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
-    // later, in text order, so the lookups do not wait for memory one after another.
-    struct CWaiting {
-        const char16_t* text;
-        std::uint32_t length;
-        CharClass kind;
-        std::uint64_t hash;
-        COccurrence occurrence;
-    };
-    static constexpr std::size_t kWaitingCount = 16;
-    std::array<CWaiting, kWaitingCount> m_waiting;
-    std::size_t m_waitingFirst = 0;
-    std::size_t m_waitingSize = 0;
-
-    CLargeVector<CEntry> m_entries;
-    std::size_t m_entryUnits = 0;  // the units of all entries' texts, each with a terminator
-    CLargeVector<CCounted> m_counted;
-    CTextStore m_keyStore;
-    CKeywordIndex m_index;
     std::vector<CKeyword> m_records;
+    CCounter m_counter;
+    std::unique_ptr<CCountingThread> m_countingThread;
 };
 
 void CPipeline::KeepFirst(CRecord& r, std::size_t length)
@@ -343,16 +209,22 @@ void CPipeline::MergeIntoSecond(const CRecord& first, CRecord& second, CharClass
     second.occurrence = first.occurrence;
 }
 
-void CPipeline::Run(std::u16string& segmented)
+void CPipeline::Run(std::u16string& segmented, bool countOnThread)
 {
     const std::size_t n = m_source.size();
     if (n == 0) return;
     const char16_t* s = m_source.data();
     ReserveLarge(segmented, n + n / 2);
-    // Every selected record has two units or more.
-    m_counted.reserve(n / 2 + 1);
-    // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
-    m_entries.reserve(n / 16 + 1024);
+    if (m_stopAfter < 0) {
+        m_counter.Reserve(n);
+        if (countOnThread) {
+            try {
+                m_countingThread = std::make_unique<CCountingThread>(m_counter);
+            } catch (const std::system_error&) {
+                // No thread to be had: the counting runs here.
+            }
+        }
+    }
 
     // A line feed counts only where it begins a run; the marker falls to 0 for good there.
     std::int32_t line = s[0] == kLineFeed ? 1 : 0;
@@ -380,7 +252,12 @@ void CPipeline::Run(std::u16string& segmented)
     if (m_compounds.present) AfterCompounds(m_compounds.record);
     if (m_phrases.present) AfterPhrases(m_phrases.record);
     if (m_letters.present) AfterLetters(m_letters.record);
-    CountWaiting();
+    if (m_countingThread) {
+        m_countingThread->Finish();
+        m_countingThread.reset();
+    } else {
+        m_counter.Finish();
+    }
 }
 
 void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
@@ -555,110 +432,15 @@ void CPipeline::Count(const CRecord& record)
     const bool selected = record.kind != Other && record.kind != HalfWidthDigit &&
                           record.kind != FullWidthDigit && record.kind != Hiragana &&
                           text.size() >= 2;
-    if (!selected) {
-        Discard(record);
-        return;
+    if (selected) {
+        // A pooled text changes once the record is discarded.
+        const bool transient = record.ownedText != 0;
+        if (m_countingThread)
+            m_countingThread->Add(text, transient, record.kind, record.occurrence);
+        else
+            m_counter.Add(text, transient, record.kind, record.occurrence);
     }
-    const std::uint64_t hash = CKeywordIndex::Hash(text);
-    if (record.ownedText) {
-        // A pooled text is released right after, so it is counted at once, after the waiting
-        // records before it.
-        CountWaiting();
-        CountNow(text, true, record.kind, hash, record.occurrence);
-        Discard(record);
-        return;
-    }
-    if (m_waitingSize == kWaitingCount) {
-        const CWaiting& w = m_waiting[m_waitingFirst];
-        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
-        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
-        --m_waitingSize;
-    }
-    m_index.Prefetch(hash);
-    m_waiting[(m_waitingFirst + m_waitingSize) % kWaitingCount] = {
-        text.data(), static_cast<std::uint32_t>(text.size()), record.kind, hash, record.occurrence};
-    ++m_waitingSize;
-}
-
-void CPipeline::CountWaiting()
-{
-    for (; m_waitingSize > 0; --m_waitingSize) {
-        const CWaiting& w = m_waiting[m_waitingFirst];
-        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
-        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
-    }
-}
-
-// Counts one selected record: a new text becomes an entry, a known one adds to its frequency.
-void CPipeline::CountNow(std::u16string_view text, bool owned, CharClass kind, std::uint64_t hash,
-                         const COccurrence& occurrence)
-{
-    std::size_t slot = 0;
-    std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
-    if (entry != CKeywordIndex::kNone) {
-        ++m_entries[entry].frequency;
-    } else {
-        const char16_t* key = text.data();
-        if (owned) key = m_keyStore.Keep(text);
-        entry = static_cast<std::uint32_t>(m_entries.size());
-        m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
-        m_entryUnits += text.size() + 1;
-        m_index.Insert(slot, hash, entry);
-    }
-    m_counted.push_back({entry, occurrence});
-}
-
-// The keywords by bucket of their hash, and in text order within a bucket. Each keyword's
-// text and occurrence list are allocated once, at their final size.
-std::vector<CKeyword> CPipeline::TakeKeywords(std::pmr::memory_resource& memory)
-{
-    const std::size_t count = m_entries.size();
-    // Each entry's bucket, and the first four units of its text as a number that orders like
-    // the text, so that the sort within a bucket rarely needs the texts themselves.
-    std::vector<std::uint32_t> bucketOf(count);
-    std::vector<std::uint32_t> bucketStart;
-    std::vector<std::uint64_t> prefix(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::u16string_view text = m_entries[i].Text();
-        bucketOf[i] = KeywordBucket(KeywordHash(text), count);
-        if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
-        ++bucketStart[bucketOf[i] + 1];
-        std::uint64_t key = 0;
-        for (std::size_t u = 0; u < 4; ++u) key = key << 16 | (u < text.size() ? text[u] : 0);
-        prefix[i] = key;
-    }
-    for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
-    std::vector<std::uint32_t> order(count);
-    {
-        std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
-        for (std::uint32_t i = 0; i < count; ++i) order[next[bucketOf[i]]++] = i;
-    }
-    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
-        std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
-                  [this, &prefix](std::uint32_t x, std::uint32_t y) {
-                      if (prefix[x] != prefix[y]) return prefix[x] < prefix[y];
-                      return m_entries[x].Text() < m_entries[y].Text();
-                  });
-    }
-    std::vector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
-    for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
-
-    // The keywords are filled in entry order, which reads their texts in source order.
-    std::vector<CKeyword> result;
-    ReserveLarge(result, count);
-    for (std::size_t place = 0; place < count; ++place)
-        result.emplace_back(std::u16string_view(), Other, 0, &memory);
-    for (std::size_t i = 0; i < count; ++i) {
-        const CEntry& e = m_entries[i];
-        CKeyword& keyword = result[rank[i]];
-        keyword.SetText(e.Text());
-        keyword.SetKind(e.kind);
-        keyword.SetFrequency(e.frequency);
-        keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
-    }
-    for (const CCounted& c : m_counted)
-        result[rank[c.entry]].GetOccurrences().push_back(c.occurrence);
-    return result;
+    Discard(record);
 }
 
 }  // namespace
@@ -667,6 +449,11 @@ CKeywordAnalyzer::CKeywordAnalyzer() = default;
 CKeywordAnalyzer::~CKeywordAnalyzer() = default;
 CKeywordAnalyzer::CKeywordAnalyzer(CKeywordAnalyzer&&) noexcept = default;
 CKeywordAnalyzer& CKeywordAnalyzer::operator=(CKeywordAnalyzer&&) noexcept = default;
+
+void CKeywordAnalyzer::SetThreadThreshold(std::size_t units) noexcept
+{
+    threadThreshold = units;
+}
 
 int CKeywordAnalyzer::Reset()
 {
@@ -697,7 +484,8 @@ int CKeywordAnalyzer::Analyze()
     keywordMemory.reset();
     segmentedText.clear();
     CPipeline pipeline(sourceText, std::nullopt);
-    pipeline.Run(segmentedText);
+    pipeline.Run(segmentedText,
+                 sourceText.size() >= threadThreshold && std::thread::hardware_concurrency() > 1);
     keywordMemory = std::make_unique<CBlockResource>(pipeline.KeywordBytes());
     keywords = pipeline.TakeKeywords(*keywordMemory);
     return 1;

@@ -63,6 +63,11 @@ public:
     // The number of records after `last`, without keeping them. For measuring the phases.
     std::size_t CountRecordsAfter(Phase last) const;
 
+    // Texts of at least this many units are counted on a second thread while the passes run,
+    // when the machine has two cores or more; the result is the same.
+    void SetThreadThreshold(std::size_t units) noexcept;
+    static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
+
     // Removes one trailing particle from text (shortening the view). True when a
     // single-character particle was removed and another cut may follow; false when a
     // two-character ending was removed or nothing was.
@@ -75,4 +80,5 @@ private:
     // them.
     std::unique_ptr<CBlockResource> keywordMemory;
     std::vector<CKeyword> keywords;
+    std::size_t threadThreshold = kDefaultThreadThreshold;
 };

@@ -115,6 +115,48 @@ TEST(Differential, RandomTextsMatchTheReference)
     }
 }
 
+// Everything an analysis gives, line and flag of each occurrence included.
+void ExpectSameAnalysis(const CKeywordAnalyzer& a, const CKeywordAnalyzer& b)
+{
+    ASSERT_EQ(a.GetSegmentedText(), b.GetSegmentedText());
+    ASSERT_EQ(a.GetKeywords().size(), b.GetKeywords().size());
+    for (std::size_t i = 0; i < a.GetKeywords().size(); ++i) {
+        const CKeyword& x = a.GetKeywords()[i];
+        const CKeyword& y = b.GetKeywords()[i];
+        ASSERT_EQ(x.GetText(), y.GetText()) << "keyword " << i;
+        ASSERT_EQ(x.GetKind(), y.GetKind());
+        ASSERT_EQ(x.GetFrequency(), y.GetFrequency());
+        ASSERT_EQ(x.GetOccurrences().size(), y.GetOccurrences().size());
+        for (std::size_t o = 0; o < x.GetOccurrences().size(); ++o) {
+            const COccurrence& p = x.GetOccurrences()[o];
+            const COccurrence& q = y.GetOccurrences()[o];
+            ASSERT_TRUE(p.line == q.line && p.flag == q.flag && p.position == q.position)
+                << "occurrence " << o << " of keyword " << i;
+        }
+    }
+}
+
+// Counting on a second thread hands the records over in batches; long texts fill many of
+// them, so the passes also wait for the counting thread.
+TEST(Differential, CountingOnASecondThreadGivesTheSameResult)
+{
+    std::mt19937 random(151226);
+    for (int i = 0; i < 40; ++i) {
+        const std::u16string text = RandomText(random, i < 30 ? 3000 : 200000);
+        CKeywordAnalyzer oneThread;
+        oneThread.SetThreadThreshold(static_cast<std::size_t>(-1));
+        oneThread.SetText(text);
+        oneThread.Analyze();
+        CKeywordAnalyzer twoThreads;
+        twoThreads.SetThreadThreshold(0);
+        twoThreads.SetText(text);
+        twoThreads.Analyze();
+        twoThreads.Analyze();  // a second analysis starts from scratch
+        ExpectSameAnalysis(oneThread, twoThreads);
+        if (HasFatalFailure()) return;
+    }
+}
+
 std::u16string ReadCorpus(const char* name)
 {
     std::ifstream in(std::string(VELDANE_SHARED_DIR) + "/corpus/" + name, std::ios::binary);
@@ -139,6 +181,11 @@ TEST(Differential, JapaneseDocumentsMatchTheReference)
         analyzer.Analyze();
         EXPECT_GT(analyzer.GetKeywords().size(), 1000u);
         ExpectResultInvariants(analyzer);
+        CKeywordAnalyzer twoThreads;
+        twoThreads.SetThreadThreshold(0);
+        twoThreads.SetText(text);
+        twoThreads.Analyze();
+        ExpectSameAnalysis(analyzer, twoThreads);
     }
 }
 

@@ -1,0 +1,211 @@
+#include "keyword_counter.h"
+
+#include "keyword_order.h"
+
+void CCounter::Reserve(std::size_t units)
+{
+    // Every selected record has two units or more.
+    m_counted.reserve(units / 2 + 1);
+    // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
+    m_entries.reserve(units / 16 + 1024);
+}
+
+void CCounter::Add(std::u16string_view text, bool transient, CharClass kind,
+                   const COccurrence& occurrence)
+{
+    const std::uint64_t hash = CKeywordIndex::Hash(text);
+    if (transient) {
+        // The text may change right after, so it is counted at once, after the waiting
+        // records before it.
+        Finish();
+        CountNow(text, true, kind, hash, occurrence);
+        return;
+    }
+    if (m_waitingSize == kWaitingCount) {
+        const CWaiting& w = m_waiting[m_waitingFirst];
+        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
+        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
+        --m_waitingSize;
+    }
+    m_index.Prefetch(hash);
+    m_waiting[(m_waitingFirst + m_waitingSize) % kWaitingCount] = {
+        text.data(), static_cast<std::uint32_t>(text.size()), kind, hash, occurrence};
+    ++m_waitingSize;
+}
+
+void CCounter::Finish()
+{
+    for (; m_waitingSize > 0; --m_waitingSize) {
+        const CWaiting& w = m_waiting[m_waitingFirst];
+        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
+        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
+    }
+}
+
+// Counts one selected record: a new text becomes an entry, a known one adds to its frequency.
+void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind,
+                        std::uint64_t hash, const COccurrence& occurrence)
+{
+    std::size_t slot = 0;
+    std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
+    if (entry != CKeywordIndex::kNone) {
+        ++m_entries[entry].frequency;
+    } else {
+        const char16_t* key = text.data();
+        if (transient) key = m_keyStore.Keep(text);
+        entry = static_cast<std::uint32_t>(m_entries.size());
+        m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
+        m_entryUnits += text.size() + 1;
+        m_index.Insert(slot, hash, entry);
+    }
+    m_counted.push_back({entry, occurrence});
+}
+
+// Each keyword's text and occurrence list are allocated once, at their final size.
+std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
+{
+    const std::size_t count = m_entries.size();
+    // Each entry's bucket, and the first four units of its text as a number that orders like
+    // the text, so that the sort within a bucket rarely needs the texts themselves.
+    std::vector<std::uint32_t> bucketOf(count);
+    std::vector<std::uint32_t> bucketStart;
+    std::vector<std::uint64_t> prefix(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string_view text = m_entries[i].Text();
+        bucketOf[i] = KeywordBucket(KeywordHash(text), count);
+        if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
+        ++bucketStart[bucketOf[i] + 1];
+        std::uint64_t key = 0;
+        for (std::size_t u = 0; u < 4; ++u) key = key << 16 | (u < text.size() ? text[u] : 0);
+        prefix[i] = key;
+    }
+    for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
+    std::vector<std::uint32_t> order(count);
+    {
+        std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
+        for (std::uint32_t i = 0; i < count; ++i) order[next[bucketOf[i]]++] = i;
+    }
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
+                  [this, &prefix](std::uint32_t x, std::uint32_t y) {
+                      if (prefix[x] != prefix[y]) return prefix[x] < prefix[y];
+                      return m_entries[x].Text() < m_entries[y].Text();
+                  });
+    }
+    std::vector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
+    for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
+
+    // The keywords are filled in entry order, which reads their texts in source order.
+    std::vector<CKeyword> result;
+    ReserveLarge(result, count);
+    for (std::size_t place = 0; place < count; ++place)
+        result.emplace_back(std::u16string_view(), Other, 0, &memory);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CEntry& e = m_entries[i];
+        CKeyword& keyword = result[rank[i]];
+        keyword.SetText(e.Text());
+        keyword.SetKind(e.kind);
+        keyword.SetFrequency(e.frequency);
+        keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+    }
+    for (const CCounted& c : m_counted)
+        result[rank[c.entry]].GetOccurrences().push_back(c.occurrence);
+    return result;
+}
+
+CCountingThread::CCountingThread(CCounter& counter) : m_counter(counter)
+{
+    for (CBatch& batch : m_batches) batch.items.reserve(kBatchItems);
+    m_current = &m_batches[0];
+    for (std::size_t i = 1; i < kBatchCount; ++i) m_empty.push_back(&m_batches[i]);
+    m_thread = std::thread([this] { CountBatches(); });
+}
+
+CCountingThread::~CCountingThread()
+{
+    Stop();
+}
+
+void CCountingThread::Add(std::u16string_view text, bool transient, CharClass kind,
+                          const COccurrence& occurrence)
+{
+    CItem item{text.data(), static_cast<std::uint32_t>(text.size()), 0, kind, occurrence};
+    if (transient) {
+        item.text = nullptr;
+        item.offset = static_cast<std::uint32_t>(m_current->texts.size());
+        m_current->texts.append(text);
+    }
+    m_current->items.push_back(item);
+    if (m_current->items.size() == kBatchItems) Submit();
+}
+
+void CCountingThread::Finish()
+{
+    if (!m_current->items.empty()) Submit();
+    Stop();
+    if (m_failure) std::rethrow_exception(m_failure);
+}
+
+// Hands the filled batch to the thread and takes an empty one, waiting for it if need be.
+void CCountingThread::Submit()
+{
+    std::unique_lock lock(m_mutex);
+    m_full.push_back(m_current);
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_empty.empty(); });
+    m_current = m_empty.back();
+    m_empty.pop_back();
+}
+
+void CCountingThread::CountBatches()
+{
+    for (;;) {
+        CBatch* batch = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+            if (m_full.empty()) break;
+            batch = m_full.front();
+            m_full.erase(m_full.begin());
+        }
+        // After a failure the batches still go back, so that the passes never wait for one.
+        if (!m_failure) {
+            try {
+                for (const CItem& item : batch->items) {
+                    if (item.text) {
+                        m_counter.Add({item.text, item.length}, false, item.kind, item.occurrence);
+                    } else {
+                        m_counter.Add({batch->texts.data() + item.offset, item.length}, true,
+                                      item.kind, item.occurrence);
+                    }
+                }
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        }
+        batch->items.clear();
+        batch->texts.clear();
+        std::lock_guard lock(m_mutex);
+        m_empty.push_back(batch);
+        m_changed.notify_all();
+    }
+    if (!m_failure) {
+        try {
+            m_counter.Finish();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+}
+
+// Lets the thread count what it was given and end, and waits for it.
+void CCountingThread::Stop() noexcept
+{
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    m_thread.join();
+}
