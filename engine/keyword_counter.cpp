@@ -8,6 +8,8 @@ void CCounter::Reserve(std::size_t units)
     m_counted.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
+    m_keywordHashes.reserve(units / 16 + 1024);
+    m_prefixes.reserve(units / 16 + 1024);
 }
 
 void CCounter::Add(std::u16string_view text, bool transient, CharClass kind,
@@ -55,6 +57,10 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
         if (transient) key = m_keyStore.Keep(text);
         entry = static_cast<std::uint32_t>(m_entries.size());
         m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
+        m_keywordHashes.push_back(KeywordHash(text));
+        std::uint64_t prefix = 0;
+        for (std::size_t u = 0; u < 4; ++u) prefix = prefix << 16 | (u < text.size() ? text[u] : 0);
+        m_prefixes.push_back(prefix);
         m_entryUnits += text.size() + 1;
         m_index.Insert(slot, hash, entry);
     }
@@ -65,19 +71,14 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
 std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
 {
     const std::size_t count = m_entries.size();
-    // Each entry's bucket, and the first four units of its text as a number that orders like
-    // the text, so that the sort within a bucket rarely needs the texts themselves.
+    // Each entry's bucket. The sort within a bucket compares the entries' first four units as
+    // a number before it compares their texts.
     std::vector<std::uint32_t> bucketOf(count);
     std::vector<std::uint32_t> bucketStart;
-    std::vector<std::uint64_t> prefix(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::u16string_view text = m_entries[i].Text();
-        bucketOf[i] = KeywordBucket(KeywordHash(text), count);
+        bucketOf[i] = KeywordBucket(m_keywordHashes[i], count);
         if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
         ++bucketStart[bucketOf[i] + 1];
-        std::uint64_t key = 0;
-        for (std::size_t u = 0; u < 4; ++u) key = key << 16 | (u < text.size() ? text[u] : 0);
-        prefix[i] = key;
     }
     for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
     std::vector<std::uint32_t> order(count);
@@ -87,8 +88,8 @@ std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
     }
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
-                  [this, &prefix](std::uint32_t x, std::uint32_t y) {
-                      if (prefix[x] != prefix[y]) return prefix[x] < prefix[y];
+                  [this](std::uint32_t x, std::uint32_t y) {
+                      if (m_prefixes[x] != m_prefixes[y]) return m_prefixes[x] < m_prefixes[y];
                       return m_entries[x].Text() < m_entries[y].Text();
                   });
     }

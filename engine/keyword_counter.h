@@ -169,6 +169,10 @@ private:
     std::size_t m_waitingSize = 0;
 
     CLargeVector<CEntry> m_entries;
+    // Of each entry: its keyword hash, and its first four units (0 past the end) as a number
+    // that orders like the texts. Made while the text is at hand, for the ordering at the end.
+    CLargeVector<std::uint32_t> m_keywordHashes;
+    CLargeVector<std::uint64_t> m_prefixes;
     std::size_t m_entryUnits = 0;  // the units of all entries' texts, each with a terminator
     CLargeVector<CCounted> m_counted;
     CTextStore m_keyStore;
