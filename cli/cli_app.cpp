@@ -1,7 +1,10 @@
 #include "cli_app.h"
 
 #include <unistd.h>
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -161,16 +164,7 @@ std::string BuildOutput(const CCommandLine& commandLine, const CKeywordAnalyzer&
     if (commandLine.format == OutputFormat::Json) {
         return BuildAnalysisJson(analyzer.GetSegmentedText(), analyzer.GetKeywords());
     }
-    // Row by row, so that the UTF-16 text of the whole table is never held.
-    std::size_t estimate = 0;
-    for (const CKeyword& keyword : analyzer.GetKeywords()) estimate += 3 * keyword.GetLength() + 32;
-    ReserveLarge(out, estimate);
-    std::u16string row;
-    for (const CKeyword& keyword : analyzer.GetKeywords()) {
-        row.clear();
-        AppendKeywordRow(row, keyword);
-        AppendUtf8(out, row);
-    }
+    return BuildKeywordTsvUtf8(analyzer.GetKeywords());
     return out;
 }
 
@@ -215,6 +209,35 @@ int Run(std::span<const std::string_view> args)
 }
 
 }  // namespace
+
+std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
+{
+    // Room for the longest rows: 3 bytes per unit of text, and the kind name, two numbers and
+    // four separators in 64 bytes. Rows are written straight into it, the UTF-16 row never made.
+    std::array<std::string, Compound + 1> kindNames;
+    for (std::size_t kind = 0; kind < kindNames.size(); ++kind)
+        AppendUtf8(kindNames[kind], KindDisplayName(static_cast<std::int32_t>(kind)));
+    std::size_t room = 0;
+    for (const CKeyword& keyword : keywords) room += 3 * std::size_t{keyword.GetLength()} + 64;
+    std::string out;
+    ReserveLarge(out, room);
+    out.resize(room);
+    char* p = out.data();
+    for (const CKeyword& keyword : keywords) {
+        p = WriteUtf8(p, keyword.GetText());
+        *p++ = '\t';
+        const auto kind = static_cast<std::size_t>(keyword.GetKind());
+        if (kind < kindNames.size())
+            p = std::copy(kindNames[kind].begin(), kindNames[kind].end(), p);
+        *p++ = '\t';
+        p = std::to_chars(p, p + 20, keyword.GetLength()).ptr;
+        *p++ = '\t';
+        p = std::to_chars(p, p + 20, keyword.GetFrequency()).ptr;
+        *p++ = '\n';
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return out;
+}
 
 std::string_view HelpText() noexcept
 {

@@ -3,6 +3,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "keyword.h"
 
 // What the command line asks for.
 enum class CliCommand { Help, Analyze, Segment };
@@ -28,6 +31,10 @@ struct [[nodiscard]] CParseResult {
 // ends the options, and "-" or no FILE means standard input. "--help" (or "-h") anywhere asks
 // for the help text.
 CParseResult ParseCommandLine(std::span<const std::string_view> args);
+
+// The keywords as tab-separated UTF-8 rows: text, kind name, length, frequency. The same text as
+// the window's copy of the rows, converted to UTF-8 (a lone surrogate becomes U+FFFD).
+std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords);
 
 // The help text: usage, options and exit statuses.
 std::string_view HelpText() noexcept;

@@ -180,13 +180,9 @@ void AppendCodePoint(std::string& out, char32_t codePoint)
     }
 }
 
-void AppendUtf8(std::string& out, std::u16string_view text)
+char* WriteUtf8(char* out, std::u16string_view text) noexcept
 {
-    // A code unit takes at most 3 bytes, a surrogate pair 4 for its 2 units: room is made once
-    // and the bytes are written straight into it.
-    const std::size_t old = out.size();
-    out.resize(old + 3 * text.size());
-    auto* p = reinterpret_cast<unsigned char*>(out.data()) + old;
+    auto* p = reinterpret_cast<unsigned char*>(out);
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
@@ -215,5 +211,15 @@ void AppendUtf8(std::string& out, std::u16string_view text)
             *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
-    out.resize(static_cast<std::size_t>(p - reinterpret_cast<unsigned char*>(out.data())));
+    return reinterpret_cast<char*>(p);
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text)
+{
+    // A code unit takes at most 3 bytes, a surrogate pair 4 for its 2 units: room is made once
+    // and the bytes are written straight into it.
+    const std::size_t old = out.size();
+    out.resize(old + 3 * text.size());
+    const char* end = WriteUtf8(out.data() + old, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }

@@ -32,6 +32,10 @@ CUtf8DecodeResult DecodeUtf8(std::string_view bytes, std::size_t maxUnits);
 // A short English description of a decoding error, for messages.
 std::string_view Utf8ErrorDescription(Utf8Error error) noexcept;
 
+// Writes `text` as UTF-8 from `out` on, at most 3 bytes per code unit, and returns the end.
+// A surrogate pair becomes its one code point; a lone surrogate becomes U+FFFD.
+char* WriteUtf8(char* out, std::u16string_view text) noexcept;
+
 // Appends `text` to `out` as UTF-8. A surrogate pair becomes its one code point; a lone
 // surrogate, which UTF-8 cannot express, becomes U+FFFD.
 void AppendUtf8(std::string& out, std::u16string_view text);

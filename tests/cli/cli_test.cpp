@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "keyword_analyzer.h"
+#include "keyword_table.h"
 #include "utf8.h"
 
 namespace {
@@ -381,6 +383,24 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "veldane-cli: cannot write to standard output " + c.reason + "\n");
     }
+}
+
+// The TSV is written straight as UTF-8; it must be the window's copy text, converted.
+TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
+{
+    CKeywordAnalyzer analyzer;
+    analyzer.SetText(
+        u"東京タワーへ行った。ＡＢＣ１２ カタカナ abc12 \xD800漢字 𠮷野家の本 テスト\n"
+        u"東京タワー x\xDC00y");
+    analyzer.Analyze();
+    std::vector<CKeyword> keywords = analyzer.GetKeywords();
+    ASSERT_GE(keywords.size(), 5u);
+    keywords.emplace_back(u"zz", static_cast<CharClass>(-1), 2147483647);
+    keywords.emplace_back(u"\xDBFF", static_cast<CharClass>(99), 0);
+    std::vector<const CKeyword*> rows;
+    for (const CKeyword& keyword : keywords) rows.push_back(&keyword);
+    EXPECT_EQ(BuildKeywordTsvUtf8(keywords), Utf8(BuildKeywordTsv(rows)));
+    EXPECT_EQ(BuildKeywordTsvUtf8({}), "");
 }
 
 TEST(ParseCommandLineTest, ReadsOptionsAndFile)
