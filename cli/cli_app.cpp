@@ -212,30 +212,39 @@ int Run(std::span<const std::string_view> args)
 
 std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
 {
-    // Room for the longest rows: 3 bytes per unit of text, and the kind name, two numbers and
-    // four separators in 64 bytes. Rows are written straight into it, the UTF-16 row never made.
     std::array<std::string, Compound + 1> kindNames;
     for (std::size_t kind = 0; kind < kindNames.size(); ++kind)
         AppendUtf8(kindNames[kind], KindDisplayName(static_cast<std::int32_t>(kind)));
-    std::size_t room = 0;
-    for (const CKeyword& keyword : keywords) room += 3 * std::size_t{keyword.GetLength()} + 64;
+    // Room for the longest row: 3 bytes per unit of text, and the kind name, two numbers and
+    // four separators in 64 bytes. The rows are written straight into the text, some rows at a
+    // time, so that only about the bytes written are ever touched.
+    auto room = [](const CKeyword& keyword) { return 3 * std::size_t{keyword.GetLength()} + 64; };
+    std::size_t total = 0;
+    for (const CKeyword& keyword : keywords) total += room(keyword);
     std::string out;
-    ReserveLarge(out, room);
-    out.resize(room);
-    char* p = out.data();
-    for (const CKeyword& keyword : keywords) {
-        p = WriteUtf8(p, keyword.GetText());
-        *p++ = '\t';
-        const auto kind = static_cast<std::size_t>(keyword.GetKind());
-        if (kind < kindNames.size())
-            p = std::copy(kindNames[kind].begin(), kindNames[kind].end(), p);
-        *p++ = '\t';
-        p = std::to_chars(p, p + 20, keyword.GetLength()).ptr;
-        *p++ = '\t';
-        p = std::to_chars(p, p + 20, keyword.GetFrequency()).ptr;
-        *p++ = '\n';
+    ReserveLarge(out, total);
+    constexpr std::size_t kGroupBytes = 65536;
+    for (auto row = keywords.begin(); row != keywords.end();) {
+        std::size_t groupBytes = 0;
+        auto end = row;
+        for (; end != keywords.end() && groupBytes < kGroupBytes; ++end) groupBytes += room(*end);
+        const std::size_t used = out.size();
+        out.resize(used + groupBytes);
+        char* p = out.data() + used;
+        for (; row != end; ++row) {
+            p = WriteUtf8(p, row->GetText());
+            *p++ = '\t';
+            const auto kind = static_cast<std::size_t>(row->GetKind());
+            if (kind < kindNames.size())
+                p = std::copy(kindNames[kind].begin(), kindNames[kind].end(), p);
+            *p++ = '\t';
+            p = std::to_chars(p, p + 20, row->GetLength()).ptr;
+            *p++ = '\t';
+            p = std::to_chars(p, p + 20, row->GetFrequency()).ptr;
+            *p++ = '\n';
+        }
+        out.resize(static_cast<std::size_t>(p - out.data()));
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 

@@ -8,6 +8,8 @@ void CCounter::Reserve(std::size_t units)
     m_counted.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
+    m_index.Reserve(units / 32);
+    m_keyStore.SetFirstBlock(units / 16);
     m_keywordHashes.reserve(units / 16 + 1024);
     m_prefixes.reserve(units / 16 + 1024);
 }
@@ -73,17 +75,17 @@ std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
     const std::size_t count = m_entries.size();
     // Each entry's bucket. The sort within a bucket compares the entries' first four units as
     // a number before it compares their texts.
-    std::vector<std::uint32_t> bucketOf(count);
-    std::vector<std::uint32_t> bucketStart;
+    CLargeVector<std::uint32_t> bucketOf(count);
+    CLargeVector<std::uint32_t> bucketStart;
     for (std::size_t i = 0; i < count; ++i) {
         bucketOf[i] = KeywordBucket(m_keywordHashes[i], count);
         if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
         ++bucketStart[bucketOf[i] + 1];
     }
     for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
-    std::vector<std::uint32_t> order(count);
+    CLargeVector<std::uint32_t> order(count);
     {
-        std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
+        CLargeVector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
         for (std::uint32_t i = 0; i < count; ++i) order[next[bucketOf[i]]++] = i;
     }
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
@@ -93,7 +95,7 @@ std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
                       return m_entries[x].Text() < m_entries[y].Text();
                   });
     }
-    std::vector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
+    CLargeVector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
     for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
 
     // The keywords are filled in entry order, which reads their texts in source order.

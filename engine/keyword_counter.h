@@ -20,13 +20,18 @@
 // from a page to a huge page.
 class CTextStore {
 public:
+    // Sets the size of the first block, at most a huge page, for the texts expected.
+    void SetFirstBlock(std::size_t units) noexcept
+    {
+        m_firstBlockUnits = std::clamp(units, m_firstBlockUnits, kLargestBlockUnits);
+    }
     const char16_t* Keep(std::u16string_view text)
     {
         if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
             const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
             CLargeVector<char16_t> block;
             block.reserve(
-                std::max({kFirstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
+                std::max({m_firstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
             m_blocks.push_back(std::move(block));
         }
         CLargeVector<char16_t>& block = m_blocks.back();
@@ -36,7 +41,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFirstBlockUnits = 2048;
+    std::size_t m_firstBlockUnits = 2048;
     static constexpr std::size_t kLargestBlockUnits = kHugePage / sizeof(char16_t);
     std::vector<CLargeVector<char16_t>> m_blocks;
 };
@@ -79,6 +84,13 @@ public:
             if (s.hash == static_cast<std::uint32_t>(hash) && entries[s.index].Text() == text)
                 return s.index;
         }
+    }
+    // Makes room for `count` keywords without growing.
+    void Reserve(std::size_t count)
+    {
+        std::size_t size = m_slots.size();
+        while (size < count * 2) size *= 2;
+        if (size > m_slots.size()) Rehash(size);
     }
     // Starts loading the slot where a lookup of `hash` begins.
     void Prefetch(std::uint64_t hash) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -23,6 +24,15 @@ inline void AdviseHugePages(void* begin, std::size_t bytes) noexcept
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    // The part before the first huge page boundary is filled first and stays in small pages:
+    // one call maps it at once instead of a fault per page.
+    const std::uintptr_t pageMask = 4095;
+    const std::uintptr_t headBegin = (start + pageMask) & ~pageMask;
+    const std::uintptr_t headEnd = std::min(first, start + bytes) & ~pageMask;
+    if (headBegin < headEnd)
+        madvise(reinterpret_cast<void*>(headBegin), headEnd - headBegin, MADV_POPULATE_WRITE);
+#endif
 #else
     static_cast<void>(begin);
     static_cast<void>(bytes);
@@ -37,9 +47,10 @@ void ReserveLarge(Container& container, std::size_t count)
     AdviseHugePages(container.data(), container.capacity() * sizeof(*container.data()));
 }
 
-// Allocates arrays of a huge page or more as whole huge pages of their own, advised before
-// anything touches them. An array from the general heap shares its first huge page with the
-// heap's bookkeeping, so up to 2 MiB of it would still be touched 4 KiB at a time.
+// Allocates arrays of a quarter huge page or more as whole huge pages of their own, advised
+// before anything touches them. An array from the general heap shares its first huge page with
+// the heap's bookkeeping, so up to 2 MiB of it would still be touched 4 KiB at a time; one
+// huge page costs less to map than 128 small ones.
 template <typename T>
 struct CHugePageAllocator {
     using value_type = T;
@@ -57,7 +68,7 @@ struct CHugePageAllocator {
     T* allocate(std::size_t n)
     {
         if (n > static_cast<std::size_t>(-1) / 2 / sizeof(T)) throw std::bad_alloc();
-        if (n * sizeof(T) < kHugePage) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (n * sizeof(T) < kSmallest) return static_cast<T*>(::operator new(n * sizeof(T)));
 #if defined(__linux__)
         // Map one huge page more than needed, then give back what lies outside the aligned part.
         const std::size_t bytes = MappedBytes(n);
@@ -78,7 +89,7 @@ struct CHugePageAllocator {
     void deallocate(T* p, std::size_t n) noexcept
     {
 #if defined(__linux__)
-        if (n * sizeof(T) >= kHugePage) {
+        if (n * sizeof(T) >= kSmallest) {
             munmap(p, MappedBytes(n));
             return;
         }
@@ -89,6 +100,9 @@ struct CHugePageAllocator {
     {
         return true;
     }
+
+private:
+    static constexpr std::size_t kSmallest = kHugePage / 4;
 };
 
 // A vector whose large storage is huge pages of its own.
