@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -202,10 +203,16 @@ int Run(std::span<const std::string_view> args)
         ReportError(ReadFailureMessage(inputName, ReadStatus::OutOfMemory, 0));
         return kExitFailure;
     }
-    CKeywordAnalyzer analyzer;
-    analyzer.AdoptSourceText(std::move(text));
-    analyzer.Analyze();
-    return WriteOutput(BuildOutput(commandLine, analyzer));
+    // The analysis is kept until the process ends: the system takes its memory back at exit
+    // far faster than the destructors of 100,000s of keywords and the unmapping of each buffer.
+    // A pointer that stays reachable (and is really stored) is no leak to leak checkers.
+    [[maybe_unused]] static CKeywordAnalyzer* volatile keptToExit = nullptr;
+    auto analyzer = std::make_unique<CKeywordAnalyzer>();
+    analyzer->AdoptSourceText(std::move(text));
+    analyzer->Analyze();
+    const int status = WriteOutput(BuildOutput(commandLine, *analyzer));
+    keptToExit = analyzer.release();
+    return status;
 }
 
 }  // namespace
