@@ -76,7 +76,8 @@ public:
     }
 
     // Runs the analysis; with countOnThread the counting runs on a second thread.
-    void Run(std::u16string& segmented, bool countOnThread = false);
+    // Without `segmented`, no segmented text is made.
+    void Run(std::u16string* segmented, bool countOnThread = false);
     std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& memory)
     {
         return m_counter.TakeKeywords(memory);
@@ -102,7 +103,7 @@ private:
     void MergeIntoSecond(const CRecord& first, CRecord& second, CharClass kind);
 
     void EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
-                std::int32_t flag, std::u16string& segmented);
+                std::int32_t flag, std::u16string* segmented);
     // True when the stream ends after `done`: the record is then collected or counted.
     bool StopsAfter(Phase done, const CRecord& record)
     {
@@ -209,12 +210,12 @@ void CPipeline::MergeIntoSecond(const CRecord& first, CRecord& second, CharClass
     second.occurrence = first.occurrence;
 }
 
-void CPipeline::Run(std::u16string& segmented, bool countOnThread)
+void CPipeline::Run(std::u16string* segmented, bool countOnThread)
 {
     const std::size_t n = m_source.size();
     if (n == 0) return;
     const char16_t* s = m_source.data();
-    ReserveLarge(segmented, n + n / 2);
+    if (segmented) ReserveLarge(*segmented, n + n / 2);
     if (m_stopAfter < 0) {
         m_counter.Reserve(n);
         if (countOnThread) {
@@ -261,7 +262,7 @@ void CPipeline::Run(std::u16string& segmented, bool countOnThread)
 }
 
 void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
-                       std::int32_t flag, std::u16string& segmented)
+                       std::int32_t flag, std::u16string* segmented)
 {
     if (cls == Space) return;
     const char16_t* s = m_source.data();
@@ -280,10 +281,12 @@ void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::i
         --record.data;
         ++record.length;
         record.occurrence.position = static_cast<std::int32_t>(start - 1);
-        segmented += kHonorificPrefix;
+        if (segmented) *segmented += kHonorificPrefix;
     }
-    segmented.append(s + start, end - start);
-    segmented += kSeparator;
+    if (segmented) {
+        segmented->append(s + start, end - start);
+        *segmented += kSeparator;
+    }
 
     if (m_segmented.present) AfterSegmentation(m_segmented.record);
     m_segmented.record = record;
@@ -455,6 +458,11 @@ void CKeywordAnalyzer::SetThreadThreshold(std::size_t units) noexcept
     threadThreshold = units;
 }
 
+void CKeywordAnalyzer::SetMakeSegmentedText(bool make) noexcept
+{
+    makeSegmentedText = make;
+}
+
 int CKeywordAnalyzer::Reset()
 {
     segmentedText.clear();
@@ -484,7 +492,7 @@ int CKeywordAnalyzer::Analyze()
     keywordMemory.reset();
     segmentedText.clear();
     CPipeline pipeline(sourceText, std::nullopt);
-    pipeline.Run(segmentedText,
+    pipeline.Run(makeSegmentedText ? &segmentedText : nullptr,
                  sourceText.size() >= threadThreshold && std::thread::hardware_concurrency() > 1);
     keywordMemory = std::make_unique<CBlockResource>(pipeline.KeywordBytes());
     keywords = pipeline.TakeKeywords(*keywordMemory);
@@ -493,17 +501,15 @@ int CKeywordAnalyzer::Analyze()
 
 std::vector<CKeyword> CKeywordAnalyzer::RecordsAfter(Phase last) const
 {
-    std::u16string segmented;
     CPipeline pipeline(sourceText, last);
-    pipeline.Run(segmented);
+    pipeline.Run(nullptr);
     return pipeline.TakeRecords();
 }
 
 std::size_t CKeywordAnalyzer::CountRecordsAfter(Phase last) const
 {
-    std::u16string segmented;
     CPipeline pipeline(sourceText, last, false);
-    pipeline.Run(segmented);
+    pipeline.Run(nullptr);
     return pipeline.RecordCount();
 }
 

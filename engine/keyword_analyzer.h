@@ -63,6 +63,10 @@ public:
     // The number of records after `last`, without keeping them. For measuring the phases.
     std::size_t CountRecordsAfter(Phase last) const;
 
+    // With false, Analyze leaves the segmented text empty: for callers that never read it, as
+    // making it is a good part of the work. True from the start.
+    void SetMakeSegmentedText(bool make) noexcept;
+
     // Texts of at least this many units are counted on a second thread while the passes run,
     // when the machine has two cores or more; the result is the same.
     void SetThreadThreshold(std::size_t units) noexcept;
@@ -81,4 +85,5 @@ private:
     std::unique_ptr<CBlockResource> keywordMemory;
     std::vector<CKeyword> keywords;
     std::size_t threadThreshold = kDefaultThreadThreshold;
+    bool makeSegmentedText = true;
 };

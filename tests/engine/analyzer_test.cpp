@@ -223,6 +223,19 @@ TEST(Analyzer, LifecycleAndReset)
         EXPECT_GE(keyword.GetOccurrences().back().position, 0);
     }
 
+    // Without the segmented text the keywords are the same.
+    CKeywordAnalyzer withText;
+    CKeywordAnalyzer withoutText;
+    withoutText.SetMakeSegmentedText(false);
+    for (CKeywordAnalyzer* a : {&withText, &withoutText}) {
+        a->SetText(u"お茶を飲む 東京タワー\nおすし");
+        a->Analyze();
+    }
+    EXPECT_EQ(test_util::Describe(withText.GetKeywords()),
+              test_util::Describe(withoutText.GetKeywords()));
+    EXPECT_EQ(withText.GetSegmentedText(), u"お|お茶|を|飲|む|東京|タワー|\n|おすし|");
+    EXPECT_TRUE(withoutText.GetSegmentedText().empty());
+
     const CKeyword fresh;
     EXPECT_EQ(fresh.GetKind(), Other);
     EXPECT_EQ(fresh.GetFrequency(), 0);
