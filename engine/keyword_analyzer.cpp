@@ -78,11 +78,10 @@ public:
     // Runs the analysis; with countOnThread the counting runs on a second thread.
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
-    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& memory)
+    std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
     {
-        return m_counter.TakeKeywords(memory);
+        return m_counter.TakeKeywords(memory, parallel);
     }
-    std::size_t KeywordBytes() const noexcept { return m_counter.KeywordBytes(); }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
 
@@ -468,7 +467,7 @@ int CKeywordAnalyzer::Reset()
     segmentedText.clear();
     sourceText.clear();
     keywords.clear();
-    keywordMemory.reset();
+    keywordMemory.clear();
     return 1;
 }
 
@@ -489,13 +488,13 @@ int CKeywordAnalyzer::Analyze()
     // The list is emptied even for an empty text, so that a second Analyze without Reset
     // never runs the passes over the counted keywords of the first.
     keywords.clear();
-    keywordMemory.reset();
+    keywordMemory.clear();
     segmentedText.clear();
+    const bool parallel =
+        sourceText.size() >= threadThreshold && std::thread::hardware_concurrency() > 1;
     CPipeline pipeline(sourceText, std::nullopt);
-    pipeline.Run(makeSegmentedText ? &segmentedText : nullptr,
-                 sourceText.size() >= threadThreshold && std::thread::hardware_concurrency() > 1);
-    keywordMemory = std::make_unique<CBlockResource>(pipeline.KeywordBytes());
-    keywords = pipeline.TakeKeywords(*keywordMemory);
+    pipeline.Run(makeSegmentedText ? &segmentedText : nullptr, parallel);
+    keywords = pipeline.TakeKeywords(keywordMemory, parallel);
     return 1;
 }
 

@@ -68,7 +68,8 @@ public:
     void SetMakeSegmentedText(bool make) noexcept;
 
     // Texts of at least this many units are counted on a second thread while the passes run,
-    // when the machine has two cores or more; the result is the same.
+    // and their keyword list is made by two threads, when the machine has two cores or more;
+    // the result is the same.
     void SetThreadThreshold(std::size_t units) noexcept;
     static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
 
@@ -82,7 +83,7 @@ private:
     std::u16string sourceText;
     // Holds the texts and occurrence lists of `keywords`, so it is declared first and outlives
     // them.
-    std::unique_ptr<CBlockResource> keywordMemory;
+    std::vector<std::unique_ptr<CBlockResource>> keywordMemory;
     std::vector<CKeyword> keywords;
     std::size_t threadThreshold = kDefaultThreadThreshold;
     bool makeSegmentedText = true;

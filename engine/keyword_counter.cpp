@@ -1,5 +1,6 @@
 #include "keyword_counter.h"
 
+#include "background_task.h"
 #include "keyword_order.h"
 
 void CCounter::Reserve(std::size_t units)
@@ -63,20 +64,19 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
         std::uint64_t prefix = 0;
         for (std::size_t u = 0; u < 4; ++u) prefix = prefix << 16 | (u < text.size() ? text[u] : 0);
         m_prefixes.push_back(prefix);
-        m_entryUnits += text.size() + 1;
         m_index.Insert(slot, hash, entry);
     }
     m_counted.push_back({entry, occurrence});
 }
 
 // Each keyword's text and occurrence list are allocated once, at their final size.
-std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
+std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)
 {
     const std::size_t count = m_entries.size();
     // Each entry's bucket. The sort within a bucket compares the entries' first four units as
     // a number before it compares their texts.
     CLargeVector<std::uint32_t> bucketOf(count);
-    CLargeVector<std::uint32_t> bucketStart;
+    CLargeVector<std::uint32_t> bucketStart(1);
     for (std::size_t i = 0; i < count; ++i) {
         bucketOf[i] = KeywordBucket(m_keywordHashes[i], count);
         if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
@@ -88,31 +88,68 @@ std::vector<CKeyword> CCounter::TakeKeywords(std::pmr::memory_resource& memory)
         CLargeVector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
         for (std::uint32_t i = 0; i < count; ++i) order[next[bucketOf[i]]++] = i;
     }
-    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
-        std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
-                  [this](std::uint32_t x, std::uint32_t y) {
-                      if (m_prefixes[x] != m_prefixes[y]) return m_prefixes[x] < m_prefixes[y];
-                      return m_entries[x].Text() < m_entries[y].Text();
-                  });
+    auto sortBuckets = [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
+                      [this](std::uint32_t x, std::uint32_t y) {
+                          if (m_prefixes[x] != m_prefixes[y]) return m_prefixes[x] < m_prefixes[y];
+                          return m_entries[x].Text() < m_entries[y].Text();
+                      });
+        }
+    };
+    const std::size_t buckets = bucketStart.size() - 1;
+    if (parallel) {
+        CBackgroundTask helper([&] { sortBuckets(0, buckets / 2); });
+        sortBuckets(buckets / 2, buckets);
+        helper.Join();
+    } else {
+        sortBuckets(0, buckets);
     }
     CLargeVector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
     for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
 
-    // The keywords are filled in entry order, which reads their texts in source order.
+    // The list is made in two halves, each with a memory block of its own, so that the halves
+    // can be filled at the same time. Each keyword's text and occurrence list are allocated
+    // once, at their final size.
+    const std::size_t split = parallel ? count / 2 : count;
+    std::array<std::size_t, 2> bytes{};
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[rank[i] >= split] +=
+            static_cast<std::size_t>(m_entries[i].frequency) * sizeof(COccurrence) +
+            (m_entries[i].length + 1) * sizeof(char16_t);
+    }
+    memory.clear();
+    for (std::size_t half = 0; half < 2; ++half)
+        memory.push_back(std::make_unique<CBlockResource>(bytes[half]));
     std::vector<CKeyword> result;
     ReserveLarge(result, count);
     for (std::size_t place = 0; place < count; ++place)
-        result.emplace_back(std::u16string_view(), Other, 0, &memory);
-    for (std::size_t i = 0; i < count; ++i) {
-        const CEntry& e = m_entries[i];
-        CKeyword& keyword = result[rank[i]];
-        keyword.SetText(e.Text());
-        keyword.SetKind(e.kind);
-        keyword.SetFrequency(e.frequency);
-        keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+        result.emplace_back(std::u16string_view(), Other, 0, memory[place >= split].get());
+
+    // The keywords are filled in entry order, which reads their texts in source order.
+    auto fill = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (rank[i] < first || rank[i] >= last) continue;
+            const CEntry& e = m_entries[i];
+            CKeyword& keyword = result[rank[i]];
+            keyword.SetText(e.Text());
+            keyword.SetKind(e.kind);
+            keyword.SetFrequency(e.frequency);
+            keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+        }
+        for (const CCounted& c : m_counted) {
+            const std::uint32_t place = rank[c.entry];
+            if (place >= first && place < last)
+                result[place].GetOccurrences().push_back(c.occurrence);
+        }
+    };
+    if (split < count) {
+        CBackgroundTask helper([&] { fill(split, count); });
+        fill(0, split);
+        helper.Join();
+    } else {
+        fill(0, count);
     }
-    for (const CCounted& c : m_counted)
-        result[rank[c.entry]].GetOccurrences().push_back(c.occurrence);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <memory_resource>
 #include <mutex>
 #include <string_view>
@@ -141,6 +142,9 @@ private:
     std::size_t m_count = 0;
 };
 
+// The memory of an analysis's keywords: their texts and occurrence lists.
+using CKeywordMemory = std::vector<std::unique_ptr<CBlockResource>>;
+
 // Counts the selected records of an analysis, in text order, into its distinct keywords.
 class CCounter {
 public:
@@ -153,14 +157,10 @@ public:
     // Counts the records that Add has not counted yet.
     void Finish();
 
-    // The bytes of all texts and occurrence lists that TakeKeywords makes, at most.
-    std::size_t KeywordBytes() const noexcept
-    {
-        return m_counted.size() * sizeof(COccurrence) + m_entryUnits * sizeof(char16_t);
-    }
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
-    // occurrence lists drawn from `memory`.
-    std::vector<CKeyword> TakeKeywords(std::pmr::memory_resource& memory);
+    // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
+    // make the list.
+    std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel);
 
 private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
@@ -185,7 +185,6 @@ private:
     // that orders like the texts. Made while the text is at hand, for the ordering at the end.
     CLargeVector<std::uint32_t> m_keywordHashes;
     CLargeVector<std::uint64_t> m_prefixes;
-    std::size_t m_entryUnits = 0;  // the units of all entries' texts, each with a terminator
     CLargeVector<CCounted> m_counted;
     CTextStore m_keyStore;
     CKeywordIndex m_index;
