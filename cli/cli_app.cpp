@@ -8,8 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "background_task.h"
 #include "byte_source.h"
 #include "json_writer.h"
 #include "keyword_analyzer.h"
@@ -219,7 +221,11 @@ int Run(std::span<const std::string_view> args)
 
 }  // namespace
 
-std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
+namespace {
+
+// Appends the rows of [row, end) to `out` as tab-separated UTF-8.
+void AppendTsvRows(std::string& out, std::vector<CKeyword>::const_iterator row,
+                   std::vector<CKeyword>::const_iterator end)
 {
     std::array<std::string, Compound + 1> kindNames;
     for (std::size_t kind = 0; kind < kindNames.size(); ++kind)
@@ -228,19 +234,19 @@ std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
     // four separators in 64 bytes. The rows are written straight into the text, some rows at a
     // time, so that only about the bytes written are ever touched.
     auto room = [](const CKeyword& keyword) { return 3 * std::size_t{keyword.GetLength()} + 64; };
-    std::size_t total = 0;
-    for (const CKeyword& keyword : keywords) total += room(keyword);
-    std::string out;
+    std::size_t total = out.size();
+    for (auto r = row; r != end; ++r) total += room(*r);
     ReserveLarge(out, total);
     constexpr std::size_t kGroupBytes = 65536;
-    for (auto row = keywords.begin(); row != keywords.end();) {
+    while (row != end) {
         std::size_t groupBytes = 0;
-        auto end = row;
-        for (; end != keywords.end() && groupBytes < kGroupBytes; ++end) groupBytes += room(*end);
+        auto groupEnd = row;
+        for (; groupEnd != end && groupBytes < kGroupBytes; ++groupEnd)
+            groupBytes += room(*groupEnd);
         const std::size_t used = out.size();
         out.resize(used + groupBytes);
         char* p = out.data() + used;
-        for (; row != end; ++row) {
+        for (; row != groupEnd; ++row) {
             p = WriteUtf8(p, row->GetText());
             *p++ = '\t';
             const auto kind = static_cast<std::size_t>(row->GetKind());
@@ -254,6 +260,25 @@ std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
         }
         out.resize(static_cast<std::size_t>(p - out.data()));
     }
+}
+
+}  // namespace
+
+std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
+{
+    std::string out;
+    // A long list is written in two halves at the same time.
+    constexpr std::size_t kRowsForTwoThreads = 65536;
+    if (keywords.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+        AppendTsvRows(out, keywords.begin(), keywords.end());
+        return out;
+    }
+    const auto middle = keywords.begin() + static_cast<std::ptrdiff_t>(keywords.size() / 2);
+    std::string second;
+    CBackgroundTask helper([&] { AppendTsvRows(second, middle, keywords.end()); });
+    AppendTsvRows(out, keywords.begin(), middle);
+    helper.Join();
+    out += second;
     return out;
 }
 

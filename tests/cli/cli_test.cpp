@@ -401,6 +401,17 @@ TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
     for (const CKeyword& keyword : keywords) rows.push_back(&keyword);
     EXPECT_EQ(BuildKeywordTsvUtf8(keywords), Utf8(BuildKeywordTsv(rows)));
     EXPECT_EQ(BuildKeywordTsvUtf8({}), "");
+
+    // A long list is written in two halves by two threads.
+    std::vector<CKeyword> many;
+    for (int i = 0; i < 70000; ++i) {
+        std::u16string text = u"語" + std::u16string(static_cast<std::size_t>(i % 7), u'ア');
+        for (char c : std::to_string(i)) text += static_cast<char16_t>(c);
+        many.emplace_back(text, i % 2 ? Compound : Katakana, i);
+    }
+    rows.clear();
+    for (const CKeyword& keyword : many) rows.push_back(&keyword);
+    EXPECT_EQ(BuildKeywordTsvUtf8(many), Utf8(BuildKeywordTsv(rows)));
 }
 
 TEST(ParseCommandLineTest, ReadsOptionsAndFile)
