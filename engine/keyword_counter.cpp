@@ -1,5 +1,7 @@
 #include "keyword_counter.h"
 
+#include <span>
+
 #include "background_task.h"
 #include "keyword_order.h"
 
@@ -112,11 +114,14 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
     // can be filled at the same time. Each keyword's text and occurrence list are allocated
     // once, at their final size.
     const std::size_t split = parallel ? count / 2 : count;
+    // A string may take more room than its text: one that outgrows its inline room takes at
+    // least twice that room. 16 units more are ample for that and the terminator.
+    constexpr std::size_t kStringSlack = 16;
     std::array<std::size_t, 2> bytes{};
     for (std::size_t i = 0; i < count; ++i) {
         bytes[rank[i] >= split] +=
             static_cast<std::size_t>(m_entries[i].frequency) * sizeof(COccurrence) +
-            (m_entries[i].length + 1) * sizeof(char16_t);
+            (std::size_t{m_entries[i].length} + kStringSlack) * sizeof(char16_t);
     }
     memory.clear();
     for (std::size_t half = 0; half < 2; ++half)
@@ -155,7 +160,11 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
 
 CCountingThread::CCountingThread(CCounter& counter) : m_counter(counter)
 {
-    for (CBatch& batch : m_batches) batch.items.reserve(kBatchItems);
+    // One store for the items of all batches: the batches take turns, so its pages are mapped
+    // once.
+    m_itemStore.resize(kBatchCount * kBatchItems);
+    for (std::size_t i = 0; i < kBatchCount; ++i)
+        m_batches[i].items = &m_itemStore[i * kBatchItems];
     m_current = &m_batches[0];
     for (std::size_t i = 1; i < kBatchCount; ++i) m_empty.push_back(&m_batches[i]);
     m_thread = std::thread([this] { CountBatches(); });
@@ -175,13 +184,13 @@ void CCountingThread::Add(std::u16string_view text, bool transient, CharClass ki
         item.offset = static_cast<std::uint32_t>(m_current->texts.size());
         m_current->texts.append(text);
     }
-    m_current->items.push_back(item);
-    if (m_current->items.size() == kBatchItems) Submit();
+    m_current->items[m_current->size++] = item;
+    if (m_current->size == kBatchItems) Submit();
 }
 
 void CCountingThread::Finish()
 {
-    if (!m_current->items.empty()) Submit();
+    if (m_current->size > 0) Submit();
     Stop();
     if (m_failure) std::rethrow_exception(m_failure);
 }
@@ -211,7 +220,7 @@ void CCountingThread::CountBatches()
         // After a failure the batches still go back, so that the passes never wait for one.
         if (!m_failure) {
             try {
-                for (const CItem& item : batch->items) {
+                for (const CItem& item : std::span(batch->items, batch->size)) {
                     if (item.text) {
                         m_counter.Add({item.text, item.length}, false, item.kind, item.occurrence);
                     } else {
@@ -223,7 +232,7 @@ void CCountingThread::CountBatches()
                 m_failure = std::current_exception();
             }
         }
-        batch->items.clear();
+        batch->size = 0;
         batch->texts.clear();
         std::lock_guard lock(m_mutex);
         m_empty.push_back(batch);

@@ -216,7 +216,8 @@ private:
         COccurrence occurrence;
     };
     struct CBatch {
-        std::vector<CItem> items;
+        CItem* items = nullptr;  // room for kBatchItems in m_itemStore
+        std::size_t size = 0;
         std::u16string texts;
     };
     static constexpr std::size_t kBatchItems = 4096;
@@ -227,6 +228,7 @@ private:
     void Stop() noexcept;
 
     CCounter& m_counter;
+    CLargeVector<CItem> m_itemStore;
     std::array<CBatch, kBatchCount> m_batches;
     CBatch* m_current = nullptr;  // the batch being filled
     std::mutex m_mutex;

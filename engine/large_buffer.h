@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__linux__)
@@ -39,12 +40,18 @@ inline void AdviseHugePages(void* begin, std::size_t bytes) noexcept
 #endif
 }
 
-// Reserves room for `count` elements, advised for huge pages.
+// Reserves room for `count` elements, advised for huge pages. The first stretch before a huge
+// page boundary is mapped at once.
 template <typename Container>
 void ReserveLarge(Container& container, std::size_t count)
 {
-    container.reserve(count);
-    AdviseHugePages(container.data(), container.capacity() * sizeof(*container.data()));
+    // Huge pages can only back whole aligned stretches inside the room: a huge page more keeps
+    // the end of what is used inside one.
+    using Element = std::remove_reference_t<decltype(*container.data())>;
+    const std::size_t extra =
+        count * sizeof(Element) >= kHugePage / 4 ? kHugePage / sizeof(Element) : 0;
+    container.reserve(count + extra);
+    AdviseHugePages(container.data(), container.capacity() * sizeof(Element));
 }
 
 // Allocates arrays of a quarter huge page or more as whole huge pages of their own, advised
