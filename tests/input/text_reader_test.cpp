@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "large_buffer.h"
 #include "temp_dir.h"
 
 namespace {
@@ -78,7 +79,9 @@ TEST(ReadUtf16LeTest, ReadsInLargeChunks)
         EXPECT_LE(source.Reads(), 12) << "the text must not be read a unit at a time";
         if (hint >= 0) {
             EXPECT_EQ(source.Reads(), 3) << "mark, text, end";
-            EXPECT_LE(result.text.capacity(), result.text.size() + 1);
+            // Room for the text, and at most one huge page more that is never touched.
+            EXPECT_LE(result.text.capacity(),
+                      result.text.size() + 1 + kHugePage / sizeof(char16_t));
         }
     }
 }
