@@ -68,7 +68,7 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
         m_prefixes.push_back(prefix);
         m_index.Insert(slot, hash, entry);
     }
-    m_counted.push_back({entry, occurrence});
+    m_counted.emplace_back(entry, occurrence);
 }
 
 // Each keyword's text and occurrence list are allocated once, at their final size.
@@ -145,7 +145,7 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
         for (const CCounted& c : m_counted) {
             const std::uint32_t place = rank[c.entry];
             if (place >= first && place < last)
-                result[place].GetOccurrences().push_back(c.occurrence);
+                result[place].GetOccurrences().push_back(c.Occurrence());
         }
     };
     if (split < count) {

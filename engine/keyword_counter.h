@@ -58,10 +58,26 @@ struct CEntry {
     std::u16string_view Text() const noexcept { return {text, length}; }
 };
 
-// An occurrence of a selected record and the entry it counts toward, in text order.
+// An occurrence of a selected record and the entry it counts toward, in text order, in 12
+// bytes: the flag (0 or 1) shares a word with the line, which is below 2^31 like every
+// position.
 struct CCounted {
     std::uint32_t entry;
-    COccurrence occurrence;
+    std::uint32_t lineAndFlag;
+    std::int32_t position;
+
+    CCounted(std::uint32_t e, const COccurrence& o) noexcept
+        : entry(e),
+          lineAndFlag(static_cast<std::uint32_t>(o.line) | static_cast<std::uint32_t>(o.flag)
+                                                               << 31),
+          position(o.position)
+    {
+    }
+    COccurrence Occurrence() const noexcept
+    {
+        return {static_cast<std::int32_t>(lineAndFlag & 0x7FFFFFFF),
+                static_cast<std::int32_t>(lineAndFlag >> 31), position};
+    }
 };
 
 // Maps a keyword text to its index in the keyword list: open addressing over the full-text

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "keyword_analyzer.h"
 #include "test_util.h"
 
@@ -83,6 +85,25 @@ TEST(Segmentation, LineCounterAndFlag)
             EXPECT_EQ(records[i].GetOccurrences()[0].line, c.lineFlag[i].first);
             EXPECT_EQ(records[i].GetOccurrences()[0].flag, c.lineFlag[i].second);
         }
+    }
+
+    // Counting keeps line and flag with each occurrence, on one thread or two.
+    for (const std::size_t threadThreshold : {std::size_t{0}, static_cast<std::size_t>(-1)}) {
+        CKeywordAnalyzer analyzer;
+        analyzer.SetThreadThreshold(threadThreshold);
+        analyzer.SetText(u"東京 大阪\n東京\n名古屋 東京");
+        analyzer.Analyze();
+        std::map<std::string, std::string> occurrences;
+        for (const CKeyword& k : analyzer.GetKeywords()) {
+            std::string& text = occurrences[test_util::Utf8(k.GetText())];
+            for (const COccurrence& o : k.GetOccurrences()) {
+                text += std::to_string(o.line) + "/" + std::to_string(o.flag) + "@" +
+                        std::to_string(o.position) + " ";
+            }
+        }
+        const std::map<std::string, std::string> expected = {
+            {"東京", "0/0@0 1/0@6 2/0@13 "}, {"大阪", "0/1@3 "}, {"名古屋", "2/0@9 "}};
+        EXPECT_EQ(occurrences, expected);
     }
 }
 
