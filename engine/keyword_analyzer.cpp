@@ -219,7 +219,7 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
         m_counter.Reserve(n);
         if (countOnThread) {
             try {
-                m_countingThread = std::make_unique<CCountingThread>(m_counter);
+                m_countingThread = std::make_unique<CCountingThread>(m_counter, n);
             } catch (const std::system_error&) {
                 // No thread to be had: the counting runs here.
             }

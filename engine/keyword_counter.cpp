@@ -158,13 +158,16 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
     return result;
 }
 
-CCountingThread::CCountingThread(CCounter& counter) : m_counter(counter)
+CCountingThread::CCountingThread(CCounter& counter, std::size_t units)
+    : m_counter(counter),
+      // Large batches cost fewer hand-overs; a short text needs no more room than it has records.
+      m_batchItems(std::clamp<std::size_t>(units / 64, 256, 4096))
 {
     // One store for the items of all batches: the batches take turns, so its pages are mapped
     // once.
-    m_itemStore.resize(kBatchCount * kBatchItems);
+    m_itemStore.resize(kBatchCount * m_batchItems);
     for (std::size_t i = 0; i < kBatchCount; ++i)
-        m_batches[i].items = &m_itemStore[i * kBatchItems];
+        m_batches[i].items = &m_itemStore[i * m_batchItems];
     m_current = &m_batches[0];
     for (std::size_t i = 1; i < kBatchCount; ++i) m_empty.push_back(&m_batches[i]);
     m_thread = std::thread([this] { CountBatches(); });
@@ -185,7 +188,7 @@ void CCountingThread::Add(std::u16string_view text, bool transient, CharClass ki
         m_current->texts.append(text);
     }
     m_current->items[m_current->size++] = item;
-    if (m_current->size == kBatchItems) Submit();
+    if (m_current->size == m_batchItems) Submit();
 }
 
 void CCountingThread::Finish()

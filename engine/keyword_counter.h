@@ -210,7 +210,8 @@ private:
 // passes make the next ones.
 class CCountingThread {
 public:
-    explicit CCountingThread(CCounter& counter);
+    // Batches are sized for a text of `units` code units.
+    CCountingThread(CCounter& counter, std::size_t units);
     // Stops the thread; the records not yet counted are dropped.
     ~CCountingThread();
     CCountingThread(const CCountingThread&) = delete;
@@ -232,11 +233,10 @@ private:
         COccurrence occurrence;
     };
     struct CBatch {
-        CItem* items = nullptr;  // room for kBatchItems in m_itemStore
+        CItem* items = nullptr;  // room for m_batchItems in m_itemStore
         std::size_t size = 0;
         std::u16string texts;
     };
-    static constexpr std::size_t kBatchItems = 4096;
     static constexpr std::size_t kBatchCount = 4;
 
     void Submit();
@@ -244,6 +244,7 @@ private:
     void Stop() noexcept;
 
     CCounter& m_counter;
+    std::size_t m_batchItems;
     CLargeVector<CItem> m_itemStore;
     std::array<CBatch, kBatchCount> m_batches;
     CBatch* m_current = nullptr;  // the batch being filled

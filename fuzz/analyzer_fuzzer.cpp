@@ -207,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string source = input.RestAsText();
 
     CKeywordAnalyzer analyzer;
+    analyzer.SetThreadThreshold(static_cast<std::size_t>(-1));  // one thread
     analyzer.SetText(source);
     FUZZ_CHECK(analyzer.GetSegmentedText() == source);
     FUZZ_CHECK(analyzer.Analyze() == 1);
@@ -215,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckKeywords(analyzer);
 
     // A second analysis of the same analyzer, and one by a fresh analyzer after a reset of
-    // other content, give the same result.
+    // other content, give the same result. For every eighth input the fresh analyzer counts and
+    // makes the keyword list on a second thread (threads cost most of the time of a run).
     const std::u16string segmented = analyzer.GetSegmentedText();
     const std::vector<CKeyword> keywords = analyzer.GetKeywords();
     FUZZ_CHECK(analyzer.Analyze() == 1);
@@ -223,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameKeywords(analyzer.GetKeywords(), keywords));
 
     CKeywordAnalyzer other;
+    if (size % 8 == 0) other.SetThreadThreshold(0);
     other.SetText(u"前の解析のテキスト abc 123");
     other.Analyze();
     FUZZ_CHECK(other.Reset() == 1);
