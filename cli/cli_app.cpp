@@ -210,8 +210,10 @@ int Run(std::span<const std::string_view> args)
     // A pointer that stays reachable (and is really stored) is no leak to leak checkers.
     [[maybe_unused]] static CKeywordAnalyzer* volatile keptToExit = nullptr;
     auto analyzer = std::make_unique<CKeywordAnalyzer>();
+    // Only JSON prints the segmented text and the positions.
     analyzer->SetMakeSegmentedText(commandLine.command == CliCommand::Segment ||
                                    commandLine.format == OutputFormat::Json);
+    analyzer->SetKeepOccurrences(commandLine.format == OutputFormat::Json);
     analyzer->AdoptSourceText(std::move(text));
     analyzer->Analyze();
     const int status = WriteOutput(BuildOutput(commandLine, *analyzer));

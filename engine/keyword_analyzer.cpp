@@ -75,6 +75,8 @@ public:
     {
     }
 
+    // With false, the keywords get no occurrence lists.
+    void SetKeepOccurrences(bool keep) noexcept { m_keepOccurrences = keep; }
     // Runs the analysis; with countOnThread the counting runs on a second thread.
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
@@ -155,6 +157,7 @@ private:
     const std::u16string& m_source;
     int m_stopAfter;     // the phase after which records are collected, or -1 to count them
     bool m_keepRecords;  // false: only count the records after m_last
+    bool m_keepOccurrences = true;
     std::size_t m_recordCount = 0;
 
     CTextPool m_pool;
@@ -216,7 +219,7 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
     const char16_t* s = m_source.data();
     if (segmented) ReserveLarge(*segmented, n + n / 2);
     if (m_stopAfter < 0) {
-        m_counter.Reserve(n);
+        m_counter.Reserve(n, m_keepOccurrences);
         if (countOnThread) {
             try {
                 m_countingThread = std::make_unique<CCountingThread>(m_counter, n);
@@ -462,6 +465,11 @@ void CKeywordAnalyzer::SetMakeSegmentedText(bool make) noexcept
     makeSegmentedText = make;
 }
 
+void CKeywordAnalyzer::SetKeepOccurrences(bool keep) noexcept
+{
+    keepOccurrences = keep;
+}
+
 int CKeywordAnalyzer::Reset()
 {
     segmentedText.clear();
@@ -493,6 +501,7 @@ int CKeywordAnalyzer::Analyze()
     const bool parallel =
         sourceText.size() >= threadThreshold && std::thread::hardware_concurrency() > 1;
     CPipeline pipeline(sourceText, std::nullopt);
+    pipeline.SetKeepOccurrences(keepOccurrences);
     pipeline.Run(makeSegmentedText ? &segmentedText : nullptr, parallel);
     keywords = pipeline.TakeKeywords(keywordMemory, parallel);
     return 1;

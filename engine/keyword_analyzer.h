@@ -66,6 +66,10 @@ public:
     // With false, Analyze leaves the segmented text empty: for callers that never read it, as
     // making it is a good part of the work. True from the start.
     void SetMakeSegmentedText(bool make) noexcept;
+    // With false, Analyze gives each keyword its frequency but an empty occurrence list: for
+    // callers that print only the counts, as the occurrences take most of the memory. True from
+    // the start.
+    void SetKeepOccurrences(bool keep) noexcept;
 
     // Texts of at least this many units are counted on a second thread while the passes run,
     // and their keyword list is made by two threads, when the machine has two cores or more;
@@ -87,4 +91,5 @@ private:
     std::vector<CKeyword> keywords;
     std::size_t threadThreshold = kDefaultThreadThreshold;
     bool makeSegmentedText = true;
+    bool keepOccurrences = true;
 };

@@ -5,10 +5,11 @@
 #include "background_task.h"
 #include "keyword_order.h"
 
-void CCounter::Reserve(std::size_t units)
+void CCounter::Reserve(std::size_t units, bool keepOccurrences)
 {
+    m_keepOccurrences = keepOccurrences;
     // Every selected record has two units or more.
-    m_counted.reserve(units / 2 + 1);
+    if (m_keepOccurrences) m_counted.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
     m_index.Reserve(units / 32);
@@ -68,7 +69,7 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
         m_prefixes.push_back(prefix);
         m_index.Insert(slot, hash, entry);
     }
-    m_counted.emplace_back(entry, occurrence);
+    if (m_keepOccurrences) m_counted.emplace_back(entry, occurrence);
 }
 
 // Each keyword's text and occurrence list are allocated once, at their final size.
@@ -119,8 +120,9 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
     constexpr std::size_t kStringSlack = 16;
     std::array<std::size_t, 2> bytes{};
     for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t occurrences = m_keepOccurrences ? m_entries[i].frequency : 0;
         bytes[rank[i] >= split] +=
-            static_cast<std::size_t>(m_entries[i].frequency) * sizeof(COccurrence) +
+            occurrences * sizeof(COccurrence) +
             (std::size_t{m_entries[i].length} + kStringSlack) * sizeof(char16_t);
     }
     memory.clear();
@@ -140,7 +142,8 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
             keyword.SetText(e.Text());
             keyword.SetKind(e.kind);
             keyword.SetFrequency(e.frequency);
-            keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+            if (m_keepOccurrences)
+                keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
         }
         for (const CCounted& c : m_counted) {
             const std::uint32_t place = rank[c.entry];

@@ -164,8 +164,9 @@ using CKeywordMemory = std::vector<std::unique_ptr<CBlockResource>>;
 // Counts the selected records of an analysis, in text order, into its distinct keywords.
 class CCounter {
 public:
-    // Makes room for the records of a text of `units` code units.
-    void Reserve(std::size_t units);
+    // Makes room for the records of a text of `units` code units. Without keepOccurrences the
+    // keywords get their frequencies but no occurrence lists.
+    void Reserve(std::size_t units, bool keepOccurrences);
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
     void Add(std::u16string_view text, bool transient, CharClass kind,
@@ -202,6 +203,7 @@ private:
     CLargeVector<std::uint32_t> m_keywordHashes;
     CLargeVector<std::uint64_t> m_prefixes;
     CLargeVector<CCounted> m_counted;
+    bool m_keepOccurrences = true;
     CTextStore m_keyStore;
     CKeywordIndex m_index;
 };
