@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "background_task.h"
 #include "japanese_rules.h"
 #include "keyword_counter.h"
 #include "large_buffer.h"
@@ -68,10 +69,21 @@ struct CRecord {
 // whole list, and no phase needs the whole list at once.
 class CPipeline {
 public:
+    // A pipeline over all of source, or over source[begin, end). A part after the first must
+    // begin with a line feed that begins its run: no pass joins a record to that one, so the
+    // parts give the records of the whole text.
     CPipeline(const std::u16string& source, std::optional<Phase> last, bool keepRecords = true)
+        : CPipeline(source, 0, source.size(), last, keepRecords)
+    {
+    }
+    CPipeline(const std::u16string& source, std::size_t begin, std::size_t end,
+              std::optional<Phase> last, bool keepRecords = true)
         : m_source(source),
+          m_begin(begin),
+          m_end(end),
           m_stopAfter(last ? static_cast<int>(*last) : -1),
-          m_keepRecords(keepRecords)
+          m_keepRecords(keepRecords),
+          m_seenFirstRecord(begin > 0)
     {
     }
 
@@ -80,6 +92,9 @@ public:
     // Runs the analysis; with countOnThread the counting runs on a second thread.
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
+    // Takes in the counts of the pipeline over the part after this one's, which must live
+    // until TakeKeywords has run.
+    void Append(const CPipeline& later) { m_counter.Append(later.m_counter, m_lines); }
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
     {
         return m_counter.TakeKeywords(memory, parallel);
@@ -155,8 +170,11 @@ private:
     }
 
     const std::u16string& m_source;
-    int m_stopAfter;     // the phase after which records are collected, or -1 to count them
-    bool m_keepRecords;  // false: only count the records after m_last
+    std::size_t m_begin;
+    std::size_t m_end;
+    std::int32_t m_lines = 0;  // line feeds counted up to the end of the part
+    int m_stopAfter;           // the phase after which records are collected, or -1 to count them
+    bool m_keepRecords;        // false: only count the records after m_last
     bool m_keepOccurrences = true;
     std::size_t m_recordCount = 0;
 
@@ -166,7 +184,7 @@ private:
     CPending m_compounds;
     CPending m_phrases;
     CPending m_letters;
-    bool m_seenFirstRecord = false;
+    bool m_seenFirstRecord;
 
     std::vector<CKeyword> m_records;
     CCounter m_counter;
@@ -214,10 +232,10 @@ void CPipeline::MergeIntoSecond(const CRecord& first, CRecord& second, CharClass
 
 void CPipeline::Run(std::u16string* segmented, bool countOnThread)
 {
-    const std::size_t n = m_source.size();
+    const std::size_t n = m_end - m_begin;
     if (n == 0) return;
     const char16_t* s = m_source.data();
-    if (segmented) ReserveLarge(*segmented, n + n / 2);
+    if (segmented) ReserveLarge(*segmented, segmented->size() + n + n / 2);
     if (m_stopAfter < 0) {
         m_counter.Reserve(n, m_keepOccurrences);
         if (countOnThread) {
@@ -229,13 +247,14 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
         }
     }
 
-    // A line feed counts only where it begins a run; the marker falls to 0 for good there.
-    std::int32_t line = s[0] == kLineFeed ? 1 : 0;
-    std::int32_t marker = s[0] == kLineFeed ? 0 : 1;
-    std::size_t start = 0;
+    // A line feed counts only where it begins a run; the marker falls to 0 for good there. A
+    // part after the first begins with such a line feed; its lines count from there.
+    std::int32_t line = s[m_begin] == kLineFeed ? 1 : 0;
+    std::int32_t marker = s[m_begin] == kLineFeed ? 0 : 1;
+    std::size_t start = m_begin;
     std::int32_t flag = 0;
-    CharClass cls = ClassifyChar(s[0]);
-    for (std::size_t j = 1; j < n; ++j) {
+    CharClass cls = ClassifyChar(s[m_begin]);
+    for (std::size_t j = m_begin + 1; j < m_end; ++j) {
         const CharClass c = ClassifyChar(s[j]);
         if (c == cls) continue;
         EndRun(start, j, cls, line, flag, segmented);
@@ -247,7 +266,8 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
         start = j;
         cls = c;
     }
-    EndRun(start, n, cls, line, flag, segmented);
+    EndRun(start, m_end, cls, line, flag, segmented);
+    m_lines = line;
 
     // The end of the text: each stage passes on its pending record, in stream order.
     if (m_segmented.present) AfterSegmentation(m_segmented.record);
@@ -460,6 +480,23 @@ void CKeywordAnalyzer::SetThreadThreshold(std::size_t units) noexcept
     threadThreshold = units;
 }
 
+// Where the text can be cut into two parts that the passes treat as one stream: a line feed
+// that begins a run, as no pass joins a record to a line break. The first such place from the
+// middle on, else the last one before it; 0 for none.
+std::size_t CKeywordAnalyzer::SplitPoint(std::u16string_view text) noexcept
+{
+    auto splits = [text](std::size_t j) {
+        return text[j] == kLineFeed && ClassifyChar(text[j - 1]) != Break;
+    };
+    const std::size_t middle = text.size() / 2;
+    if (middle == 0) return 0;
+    for (std::size_t j = middle; j < text.size(); ++j)
+        if (splits(j)) return j;
+    for (std::size_t j = middle - 1; j > 0; --j)
+        if (splits(j)) return j;
+    return 0;
+}
+
 void CKeywordAnalyzer::SetMakeSegmentedText(bool make) noexcept
 {
     makeSegmentedText = make;
@@ -498,12 +535,36 @@ int CKeywordAnalyzer::Analyze()
     keywords.clear();
     keywordMemory.clear();
     segmentedText.clear();
-    const bool parallel =
-        sourceText.size() >= threadThreshold && std::thread::hardware_concurrency() > 1;
-    CPipeline pipeline(sourceText, std::nullopt);
-    pipeline.SetKeepOccurrences(keepOccurrences);
-    pipeline.Run(makeSegmentedText ? &segmentedText : nullptr, parallel);
-    keywords = pipeline.TakeKeywords(keywordMemory, parallel);
+    const std::size_t n = sourceText.size();
+    const bool parallel = n >= threadThreshold && std::thread::hardware_concurrency() > 1;
+    std::u16string* segmented = makeSegmentedText ? &segmentedText : nullptr;
+    const std::size_t split = parallel ? SplitPoint(sourceText) : 0;
+    if (split == 0) {
+        // One stream; on two threads its counting runs beside the passes.
+        CPipeline pipeline(sourceText, std::nullopt);
+        pipeline.SetKeepOccurrences(keepOccurrences);
+        pipeline.Run(segmented, parallel);
+        keywords = pipeline.TakeKeywords(keywordMemory, parallel);
+        return 1;
+    }
+    // Two parts of the text, each analysed on a thread of its own; the first then takes in the
+    // counts of the second.
+    CPipeline first(sourceText, 0, split, std::nullopt);
+    CPipeline second(sourceText, split, n, std::nullopt);
+    first.SetKeepOccurrences(keepOccurrences);
+    second.SetKeepOccurrences(keepOccurrences);
+    std::u16string secondSegmented;
+    {
+        CBackgroundTask worker([&] { second.Run(segmented ? &secondSegmented : nullptr); });
+        first.Run(segmented);
+        worker.Join();
+    }
+    if (segmented) {
+        segmentedText += secondSegmented;
+        secondSegmented = std::u16string();
+    }
+    first.Append(second);
+    keywords = first.TakeKeywords(keywordMemory, true);
     return 1;
 }
 

@@ -71,9 +71,10 @@ public:
     // the start.
     void SetKeepOccurrences(bool keep) noexcept;
 
-    // Texts of at least this many units are counted on a second thread while the passes run,
-    // and their keyword list is made by two threads, when the machine has two cores or more;
-    // the result is the same.
+    // Texts of at least this many units are analysed on two threads when the machine has two
+    // cores or more, with the same result: a text with a line break as two parts, cut at one
+    // near the middle, one without counted beside the passes; the keyword list is then made by
+    // two threads.
     void SetThreadThreshold(std::size_t units) noexcept;
     static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
 
@@ -83,6 +84,8 @@ public:
     static bool CutTrailingParticle(std::u16string_view& text) noexcept;
 
 private:
+    static std::size_t SplitPoint(std::u16string_view text) noexcept;
+
     std::u16string segmentedText;
     std::u16string sourceText;
     // Holds the texts and occurrence lists of `keywords`, so it is declared first and outlives

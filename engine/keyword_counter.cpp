@@ -50,6 +50,35 @@ void CCounter::Finish()
     }
 }
 
+void CCounter::Append(const CCounter& later, std::int32_t lines)
+{
+    m_later = &later;
+    m_laterLines = lines;
+    const std::size_t count = later.m_entries.size();
+    m_laterEntries.resize(count);
+    // The hashes first, so that each lookup's slot is loaded some lookups ahead.
+    std::vector<std::uint64_t> hashes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        hashes[i] = CKeywordIndex::Hash(later.m_entries[i].Text());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) m_index.Prefetch(hashes[i + kAhead]);
+        const CEntry& e = later.m_entries[i];
+        std::size_t slot = 0;
+        std::uint32_t entry = m_index.Find(e.Text(), m_entries, hashes[i], slot);
+        if (entry != CKeywordIndex::kNone) {
+            m_entries[entry].frequency += e.frequency;
+        } else {
+            entry = static_cast<std::uint32_t>(m_entries.size());
+            m_entries.push_back(e);
+            m_keywordHashes.push_back(later.m_keywordHashes[i]);
+            m_prefixes.push_back(later.m_prefixes[i]);
+            m_index.Insert(slot, hashes[i], entry);
+        }
+        m_laterEntries[i] = entry;
+    }
+}
+
 // Counts one selected record: a new text becomes an entry, a known one adds to its frequency.
 void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind,
                         std::uint64_t hash, const COccurrence& occurrence)
@@ -149,6 +178,14 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
             const std::uint32_t place = rank[c.entry];
             if (place >= first && place < last)
                 result[place].GetOccurrences().push_back(c.Occurrence());
+        }
+        if (!m_later) return;
+        for (const CCounted& c : m_later->m_counted) {
+            const std::uint32_t place = rank[m_laterEntries[c.entry]];
+            if (place < first || place >= last) continue;
+            COccurrence occurrence = c.Occurrence();
+            occurrence.line += m_laterLines;
+            result[place].GetOccurrences().push_back(occurrence);
         }
     };
     if (split < count) {

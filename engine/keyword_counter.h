@@ -173,6 +173,9 @@ public:
              const COccurrence& occurrence);
     // Counts the records that Add has not counted yet.
     void Finish();
+    // Takes in the counts of `later`, made over the part of the text after this one's, before
+    // which `lines` line feeds were counted. `later` must live until TakeKeywords has run.
+    void Append(const CCounter& later, std::int32_t lines);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
@@ -204,6 +207,10 @@ private:
     CLargeVector<std::uint64_t> m_prefixes;
     CLargeVector<CCounted> m_counted;
     bool m_keepOccurrences = true;
+    // The counter of the next part, appended: its entries' numbers here, and the lines before.
+    const CCounter* m_later = nullptr;
+    std::vector<std::uint32_t> m_laterEntries;
+    std::int32_t m_laterLines = 0;
     CTextStore m_keyStore;
     CKeywordIndex m_index;
 };

@@ -216,8 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckKeywords(analyzer);
 
     // A second analysis of the same analyzer, and one by a fresh analyzer after a reset of
-    // other content, give the same result. For every eighth input the fresh analyzer counts and
-    // makes the keyword list on a second thread (threads cost most of the time of a run).
+    // other content, give the same result. For every eighth input the fresh analyzer works on
+    // two threads (threads cost most of the time of a run).
     const std::u16string segmented = analyzer.GetSegmentedText();
     const std::vector<CKeyword> keywords = analyzer.GetKeywords();
     FUZZ_CHECK(analyzer.Analyze() == 1);

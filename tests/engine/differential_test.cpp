@@ -136,13 +136,15 @@ void ExpectSameAnalysis(const CKeywordAnalyzer& a, const CKeywordAnalyzer& b)
     }
 }
 
-// Counting on a second thread hands the records over in batches; long texts fill many of
-// them, so the passes also wait for the counting thread.
-TEST(Differential, CountingOnASecondThreadGivesTheSameResult)
+// On two threads a text with a line break is analysed as two parts whose counts are then
+// merged; a text without one is counted on a second thread, the records handed over in
+// batches (long texts fill many, so the passes also wait for the counting thread).
+TEST(Differential, TwoThreadsGiveTheSameResult)
 {
     std::mt19937 random(151226);
     for (int i = 0; i < 40; ++i) {
-        const std::u16string text = RandomText(random, i < 30 ? 3000 : 200000);
+        std::u16string text = RandomText(random, i < 30 ? 3000 : 200000);
+        if (i % 2) std::erase(text, u'\n');
         CKeywordAnalyzer oneThread;
         oneThread.SetThreadThreshold(static_cast<std::size_t>(-1));
         oneThread.SetText(text);
