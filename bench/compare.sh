@@ -4,7 +4,7 @@
 # Prints medians, ratios and peak memory as a Markdown table.
 set -euo pipefail
 build=$(realpath "$1")
-runs=${2:-5}
+runs=${2:-9}
 here=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${VELDANE_CORPUS:-$here/build/corpus}
 maker=$here/../shared/corpus/make-corpus.sh
