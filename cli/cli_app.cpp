@@ -167,7 +167,7 @@ std::string BuildOutput(const CCommandLine& commandLine, const CKeywordAnalyzer&
     if (commandLine.format == OutputFormat::Json) {
         return BuildAnalysisJson(analyzer.GetSegmentedText(), analyzer.GetKeywords());
     }
-    return BuildKeywordTsvUtf8(analyzer.GetKeywords());
+    return BuildKeywordTsvUtf8(analyzer.GetKeywordCounts());
     return out;
 }
 
@@ -213,7 +213,7 @@ int Run(std::span<const std::string_view> args)
     // Only JSON prints the segmented text and the positions.
     analyzer->SetMakeSegmentedText(commandLine.command == CliCommand::Segment ||
                                    commandLine.format == OutputFormat::Json);
-    analyzer->SetKeepOccurrences(commandLine.format == OutputFormat::Json);
+    analyzer->SetCountsOnly(commandLine.format == OutputFormat::Tsv);
     analyzer->AdoptSourceText(std::move(text));
     analyzer->Analyze();
     const int status = WriteOutput(BuildOutput(commandLine, *analyzer));
@@ -226,8 +226,8 @@ int Run(std::span<const std::string_view> args)
 namespace {
 
 // Appends the rows of [row, end) to `out` as tab-separated UTF-8.
-void AppendTsvRows(std::string& out, std::vector<CKeyword>::const_iterator row,
-                   std::vector<CKeyword>::const_iterator end)
+void AppendTsvRows(std::string& out, std::span<const CKeywordCount>::iterator row,
+                   std::span<const CKeywordCount>::iterator end)
 {
     std::array<std::string, Compound + 1> kindNames;
     for (std::size_t kind = 0; kind < kindNames.size(); ++kind)
@@ -235,7 +235,7 @@ void AppendTsvRows(std::string& out, std::vector<CKeyword>::const_iterator row,
     // Room for the longest row: 3 bytes per unit of text, and the kind name, two numbers and
     // four separators in 64 bytes. The rows are written straight into the text, some rows at a
     // time, so that only about the bytes written are ever touched.
-    auto room = [](const CKeyword& keyword) { return 3 * std::size_t{keyword.GetLength()} + 64; };
+    auto room = [](const CKeywordCount& keyword) { return 3 * keyword.text.size() + 64; };
     std::size_t total = out.size();
     for (auto r = row; r != end; ++r) total += room(*r);
     ReserveLarge(out, total);
@@ -249,15 +249,15 @@ void AppendTsvRows(std::string& out, std::vector<CKeyword>::const_iterator row,
         out.resize(used + groupBytes);
         char* p = out.data() + used;
         for (; row != groupEnd; ++row) {
-            p = WriteUtf8(p, row->GetText());
+            p = WriteUtf8(p, row->text);
             *p++ = '\t';
-            const auto kind = static_cast<std::size_t>(row->GetKind());
+            const auto kind = static_cast<std::size_t>(row->kind);
             if (kind < kindNames.size())
                 p = std::copy(kindNames[kind].begin(), kindNames[kind].end(), p);
             *p++ = '\t';
-            p = std::to_chars(p, p + 20, row->GetLength()).ptr;
+            p = std::to_chars(p, p + 20, row->text.size()).ptr;
             *p++ = '\t';
-            p = std::to_chars(p, p + 20, row->GetFrequency()).ptr;
+            p = std::to_chars(p, p + 20, row->frequency).ptr;
             *p++ = '\n';
         }
         out.resize(static_cast<std::size_t>(p - out.data()));
@@ -266,7 +266,7 @@ void AppendTsvRows(std::string& out, std::vector<CKeyword>::const_iterator row,
 
 }  // namespace
 
-std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords)
+std::string BuildKeywordTsvUtf8(std::span<const CKeywordCount> keywords)
 {
     std::string out;
     // A long list is written in two halves at the same time.

@@ -34,7 +34,7 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args);
 
 // The keywords as tab-separated UTF-8 rows: text, kind name, length, frequency. The same text as
 // the window's copy of the rows, converted to UTF-8 (a lone surrogate becomes U+FFFD).
-std::string BuildKeywordTsvUtf8(const std::vector<CKeyword>& keywords);
+std::string BuildKeywordTsvUtf8(std::span<const CKeywordCount> keywords);
 
 // The help text: usage, options and exit statuses.
 std::string_view HelpText() noexcept;

@@ -20,6 +20,13 @@ struct COccurrence {
 using CKeywordText = std::pmr::u16string;
 using COccurrenceList = std::pmr::vector<COccurrence>;
 
+// A distinct keyword's text, kind and frequency, without occurrences; the text is a view.
+struct CKeywordCount {
+    std::u16string_view text;
+    CharClass kind = Other;
+    std::int32_t frequency = 0;
+};
+
 // A distinct keyword of an analysis: its text, kind, frequency and occurrences in text order.
 class CKeyword {
 public:

@@ -99,6 +99,10 @@ public:
     {
         return m_counter.TakeKeywords(memory, parallel);
     }
+    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel)
+    {
+        m_counter.TakeCounts(texts, counts, parallel);
+    }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
 
@@ -502,9 +506,9 @@ void CKeywordAnalyzer::SetMakeSegmentedText(bool make) noexcept
     makeSegmentedText = make;
 }
 
-void CKeywordAnalyzer::SetKeepOccurrences(bool keep) noexcept
+void CKeywordAnalyzer::SetCountsOnly(bool only) noexcept
 {
-    keepOccurrences = keep;
+    countsOnly = only;
 }
 
 int CKeywordAnalyzer::Reset()
@@ -512,6 +516,8 @@ int CKeywordAnalyzer::Reset()
     segmentedText.clear();
     sourceText.clear();
     keywords.clear();
+    keywordCounts.clear();
+    keywordCountTexts.clear();
     keywordMemory.clear();
     return 1;
 }
@@ -534,25 +540,33 @@ int CKeywordAnalyzer::Analyze()
     // never runs the passes over the counted keywords of the first.
     keywords.clear();
     keywordMemory.clear();
+    keywordCounts.clear();
+    keywordCountTexts.clear();
     segmentedText.clear();
     const std::size_t n = sourceText.size();
     const bool parallel = n >= threadThreshold && std::thread::hardware_concurrency() > 1;
     std::u16string* segmented = makeSegmentedText ? &segmentedText : nullptr;
     const std::size_t split = parallel ? SplitPoint(sourceText) : 0;
+    auto takeResult = [this, parallel](CPipeline& pipeline) {
+        if (countsOnly)
+            pipeline.TakeCounts(keywordCountTexts, keywordCounts, parallel);
+        else
+            keywords = pipeline.TakeKeywords(keywordMemory, parallel);
+    };
     if (split == 0) {
         // One stream; on two threads its counting runs beside the passes.
         CPipeline pipeline(sourceText, std::nullopt);
-        pipeline.SetKeepOccurrences(keepOccurrences);
+        pipeline.SetKeepOccurrences(!countsOnly);
         pipeline.Run(segmented, parallel);
-        keywords = pipeline.TakeKeywords(keywordMemory, parallel);
+        takeResult(pipeline);
         return 1;
     }
     // Two parts of the text, each analysed on a thread of its own; the first then takes in the
     // counts of the second.
     CPipeline first(sourceText, 0, split, std::nullopt);
     CPipeline second(sourceText, split, n, std::nullopt);
-    first.SetKeepOccurrences(keepOccurrences);
-    second.SetKeepOccurrences(keepOccurrences);
+    first.SetKeepOccurrences(!countsOnly);
+    second.SetKeepOccurrences(!countsOnly);
     std::u16string secondSegmented;
     {
         CBackgroundTask worker([&] { second.Run(segmented ? &secondSegmented : nullptr); });
@@ -564,7 +578,7 @@ int CKeywordAnalyzer::Analyze()
         secondSegmented = std::u16string();
     }
     first.Append(second);
-    keywords = first.TakeKeywords(keywordMemory, true);
+    takeResult(first);
     return 1;
 }
 

@@ -66,10 +66,14 @@ public:
     // With false, Analyze leaves the segmented text empty: for callers that never read it, as
     // making it is a good part of the work. True from the start.
     void SetMakeSegmentedText(bool make) noexcept;
-    // With false, Analyze gives each keyword its frequency but an empty occurrence list: for
-    // callers that print only the counts, as the occurrences take most of the memory. True from
-    // the start.
-    void SetKeepOccurrences(bool keep) noexcept;
+    // With true, Analyze leaves the keyword list empty and gives the distinct keywords' texts,
+    // kinds and frequencies only, in the same order (GetKeywordCounts): for callers that print
+    // just the counts, as the keyword records and their occurrences take most of the memory.
+    // False from the start.
+    void SetCountsOnly(bool only) noexcept;
+    // The keywords of the last analysis made with SetCountsOnly(true). The texts are views into
+    // the analyzer, valid until the next Reset or Analyze.
+    const std::vector<CKeywordCount>& GetKeywordCounts() const noexcept { return keywordCounts; }
 
     // Texts of at least this many units are analysed on two threads when the machine has two
     // cores or more, with the same result: a text with a line break as two parts, cut at one
@@ -92,7 +96,9 @@ private:
     // them.
     std::vector<std::unique_ptr<CBlockResource>> keywordMemory;
     std::vector<CKeyword> keywords;
+    std::u16string keywordCountTexts;  // the texts that keywordCounts view
+    std::vector<CKeywordCount> keywordCounts;
     std::size_t threadThreshold = kDefaultThreadThreshold;
     bool makeSegmentedText = true;
-    bool keepOccurrences = true;
+    bool countsOnly = false;
 };

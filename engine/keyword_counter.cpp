@@ -102,7 +102,7 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
 }
 
 // Each keyword's text and occurrence list are allocated once, at their final size.
-std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)
+CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
 {
     const std::size_t count = m_entries.size();
     // Each entry's bucket. The sort within a bucket compares the entries' first four units as
@@ -137,7 +137,33 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
     } else {
         sortBuckets(0, buckets);
     }
-    CLargeVector<std::uint32_t>& rank = bucketOf;  // reused: entry -> place in the result
+    return order;
+}
+
+void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts,
+                          bool parallel) const
+{
+    const CLargeVector<std::uint32_t> order = Order(parallel);
+    std::size_t units = 0;
+    for (const CEntry& e : m_entries) units += e.length;
+    texts.clear();
+    ReserveLarge(texts, units);
+    for (const std::uint32_t i : order) texts.append(m_entries[i].Text());
+    counts.clear();
+    ReserveLarge(counts, order.size());
+    const char16_t* text = texts.data();
+    for (const std::uint32_t i : order) {
+        const CEntry& e = m_entries[i];
+        counts.push_back({{text, e.length}, e.kind, e.frequency});
+        text += e.length;
+    }
+}
+
+std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)
+{
+    const std::size_t count = m_entries.size();
+    const CLargeVector<std::uint32_t> order = Order(parallel);
+    CLargeVector<std::uint32_t> rank(count);  // entry -> place in the result
     for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
 
     // The list is made in two halves, each with a memory block of its own, so that the halves

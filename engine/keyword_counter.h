@@ -181,10 +181,15 @@ public:
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
     // make the list.
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel);
+    // The keywords' texts, kinds and frequencies only, in the same order; the texts one after
+    // another in `texts`, which the counts view.
+    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel) const;
 
 private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
                   const COccurrence& occurrence);
+    // The entries in the order of the keyword list; with parallel, sorted by two threads.
+    CLargeVector<std::uint32_t> Order(bool parallel) const;
 
     // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
     // later, in text order, so the lookups do not wait for memory one after another.

@@ -385,6 +385,14 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
     }
 }
 
+std::vector<CKeywordCount> Counts(const std::vector<CKeyword>& keywords)
+{
+    std::vector<CKeywordCount> counts;
+    for (const CKeyword& k : keywords)
+        counts.push_back({k.GetText(), k.GetKind(), k.GetFrequency()});
+    return counts;
+}
+
 // The TSV is written straight as UTF-8; it must be the window's copy text, converted.
 TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
 {
@@ -399,7 +407,7 @@ TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
     keywords.emplace_back(u"\xDBFF", static_cast<CharClass>(99), 0);
     std::vector<const CKeyword*> rows;
     for (const CKeyword& keyword : keywords) rows.push_back(&keyword);
-    EXPECT_EQ(BuildKeywordTsvUtf8(keywords), Utf8(BuildKeywordTsv(rows)));
+    EXPECT_EQ(BuildKeywordTsvUtf8(Counts(keywords)), Utf8(BuildKeywordTsv(rows)));
     EXPECT_EQ(BuildKeywordTsvUtf8({}), "");
 
     // A long list is written in two halves by two threads.
@@ -411,7 +419,7 @@ TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
     }
     rows.clear();
     for (const CKeyword& keyword : many) rows.push_back(&keyword);
-    EXPECT_EQ(BuildKeywordTsvUtf8(many), Utf8(BuildKeywordTsv(rows)));
+    EXPECT_EQ(BuildKeywordTsvUtf8(Counts(many)), Utf8(BuildKeywordTsv(rows)));
 }
 
 TEST(ParseCommandLineTest, ReadsOptionsAndFile)

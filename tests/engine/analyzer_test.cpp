@@ -257,21 +257,23 @@ TEST(Analyzer, LifecycleAndReset)
     EXPECT_EQ(withText.GetSegmentedText(), u"お|お茶|を|飲|む|東京|タワー|\n|おすし|");
     EXPECT_TRUE(withoutText.GetSegmentedText().empty());
 
-    // Without occurrences the keywords keep their texts, kinds and frequencies.
+    // Counts only: the same texts, kinds and frequencies in the same order, no keyword records.
     CKeywordAnalyzer counts;
-    counts.SetKeepOccurrences(false);
+    counts.SetCountsOnly(true);
     counts.SetText(u"お茶を飲む 東京タワー\nおすし 東京タワー");
     counts.Analyze();
+    EXPECT_TRUE(counts.GetKeywords().empty());
     withText.SetText(u"お茶を飲む 東京タワー\nおすし 東京タワー");
     withText.Analyze();
-    ASSERT_EQ(counts.GetKeywords().size(), withText.GetKeywords().size());
-    for (std::size_t i = 0; i < counts.GetKeywords().size(); ++i) {
-        const CKeyword& k = counts.GetKeywords()[i];
-        EXPECT_EQ(k.GetText(), withText.GetKeywords()[i].GetText());
-        EXPECT_EQ(k.GetKind(), withText.GetKeywords()[i].GetKind());
-        EXPECT_EQ(k.GetFrequency(), withText.GetKeywords()[i].GetFrequency());
-        EXPECT_TRUE(k.GetOccurrences().empty());
+    ASSERT_EQ(counts.GetKeywordCounts().size(), withText.GetKeywords().size());
+    for (std::size_t i = 0; i < counts.GetKeywordCounts().size(); ++i) {
+        const CKeywordCount& c = counts.GetKeywordCounts()[i];
+        EXPECT_EQ(c.text, withText.GetKeywords()[i].GetText());
+        EXPECT_EQ(c.kind, withText.GetKeywords()[i].GetKind());
+        EXPECT_EQ(c.frequency, withText.GetKeywords()[i].GetFrequency());
     }
+    counts.Reset();
+    EXPECT_TRUE(counts.GetKeywordCounts().empty());
 
     const CKeyword fresh;
     EXPECT_EQ(fresh.GetKind(), Other);
