@@ -168,7 +168,6 @@ std::string BuildOutput(const CCommandLine& commandLine, const CKeywordAnalyzer&
         return BuildAnalysisJson(analyzer.GetSegmentedText(), analyzer.GetKeywords());
     }
     return BuildKeywordTsvUtf8(analyzer.GetKeywordCounts());
-    return out;
 }
 
 int WriteOutput(std::string_view bytes)
@@ -210,7 +209,7 @@ int Run(std::span<const std::string_view> args)
     // A pointer that stays reachable (and is really stored) is no leak to leak checkers.
     [[maybe_unused]] static CKeywordAnalyzer* volatile keptToExit = nullptr;
     auto analyzer = std::make_unique<CKeywordAnalyzer>();
-    // Only JSON prints the segmented text and the positions.
+    // Only `segment` and JSON print the segmented text, only JSON the keywords' positions.
     analyzer->SetMakeSegmentedText(commandLine.command == CliCommand::Segment ||
                                    commandLine.format == OutputFormat::Json);
     analyzer->SetCountsOnly(commandLine.format == OutputFormat::Tsv);

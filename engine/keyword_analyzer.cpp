@@ -567,6 +567,8 @@ int CKeywordAnalyzer::Analyze()
     CPipeline second(sourceText, split, n, std::nullopt);
     first.SetKeepOccurrences(!countsOnly);
     second.SetKeepOccurrences(!countsOnly);
+    // Room for the whole segmented text, so that the second part's is appended in place.
+    if (segmented) ReserveLarge(*segmented, n + n / 2);
     std::u16string secondSegmented;
     {
         CBackgroundTask worker([&] { second.Run(segmented ? &secondSegmented : nullptr); });

@@ -29,12 +29,7 @@ void CCounter::Add(std::u16string_view text, bool transient, CharClass kind,
         CountNow(text, true, kind, hash, occurrence);
         return;
     }
-    if (m_waitingSize == kWaitingCount) {
-        const CWaiting& w = m_waiting[m_waitingFirst];
-        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
-        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
-        --m_waitingSize;
-    }
+    if (m_waitingSize == kWaitingCount) CountFirstWaiting();
     m_index.Prefetch(hash);
     m_waiting[(m_waitingFirst + m_waitingSize) % kWaitingCount] = {
         text.data(), static_cast<std::uint32_t>(text.size()), kind, hash, occurrence};
@@ -43,11 +38,15 @@ void CCounter::Add(std::u16string_view text, bool transient, CharClass kind,
 
 void CCounter::Finish()
 {
-    for (; m_waitingSize > 0; --m_waitingSize) {
-        const CWaiting& w = m_waiting[m_waitingFirst];
-        CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
-        m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
-    }
+    while (m_waitingSize > 0) CountFirstWaiting();
+}
+
+void CCounter::CountFirstWaiting()
+{
+    const CWaiting& w = m_waiting[m_waitingFirst];
+    CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
+    m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
+    --m_waitingSize;
 }
 
 void CCounter::Append(const CCounter& later, std::int32_t lines)
@@ -101,7 +100,6 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
     if (m_keepOccurrences) m_counted.emplace_back(entry, occurrence);
 }
 
-// Each keyword's text and occurrence list are allocated once, at their final size.
 CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
 {
     const std::size_t count = m_entries.size();

@@ -188,6 +188,7 @@ public:
 private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
                   const COccurrence& occurrence);
+    void CountFirstWaiting();
     // The entries in the order of the keyword list; with parallel, sorted by two threads.
     CLargeVector<std::uint32_t> Order(bool parallel) const;
 
