@@ -6,8 +6,10 @@
 #include <map>
 #include <string>
 
-#include "keyword_analyzer.h"
-#include "utf16_file.h"
+#include "bench/utf16_file.h"
+#include "engine/keyword_analyzer.h"
+
+namespace veldane {
 
 namespace {
 
@@ -78,8 +80,11 @@ void Register()
 
 }  // namespace
 
+}  // namespace veldane
+
 int main(int argc, char** argv)
 {
+    using namespace veldane;
     Register();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,11 +3,12 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "char_class.h"
-#include "utf16_file.h"
+#include "bench/utf16_file.h"
+#include "engine/char_class.h"
 
 int main(int argc, char** argv)
 {
+    using namespace veldane;
     std::u16string text;
     if (argc != 2 || !ReadUtf16File(argv[1], text)) {
         std::fprintf(stderr, "usage: baseline-count UTF16LE-FILE\n");

@@ -2,11 +2,12 @@
 // and count the class runs.
 #include <cstdio>
 
-#include "char_class.h"
-#include "utf16_file.h"
+#include "bench/utf16_file.h"
+#include "engine/char_class.h"
 
 int main(int argc, char** argv)
 {
+    using namespace veldane;
     std::u16string text;
     if (argc != 2 || !ReadUtf16File(argv[1], text)) {
         std::fprintf(stderr, "usage: baseline-runs UTF16LE-FILE\n");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace veldane {
+
 // Reads a UTF-16LE file with byte-order mark into memory, for the benchmarks: the mark is
 // dropped, an odd last byte ignored. Returns false when the file cannot be read.
 inline bool ReadUtf16File(const char* path, std::u16string& text)
@@ -23,3 +25,5 @@ inline bool ReadUtf16File(const char* path, std::u16string& text)
     std::fclose(f);
     return ok;
 }
+
+}  // namespace veldane

@@ -20,13 +20,15 @@
 #include <QLineEdit>
 #include <QTextDocument>
 
-#include "fonts.h"
-#include "list_view_control.h"
-#include "main_dialog.h"
-#include "qt_text.h"
-#include "resource.h"
-#include "rich_edit_control.h"
-#include "utf16_file.h"
+#include "bench/utf16_file.h"
+#include "res/resource.h"
+#include "ui/fonts.h"
+#include "ui/kit/list_view_control.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/rich_edit_control.h"
+#include "ui/main_dialog.h"
+
+namespace veldane {
 
 namespace {
 
@@ -107,8 +109,11 @@ int MostFrequentRow(const CMainDialog& dialog)
 
 }  // namespace
 
+}  // namespace veldane
+
 int main(int argc, char** argv)
 {
+    using namespace veldane;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallFontSubstitutions();

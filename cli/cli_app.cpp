@@ -1,4 +1,4 @@
-#include "cli_app.h"
+#include "cli/cli_app.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -11,15 +11,18 @@
 #include <thread>
 #include <vector>
 
-#include "background_task.h"
-#include "byte_source.h"
-#include "json_writer.h"
-#include "keyword_analyzer.h"
-#include "keyword_table.h"
-#include "large_buffer.h"
-#include "memory_budget.h"
-#include "text_reader.h"
-#include "utf8.h"
+#include "base/background_task.h"
+#include "base/large_buffer.h"
+#include "base/memory_budget.h"
+#include "engine/keyword_analyzer.h"
+#include "input/byte_source.h"
+#include "input/text_reader.h"
+#include "report/json_writer.h"
+#include "report/keyword_table.h"
+#include "report/kind_names.h"
+#include "text/utf8.h"
+
+namespace veldane {
 
 namespace {
 
@@ -228,7 +231,7 @@ namespace {
 void AppendTsvRows(std::string& out, std::span<const CKeywordCount>::iterator row,
                    std::span<const CKeywordCount>::iterator end)
 {
-    std::array<std::string, Compound + 1> kindNames;
+    std::array<std::string, KindNumber(CharClass::Compound) + 1> kindNames;
     for (std::size_t kind = 0; kind < kindNames.size(); ++kind)
         AppendUtf8(kindNames[kind], KindDisplayName(static_cast<std::int32_t>(kind)));
     // Room for the longest row: 3 bytes per unit of text, and the kind name, two numbers and
@@ -378,3 +381,5 @@ int RunCli(std::span<const std::string_view> args) noexcept
     }
     return kExitFailure;
 }
+
+}  // namespace veldane

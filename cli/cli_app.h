@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "keyword.h"
+#include "engine/keyword.h"
+
+namespace veldane {
 
 // What the command line asks for.
 enum class CliCommand { Help, Analyze, Segment };
@@ -49,3 +51,5 @@ inline constexpr int kExitUsage = 2;
 // "veldane-cli: " to standard error and nothing to standard output. Returns the exit status.
 // Catches std::bad_alloc and reports it as a failure.
 int RunCli(std::span<const std::string_view> args) noexcept;
+
+}  // namespace veldane

@@ -1,7 +1,9 @@
-#include "char_class.h"
+#include "engine/char_class.h"
 
 #include <array>
 #include <cstdint>
+
+namespace veldane {
 
 namespace {
 
@@ -27,23 +29,24 @@ constexpr void Fill(std::array<std::uint8_t, 0x10000>& table, char16_t first, ch
 constexpr std::array<std::uint8_t, 0x10000> MakeClassTable()
 {
     std::array<std::uint8_t, 0x10000> table{};
-    Fill(table, 0x0000, 0xFFFF, Other);
+    Fill(table, 0x0000, 0xFFFF, CharClass::Other);
     // The second letter range starts at "^", so "^", "_" and "`" are letters too.
-    Fill(table, 0x0041, 0x005A, HalfWidthLetter);
-    Fill(table, 0x005E, 0x007A, HalfWidthLetter);
-    Fill(table, 0x002D, 0x002D, HalfWidthLetter);
-    Fill(table, 0x0027, 0x0027, HalfWidthLetter);
-    Fill(table, 0x0030, 0x0039, HalfWidthDigit);
-    Fill(table, 0xFF41, 0xFF5A, FullWidthLetter);
-    Fill(table, 0xFF21, 0xFF3A, FullWidthLetter);
-    Fill(table, 0xFF10, 0xFF19, FullWidthDigit);
-    Fill(table, 0x3040, 0x309F, Hiragana);
-    Fill(table, 0x30A0, 0x30FF, Katakana);
-    Fill(table, 0x3005, 0x3005, Kanji);
-    Fill(table, 0x4E00, 0x9FFF, Kanji);
-    for (char16_t u : kBreakUnits) table[u] = Break;
-    for (char16_t u : kPunctuationUnits) table[u] = Punctuation;
-    for (char16_t u : kSpaceUnits) table[u] = Space;
+    Fill(table, 0x0041, 0x005A, CharClass::HalfWidthLetter);
+    Fill(table, 0x005E, 0x007A, CharClass::HalfWidthLetter);
+    Fill(table, 0x002D, 0x002D, CharClass::HalfWidthLetter);
+    Fill(table, 0x0027, 0x0027, CharClass::HalfWidthLetter);
+    Fill(table, 0x0030, 0x0039, CharClass::HalfWidthDigit);
+    Fill(table, 0xFF41, 0xFF5A, CharClass::FullWidthLetter);
+    Fill(table, 0xFF21, 0xFF3A, CharClass::FullWidthLetter);
+    Fill(table, 0xFF10, 0xFF19, CharClass::FullWidthDigit);
+    Fill(table, 0x3040, 0x309F, CharClass::Hiragana);
+    Fill(table, 0x30A0, 0x30FF, CharClass::Katakana);
+    Fill(table, 0x3005, 0x3005, CharClass::Kanji);
+    Fill(table, 0x4E00, 0x9FFF, CharClass::Kanji);
+    for (char16_t u : kBreakUnits) table[u] = static_cast<std::uint8_t>(CharClass::Break);
+    for (char16_t u : kPunctuationUnits)
+        table[u] = static_cast<std::uint8_t>(CharClass::Punctuation);
+    for (char16_t u : kSpaceUnits) table[u] = static_cast<std::uint8_t>(CharClass::Space);
     return table;
 }
 
@@ -52,26 +55,4 @@ constexpr std::array<std::uint8_t, 0x10000> MakeClassTable()
 // One byte per code unit: classifying is a single load.
 constexpr std::array<std::uint8_t, 0x10000> kCharClassTable = MakeClassTable();
 
-std::u16string_view KindDisplayName(std::int32_t kind) noexcept
-{
-    switch (kind) {
-        case HalfWidthDigit:
-            return u"半角数字";
-        case HalfWidthLetter:
-            return u"半角英字";
-        case FullWidthDigit:
-            return u"全角数字";
-        case FullWidthLetter:
-            return u"全角英字";
-        case Hiragana:
-            return u"ひらがな";
-        case Katakana:
-            return u"カタカナ";
-        case Kanji:
-            return u"漢字";
-        case Compound:
-            return u"複合語";
-        default:
-            return {};
-    }
-}
+}  // namespace veldane

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+namespace veldane {
+
 // Character classes of UTF-16 code units, and the keyword kinds built on them. The numbers are
 // part of the program's output (the JSON "kind" field), so they are fixed.
-enum CharClass : std::int32_t {
+enum class CharClass : std::int32_t {
     Break = 0,            // line breaks, brackets, the straight double quote
     Punctuation = 1,      // commas and full stops
     Space = 2,            // space, tab, ideographic space, "|"
@@ -30,6 +32,10 @@ inline CharClass ClassifyChar(char16_t unit) noexcept
     return static_cast<CharClass>(kCharClassTable[unit]);
 }
 
-// The name under which a keyword kind is shown: kinds 4 to 11 have one, every other value
-// gives the empty text.
-std::u16string_view KindDisplayName(std::int32_t kind) noexcept;
+// The number of a class or kind, as the JSON "kind" field and the tables indexed by kind use it.
+constexpr std::int32_t KindNumber(CharClass kind) noexcept
+{
+    return static_cast<std::int32_t>(kind);
+}
+
+}  // namespace veldane

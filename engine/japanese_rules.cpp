@@ -1,6 +1,8 @@
-#include "japanese_rules.h"
+#include "engine/japanese_rules.h"
 
 #include <array>
+
+namespace veldane {
 
 namespace japanese_rules {
 namespace {
@@ -156,3 +158,5 @@ bool StartsWithLeadingParticle(std::u16string_view text) noexcept
 }
 
 }  // namespace japanese_rules
+
+}  // namespace veldane

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace veldane {
+
 // The character tests of the joining and trimming passes. A character is one UTF-16 code unit;
 // a character that a text is too short to have matches nothing.
 namespace japanese_rules {
@@ -24,3 +26,5 @@ bool EndsInPhraseEnding(std::u16string_view text) noexcept;
 bool StartsWithLeadingParticle(std::u16string_view text) noexcept;
 
 }  // namespace japanese_rules
+
+}  // namespace veldane

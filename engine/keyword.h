@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "char_class.h"
+#include "engine/char_class.h"
+
+namespace veldane {
 
 // One place of a keyword in the source text.
 struct COccurrence {
@@ -23,7 +25,7 @@ using COccurrenceList = std::pmr::vector<COccurrence>;
 // A distinct keyword's text, kind and frequency, without occurrences; the text is a view.
 struct CKeywordCount {
     std::u16string_view text;
-    CharClass kind = Other;
+    CharClass kind = CharClass::Other;
     std::int32_t frequency = 0;
 };
 
@@ -53,7 +55,9 @@ public:
 
 private:
     CKeywordText m_text;
-    CharClass m_kind = Other;
+    CharClass m_kind = CharClass::Other;
     std::int32_t m_frequency = 0;
     COccurrenceList m_occurrences;
 };
+
+}  // namespace veldane

@@ -1,4 +1,4 @@
-#include "keyword_analyzer.h"
+#include "engine/keyword_analyzer.h"
 
 #include <algorithm>
 #include <deque>
@@ -8,10 +8,12 @@
 #include <thread>
 #include <utility>
 
-#include "background_task.h"
-#include "japanese_rules.h"
-#include "keyword_counter.h"
-#include "large_buffer.h"
+#include "base/background_task.h"
+#include "base/large_buffer.h"
+#include "engine/internal/keyword_counter.h"
+#include "engine/japanese_rules.h"
+
+namespace veldane {
 
 using namespace japanese_rules;
 
@@ -59,7 +61,7 @@ struct CRecord {
     const char16_t* data = nullptr;  // the viewed text, when ownedText is 0
     std::uint32_t length = 0;
     std::uint32_t ownedText = 0;  // slot in the text pool, 0 for none
-    CharClass kind = Other;
+    CharClass kind = CharClass::Other;
     COccurrence occurrence;
 };
 
@@ -290,17 +292,17 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
 void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
                        std::int32_t flag, std::u16string* segmented)
 {
-    if (cls == Space) return;
+    if (cls == CharClass::Space) return;
     const char16_t* s = m_source.data();
     CRecord record;
     record.kind = cls;
     record.occurrence = {line, flag, static_cast<std::int32_t>(start)};
     record.data = s + start;
     record.length = static_cast<std::uint32_t>(end - start);
-    if (cls == Break) {
+    if (cls == CharClass::Break) {
         record.data = kLineFeedText;
         record.length = 1;
-    } else if (cls == Kanji && start >= 1 && s[start - 1] == kHonorificPrefix) {
+    } else if (cls == CharClass::Kanji && start >= 1 && s[start - 1] == kHonorificPrefix) {
         // The honorific prefix お moves from the hiragana run before (the last record made) to
         // this kanji run; the segmented text keeps it in both segments.
         --m_segmented.record.length;
@@ -340,8 +342,8 @@ void CPipeline::JoinModifiers(const CRecord& next)
 {
     CPending& first = m_modifiers;
     CRecord second = next;
-    if (first.present && second.kind == Kanji && EndsInModifier(Text(first.record)))
-        MergeIntoSecond(first.record, second, Kanji);
+    if (first.present && second.kind == CharClass::Kanji && EndsInModifier(Text(first.record)))
+        MergeIntoSecond(first.record, second, CharClass::Kanji);
     else if (first.present)
         AfterModifiers(first.record);
     first.record = second;
@@ -359,14 +361,16 @@ void CPipeline::JoinCompounds(const CRecord& next)
         const auto text = Text(second);
         const char16_t head = text.empty() ? u'\0' : text[0];
         bool join = false;
-        if (kind == HalfWidthLetter || kind == FullWidthLetter)
-            join = second.kind == Kanji;
-        else if (kind == Katakana)
-            join = second.kind == Kanji || (!text.empty() && IsKatakanaContinuation(head));
-        else if (kind == Kanji)
-            join = second.kind == Katakana || (!text.empty() && IsKanjiContinuation(head));
+        if (kind == CharClass::HalfWidthLetter || kind == CharClass::FullWidthLetter)
+            join = second.kind == CharClass::Kanji;
+        else if (kind == CharClass::Katakana)
+            join =
+                second.kind == CharClass::Kanji || (!text.empty() && IsKatakanaContinuation(head));
+        else if (kind == CharClass::Kanji)
+            join =
+                second.kind == CharClass::Katakana || (!text.empty() && IsKanjiContinuation(head));
         if (join)
-            MergeIntoSecond(first.record, second, Compound);
+            MergeIntoSecond(first.record, second, CharClass::Compound);
         else
             AfterCompounds(first.record);
     }
@@ -381,21 +385,22 @@ void CPipeline::JoinPhrases(const CRecord& next)
 {
     CPending& first = m_phrases;
     CRecord second = next;
-    if (first.present && first.record.kind == Compound && !EndsInPhraseEnding(Text(first.record))) {
+    if (first.present && first.record.kind == CharClass::Compound &&
+        !EndsInPhraseEnding(Text(first.record))) {
         const auto text = Text(second);
-        if (second.kind == Katakana || second.kind == Kanji) {
-            MergeIntoSecond(first.record, second, Compound);
+        if (second.kind == CharClass::Katakana || second.kind == CharClass::Kanji) {
+            MergeIntoSecond(first.record, second, CharClass::Compound);
             first.record = second;
             return;
         }
         if (!text.empty() && IsPhraseContinuation(text[0])) {
-            MergeIntoSecond(first.record, second, Compound);
+            MergeIntoSecond(first.record, second, CharClass::Compound);
             first.present = false;
             AfterPhrases(second);
             return;
         }
-        if (second.kind == Compound) {
-            MergeIntoSecond(first.record, second, Compound);
+        if (second.kind == CharClass::Compound) {
+            MergeIntoSecond(first.record, second, CharClass::Compound);
             first.record = second;
             return;
         }
@@ -411,7 +416,7 @@ void CPipeline::StripLeadingParticles(CRecord record)
 {
     if (!m_seenFirstRecord) {
         m_seenFirstRecord = true;
-    } else if ((record.kind == Hiragana || record.kind == Compound) &&
+    } else if ((record.kind == CharClass::Hiragana || record.kind == CharClass::Compound) &&
                StartsWithLeadingParticle(Text(record))) {
         DropFirst(record);
         ++record.occurrence.position;
@@ -424,7 +429,7 @@ void CPipeline::StripLeadingParticles(CRecord record)
 // compounds would.
 void CPipeline::TrimTrailingParticles(CRecord record)
 {
-    if (record.kind == Hiragana || record.kind == Compound) {
+    if (record.kind == CharClass::Hiragana || record.kind == CharClass::Compound) {
         auto text = Text(record);
         while (CKeywordAnalyzer::CutTrailingParticle(text)) {
         }
@@ -440,12 +445,12 @@ void CPipeline::JoinLettersAndDigits(const CRecord& next)
     CRecord second = next;
     if (first.present) {
         const CharClass kind = first.record.kind;
-        if (kind == HalfWidthLetter &&
-            (second.kind == HalfWidthDigit || second.kind == HalfWidthLetter))
-            MergeIntoSecond(first.record, second, HalfWidthLetter);
-        else if (kind == FullWidthLetter &&
-                 (second.kind == FullWidthDigit || second.kind == FullWidthLetter))
-            MergeIntoSecond(first.record, second, FullWidthLetter);
+        if (kind == CharClass::HalfWidthLetter &&
+            (second.kind == CharClass::HalfWidthDigit || second.kind == CharClass::HalfWidthLetter))
+            MergeIntoSecond(first.record, second, CharClass::HalfWidthLetter);
+        else if (kind == CharClass::FullWidthLetter && (second.kind == CharClass::FullWidthDigit ||
+                                                        second.kind == CharClass::FullWidthLetter))
+            MergeIntoSecond(first.record, second, CharClass::FullWidthLetter);
         else
             AfterLetters(first.record);
     }
@@ -458,9 +463,10 @@ void CPipeline::JoinLettersAndDigits(const CRecord& next)
 void CPipeline::Count(const CRecord& record)
 {
     const auto text = Text(record);
-    const bool selected = record.kind != Other && record.kind != HalfWidthDigit &&
-                          record.kind != FullWidthDigit && record.kind != Hiragana &&
-                          text.size() >= 2;
+    const bool selected = record.kind != CharClass::Other &&
+                          record.kind != CharClass::HalfWidthDigit &&
+                          record.kind != CharClass::FullWidthDigit &&
+                          record.kind != CharClass::Hiragana && text.size() >= 2;
     if (selected) {
         // A pooled text changes once the record is discarded.
         const bool transient = record.ownedText != 0;
@@ -490,7 +496,7 @@ void CKeywordAnalyzer::SetThreadThreshold(std::size_t units) noexcept
 std::size_t CKeywordAnalyzer::SplitPoint(std::u16string_view text) noexcept
 {
     auto splits = [text](std::size_t j) {
-        return text[j] == kLineFeed && ClassifyChar(text[j - 1]) != Break;
+        return text[j] == kLineFeed && ClassifyChar(text[j - 1]) != CharClass::Break;
     };
     const std::size_t middle = text.size() / 2;
     if (middle == 0) return 0;
@@ -640,3 +646,5 @@ bool CKeywordAnalyzer::CutTrailingParticle(std::u16string_view& text) noexcept
     }
     return false;
 }
+
+}  // namespace veldane

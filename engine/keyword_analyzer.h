@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "char_class.h"
-#include "keyword.h"
+#include "engine/char_class.h"
+#include "engine/keyword.h"
+
+namespace veldane {
 
 // The phases of an analysis, in the order Analyze runs them.
 enum class Phase {
@@ -102,3 +104,5 @@ private:
     bool makeSegmentedText = true;
     bool countsOnly = false;
 };
+
+}  // namespace veldane

@@ -1,4 +1,6 @@
-#include "keyword_order.h"
+#include "engine/keyword_order.h"
+
+namespace veldane {
 
 std::uint32_t KeywordHash(std::u16string_view text) noexcept
 {
@@ -28,3 +30,5 @@ int CompareText(std::u16string_view a, std::u16string_view b) noexcept
     const int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
+
+}  // namespace veldane

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace veldane {
+
 // The order of the keyword list: keywords sorted by the bucket of their hash in a table of
 // ceil(N / 4) buckets (N distinct keywords), and by text within a bucket.
 
@@ -15,3 +17,5 @@ std::uint32_t KeywordBucket(std::uint32_t hash, std::size_t count) noexcept;
 
 // Text order: code units compared as unsigned 16-bit numbers, a prefix first. <0, 0 or >0.
 int CompareText(std::u16string_view a, std::u16string_view b) noexcept;
+
+}  // namespace veldane

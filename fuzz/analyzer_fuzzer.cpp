@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "char_class.h"
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "keyword_analyzer.h"
-#include "keyword_order.h"
-#include "reference_analyzer.h"
+#include "engine/char_class.h"
+#include "engine/keyword_analyzer.h"
+#include "engine/keyword_order.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "tests/reference/reference_analyzer.h"
+
+namespace veldane {
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr char16_t kSeparator = u'|';
 
 bool IsSpace(char16_t unit) noexcept
 {
-    return ClassifyChar(unit) == Space;
+    return ClassifyChar(unit) == CharClass::Space;
 }
 
 // Walks the segments of `segmented` against the source text: each segment must be one whole
@@ -55,7 +57,8 @@ void CheckSegmentedText(std::u16string_view source, std::u16string_view segmente
         FUZZ_CHECK(!segment.empty());
 
         const CharClass runClass = ClassifyChar(source[j]);
-        const bool honorific = runClass == Kanji && j > 0 && source[j - 1] == kHonorificPrefix;
+        const bool honorific =
+            runClass == CharClass::Kanji && j > 0 && source[j - 1] == kHonorificPrefix;
         if (honorific) {
             FUZZ_CHECK(segment.size() >= 2 && segment.front() == kHonorificPrefix);
             segment.remove_prefix(1);
@@ -96,9 +99,10 @@ void CheckKeywords(const CKeywordAnalyzer& analyzer)
         const CharClass kind = keyword.GetKind();
         FUZZ_CHECK(keyword.GetLength() == text.size());
         FUZZ_CHECK(keyword.GetLength() >= 2);
-        FUZZ_CHECK(kind >= Break && kind <= Compound);
-        FUZZ_CHECK(kind != Space && kind != Other && kind != HalfWidthDigit &&
-                   kind != FullWidthDigit && kind != Hiragana);
+        FUZZ_CHECK(kind >= CharClass::Break && kind <= CharClass::Compound);
+        FUZZ_CHECK(kind != CharClass::Space && kind != CharClass::Other &&
+                   kind != CharClass::HalfWidthDigit && kind != CharClass::FullWidthDigit &&
+                   kind != CharClass::Hiragana);
         FUZZ_CHECK(texts.insert(text).second);
 
         const COccurrenceList& occurrences = keyword.GetOccurrences();
@@ -152,7 +156,7 @@ bool SameAsReference(const std::vector<CKeyword>& records,
     for (std::size_t i = 0; i < records.size(); ++i) {
         const CKeyword& r = records[i];
         const reference::Record& e = expected[i];
-        if (std::u16string_view(r.GetText()) != e.text || r.GetKind() != e.kind ||
+        if (std::u16string_view(r.GetText()) != e.text || KindNumber(r.GetKind()) != e.kind ||
             r.GetFrequency() != e.frequency || r.GetOccurrences().size() != e.positions.size())
             return false;
         for (std::size_t o = 0; o < e.positions.size(); ++o) {
@@ -201,8 +205,11 @@ void CheckRecordsAfterOnePass(const std::u16string& source, const CKeywordAnalyz
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     CFuzzInput input(data, size);
     const std::u16string source = input.RestAsText();
 

@@ -14,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "context_listing.h"
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "keyword_analyzer.h"
+#include "engine/keyword_analyzer.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "report/context_listing.h"
+
+namespace veldane {
 
 namespace {
 
@@ -77,8 +79,11 @@ void CheckListing(std::u16string_view source, std::span<const COccurrence> occur
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     CFuzzInput input(data, size);
     const std::uint8_t choice = input.Byte();
     const std::uint32_t length = input.Byte();

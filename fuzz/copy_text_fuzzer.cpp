@@ -15,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "keyword.h"
-#include "keyword_table.h"
-#include "list_display.h"
+#include "engine/keyword.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "report/keyword_table.h"
+#include "report/list_display.h"
+
+namespace veldane {
 
 namespace {
 
@@ -65,7 +67,7 @@ std::u16string PlainCell(const CKeyword& keyword, int column)
         case 0:
             return std::u16string(keyword.GetText());
         case 1:
-            return std::u16string(PlainKindName(keyword.GetKind()));
+            return std::u16string(PlainKindName(KindNumber(keyword.GetKind())));
         case 2:
             return Decimal(keyword.GetLength());
         case 3:
@@ -87,8 +89,11 @@ std::u16string PlainJoin(const std::vector<std::vector<std::u16string>>& rows)
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     CFuzzInput input(data, size);
     std::vector<std::vector<std::u16string>> rows(input.Byte() % 16);
     for (auto& row : rows) {

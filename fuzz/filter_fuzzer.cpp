@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "keyword.h"
-#include "keyword_filter.h"
-#include "keyword_order.h"
-#include "keyword_sort.h"
+#include "app/keyword_filter.h"
+#include "app/keyword_sort.h"
+#include "engine/keyword.h"
+#include "engine/keyword_order.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+
+namespace veldane {
 
 namespace {
 
@@ -108,7 +110,7 @@ int PlainCompare(const CKeyword& a, const CKeyword& b, int column)
             return Sign(static_cast<long long>(x.size()) - static_cast<long long>(y.size()));
         }
         case 1:
-            return Sign(static_cast<long long>(a.GetKind()) - b.GetKind());
+            return Sign(static_cast<long long>(KindNumber(a.GetKind())) - KindNumber(b.GetKind()));
         case 2:
             return Sign(static_cast<long long>(a.GetLength()) - b.GetLength());
         default:
@@ -172,8 +174,11 @@ void CheckFlipSortDirection(int column)
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     CFuzzInput input(data, size);
     CFilterInputs inputs;
     const std::uint8_t modeByte = input.Byte();

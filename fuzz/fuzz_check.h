@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace veldane {
+
 // FUZZ_CHECK(condition): a broken invariant ends the run with abort(), which libFuzzer and the
 // replay program both report as a failure, after naming the condition and its place.
 #define FUZZ_CHECK(condition) \
-    ((condition) ? static_cast<void>(0) : ::fuzz::Fail(#condition, __FILE__, __LINE__))
+    ((condition) ? static_cast<void>(0) : ::veldane::fuzz::Fail(#condition, __FILE__, __LINE__))
 
 namespace fuzz {
 
@@ -18,3 +20,5 @@ namespace fuzz {
 }
 
 }  // namespace fuzz
+
+}  // namespace veldane

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace veldane {
+
 // Reads typed values from the front of a fuzzer's input. Every read succeeds: past the end it
 // gives zeros and empty texts, so any input is a valid one and a short input just means
 // defaults for what it lacks.
@@ -54,3 +56,5 @@ private:
     std::size_t m_size;
     std::size_t m_offset = 0;
 };
+
+}  // namespace veldane

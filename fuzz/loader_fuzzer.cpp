@@ -20,11 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_source.h"
-#include "file_loader.h"
-#include "fuzz_check.h"
-#include "keyword_analyzer.h"
-#include "text_reader.h"
+#include "app/file_loader.h"
+#include "engine/keyword_analyzer.h"
+#include "fuzz/fuzz_check.h"
+#include "input/byte_source.h"
+#include "input/text_reader.h"
+
+namespace veldane {
 
 namespace {
 
@@ -245,8 +247,11 @@ void CheckReadPieces(const std::uint8_t* data, std::size_t size,
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     static const CTempFile file;
     const std::optional<std::u16string> expected = PlainReading(data, size);
     const std::string& path = file.Write(data, size);

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "utf8.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "text/utf8.h"
+
+namespace veldane {
 
 namespace {
 
@@ -140,8 +142,11 @@ void CheckRoundTrip(const std::u16string& text)
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckDecoding(bytes);
     CFuzzInput input(data, size);

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "keyword_filter.h"
+#include "app/keyword_filter.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+
+namespace veldane {
 
 namespace {
 
@@ -61,8 +63,11 @@ std::optional<std::int32_t> PlainConversion(std::u16string_view text)
 
 }  // namespace
 
+}  // namespace veldane
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace veldane;
     CFuzzInput input(data, size);
     const std::u16string text = input.RestAsText();
     const std::int32_t value = ConvertValueText(text);

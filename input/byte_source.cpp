@@ -1,10 +1,12 @@
-#include "byte_source.h"
+#include "input/byte_source.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+
+namespace veldane {
 
 CFileDescriptor& CFileDescriptor::operator=(CFileDescriptor&& other) noexcept
 {
@@ -83,3 +85,5 @@ long long CFdByteSource::SizeHint() const
     }
     return static_cast<long long>(status.st_size - offset);
 }
+
+}  // namespace veldane

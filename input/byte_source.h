@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace veldane {
+
 // A source of bytes that the text readers pull from, in chunks of their choosing.
 class IByteSource {
 public:
@@ -66,3 +68,5 @@ public:
 private:
     int m_fd;
 };
+
+}  // namespace veldane

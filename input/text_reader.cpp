@@ -1,4 +1,4 @@
-#include "text_reader.h"
+#include "input/text_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,10 @@
 #include <new>
 #include <utility>
 
-#include "large_buffer.h"
-#include "memory_budget.h"
+#include "base/large_buffer.h"
+#include "base/memory_budget.h"
+
+namespace veldane {
 
 namespace {
 
@@ -179,3 +181,5 @@ std::u16string_view ReadStatusMessage(ReadStatus status) noexcept
     }
     return {};
 }
+
+}  // namespace veldane

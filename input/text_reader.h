@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
+#include "input/byte_source.h"
+
+namespace veldane {
 
 // Positions in the engine are signed 32-bit, so a text may hold at most this many code units.
 inline constexpr std::size_t kMaxTextUnits = std::numeric_limits<std::int32_t>::max();
@@ -55,3 +57,5 @@ CBytesResult ReadAllBytes(IByteSource& source, std::size_t maxBytes);
 
 // The message that tells the user about a failed read; the empty text for Ok.
 std::u16string_view ReadStatusMessage(ReadStatus status) noexcept;
+
+}  // namespace veldane

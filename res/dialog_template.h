@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+namespace veldane {
+
 // Dialog templates as data: the window's caption, font and size, and every control with its
 // identifier, class, place, styles and text. Places and sizes are in dialog units: a
 // horizontal unit is a quarter of the dialog font's average character width, a vertical unit
@@ -99,3 +101,5 @@ constexpr const CControlTemplate* FindControl(const CDialogTemplate& dialog, int
     }
     return nullptr;
 }
+
+}  // namespace veldane

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "dialog_template.h"
-#include "resource.h"
+#include "res/dialog_template.h"
+#include "res/resource.h"
+
+namespace veldane {
 
 // Dialog templates of the program: 102, the main window, and 100, the About box.
 
@@ -124,3 +126,5 @@ inline constexpr CDialogTemplate kAboutDialogTemplate = {
     kCaption | kSysMenu | kModalFrame,
     kAboutDialogControls,
 };
+
+}  // namespace veldane

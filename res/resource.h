@@ -1,5 +1,7 @@
 #pragma once
 
+namespace veldane {
+
 // Numeric identifiers of the program's resources and of the controls of its dialogs.
 
 // Dialogs, strings and icons.
@@ -33,3 +35,5 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDM_ABOUTBOX = 0x0010;
 inline constexpr int kCloseCommand = 0xF060;
 inline constexpr int kSysCommandMask = 0xFFF0;
+
+}  // namespace veldane

@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "resource.h"
+#include "res/resource.h"
+
+namespace veldane {
 
 // The string table and the fixed texts of the main window's lists.
 
@@ -49,3 +51,5 @@ inline constexpr std::u16string_view kInitialLengthValue = u"3";
 // The registry-style key name the application sets; nothing is stored under it.
 inline constexpr std::u16string_view kRegistryKeyName =
     u"アプリケーション ウィザードで生成されたローカル アプリケーション";
+
+}  // namespace veldane

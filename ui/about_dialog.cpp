@@ -1,5 +1,9 @@
-#include "about_dialog.h"
+#include "ui/about_dialog.h"
 
-#include "dialogs.h"
+#include "res/dialogs.h"
+
+namespace veldane {
 
 CAboutDialog::CAboutDialog(QWidget* parent) : CDialog(kAboutDialogTemplate, parent) {}
+
+}  // namespace veldane

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "dialog.h"
+#include "ui/kit/dialog.h"
+
+namespace veldane {
 
 // The About box (template 100): the program icon, its name and version, a notice and OK. It
 // is built and destroyed for each showing, modal to its parent.
@@ -10,3 +12,5 @@ class CAboutDialog : public CDialog {
 public:
     explicit CAboutDialog(QWidget* parent = nullptr);
 };
+
+}  // namespace veldane

@@ -1,8 +1,10 @@
-#include "fonts.h"
+#include "ui/fonts.h"
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
+
+namespace veldane {
 
 void InstallFontSubstitutions()
 {
@@ -17,3 +19,5 @@ void InstallFontSubstitutions()
                                 QStringLiteral("Noto Sans Mono CJK JP"),
                                 QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
 }
+
+}  // namespace veldane

@@ -1,11 +1,13 @@
-#include "load_feedback.h"
+#include "ui/load_feedback.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMessageBox>
 
-#include "qt_text.h"
+#include "ui/kit/qt_text.h"
+
+namespace veldane {
 
 void CLoadFeedback::BeginWaitCursor()
 {
@@ -31,3 +33,5 @@ void CLoadFeedback::ShowMessage(std::u16string_view text, std::u16string_view ca
     loop.exec(QEventLoop::DialogExec);
     if (waiting) QApplication::restoreOverrideCursor();
 }
+
+}  // namespace veldane

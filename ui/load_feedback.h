@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include "file_loader.h"
+#include "app/file_loader.h"
+
+namespace veldane {
 
 // The loader's feedback on Qt: the application's wait cursor, and message boxes without
 // owner, with an OK button only and no icon. A message box runs a loop of its own until it is
@@ -13,3 +15,5 @@ public:
     void EndWaitCursor() override;
     void ShowMessage(std::u16string_view text, std::u16string_view caption) override;
 };
+
+}  // namespace veldane

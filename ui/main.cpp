@@ -1,7 +1,8 @@
-#include "main_app.h"
+#include "ui/main_app.h"
 
 int main(int argc, char** argv)
 {
+    using namespace veldane;
     CMainApp app(argc, argv);
     app.InitInstance();
     return app.ExitCode();

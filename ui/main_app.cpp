@@ -1,4 +1,4 @@
-#include "main_app.h"
+#include "ui/main_app.h"
 
 #include <cstdio>
 
@@ -7,13 +7,15 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app_icon.h"
-#include "fonts.h"
-#include "list_view_control.h"
-#include "main_dialog.h"
-#include "qt_text.h"
-#include "resource.h"
-#include "string_table.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "ui/fonts.h"
+#include "ui/kit/app_icon.h"
+#include "ui/kit/list_view_control.h"
+#include "ui/kit/qt_text.h"
+#include "ui/main_dialog.h"
+
+namespace veldane {
 
 namespace {
 
@@ -106,3 +108,5 @@ bool CMainApp::InitInstance()
     dialog.DoModal();
     return false;
 }
+
+}  // namespace veldane

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QString>
 
+namespace veldane {
+
 // What the command line asks for: a file to load and analyze as if it had been dropped, and
 // two options for automated checks that are not shown to users: select a row once the file is
 // analyzed, then save a picture of the window taken from the screen and close.
@@ -32,3 +34,5 @@ public:
 private:
     int m_exitCode = 0;
 };
+
+}  // namespace veldane

@@ -1,4 +1,4 @@
-#include "main_dialog.h"
+#include "ui/main_dialog.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,21 +13,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "about_dialog.h"
-#include "app_icon.h"
-#include "context_listing.h"
-#include "dialogs.h"
-#include "file_loader.h"
-#include "keyword_filter.h"
-#include "keyword_table.h"
-#include "list_display.h"
-#include "list_view_control.h"
-#include "memory_budget.h"
-#include "qt_text.h"
-#include "resource.h"
-#include "rich_edit_control.h"
-#include "string_table.h"
-#include "text_reader.h"
+#include "app/file_loader.h"
+#include "app/keyword_filter.h"
+#include "base/memory_budget.h"
+#include "input/text_reader.h"
+#include "report/context_listing.h"
+#include "report/keyword_table.h"
+#include "report/list_display.h"
+#include "res/dialogs.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "ui/about_dialog.h"
+#include "ui/kit/app_icon.h"
+#include "ui/kit/list_view_control.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/rich_edit_control.h"
+
+namespace veldane {
 
 namespace {
 
@@ -365,3 +367,5 @@ void CMainDialog::OnClickedClear()
     m_textPane->SetSelectionAlignment(Qt::AlignLeft);
     m_textPane->SetWindowText(QString());
 }
+
+}  // namespace veldane

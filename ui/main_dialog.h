@@ -10,13 +10,16 @@
 #include <QString>
 #include <QStringList>
 
-#include "dialog.h"
-#include "keyword_analyzer.h"
-#include "keyword_sort.h"
-#include "load_feedback.h"
+#include "app/keyword_sort.h"
+#include "engine/keyword_analyzer.h"
+#include "ui/kit/dialog.h"
+#include "ui/load_feedback.h"
 
 class QComboBox;
 class QLineEdit;
+
+namespace veldane {
+
 class CListViewControl;
 class CRichEditControl;
 
@@ -104,3 +107,5 @@ private:
     QLineEdit* m_frequencyValueEdit = nullptr;
     CLoadFeedback m_loadFeedback;
 };
+
+}  // namespace veldane

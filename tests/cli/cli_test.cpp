@@ -1,4 +1,4 @@
-#include "cli_app.h"
+#include "cli/cli_app.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "keyword_analyzer.h"
-#include "keyword_table.h"
-#include "utf8.h"
+#include "engine/keyword_analyzer.h"
+#include "report/keyword_table.h"
+#include "text/utf8.h"
+
+namespace veldane {
 
 namespace {
 
@@ -415,7 +417,7 @@ TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
     for (int i = 0; i < 70000; ++i) {
         std::u16string text = u"語" + std::u16string(static_cast<std::size_t>(i % 7), u'ア');
         for (char c : std::to_string(i)) text += static_cast<char16_t>(c);
-        many.emplace_back(text, i % 2 ? Compound : Katakana, i);
+        many.emplace_back(text, i % 2 ? CharClass::Compound : CharClass::Katakana, i);
     }
     rows.clear();
     for (const CKeyword& keyword : many) rows.push_back(&keyword);
@@ -482,3 +484,5 @@ TEST_F(CCliTest, TextTooLargeForMemoryIsRefusedBeforeReading)
         << run.err;
 #endif
 }
+
+}  // namespace veldane

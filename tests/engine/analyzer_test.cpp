@@ -2,8 +2,10 @@
 
 #include <map>
 
-#include "keyword_analyzer.h"
-#include "test_util.h"
+#include "engine/keyword_analyzer.h"
+#include "tests/engine/test_util.h"
+
+namespace veldane {
 
 namespace {
 
@@ -276,8 +278,10 @@ TEST(Analyzer, LifecycleAndReset)
     EXPECT_TRUE(counts.GetKeywordCounts().empty());
 
     const CKeyword fresh;
-    EXPECT_EQ(fresh.GetKind(), Other);
+    EXPECT_EQ(fresh.GetKind(), CharClass::Other);
     EXPECT_EQ(fresh.GetFrequency(), 0);
 }
 
 }  // namespace
+
+}  // namespace veldane

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "keyword_analyzer.h"
-#include "keyword_order.h"
-#include "keyword_table.h"
-#include "test_util.h"
+#include "engine/keyword_analyzer.h"
+#include "engine/keyword_order.h"
+#include "report/keyword_table.h"
+#include "tests/engine/test_util.h"
+
+namespace veldane {
 
 namespace {
 
@@ -76,9 +78,9 @@ TEST(KeywordOrder, EqualHashesStayTwoEntriesInTextOrder)
 
 TEST(KeywordTable, CellsAndTsv)
 {
-    CKeyword a(u"解析", Kanji, 3);
-    CKeyword b(u"テキスト", Katakana, 1);
-    CKeyword c(u"、、", Punctuation, 2);
+    CKeyword a(u"解析", CharClass::Kanji, 3);
+    CKeyword b(u"テキスト", CharClass::Katakana, 1);
+    CKeyword c(u"、、", CharClass::Punctuation, 2);
     EXPECT_EQ(CellText(a, 0), u"解析");
     EXPECT_EQ(CellText(a, 1), u"漢字");
     EXPECT_EQ(CellText(a, 2), u"2");
@@ -118,3 +120,5 @@ TEST(Counting, LongChainsJoinInLinearTime)
 }
 
 }  // namespace
+
+}  // namespace veldane

@@ -5,10 +5,12 @@
 #include <random>
 #include <set>
 
-#include "keyword_analyzer.h"
-#include "keyword_order.h"
-#include "reference_analyzer.h"
-#include "test_util.h"
+#include "engine/keyword_analyzer.h"
+#include "engine/keyword_order.h"
+#include "tests/engine/test_util.h"
+#include "tests/reference/reference_analyzer.h"
+
+namespace veldane {
 
 namespace {
 
@@ -55,9 +57,9 @@ void ExpectResultInvariants(const CKeywordAnalyzer& analyzer)
     for (const CKeyword& k : keywords) {
         SCOPED_TRACE(test_util::Utf8(k.GetText()));
         EXPECT_GE(k.GetLength(), 2u);
-        EXPECT_TRUE(k.GetKind() != Other && k.GetKind() != HalfWidthDigit &&
-                    k.GetKind() != FullWidthDigit && k.GetKind() != Hiragana &&
-                    k.GetKind() != Space);
+        EXPECT_TRUE(k.GetKind() != CharClass::Other && k.GetKind() != CharClass::HalfWidthDigit &&
+                    k.GetKind() != CharClass::FullWidthDigit &&
+                    k.GetKind() != CharClass::Hiragana && k.GetKind() != CharClass::Space);
         EXPECT_TRUE(seen.emplace(k.GetText()).second) << "duplicate text";
         EXPECT_EQ(static_cast<std::size_t>(k.GetFrequency()), k.GetOccurrences().size());
         for (std::size_t i = 0; i < k.GetOccurrences().size(); ++i) {
@@ -206,3 +208,5 @@ TEST(Differential, JapaneseDocumentsMatchTheReference)
 }
 
 }  // namespace
+
+}  // namespace veldane

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "keyword_analyzer.h"
+#include "engine/keyword_analyzer.h"
+
+namespace veldane {
 
 namespace test_util {
 
@@ -42,7 +44,7 @@ inline std::string Describe(const std::vector<CKeyword>& records)
         if (!out.empty()) out += ' ';
         std::string text = Utf8(r.GetText());
         for (std::size_t p; (p = text.find('\n')) != std::string::npos;) text.replace(p, 1, "\\n");
-        out += text + "(" + std::to_string(r.GetKind()) + ")";
+        out += text + "(" + std::to_string(KindNumber(r.GetKind())) + ")";
         for (const COccurrence& o : r.GetOccurrences()) out += "@" + std::to_string(o.position);
     }
     return out;
@@ -64,3 +66,5 @@ inline std::string Keywords(std::u16string_view text)
 }
 
 }  // namespace test_util
+
+}  // namespace veldane

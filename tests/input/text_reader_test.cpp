@@ -1,5 +1,5 @@
-#include "text_reader.h"
-#include "memory_budget.h"
+#include "input/text_reader.h"
+#include "base/memory_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "large_buffer.h"
-#include "temp_dir.h"
+#include "base/large_buffer.h"
+#include "tests/support/temp_dir.h"
+
+namespace veldane {
 
 namespace {
 
@@ -263,3 +265,5 @@ TEST(MemoryBudget, RefusesOnlyTextsBeyondTheAvailableMemory)
     EXPECT_TRUE(EnoughMemoryToAnalyze(*available / kAnalysisBytesPerUnit / 2));
     EXPECT_FALSE(EnoughMemoryToAnalyze(*available / kAnalysisBytesPerUnit * 2));
 }
+
+}  // namespace veldane

@@ -1,6 +1,8 @@
-#include "dialog_units.h"
+#include "ui/kit/dialog_units.h"
 
 #include <gtest/gtest.h>
+
+namespace veldane {
 
 namespace {
 
@@ -23,3 +25,5 @@ TEST(DialogUnits, ConvertEdgesWithTheFontsBaseUnits)
 }
 
 }  // namespace
+
+}  // namespace veldane

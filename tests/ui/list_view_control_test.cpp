@@ -3,7 +3,9 @@
 
 #include <QTest>
 
-#include "list_view_control.h"
+#include "ui/kit/list_view_control.h"
+
+namespace veldane {
 
 class ListViewControlTest : public QObject {
     Q_OBJECT
@@ -36,5 +38,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ListViewControlTest)
+}  // namespace veldane
+
+QTEST_MAIN(veldane::ListViewControlTest)
 #include "list_view_control_test.moc"

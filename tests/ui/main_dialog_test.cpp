@@ -28,17 +28,19 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "about_dialog.h"
-#include "context_listing.h"
-#include "fonts.h"
-#include "keyword_table.h"
-#include "list_view_control.h"
-#include "load_feedback.h"
-#include "main_app.h"
-#include "main_dialog.h"
-#include "qt_text.h"
-#include "resource.h"
-#include "rich_edit_control.h"
+#include "report/context_listing.h"
+#include "report/keyword_table.h"
+#include "res/resource.h"
+#include "ui/about_dialog.h"
+#include "ui/fonts.h"
+#include "ui/kit/list_view_control.h"
+#include "ui/kit/qt_text.h"
+#include "ui/kit/rich_edit_control.h"
+#include "ui/load_feedback.h"
+#include "ui/main_app.h"
+#include "ui/main_dialog.h"
+
+namespace veldane {
 
 namespace {
 
@@ -835,5 +837,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainDialogTest)
+}  // namespace veldane
+
+QTEST_MAIN(veldane::MainDialogTest)
 #include "main_dialog_test.moc"

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QString>
 
-#include "screen_pixels.h"
+#include "tests/ui/screen_pixels.h"
+
+namespace veldane {
 
 namespace {
 
@@ -29,8 +31,11 @@ int Fail(const char* reason)
 
 }  // namespace
 
+}  // namespace veldane
+
 int main(int argc, char** argv)
 {
+    using namespace veldane;
     if (argc != 2) return Fail("usage: veldane_screen_check SCREENSHOT.png");
     const QImage image =
         QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);

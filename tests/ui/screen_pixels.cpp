@@ -1,6 +1,8 @@
-#include "screen_pixels.h"
+#include "tests/ui/screen_pixels.h"
 
 #include <algorithm>
+
+namespace veldane {
 
 std::vector<CColourRun> ColourRunsDown(const QImage& image, int x)
 {
@@ -107,3 +109,5 @@ bool LooksLikeText(const std::vector<CGlyph>& glyphs, int minimum)
     if (CountDistinct(glyphs) < 2) return false;
     return std::any_of(glyphs.begin(), glyphs.end(), HasInnerInk);
 }
+
+}  // namespace veldane

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QRgb>
 
+namespace veldane {
+
 // Reading a screenshot of the window by its pixels: colour runs down a column, the striping
 // of the list's rows, and glyphs of text told apart from the empty boxes that a missing font
 // draws.
@@ -51,3 +53,5 @@ int CountDistinct(const std::vector<CGlyph>& glyphs);
 // Whether the glyphs look like real text: at least `minimum` of them, at least two distinct
 // ones, and some with ink inside their boxes.
 bool LooksLikeText(const std::vector<CGlyph>& glyphs, int minimum);
+
+}  // namespace veldane

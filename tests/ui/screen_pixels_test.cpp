@@ -1,6 +1,8 @@
-#include "screen_pixels.h"
+#include "tests/ui/screen_pixels.h"
 
 #include <gtest/gtest.h>
+
+namespace veldane {
 
 namespace {
 
@@ -76,3 +78,5 @@ TEST(LooksLikeText, TellsGlyphsFromEmptyBoxes)
 }
 
 }  // namespace
+
+}  // namespace veldane

@@ -4,7 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "virtual_list_model.h"
+#include "ui/kit/virtual_list_model.h"
+
+namespace veldane {
 
 class VirtualListModelTest : public QObject {
     Q_OBJECT
@@ -48,5 +50,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(VirtualListModelTest)
+}  // namespace veldane
+
+QTEST_GUILESS_MAIN(veldane::VirtualListModelTest)
 #include "virtual_list_model_test.moc"

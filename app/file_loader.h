@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veldane {
+
+class CKeywordAnalyzer;
+
+// What the loader needs from the program around it: a busy indication and a way to tell the
+// user about a failure. The window shows message boxes; tests record the calls.
+class ILoadFeedback {
+public:
+    virtual ~ILoadFeedback() = default;
+
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // Shows `text` under `caption` with an OK button only and returns once it is dismissed.
+    virtual void ShowMessage(std::u16string_view text, std::u16string_view caption) = 0;
+};
+
+// The caption of every message of the loader.
+inline constexpr std::u16string_view kLoadFailureCaption = u"読み込み失敗";
+
+// Reads the UTF-16LE file with byte-order mark at `path` (bytes, as the operating system takes
+// them) into the analyzer's source text, by the rules of ReadUtf16Le (text_reader.h).
+//
+// Returns 1 when the file was read: the source text is then the file's text and nothing else of
+// the analyzer changed. Returns 0 on any failure, after showing its message under
+// kLoadFailureCaption; the analyzer is then unchanged. The wait cursor begins before the file is
+// opened and ends after the message, if any, has been dismissed. Throws only what the feedback
+// throws.
+int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback);
+
+}  // namespace veldane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace veldane {
+
+// Runs a piece of work on a thread of its own, or at once on the calling thread when no thread
+// can be had. Join waits for it and rethrows what it threw; the destructor waits as well.
+class CBackgroundTask {
+public:
+    explicit CBackgroundTask(std::function<void()> work) : m_work(std::move(work))
+    {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            Run();
+        }
+    }
+    ~CBackgroundTask()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    CBackgroundTask(const CBackgroundTask&) = delete;
+    CBackgroundTask& operator=(const CBackgroundTask&) = delete;
+
+    void Join()
+    {
+        if (m_thread.joinable()) m_thread.join();
+        if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+
+private:
+    void Run() noexcept
+    {
+        try {
+            m_work();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    std::function<void()> m_work;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+}  // namespace veldane

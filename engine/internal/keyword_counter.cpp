@@ -1,0 +1,332 @@
+#include "engine/internal/keyword_counter.h"
+
+#include <span>
+
+#include "base/background_task.h"
+#include "engine/keyword_order.h"
+
+namespace veldane {
+
+void CCounter::Reserve(std::size_t units, bool keepOccurrences)
+{
+    m_keepOccurrences = keepOccurrences;
+    // Every selected record has two units or more.
+    if (m_keepOccurrences) m_counted.reserve(units / 2 + 1);
+    // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
+    m_entries.reserve(units / 16 + 1024);
+    m_index.Reserve(units / 32);
+    m_keyStore.SetFirstBlock(units / 16);
+    m_keywordHashes.reserve(units / 16 + 1024);
+    m_prefixes.reserve(units / 16 + 1024);
+}
+
+void CCounter::Add(std::u16string_view text, bool transient, CharClass kind,
+                   const COccurrence& occurrence)
+{
+    const std::uint64_t hash = CKeywordIndex::Hash(text);
+    if (transient) {
+        // The text may change right after, so it is counted at once, after the waiting
+        // records before it.
+        Finish();
+        CountNow(text, true, kind, hash, occurrence);
+        return;
+    }
+    if (m_waitingSize == kWaitingCount) CountFirstWaiting();
+    m_index.Prefetch(hash);
+    m_waiting[(m_waitingFirst + m_waitingSize) % kWaitingCount] = {
+        text.data(), static_cast<std::uint32_t>(text.size()), kind, hash, occurrence};
+    ++m_waitingSize;
+}
+
+void CCounter::Finish()
+{
+    while (m_waitingSize > 0) CountFirstWaiting();
+}
+
+void CCounter::CountFirstWaiting()
+{
+    const CWaiting& w = m_waiting[m_waitingFirst];
+    CountNow({w.text, w.length}, false, w.kind, w.hash, w.occurrence);
+    m_waitingFirst = (m_waitingFirst + 1) % kWaitingCount;
+    --m_waitingSize;
+}
+
+void CCounter::Append(const CCounter& later, std::int32_t lines)
+{
+    m_later = &later;
+    m_laterLines = lines;
+    const std::size_t count = later.m_entries.size();
+    m_laterEntries.resize(count);
+    // The hashes first, so that each lookup's slot is loaded some lookups ahead.
+    std::vector<std::uint64_t> hashes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        hashes[i] = CKeywordIndex::Hash(later.m_entries[i].Text());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) m_index.Prefetch(hashes[i + kAhead]);
+        const CEntry& e = later.m_entries[i];
+        std::size_t slot = 0;
+        std::uint32_t entry = m_index.Find(e.Text(), m_entries, hashes[i], slot);
+        if (entry != CKeywordIndex::kNone) {
+            m_entries[entry].frequency += e.frequency;
+        } else {
+            entry = static_cast<std::uint32_t>(m_entries.size());
+            m_entries.push_back(e);
+            m_keywordHashes.push_back(later.m_keywordHashes[i]);
+            m_prefixes.push_back(later.m_prefixes[i]);
+            m_index.Insert(slot, hashes[i], entry);
+        }
+        m_laterEntries[i] = entry;
+    }
+}
+
+// Counts one selected record: a new text becomes an entry, a known one adds to its frequency.
+void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind,
+                        std::uint64_t hash, const COccurrence& occurrence)
+{
+    std::size_t slot = 0;
+    std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
+    if (entry != CKeywordIndex::kNone) {
+        ++m_entries[entry].frequency;
+    } else {
+        const char16_t* key = text.data();
+        if (transient) key = m_keyStore.Keep(text);
+        entry = static_cast<std::uint32_t>(m_entries.size());
+        m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
+        m_keywordHashes.push_back(KeywordHash(text));
+        std::uint64_t prefix = 0;
+        for (std::size_t u = 0; u < 4; ++u) prefix = prefix << 16 | (u < text.size() ? text[u] : 0);
+        m_prefixes.push_back(prefix);
+        m_index.Insert(slot, hash, entry);
+    }
+    if (m_keepOccurrences) m_counted.emplace_back(entry, occurrence);
+}
+
+CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
+{
+    const std::size_t count = m_entries.size();
+    // Each entry's bucket. The sort within a bucket compares the entries' first four units as
+    // a number before it compares their texts.
+    CLargeVector<std::uint32_t> bucketOf(count);
+    CLargeVector<std::uint32_t> bucketStart(1);
+    for (std::size_t i = 0; i < count; ++i) {
+        bucketOf[i] = KeywordBucket(m_keywordHashes[i], count);
+        if (bucketOf[i] + 2 > bucketStart.size()) bucketStart.resize(bucketOf[i] + 2);
+        ++bucketStart[bucketOf[i] + 1];
+    }
+    for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
+    CLargeVector<std::uint32_t> order(count);
+    {
+        CLargeVector<std::uint32_t> next(bucketStart.begin(), bucketStart.end());
+        for (std::uint32_t i = 0; i < count; ++i) order[next[bucketOf[i]]++] = i;
+    }
+    auto sortBuckets = [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            std::sort(order.begin() + bucketStart[b], order.begin() + bucketStart[b + 1],
+                      [this](std::uint32_t x, std::uint32_t y) {
+                          if (m_prefixes[x] != m_prefixes[y]) return m_prefixes[x] < m_prefixes[y];
+                          return m_entries[x].Text() < m_entries[y].Text();
+                      });
+        }
+    };
+    const std::size_t buckets = bucketStart.size() - 1;
+    if (parallel) {
+        CBackgroundTask helper([&] { sortBuckets(0, buckets / 2); });
+        sortBuckets(buckets / 2, buckets);
+        helper.Join();
+    } else {
+        sortBuckets(0, buckets);
+    }
+    return order;
+}
+
+void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts,
+                          bool parallel) const
+{
+    const CLargeVector<std::uint32_t> order = Order(parallel);
+    std::size_t units = 0;
+    for (const CEntry& e : m_entries) units += e.length;
+    texts.clear();
+    ReserveLarge(texts, units);
+    for (const std::uint32_t i : order) texts.append(m_entries[i].Text());
+    counts.clear();
+    ReserveLarge(counts, order.size());
+    const char16_t* text = texts.data();
+    for (const std::uint32_t i : order) {
+        const CEntry& e = m_entries[i];
+        counts.push_back({{text, e.length}, e.kind, e.frequency});
+        text += e.length;
+    }
+}
+
+std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)
+{
+    const std::size_t count = m_entries.size();
+    const CLargeVector<std::uint32_t> order = Order(parallel);
+    CLargeVector<std::uint32_t> rank(count);  // entry -> place in the result
+    for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
+
+    // The list is made in two halves, each with a memory block of its own, so that the halves
+    // can be filled at the same time. Each keyword's text and occurrence list are allocated
+    // once, at their final size.
+    const std::size_t split = parallel ? count / 2 : count;
+    // A string may take more room than its text: one that outgrows its inline room takes at
+    // least twice that room. 16 units more are ample for that and the terminator.
+    constexpr std::size_t kStringSlack = 16;
+    std::array<std::size_t, 2> bytes{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t occurrences = m_keepOccurrences ? m_entries[i].frequency : 0;
+        bytes[rank[i] >= split] +=
+            occurrences * sizeof(COccurrence) +
+            (std::size_t{m_entries[i].length} + kStringSlack) * sizeof(char16_t);
+    }
+    memory.clear();
+    for (std::size_t half = 0; half < 2; ++half)
+        memory.push_back(std::make_unique<CBlockResource>(bytes[half]));
+    std::vector<CKeyword> result;
+    ReserveLarge(result, count);
+    for (std::size_t place = 0; place < count; ++place)
+        result.emplace_back(std::u16string_view(), CharClass::Other, 0,
+                            memory[place >= split].get());
+
+    // The keywords are filled in entry order, which reads their texts in source order.
+    auto fill = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (rank[i] < first || rank[i] >= last) continue;
+            const CEntry& e = m_entries[i];
+            CKeyword& keyword = result[rank[i]];
+            keyword.SetText(e.Text());
+            keyword.SetKind(e.kind);
+            keyword.SetFrequency(e.frequency);
+            if (m_keepOccurrences)
+                keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
+        }
+        for (const CCounted& c : m_counted) {
+            const std::uint32_t place = rank[c.entry];
+            if (place >= first && place < last)
+                result[place].GetOccurrences().push_back(c.Occurrence());
+        }
+        if (!m_later) return;
+        for (const CCounted& c : m_later->m_counted) {
+            const std::uint32_t place = rank[m_laterEntries[c.entry]];
+            if (place < first || place >= last) continue;
+            COccurrence occurrence = c.Occurrence();
+            occurrence.line += m_laterLines;
+            result[place].GetOccurrences().push_back(occurrence);
+        }
+    };
+    if (split < count) {
+        CBackgroundTask helper([&] { fill(split, count); });
+        fill(0, split);
+        helper.Join();
+    } else {
+        fill(0, count);
+    }
+    return result;
+}
+
+CCountingThread::CCountingThread(CCounter& counter, std::size_t units)
+    : m_counter(counter),
+      // Large batches cost fewer hand-overs; a short text needs no more room than it has records.
+      m_batchItems(std::clamp<std::size_t>(units / 64, 256, 4096))
+{
+    // One store for the items of all batches: the batches take turns, so its pages are mapped
+    // once.
+    m_itemStore.resize(kBatchCount * m_batchItems);
+    for (std::size_t i = 0; i < kBatchCount; ++i)
+        m_batches[i].items = &m_itemStore[i * m_batchItems];
+    m_current = &m_batches[0];
+    for (std::size_t i = 1; i < kBatchCount; ++i) m_empty.push_back(&m_batches[i]);
+    m_thread = std::thread([this] { CountBatches(); });
+}
+
+CCountingThread::~CCountingThread()
+{
+    Stop();
+}
+
+void CCountingThread::Add(std::u16string_view text, bool transient, CharClass kind,
+                          const COccurrence& occurrence)
+{
+    CItem item{text.data(), static_cast<std::uint32_t>(text.size()), 0, kind, occurrence};
+    if (transient) {
+        item.text = nullptr;
+        item.offset = static_cast<std::uint32_t>(m_current->texts.size());
+        m_current->texts.append(text);
+    }
+    m_current->items[m_current->size++] = item;
+    if (m_current->size == m_batchItems) Submit();
+}
+
+void CCountingThread::Finish()
+{
+    if (m_current->size > 0) Submit();
+    Stop();
+    if (m_failure) std::rethrow_exception(m_failure);
+}
+
+// Hands the filled batch to the thread and takes an empty one, waiting for it if need be.
+void CCountingThread::Submit()
+{
+    std::unique_lock lock(m_mutex);
+    m_full.push_back(m_current);
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_empty.empty(); });
+    m_current = m_empty.back();
+    m_empty.pop_back();
+}
+
+void CCountingThread::CountBatches()
+{
+    for (;;) {
+        CBatch* batch = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+            if (m_full.empty()) break;
+            batch = m_full.front();
+            m_full.erase(m_full.begin());
+        }
+        // After a failure the batches still go back, so that the passes never wait for one.
+        if (!m_failure) {
+            try {
+                for (const CItem& item : std::span(batch->items, batch->size)) {
+                    if (item.text) {
+                        m_counter.Add({item.text, item.length}, false, item.kind, item.occurrence);
+                    } else {
+                        m_counter.Add({batch->texts.data() + item.offset, item.length}, true,
+                                      item.kind, item.occurrence);
+                    }
+                }
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        }
+        batch->size = 0;
+        batch->texts.clear();
+        std::lock_guard lock(m_mutex);
+        m_empty.push_back(batch);
+        m_changed.notify_all();
+    }
+    if (!m_failure) {
+        try {
+            m_counter.Finish();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+}
+
+// Lets the thread count what it was given and end, and waits for it.
+void CCountingThread::Stop() noexcept
+{
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    m_thread.join();
+}
+
+}  // namespace veldane

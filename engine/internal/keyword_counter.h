@@ -1,0 +1,277 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <memory_resource>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/large_buffer.h"
+#include "engine/keyword.h"
+
+namespace veldane {
+
+// Copies of texts that stay in place until the store goes: appended into blocks that grow
+// from a page to a huge page.
+class CTextStore {
+public:
+    // Sets the size of the first block, at most a huge page, for the texts expected.
+    void SetFirstBlock(std::size_t units) noexcept
+    {
+        m_firstBlockUnits = std::clamp(units, m_firstBlockUnits, kLargestBlockUnits);
+    }
+    const char16_t* Keep(std::u16string_view text)
+    {
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
+            const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
+            CLargeVector<char16_t> block;
+            block.reserve(
+                std::max({m_firstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
+            m_blocks.push_back(std::move(block));
+        }
+        CLargeVector<char16_t>& block = m_blocks.back();
+        const std::size_t at = block.size();
+        block.insert(block.end(), text.begin(), text.end());
+        return block.data() + at;
+    }
+
+private:
+    std::size_t m_firstBlockUnits = 2048;
+    static constexpr std::size_t kLargestBlockUnits = kHugePage / sizeof(char16_t);
+    std::vector<CLargeVector<char16_t>> m_blocks;
+};
+
+// A distinct keyword while counting. Its text lies in the source, or in the counter's key store
+// when the record's text was not one stretch of the source.
+struct CEntry {
+    const char16_t* text;
+    std::uint32_t length;
+    CharClass kind;
+    std::int32_t frequency;
+
+    std::u16string_view Text() const noexcept { return {text, length}; }
+};
+
+// An occurrence of a selected record and the entry it counts toward, in text order, in 12
+// bytes: the flag (0 or 1) shares a word with the line, which is below 2^31 like every
+// position.
+struct CCounted {
+    std::uint32_t entry;
+    std::uint32_t lineAndFlag;
+    std::int32_t position;
+
+    CCounted(std::uint32_t e, const COccurrence& o) noexcept
+        : entry(e),
+          lineAndFlag(static_cast<std::uint32_t>(o.line) | static_cast<std::uint32_t>(o.flag)
+                                                               << 31),
+          position(o.position)
+    {
+    }
+    COccurrence Occurrence() const noexcept
+    {
+        return {static_cast<std::int32_t>(lineAndFlag & 0x7FFFFFFF),
+                static_cast<std::int32_t>(lineAndFlag >> 31), position};
+    }
+};
+
+// Maps a keyword text to its index in the keyword list: open addressing over the full-text
+// hash, the keys being the keywords' own texts.
+class CKeywordIndex {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    // Index of text, or kNone; `slot` receives where it would be inserted.
+    template <typename Entries>
+    std::uint32_t Find(std::u16string_view text, const Entries& entries, std::uint64_t hash,
+                       std::size_t& slot) const noexcept
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const CSlot& s = m_slots[i];
+            if (s.index == kNone) {
+                slot = i;
+                return kNone;
+            }
+            if (s.hash == static_cast<std::uint32_t>(hash) && entries[s.index].Text() == text)
+                return s.index;
+        }
+    }
+    // Makes room for `count` keywords without growing.
+    void Reserve(std::size_t count)
+    {
+        std::size_t size = m_slots.size();
+        while (size < count * 2) size *= 2;
+        if (size > m_slots.size()) Rehash(size);
+    }
+    // Starts loading the slot where a lookup of `hash` begins.
+    void Prefetch(std::uint64_t hash) const noexcept
+    {
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+    void Insert(std::size_t slot, std::uint64_t hash, std::uint32_t index)
+    {
+        m_slots[slot] = {index, static_cast<std::uint32_t>(hash)};
+        if (++m_count * 2 > m_slots.size()) Grow();
+    }
+    static std::uint64_t Hash(std::u16string_view text) noexcept
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+        const char16_t* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 4; n -= 4, p += 4) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, sizeof chunk);
+            h = std::rotl((h ^ chunk) * 0xFF51AFD7ED558CCDull, 29);
+        }
+        for (; n > 0; --n, ++p) h = std::rotl((h ^ *p) * 0xFF51AFD7ED558CCDull, 29);
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+
+private:
+    struct CSlot {
+        std::uint32_t index = kNone;
+        std::uint32_t hash = 0;
+    };
+    void Grow() { Rehash(m_slots.size() * 2); }
+    void Rehash(std::size_t size)
+    {
+        CLargeVector<CSlot> old(size);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const CSlot& s : old) {
+            if (s.index == kNone) continue;
+            std::size_t i = s.hash & mask;
+            while (m_slots[i].index != kNone) i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+    // The low 32 bits of the hash pick the slot, so tables up to 2^32 slots spread well.
+    CLargeVector<CSlot> m_slots = CLargeVector<CSlot>(1024);
+    std::size_t m_count = 0;
+};
+
+// The memory of an analysis's keywords: their texts and occurrence lists.
+using CKeywordMemory = std::vector<std::unique_ptr<CBlockResource>>;
+
+// Counts the selected records of an analysis, in text order, into its distinct keywords.
+class CCounter {
+public:
+    // Makes room for the records of a text of `units` code units. Without keepOccurrences the
+    // keywords get their frequencies but no occurrence lists.
+    void Reserve(std::size_t units, bool keepOccurrences);
+    // Counts one record. A transient text is copied when it becomes a key; any other text must
+    // stay in place until TakeKeywords has run.
+    void Add(std::u16string_view text, bool transient, CharClass kind,
+             const COccurrence& occurrence);
+    // Counts the records that Add has not counted yet.
+    void Finish();
+    // Takes in the counts of `later`, made over the part of the text after this one's, before
+    // which `lines` line feeds were counted. `later` must live until TakeKeywords has run.
+    void Append(const CCounter& later, std::int32_t lines);
+
+    // The keywords by bucket of their hash, in text order within a bucket, their texts and
+    // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
+    // make the list.
+    std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel);
+    // The keywords' texts, kinds and frequencies only, in the same order; the texts one after
+    // another in `texts`, which the counts view.
+    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel) const;
+
+private:
+    void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
+                  const COccurrence& occurrence);
+    void CountFirstWaiting();
+    // The entries in the order of the keyword list; with parallel, sorted by two threads.
+    CLargeVector<std::uint32_t> Order(bool parallel) const;
+
+    // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
+    // later, in text order, so the lookups do not wait for memory one after another.
+    struct CWaiting {
+        const char16_t* text;
+        std::uint32_t length;
+        CharClass kind;
+        std::uint64_t hash;
+        COccurrence occurrence;
+    };
+    static constexpr std::size_t kWaitingCount = 16;
+    std::array<CWaiting, kWaitingCount> m_waiting;
+    std::size_t m_waitingFirst = 0;
+    std::size_t m_waitingSize = 0;
+
+    CLargeVector<CEntry> m_entries;
+    // Of each entry: its keyword hash, and its first four units (0 past the end) as a number
+    // that orders like the texts. Made while the text is at hand, for the ordering at the end.
+    CLargeVector<std::uint32_t> m_keywordHashes;
+    CLargeVector<std::uint64_t> m_prefixes;
+    CLargeVector<CCounted> m_counted;
+    bool m_keepOccurrences = true;
+    // The counter of the next part, appended: its entries' numbers here, and the lines before.
+    const CCounter* m_later = nullptr;
+    std::vector<std::uint32_t> m_laterEntries;
+    std::int32_t m_laterLines = 0;
+    CTextStore m_keyStore;
+    CKeywordIndex m_index;
+};
+
+// Runs a counter on a thread of its own: the records go over in batches, in order, while the
+// passes make the next ones.
+class CCountingThread {
+public:
+    // Batches are sized for a text of `units` code units.
+    CCountingThread(CCounter& counter, std::size_t units);
+    // Stops the thread; the records not yet counted are dropped.
+    ~CCountingThread();
+    CCountingThread(const CCountingThread&) = delete;
+    CCountingThread& operator=(const CCountingThread&) = delete;
+
+    // As CCounter::Add; a transient text is copied into the batch.
+    void Add(std::u16string_view text, bool transient, CharClass kind,
+             const COccurrence& occurrence);
+    // Hands over the last records, waits until all are counted and rethrows the thread's
+    // failure, if any.
+    void Finish();
+
+private:
+    struct CItem {
+        const char16_t* text;  // null: the text is in the batch's texts at `offset`
+        std::uint32_t length;
+        std::uint32_t offset;
+        CharClass kind;
+        COccurrence occurrence;
+    };
+    struct CBatch {
+        CItem* items = nullptr;  // room for m_batchItems in m_itemStore
+        std::size_t size = 0;
+        std::u16string texts;
+    };
+    static constexpr std::size_t kBatchCount = 4;
+
+    void Submit();
+    void CountBatches();
+    void Stop() noexcept;
+
+    CCounter& m_counter;
+    std::size_t m_batchItems;
+    CLargeVector<CItem> m_itemStore;
+    std::array<CBatch, kBatchCount> m_batches;
+    CBatch* m_current = nullptr;  // the batch being filled
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<CBatch*> m_full;  // in order, oldest first
+    std::vector<CBatch*> m_empty;
+    bool m_done = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+}  // namespace veldane

@@ -1,0 +1,46 @@
+#include "report/context_listing.h"
+
+#include <algorithm>
+
+namespace veldane {
+
+std::u16string MakeContextWorkingText(std::u16string_view source)
+{
+    std::u16string text(source);
+    std::replace(text.begin(), text.end(), u'\r', u' ');
+    std::replace(text.begin(), text.end(), u'\n', u' ');
+    return text;
+}
+
+CContextListing BuildContextListing(std::u16string_view workingText,
+                                    std::span<const COccurrence> occurrences,
+                                    std::uint32_t keywordLength)
+{
+    CContextListing listing;
+    listing.highlightStarts.reserve(occurrences.size());
+    listing.text.reserve(occurrences.size() * (keywordLength + 2 * kContextWidth + 1));
+    // Positions may lie before 0 or after the end only in a damaged record; the 64-bit
+    // arithmetic and the cuts at both ends keep even those within the text.
+    const auto size = static_cast<std::int64_t>(workingText.size());
+    const auto width = static_cast<std::int64_t>(kContextWidth);
+    for (const COccurrence& occurrence : occurrences) {
+        const std::int64_t position = occurrence.position;
+        std::int64_t start = position - width;
+        std::int64_t length = static_cast<std::int64_t>(keywordLength) + 2 * width;
+        const std::size_t lineStart = listing.text.size();
+        if (start < 0) {
+            listing.text.append(static_cast<std::size_t>(-start), u' ');
+            length += start;
+            start = 0;
+        }
+        if (start < size && length > 0) {
+            listing.text.append(workingText.substr(static_cast<std::size_t>(start),
+                                                   static_cast<std::size_t>(length)));
+        }
+        listing.highlightStarts.push_back(lineStart + kContextWidth);
+        listing.text.push_back(u'\n');
+    }
+    return listing;
+}
+
+}  // namespace veldane

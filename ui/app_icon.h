@@ -1,7 +1,0 @@
-#pragma once
-
-#include <QIcon>
-
-// The icon resource `id` with all its image sizes (16, 32 and 48 pixels for IDR_MAINFRAME); an
-// empty icon for an unknown id.
-QIcon LoadIconResource(int id);

@@ -1,0 +1,127 @@
+#include "ui/kit/list_view_control.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace veldane {
+
+CListViewControl::CListViewControl(QWidget* parent)
+    : QTreeView(parent), m_model(new CVirtualListModel(this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    setDragEnabled(false);
+    setAlternatingRowColors(false);
+    header()->setSectionsClickable(true);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+
+    connect(header(), &QHeaderView::sectionClicked, this, &CListViewControl::columnClick);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CListViewControl::itemChanged);
+}
+
+void CListViewControl::InsertColumn(const QString& heading, Qt::Alignment alignment, int width)
+{
+    m_model->InsertColumn(heading, alignment);
+    header()->setDefaultAlignment(Qt::AlignCenter);
+    header()->resizeSection(m_model->columnCount() - 1, width);
+}
+
+int CListViewControl::GetHeaderItemCount() const
+{
+    return header()->count();
+}
+
+void CListViewControl::SetItemCount(int count)
+{
+    m_model->SetItemCount(count);
+}
+
+int CListViewControl::GetItemCount() const
+{
+    return m_model->GetItemCount();
+}
+
+void CListViewControl::DeleteAllItems()
+{
+    m_model->SetItemCount(0);
+}
+
+void CListViewControl::InvalidateItems()
+{
+    // The model holds no cell data and the view caches none, so repainting the client area
+    // asks again for every cell in sight, and the others are asked for when they scroll in.
+    // A dataChanged over all rows would make QTreeView look up the rectangle of every row
+    // (the columns do not cover the viewport's width, so it never stops early): far more
+    // than the sort that calls this.
+    viewport()->update();
+}
+
+int CListViewControl::GetFirstSelectedItem() const
+{
+    int first = -1;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid()) continue;
+        if (first < 0 || range.top() < first) first = range.top();
+    }
+    return first;
+}
+
+std::vector<int> CListViewControl::GetSelectedItems() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid()) continue;
+        for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QString CListViewControl::GetItemText(int row, int column) const
+{
+    return m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+}
+
+void CListViewControl::SelectItem(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid()) return;
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void CListViewControl::keyPressEvent(QKeyEvent* event)
+{
+    // Qt reports the Control key's own press without the Control modifier.
+    const bool control =
+        (event->modifiers() & Qt::ControlModifier) != 0 || event->key() == Qt::Key_Control;
+    emit keyDown(event->key(), control);
+    // The view's own copy would put one cell on the clipboard over the window's copy.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CListViewControl::keyboardSearch(const QString& /*search*/) {}
+
+}  // namespace veldane

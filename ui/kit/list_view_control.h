@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QTreeView>
+
+#include "ui/kit/virtual_list_model.h"
+
+class QKeyEvent;
+
+namespace veldane {
+
+// A report-style virtual list: columns with a clickable header, whole rows selected, several
+// rows at once, every row the same height. Its rows live in a CVirtualListModel that it owns.
+// It reports header clicks, key-downs and selection changes as signals; it sorts nothing and
+// copies nothing by itself.
+class CListViewControl : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit CListViewControl(QWidget* parent = nullptr);
+
+    CVirtualListModel* Model() const noexcept { return m_model; }
+
+    // Appends a column: heading, alignment of heading and cells, width in pixels (0 hides it
+    // from sight but keeps it in the list).
+    void InsertColumn(const QString& heading, Qt::Alignment alignment, int width);
+    // The number of columns of the header.
+    int GetHeaderItemCount() const;
+
+    // Sets the number of rows; the selection is cleared.
+    void SetItemCount(int count);
+    int GetItemCount() const;
+    // Removes every row (the item count becomes 0) and clears the selection.
+    void DeleteAllItems();
+    // Repaints the list's client area, so that it asks again for the cells it shows. The cost
+    // does not grow with the number of rows.
+    void InvalidateItems();
+
+    // The lowest selected row, or -1.
+    int GetFirstSelectedItem() const;
+    // The selected rows in ascending order.
+    std::vector<int> GetSelectedItems() const;
+    // The text of a cell as the list shows it.
+    QString GetItemText(int row, int column) const;
+    // Selects exactly `row` and makes it current (for start-up options and tests).
+    void SelectItem(int row);
+
+signals:
+    // A column header was clicked.
+    void columnClick(int column);
+    // A key went down while the list had the focus, before the list handled it. `control`
+    // tells whether the Control key was held at that moment (or is the key itself).
+    void keyDown(int key, bool control);
+    // The set of selected rows changed.
+    void itemChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // Typing letters does not search the rows: the list holds no texts to search.
+    void keyboardSearch(const QString& search) override;
+
+private:
+    CVirtualListModel* m_model;
+};
+
+}  // namespace veldane
