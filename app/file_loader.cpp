@@ -27,7 +27,7 @@ private:
 int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback)
 {
     CWaitCursorScope waitCursor(feedback);
-    CReadResult result = ReadUtf16LeFile(path);
+    CReadResult result = ReadTextFile(path, {.memoryPerUnit = kAnalysisBytesPerUnit});
     if (result.status != ReadStatus::Ok) {
         feedback.ShowMessage(ReadStatusMessage(result.status), kLoadFailureCaption);
         return 0;

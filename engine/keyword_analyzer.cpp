@@ -180,7 +180,7 @@ private:
     std::size_t m_end;
     std::int32_t m_lines = 0;  // line feeds counted up to the end of the part
     int m_stopAfter;           // the phase after which records are collected, or -1 to count them
-    bool m_keepRecords;        // false: only count the records after m_last
+    bool m_keepRecords;        // false: records after the last phase are counted, not kept
     bool m_keepOccurrences = true;
     std::size_t m_recordCount = 0;
 
@@ -588,6 +588,25 @@ int CKeywordAnalyzer::Analyze()
     first.Append(second);
     takeResult(first);
     return 1;
+}
+
+CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
+{
+    CAnalysis analysis;
+    analysis.m_options = options;
+    CKeywordAnalyzer& analyzer = *analysis.m_analyzer;
+    analyzer.SetThreadThreshold(options.threadThreshold);
+    analyzer.SetMakeSegmentedText(options.makeSegmentedText);
+    analyzer.SetCountsOnly(!options.keepOccurrences);
+    analyzer.AdoptSourceText(std::move(text));
+    analyzer.Analyze();
+    if (options.keepOccurrences) {
+        analysis.m_counts.reserve(analyzer.GetKeywords().size());
+        for (const CKeyword& keyword : analyzer.GetKeywords())
+            analysis.m_counts.push_back(
+                {keyword.GetText(), keyword.GetKind(), keyword.GetFrequency()});
+    }
+    return analysis;
 }
 
 std::vector<CKeyword> CKeywordAnalyzer::RecordsAfter(Phase last) const

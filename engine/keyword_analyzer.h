@@ -11,6 +11,11 @@
 
 namespace veldane {
 
+// Peak memory of holding and analysing a text, per UTF-16 code unit, with a margin: measured on
+// Japanese documents at about 7.3 bytes per unit for the keyword list (the text itself, the
+// segmented text, the records and the keyword list together).
+inline constexpr std::size_t kAnalysisBytesPerUnit = 12;
+
 // The phases of an analysis, in the order Analyze runs them.
 enum class Phase {
     Segmentation,
@@ -29,6 +34,8 @@ enum class Phase {
 // keyword list. Positions and lengths count UTF-16 code units. The analyzer reports no errors;
 // allocation failure throws std::bad_alloc.
 class CBlockResource;
+class CAnalysis;
+struct CAnalysisOptions;
 
 class CKeywordAnalyzer {
 public:
@@ -65,18 +72,6 @@ public:
     // The number of records after `last`, without keeping them. For measuring the phases.
     std::size_t CountRecordsAfter(Phase last) const;
 
-    // With false, Analyze leaves the segmented text empty: for callers that never read it, as
-    // making it is a good part of the work. True from the start.
-    void SetMakeSegmentedText(bool make) noexcept;
-    // With true, Analyze leaves the keyword list empty and gives the distinct keywords' texts,
-    // kinds and frequencies only, in the same order (GetKeywordCounts): for callers that print
-    // just the counts, as the keyword records and their occurrences take most of the memory.
-    // False from the start.
-    void SetCountsOnly(bool only) noexcept;
-    // The keywords of the last analysis made with SetCountsOnly(true). The texts are views into
-    // the analyzer, valid until the next Reset or Analyze.
-    const std::vector<CKeywordCount>& GetKeywordCounts() const noexcept { return keywordCounts; }
-
     // Texts of at least this many units are analysed on two threads when the machine has two
     // cores or more, with the same result: a text with a line break as two parts, cut at one
     // near the middle, one without counted beside the passes; the keyword list is then made by
@@ -84,12 +79,26 @@ public:
     void SetThreadThreshold(std::size_t units) noexcept;
     static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
 
+    // The distinct keywords' texts, kinds and frequencies of the last analysis made for
+    // AnalyzeText without occurrences (see CAnalysisOptions). The texts are views into the
+    // analyzer, valid until the next Reset or Analyze.
+    const std::vector<CKeywordCount>& GetKeywordCounts() const noexcept { return keywordCounts; }
+
     // Removes one trailing particle from text (shortening the view). True when a
     // single-character particle was removed and another cut may follow; false when a
     // two-character ending was removed or nothing was.
     static bool CutTrailingParticle(std::u16string_view& text) noexcept;
 
 private:
+    friend class CAnalysis;
+    friend CAnalysis AnalyzeText(std::u16string text, const struct CAnalysisOptions& options);
+
+    // With false, Analyze leaves the segmented text empty. True from the start.
+    void SetMakeSegmentedText(bool make) noexcept;
+    // With true, Analyze leaves the keyword list empty and gives the keyword counts only
+    // (GetKeywordCounts), in the same order. False from the start.
+    void SetCountsOnly(bool only) noexcept;
+
     static std::size_t SplitPoint(std::u16string_view text) noexcept;
 
     std::u16string segmentedText;
@@ -104,5 +113,48 @@ private:
     bool makeSegmentedText = true;
     bool countsOnly = false;
 };
+
+// What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the
+// work, and the keyword records with their occurrences take most of the memory, so callers
+// that print only counts leave them out.
+struct CAnalysisOptions {
+    bool keepOccurrences = true;    // false: the keyword counts only, no records
+    bool makeSegmentedText = true;  // false: the segmented text stays empty
+    std::size_t threadThreshold = CKeywordAnalyzer::kDefaultThreadThreshold;
+};
+
+// The result of one analysis, a move-only value: the source text, the segmented text (when
+// asked for), the keyword records (with occurrences, when asked for) and the keyword counts.
+class CAnalysis {
+public:
+    CAnalysis() : m_analyzer(std::make_unique<CKeywordAnalyzer>()) {}
+
+    const std::u16string& SourceText() const noexcept { return m_analyzer->SourceText(); }
+    // The runs, each followed by "|"; empty when the options left it out.
+    const std::u16string& SegmentedText() const noexcept { return m_analyzer->GetSegmentedText(); }
+    // The keyword records in list order, each with its occurrences in text order; empty when
+    // the options left the occurrences out.
+    const std::vector<CKeyword>& Keywords() const noexcept { return m_analyzer->GetKeywords(); }
+    // Every distinct keyword's text (a view into this value that stays valid when the value is
+    // moved), kind and frequency, in list order, whatever the options.
+    const std::vector<CKeywordCount>& Counts() const noexcept
+    {
+        return m_options.keepOccurrences ? m_counts : m_analyzer->GetKeywordCounts();
+    }
+    const CAnalysisOptions& Options() const noexcept { return m_options; }
+
+private:
+    friend CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options);
+
+    // Held on the heap, so that the texts that the counts view stay where they are when the
+    // value moves (a short string would move with it).
+    std::unique_ptr<CKeywordAnalyzer> m_analyzer;
+    CAnalysisOptions m_options;
+    std::vector<CKeywordCount> m_counts;  // views of the records' texts, with occurrences kept
+};
+
+// Analyses `text` (taken over without a copy) as CKeywordAnalyzer::Analyze does and returns the
+// result with what `options` keep. Allocation failure throws std::bad_alloc.
+[[nodiscard]] CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options = {});
 
 }  // namespace veldane

@@ -1,13 +1,15 @@
-// The copy text of the keyword list and the cell texts it is made of, against a plain joining:
-// rows of cells separated by tabs, each row ended by a line feed. Rows of arbitrary cells go
-// through BuildCopyText; keyword records with arbitrary kinds, frequencies and texts go through
-// CellText, BuildRowsCopyText (with row numbers inside and outside the shown rows) and
-// BuildKeywordTsv; the position box text goes against its "%d/%d".
+// The copy text of the keyword list, the cells it is made of and the TSV of veldane-cli, against
+// an oracle built another way: each row is printed with snprintf from the keyword's UTF-8 text,
+// its kind's name from a table of UTF-8 names by number, its length and its frequency, and the
+// code under test's UTF-16 output is compared after conversion to UTF-8. Keyword records with
+// arbitrary kinds, frequencies and texts (lone surrogates included, so the conversion's U+FFFD
+// is checked too) go through CellText, BuildRowsCopyText (with row numbers inside and outside
+// the shown rows and column counts from -1 to 5), BuildKeywordTsv and BuildKeywordTsvUtf8; the
+// position box text goes against its "%d/%d".
 //
-// Input: a row count byte, then per row a cell count byte and the cells; a record count byte,
-// then per record a kind byte, a frequency and a text; a column count byte, a row number count
-// byte and the row numbers; two numbers for the position box. Texts are a length byte and that
-// many code units, low byte first.
+// Input: a record count byte, then per record a kind byte, a frequency and a text; a column
+// count byte, a row number count byte and the row numbers; two numbers for the position box.
+// Texts are a length byte and that many code units, low byte first.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,71 +22,44 @@
 #include "fuzz/fuzz_input.h"
 #include "report/keyword_table.h"
 #include "report/list_display.h"
+#include "text/utf8.h"
 
 namespace veldane {
 
 namespace {
 
-std::u16string Ascii(std::string_view text)
+constexpr const char* kUtf8KindNames[] = {"",         "",         "",         "",
+                                          "半角数字", "半角英字", "全角数字", "全角英字",
+                                          "ひらがな", "カタカナ", "漢字",     "複合語"};
+
+std::string Utf8(std::u16string_view text)
 {
-    return std::u16string(text.begin(), text.end());
+    std::string out;
+    AppendUtf8(out, text);
+    return out;
 }
 
-std::u16string Decimal(long long value)
+// The cells of a keyword's row as UTF-8, printed.
+std::vector<std::string> PrintedCells(const CKeyword& keyword)
 {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%lld", value);
-    return Ascii(digits);
+    const int kind = KindNumber(keyword.GetKind());
+    const char* name = kind >= 0 && kind < 12 ? kUtf8KindNames[kind] : "";
+    char numbers[2][32];
+    std::snprintf(numbers[0], sizeof numbers[0], "%u", keyword.GetLength());
+    std::snprintf(numbers[1], sizeof numbers[1], "%d", keyword.GetFrequency());
+    return {Utf8(keyword.GetText()), name, numbers[0], numbers[1]};
 }
 
-std::u16string_view PlainKindName(std::int32_t kind)
+// A row of the first `columns` cells, cells past the four empty, joined by tabs, ended by "\n".
+std::string PrintedRow(const CKeyword& keyword, int columns)
 {
-    switch (kind) {
-        case 4:
-            return u"半角数字";
-        case 5:
-            return u"半角英字";
-        case 6:
-            return u"全角数字";
-        case 7:
-            return u"全角英字";
-        case 8:
-            return u"ひらがな";
-        case 9:
-            return u"カタカナ";
-        case 10:
-            return u"漢字";
-        case 11:
-            return u"複合語";
-        default:
-            return u"";
+    const std::vector<std::string> cells = PrintedCells(keyword);
+    std::string row;
+    for (int column = 0; column < columns; ++column) {
+        if (column > 0) row += '\t';
+        if (column < 4) row += cells[static_cast<std::size_t>(column)];
     }
-}
-
-std::u16string PlainCell(const CKeyword& keyword, int column)
-{
-    switch (column) {
-        case 0:
-            return std::u16string(keyword.GetText());
-        case 1:
-            return std::u16string(PlainKindName(KindNumber(keyword.GetKind())));
-        case 2:
-            return Decimal(keyword.GetLength());
-        case 3:
-            return Decimal(keyword.GetFrequency());
-        default:
-            return {};
-    }
-}
-
-std::u16string PlainJoin(const std::vector<std::vector<std::u16string>>& rows)
-{
-    std::u16string text;
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) text += (i > 0 ? u"\t" : u"") + row[i];
-        text += u'\n';
-    }
-    return text;
+    return row + '\n';
 }
 
 }  // namespace
@@ -95,13 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace veldane;
     CFuzzInput input(data, size);
-    std::vector<std::vector<std::u16string>> rows(input.Byte() % 16);
-    for (auto& row : rows) {
-        row.resize(input.Byte() % 6);
-        for (auto& cell : row) cell = input.ShortText();
-    }
-    FUZZ_CHECK(BuildCopyText(rows) == PlainJoin(rows));
-
     std::vector<CKeyword> keywords(input.Byte() % 8);
     for (CKeyword& keyword : keywords) {
         keyword.SetKind(static_cast<CharClass>(static_cast<std::int8_t>(input.Byte())));
@@ -109,31 +77,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keyword.SetText(input.ShortText());
     }
     std::vector<const CKeyword*> shown;
-    for (const CKeyword& keyword : keywords) shown.push_back(&keyword);
+    std::vector<CKeywordCount> counts;
+    std::string tsv;
     for (const CKeyword& keyword : keywords) {
-        for (int column = -1; column <= kKeywordColumnCount; ++column)
-            FUZZ_CHECK(CellText(keyword, column) == PlainCell(keyword, column));
+        shown.push_back(&keyword);
+        counts.push_back({keyword.GetText(), keyword.GetKind(), keyword.GetFrequency()});
+        tsv += PrintedRow(keyword, kKeywordColumnCount);
+        const std::vector<std::string> cells = PrintedCells(keyword);
+        for (int column = -1; column <= kKeywordColumnCount; ++column) {
+            const bool inTable = column >= 0 && column < kKeywordColumnCount;
+            const std::u16string cell = CellText(keyword, column);
+            FUZZ_CHECK(Utf8(cell) == (inTable ? cells[static_cast<std::size_t>(column)] : ""));
+            if (column == 0) FUZZ_CHECK(std::u16string_view(cell) == keyword.GetText());
+        }
     }
+    FUZZ_CHECK(Utf8(BuildKeywordTsv(shown)) == tsv);
+    FUZZ_CHECK(BuildKeywordTsvUtf8(counts) == tsv);
 
     const int columnCount = input.Byte() % 7 - 1;
     std::vector<int> selected(input.Byte() % 12);
     for (int& row : selected) row = static_cast<std::int8_t>(input.Byte()) % 10;
-    std::vector<std::vector<std::u16string>> cells;
+    std::string expected;
     for (int row : selected) {
         if (row < 0 || static_cast<std::size_t>(row) >= shown.size()) continue;
-        auto& line = cells.emplace_back();
-        for (int column = 0; column < columnCount; ++column)
-            line.push_back(PlainCell(*shown[static_cast<std::size_t>(row)], column));
+        expected += PrintedRow(*shown[static_cast<std::size_t>(row)], columnCount);
     }
-    FUZZ_CHECK(BuildRowsCopyText(shown, selected, columnCount) == PlainJoin(cells));
-
-    std::vector<int> all;
-    for (std::size_t row = 0; row < shown.size(); ++row) all.push_back(static_cast<int>(row));
-    FUZZ_CHECK(BuildKeywordTsv(shown) == BuildRowsCopyText(shown, all, kKeywordColumnCount));
+    FUZZ_CHECK(Utf8(BuildRowsCopyText(shown, selected, columnCount)) == expected);
 
     const std::int32_t firstSelected = input.Int32();
     const std::int32_t rowCount = input.Int32();
-    FUZZ_CHECK(PositionText(firstSelected, rowCount) ==
-               Decimal(static_cast<long long>(firstSelected) + 1) + u"/" + Decimal(rowCount));
+    char position[64];
+    std::snprintf(position, sizeof position, "%lld/%d", static_cast<long long>(firstSelected) + 1,
+                  rowCount);
+    FUZZ_CHECK(Utf8(PositionText(firstSelected, rowCount)) == position);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The loader on arbitrary bytes, against a plain reading of the format: the mark FF FE, then
 // one code unit per pair of bytes, low byte first, an odd last byte dropped; anything that does
 // not begin with the mark is refused with the mark's message. The bytes go through LoadFile and
-// ReadUtf16LeFile as a real file, and through ReadUtf16Le and ReadAllBytes as a source that
+// ReadTextFile as a real file, and through ReadUtf16Le and ReadAllBytes as a source that
 // delivers them in short pieces, with a size hint that may be wrong and, for some inputs, a
 // read error part-way. The pieces, the hint and the error are drawn from a hash of the bytes, so
 // the whole input stays the file's content.
@@ -179,7 +179,7 @@ void CheckLoadFile(const std::string& path, const std::optional<std::u16string>&
 void CheckReadFile(const std::string& path, std::size_t size,
                    const std::optional<std::u16string>& expected)
 {
-    const CReadResult whole = ReadUtf16LeFile(path);
+    const CReadResult whole = ReadTextFile(path);
     FUZZ_CHECK(whole.status == (expected ? ReadStatus::Ok : ReadStatus::NotUtf16Le));
     FUZZ_CHECK(whole.text == (expected ? *expected : std::u16string()));
     FUZZ_CHECK(ReadStatusMessage(whole.status) == (expected ? u"" : kBomMessage));
@@ -187,9 +187,9 @@ void CheckReadFile(const std::string& path, std::size_t size,
     // A limit below the file's length is refused before reading, whatever the bytes are.
     if (size >= 4) {
         const std::size_t units = (size - 2) / 2;
-        const CReadResult limited = ReadUtf16LeFile(path, units - 1);
+        const CReadResult limited = ReadTextFile(path, {.maxUnits = units - 1});
         FUZZ_CHECK(limited.status == ReadStatus::TooLong && limited.text.empty());
-        const CReadResult exact = ReadUtf16LeFile(path, units);
+        const CReadResult exact = ReadTextFile(path, {.maxUnits = units});
         FUZZ_CHECK(exact.status == whole.status && exact.text == whole.text);
     }
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "base/large_buffer.h"
 #include "base/memory_budget.h"
+#include "text/utf8.h"
 
 namespace veldane {
 
@@ -122,29 +124,70 @@ CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits)
             }
         }
     } catch (const std::bad_alloc&) {
-        result = CReadResult{ReadStatus::OutOfMemory, {}, 0};
+        result = ReadFailure(ReadStatus::OutOfMemory);
     }
     return result;
 }
 
-CReadResult ReadUtf16LeFile(const std::string& path, std::size_t maxUnits)
+namespace {
+
+CReadResult ReadUtf8(IByteSource& source, std::size_t maxUnits)
+{
+    // A UTF-16 code unit takes at most 3 bytes of UTF-8, and the mark 3 more: more bytes than
+    // this cannot make a text that is short enough.
+    CBytesResult bytes = ReadAllBytes(source, 3 * maxUnits + 3);
+    if (bytes.status != ReadStatus::Ok) return ReadFailure(bytes.status, bytes.error);
+    CReadResult result;
+    try {
+        CUtf8DecodeResult decoded = DecodeUtf8(bytes.bytes, maxUnits);
+        bytes.bytes = std::string();
+        if (decoded.error == Utf8Error::TooLong) {
+            result.status = ReadStatus::TooLong;
+        } else if (decoded.error != Utf8Error::None) {
+            result.status = ReadStatus::InvalidText;
+            result.offset = decoded.offset;
+            result.detail = "invalid UTF-8 at byte offset " + std::to_string(decoded.offset) +
+                            ": " + std::string(Utf8ErrorDescription(decoded.error));
+        } else {
+            result.text = std::move(decoded.text);
+        }
+    } catch (const std::bad_alloc&) {
+        result = ReadFailure(ReadStatus::OutOfMemory);
+    }
+    return result;
+}
+
+}  // namespace
+
+CReadResult ReadText(IByteSource& source, const CReadOptions& options)
+{
+    switch (options.format) {
+        case TextFormat::Utf16LeWithMark:
+            return ReadUtf16Le(source, options.maxUnits);
+        case TextFormat::Utf8:
+            return ReadUtf8(source, options.maxUnits);
+    }
+    return ReadFailure(ReadStatus::ReadError, EINVAL);
+}
+
+CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
 {
     COpenResult opened = OpenForReading(path);
     if (!opened.file.IsOpen()) {
-        return CReadResult{ReadStatus::CannotOpen, {}, opened.error};
+        return ReadFailure(ReadStatus::CannotOpen, opened.error);
     }
     CFdByteSource source(opened.file.Get());
     const long long size = source.SizeHint();
-    if (size >= 2 && static_cast<unsigned long long>(size - 2) / 2 > maxUnits) {
+    if (options.format == TextFormat::Utf16LeWithMark && size >= 2) {
+        const auto units = static_cast<unsigned long long>(size - 2) / 2;
         // Reading would only fill memory with a text that is refused in the end. If the file
         // started with another mark, saying that it is too long is still true.
-        return CReadResult{ReadStatus::TooLong, {}, 0};
+        if (units > options.maxUnits) return ReadFailure(ReadStatus::TooLong);
+        if (options.memoryPerUnit != 0 &&
+            !FitsInMemory(static_cast<std::size_t>(units), options.memoryPerUnit))
+            return ReadFailure(ReadStatus::OutOfMemory);
     }
-    if (size >= 2 && !EnoughMemoryToAnalyze(static_cast<std::size_t>(size - 2) / 2)) {
-        // Refused before reading: the analysis that follows would run out of memory.
-        return CReadResult{ReadStatus::OutOfMemory, {}, 0};
-    }
-    return ReadUtf16Le(source, maxUnits);
+    return ReadText(source, options);
 }
 
 CBytesResult ReadAllBytes(IByteSource& source, std::size_t maxBytes)
@@ -170,6 +213,7 @@ std::u16string_view ReadStatusMessage(ReadStatus status) noexcept
         case ReadStatus::CannotOpen:
             return u"ファイルが開けませんでした。";
         case ReadStatus::NotUtf16Le:
+        case ReadStatus::InvalidText:
             return u"UTF16LEのBOM付きのファイルのみ読み込めます。";
         case ReadStatus::ReadError:
             return u"ファイルの読み込み中にエラーが発生しました。";

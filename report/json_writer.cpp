@@ -1,8 +1,8 @@
 #include "report/json_writer.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "report/decimal.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -16,14 +16,6 @@ void AppendUnicodeEscape(std::string& out, char16_t unit)
     for (int shift = 12; shift >= 0; shift -= 4) {
         out.push_back(kHexDigits[(unit >> shift) & 0xF]);
     }
-}
-
-template <typename Integer>
-void AppendNumber(std::string& out, Integer value)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
 }
 
 }  // namespace
@@ -86,11 +78,11 @@ std::string BuildAnalysisJson(std::u16string_view segmentedText,
         firstKeyword = false;
         AppendJsonString(out, keyword.GetText());
         out += ", \"kind\": ";
-        AppendNumber(out, static_cast<std::int32_t>(keyword.GetKind()));
+        AppendDecimal(out, KindNumber(keyword.GetKind()));
         out += ", \"length\": ";
-        AppendNumber(out, keyword.GetLength());
+        AppendDecimal(out, keyword.GetLength());
         out += ", \"frequency\": ";
-        AppendNumber(out, keyword.GetFrequency());
+        AppendDecimal(out, keyword.GetFrequency());
         out += ", \"positions\": [";
         bool firstPosition = true;
         for (const COccurrence& occurrence : keyword.GetOccurrences()) {
@@ -98,7 +90,7 @@ std::string BuildAnalysisJson(std::u16string_view segmentedText,
                 out += ", ";
             }
             firstPosition = false;
-            AppendNumber(out, occurrence.position);
+            AppendDecimal(out, occurrence.position);
         }
         out += "]}";
     }

@@ -15,7 +15,7 @@
 
 #include "app/file_loader.h"
 #include "app/keyword_filter.h"
-#include "base/memory_budget.h"
+#include "app/memory_check.h"
 #include "input/text_reader.h"
 #include "report/context_listing.h"
 #include "report/keyword_table.h"

@@ -19,6 +19,7 @@
 
 #include "engine/keyword_analyzer.h"
 #include "report/keyword_table.h"
+#include "tests/support/temp_dir.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -27,41 +28,17 @@ namespace {
 
 using namespace std::string_literals;
 
-// A fresh directory for one test's files, removed with them afterwards.
+// One test's files in a fresh directory, removed with them afterwards.
 class CCliTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "veldane-cli-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    std::string Path(std::string_view name) const { return (m_dir / name).string(); }
-
+    std::string Path(std::string_view name) const { return m_dir.Path(name); }
     std::string Write(std::string_view name, std::string_view bytes) const
     {
-        const std::string path = Path(name);
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        EXPECT_TRUE(file.good());
-        return path;
+        return m_dir.Write(name, bytes);
     }
-
-    // A file holding `text` as UTF-16LE with its mark.
     std::string WriteUtf16(std::string_view name, std::u16string_view text) const
     {
-        std::string bytes = "\xFF\xFE";
-        for (const char16_t unit : text) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-        return Write(name, bytes);
+        return m_dir.WriteUtf16(name, text);
     }
 
     static std::string ReadAll(const std::string& path)
@@ -139,7 +116,7 @@ protected:
         return run;
     }
 
-    std::filesystem::path m_dir;
+    CTempDir m_dir;
 };
 
 // A text whose keywords follow from the counting rules by hand: five half-width letter words kept
@@ -385,43 +362,6 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "veldane-cli: cannot write to standard output " + c.reason + "\n");
     }
-}
-
-std::vector<CKeywordCount> Counts(const std::vector<CKeyword>& keywords)
-{
-    std::vector<CKeywordCount> counts;
-    for (const CKeyword& k : keywords)
-        counts.push_back({k.GetText(), k.GetKind(), k.GetFrequency()});
-    return counts;
-}
-
-// The TSV is written straight as UTF-8; it must be the window's copy text, converted.
-TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
-{
-    CKeywordAnalyzer analyzer;
-    analyzer.SetText(
-        u"東京タワーへ行った。ＡＢＣ１２ カタカナ abc12 \xD800漢字 𠮷野家の本 テスト\n"
-        u"東京タワー x\xDC00y");
-    analyzer.Analyze();
-    std::vector<CKeyword> keywords = analyzer.GetKeywords();
-    ASSERT_GE(keywords.size(), 5u);
-    keywords.emplace_back(u"zz", static_cast<CharClass>(-1), 2147483647);
-    keywords.emplace_back(u"\xDBFF", static_cast<CharClass>(99), 0);
-    std::vector<const CKeyword*> rows;
-    for (const CKeyword& keyword : keywords) rows.push_back(&keyword);
-    EXPECT_EQ(BuildKeywordTsvUtf8(Counts(keywords)), Utf8(BuildKeywordTsv(rows)));
-    EXPECT_EQ(BuildKeywordTsvUtf8({}), "");
-
-    // A long list is written in two halves by two threads.
-    std::vector<CKeyword> many;
-    for (int i = 0; i < 70000; ++i) {
-        std::u16string text = u"語" + std::u16string(static_cast<std::size_t>(i % 7), u'ア');
-        for (char c : std::to_string(i)) text += static_cast<char16_t>(c);
-        many.emplace_back(text, i % 2 ? CharClass::Compound : CharClass::Katakana, i);
-    }
-    rows.clear();
-    for (const CKeyword& keyword : many) rows.push_back(&keyword);
-    EXPECT_EQ(BuildKeywordTsvUtf8(Counts(many)), Utf8(BuildKeywordTsv(rows)));
 }
 
 TEST(ParseCommandLineTest, ReadsOptionsAndFile)

@@ -247,35 +247,39 @@ TEST(Analyzer, LifecycleAndReset)
     }
 
     // Without the segmented text the keywords are the same.
+    const std::u16string_view sample = u"お茶を飲む 東京タワー\nおすし";
     CKeywordAnalyzer withText;
-    CKeywordAnalyzer withoutText;
-    withoutText.SetMakeSegmentedText(false);
-    for (CKeywordAnalyzer* a : {&withText, &withoutText}) {
-        a->SetText(u"お茶を飲む 東京タワー\nおすし");
-        a->Analyze();
-    }
-    EXPECT_EQ(test_util::Describe(withText.GetKeywords()),
-              test_util::Describe(withoutText.GetKeywords()));
-    EXPECT_EQ(withText.GetSegmentedText(), u"お|お茶|を|飲|む|東京|タワー|\n|おすし|");
-    EXPECT_TRUE(withoutText.GetSegmentedText().empty());
-
-    // Counts only: the same texts, kinds and frequencies in the same order, no keyword records.
-    CKeywordAnalyzer counts;
-    counts.SetCountsOnly(true);
-    counts.SetText(u"お茶を飲む 東京タワー\nおすし 東京タワー");
-    counts.Analyze();
-    EXPECT_TRUE(counts.GetKeywords().empty());
-    withText.SetText(u"お茶を飲む 東京タワー\nおすし 東京タワー");
+    withText.SetText(sample);
     withText.Analyze();
-    ASSERT_EQ(counts.GetKeywordCounts().size(), withText.GetKeywords().size());
-    for (std::size_t i = 0; i < counts.GetKeywordCounts().size(); ++i) {
-        const CKeywordCount& c = counts.GetKeywordCounts()[i];
-        EXPECT_EQ(c.text, withText.GetKeywords()[i].GetText());
-        EXPECT_EQ(c.kind, withText.GetKeywords()[i].GetKind());
-        EXPECT_EQ(c.frequency, withText.GetKeywords()[i].GetFrequency());
+    const CAnalysis withoutText =
+        AnalyzeText(std::u16string(sample), {.keepOccurrences = true, .makeSegmentedText = false});
+    EXPECT_EQ(test_util::Describe(withText.GetKeywords()),
+              test_util::Describe(withoutText.Keywords()));
+    EXPECT_EQ(withText.GetSegmentedText(), u"お|お茶|を|飲|む|東京|タワー|\n|おすし|");
+    EXPECT_TRUE(withoutText.SegmentedText().empty());
+    EXPECT_EQ(withoutText.SourceText(), sample);
+
+    // Counts only: the same texts, kinds and frequencies in the same order, no keyword records;
+    // with records, the counts view the records.
+    const std::u16string_view twice = u"お茶を飲む 東京タワー\nおすし 東京タワー";
+    const CAnalysis counts = AnalyzeText(std::u16string(twice), {.keepOccurrences = false});
+    const CAnalysis records = AnalyzeText(std::u16string(twice));
+    EXPECT_TRUE(counts.Keywords().empty());
+    ASSERT_EQ(records.Keywords().size(), 2u);
+    for (const CAnalysis* analysis : {&counts, &records}) {
+        ASSERT_EQ(analysis->Counts().size(), records.Keywords().size());
+        for (std::size_t i = 0; i < analysis->Counts().size(); ++i) {
+            const CKeywordCount& c = analysis->Counts()[i];
+            EXPECT_EQ(c.text, records.Keywords()[i].GetText());
+            EXPECT_EQ(c.kind, records.Keywords()[i].GetKind());
+            EXPECT_EQ(c.frequency, records.Keywords()[i].GetFrequency());
+        }
     }
-    counts.Reset();
-    EXPECT_TRUE(counts.GetKeywordCounts().empty());
+    // A moved analysis keeps its views valid, short texts included.
+    CAnalysis moved = AnalyzeText(u"お茶を飲む", {.keepOccurrences = false});
+    const std::u16string firstText(moved.Counts().front().text);
+    const CAnalysis target = std::move(moved);
+    EXPECT_EQ(target.Counts().front().text, firstText);
 
     const CKeyword fresh;
     EXPECT_EQ(fresh.GetKind(), CharClass::Other);

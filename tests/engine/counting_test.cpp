@@ -2,7 +2,6 @@
 
 #include "engine/keyword_analyzer.h"
 #include "engine/keyword_order.h"
-#include "report/keyword_table.h"
 #include "tests/engine/test_util.h"
 
 namespace veldane {
@@ -74,24 +73,6 @@ TEST(KeywordOrder, EqualHashesStayTwoEntriesInTextOrder)
 {
     EXPECT_EQ(Keywords(u"aYaYaYaYaYaYaYaY、aXaXaXaXaXaXaXaX"),
               "aXaXaXaXaXaXaXaX(5)@17 aYaYaYaYaYaYaYaY(5)@0");
-}
-
-TEST(KeywordTable, CellsAndTsv)
-{
-    CKeyword a(u"解析", CharClass::Kanji, 3);
-    CKeyword b(u"テキスト", CharClass::Katakana, 1);
-    CKeyword c(u"、、", CharClass::Punctuation, 2);
-    EXPECT_EQ(CellText(a, 0), u"解析");
-    EXPECT_EQ(CellText(a, 1), u"漢字");
-    EXPECT_EQ(CellText(a, 2), u"2");
-    EXPECT_EQ(CellText(a, 3), u"3");
-    EXPECT_EQ(CellText(a, 4), u"");
-    EXPECT_EQ(CellText(c, 1), u"");
-    EXPECT_EQ(BuildKeywordTsv({&a, &b, &c}),
-              u"解析\t漢字\t2\t3\nテキスト\tカタカナ\t4\t1\n、、\t\t2\t2\n");
-    EXPECT_EQ(BuildKeywordTsv({}), u"");
-    EXPECT_EQ(BuildCopyText({{u"x", u"", u"1", u"2"}}), u"x\t\t1\t2\n");
-    EXPECT_EQ(BuildCopyText({}), u"");
 }
 
 TEST(Counting, LongChainsJoinInLinearTime)

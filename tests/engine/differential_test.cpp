@@ -159,14 +159,11 @@ TEST(Differential, TwoThreadsGiveTheSameResult)
         ExpectSameAnalysis(oneThread, twoThreads);
         if (HasFatalFailure()) return;
         // Counts only, on two threads: the same texts, kinds and frequencies.
-        CKeywordAnalyzer counts;
-        counts.SetThreadThreshold(0);
-        counts.SetCountsOnly(true);
-        counts.SetText(text);
-        counts.Analyze();
-        ASSERT_EQ(counts.GetKeywordCounts().size(), oneThread.GetKeywords().size());
-        for (std::size_t k = 0; k < counts.GetKeywordCounts().size(); ++k) {
-            const CKeywordCount& c = counts.GetKeywordCounts()[k];
+        const CAnalysis counts =
+            AnalyzeText(text, {.keepOccurrences = false, .threadThreshold = 0});
+        ASSERT_EQ(counts.Counts().size(), oneThread.GetKeywords().size());
+        for (std::size_t k = 0; k < counts.Counts().size(); ++k) {
+            const CKeywordCount& c = counts.Counts()[k];
             const CKeyword& expected = oneThread.GetKeywords()[k];
             ASSERT_TRUE(c.text == expected.GetText() && c.kind == expected.GetKind() &&
                         c.frequency == expected.GetFrequency())

@@ -1,5 +1,4 @@
 #include "input/text_reader.h"
-#include "base/memory_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +195,7 @@ TEST(ReadUtf16LeTest, ReadsAPipeInNonBlockingModeToItsEnd)
     EXPECT_EQ(result.text, u"AB");
 }
 
-TEST(ReadUtf16LeFileTest, ReportsWhyAFileCannotBeOpened)
+TEST(ReadTextFileTest, ReportsWhyAFileCannotBeOpened)
 {
     CTempDir dir;
     ASSERT_EQ(::mkdir(dir.Path("folder").c_str(), 0755), 0);
@@ -211,9 +210,36 @@ TEST(ReadUtf16LeFileTest, ReportsWhyAFileCannotBeOpened)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CReadResult result = ReadUtf16LeFile(c.path);
+        const CReadResult result = ReadTextFile(c.path);
         EXPECT_EQ(result.status, ReadStatus::CannotOpen);
         EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST(ReadTextTest, Utf8IsStrictAndNamesTheOffset)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReadStatus status;
+        std::u16string text;
+        std::size_t offset;
+        std::string detail;
+    } cases[] = {
+        {"plain", "東京", ReadStatus::Ok, u"東京", 0, ""},
+        {"mark dropped", "\xEF\xBB\xBF\x41", ReadStatus::Ok, u"A", 0, ""},
+        {"cut short", "ab\xE3\x81", ReadStatus::InvalidText, u"", 2,
+         "invalid UTF-8 at byte offset 2: incomplete sequence"},
+        {"too long", "abcd", ReadStatus::TooLong, u"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedSource source(c.bytes, 3, 0);
+        const CReadResult result = ReadText(source, {.format = TextFormat::Utf8, .maxUnits = 3});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.text, c.text);
+        EXPECT_EQ(result.offset, c.offset);
+        EXPECT_EQ(result.detail, c.detail);
     }
 }
 
@@ -247,6 +273,8 @@ TEST(ReadStatusMessageTest, LoaderMessagesAreExact)
     EXPECT_EQ(ReadStatusMessage(ReadStatus::CannotOpen), u"ファイルが開けませんでした。");
     EXPECT_EQ(ReadStatusMessage(ReadStatus::NotUtf16Le),
               u"UTF16LEのBOM付きのファイルのみ読み込めます。");
+    EXPECT_EQ(ReadStatusMessage(ReadStatus::InvalidText),
+              u"UTF16LEのBOM付きのファイルのみ読み込めます。");
     EXPECT_EQ(ReadStatusMessage(ReadStatus::ReadError),
               u"ファイルの読み込み中にエラーが発生しました。");
     EXPECT_TRUE(ReadStatusMessage(ReadStatus::Ok).empty());
@@ -255,15 +283,5 @@ TEST(ReadStatusMessageTest, LoaderMessagesAreExact)
 }
 
 }  // namespace
-
-TEST(MemoryBudget, RefusesOnlyTextsBeyondTheAvailableMemory)
-{
-    const auto available = AvailableMemoryBytes();
-    if (!available) GTEST_SKIP() << "the available memory cannot be told here";
-    EXPECT_TRUE(EnoughMemoryToAnalyze(0));
-    // Halved and doubled, since the available memory moves while other programs run.
-    EXPECT_TRUE(EnoughMemoryToAnalyze(*available / kAnalysisBytesPerUnit / 2));
-    EXPECT_FALSE(EnoughMemoryToAnalyze(*available / kAnalysisBytesPerUnit * 2));
-}
 
 }  // namespace veldane
