@@ -41,13 +41,13 @@ void FailTooLong(CDecodeResult& result);
 void ResizeTightly(std::u16string& text, std::size_t used, std::size_t capacity);
 
 // UTF-8, strict or with U+FFFD for each maximal ill-formed part.
-CDecodeResult DecodeUtf8(std::string_view bytes, std::size_t start, InvalidBytes invalid,
-                         std::size_t maxUnits);
+CDecodeResult DecodeUtf8Bytes(std::string_view bytes, std::size_t start, InvalidBytes invalid,
+                              std::size_t maxUnits);
 
 // UTF-16 in either byte order, code units as they are. `dropOddByte` drops an odd last byte
 // without a word instead of refusing or replacing it.
-CDecodeResult DecodeUtf16(std::string_view bytes, std::size_t start, bool bigEndian,
-                          bool dropOddByte, InvalidBytes invalid, std::size_t maxUnits);
+CDecodeResult DecodeUtf16Bytes(std::string_view bytes, std::size_t start, bool bigEndian,
+                               bool dropOddByte, InvalidBytes invalid, std::size_t maxUnits);
 
 // The result of checking bytes against the byte structure of CP932 or EUC-JP: which bytes may
 // lead, which may follow. Every input that ICU's converter decodes without error passes; a
@@ -72,13 +72,13 @@ std::size_t EucJpUnitsBound(std::string_view bytes, std::size_t start) noexcept;
 
 // CP932 or EUC-JP through ICU. `unitsHint` is the expected size of the text (the bound
 // above); the text grows if it turns out larger.
-CDecodeResult DecodeLegacy(std::string_view bytes, std::size_t start, Encoding encoding,
-                           std::size_t unitsHint, InvalidBytes invalid, std::size_t maxUnits);
+CDecodeResult DecodeLegacyBytes(std::string_view bytes, std::size_t start, Encoding encoding,
+                                std::size_t unitsHint, InvalidBytes invalid, std::size_t maxUnits);
 
 // ISO-2022-JP through ICU: one pass to count the text's units, the second into a text of that
 // size.
-CDecodeResult DecodeIso2022Jp(std::string_view bytes, std::size_t start, InvalidBytes invalid,
-                              std::size_t maxUnits);
+CDecodeResult DecodeIso2022JpBytes(std::string_view bytes, std::size_t start, InvalidBytes invalid,
+                                   std::size_t maxUnits);
 
 // Whether ICU's character set detector rates `bytes` (its first 64 KiB) higher as EUC-JP than
 // as Shift_JIS.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
 
 #include "text/decoders.h"
@@ -40,7 +39,6 @@ bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lowerCase) 
     return true;
 }
 
-// The names used in messages.
 std::string_view DisplayName(Encoding encoding) noexcept
 {
     switch (encoding) {
@@ -121,38 +119,37 @@ std::size_t LegacyUnitsBound(std::string_view bytes, std::size_t start, Encoding
                                        : EucJpUnitsBound(bytes, start);
 }
 
-// Decodes bytes[start...] as `encoding`, which has no mark there (any mark was handled).
 CDecodeResult DecodeFrom(std::string_view bytes, std::size_t start, Encoding encoding,
                          InvalidBytes invalid, std::size_t maxUnits)
 {
     switch (encoding) {
         case Encoding::Utf8:
-            return DecodeUtf8(bytes, start, invalid, maxUnits);
+            return DecodeUtf8Bytes(bytes, start, invalid, maxUnits);
         case Encoding::Utf16Le:
         case Encoding::Utf16Be:
-            return DecodeUtf16(bytes, start, encoding == Encoding::Utf16Be, false, invalid,
-                               maxUnits);
+            return DecodeUtf16Bytes(bytes, start, encoding == Encoding::Utf16Be, false, invalid,
+                                    maxUnits);
         case Encoding::Cp932:
         case Encoding::EucJp:
-            return DecodeLegacy(bytes, start, encoding, LegacyUnitsBound(bytes, start, encoding),
-                                invalid, maxUnits);
+            return DecodeLegacyBytes(bytes, start, encoding,
+                                     LegacyUnitsBound(bytes, start, encoding), invalid, maxUnits);
         case Encoding::Iso2022Jp:
-            return DecodeIso2022Jp(bytes, start, invalid, maxUnits);
+            return DecodeIso2022JpBytes(bytes, start, invalid, maxUnits);
     }
-    return DecodeUtf8(bytes, start, invalid, maxUnits);
+    return DecodeUtf8Bytes(bytes, start, invalid, maxUnits);
 }
 
-// The UTF-16LE file reader's rules: code units as they are, an odd last byte dropped.
+// Marked UTF-16LE is what files were always read as, so it keeps the file reader's rules: an
+// odd last byte is dropped in either mode.
 CDecodeResult DecodeMarkedUtf16Le(std::string_view bytes, InvalidBytes invalid,
                                   std::size_t maxUnits)
 {
-    CDecodeResult result = DecodeUtf16(bytes, 2, false, true, invalid, maxUnits);
+    CDecodeResult result = DecodeUtf16Bytes(bytes, 2, false, true, invalid, maxUnits);
     result.mark = ByteOrderMark::Utf16Le;
     return result;
 }
 
-// Whether `bytes` (ASCII only) hold an escape sequence that designates one of ISO-2022-JP's
-// Japanese sets. ESC ( B (back to ASCII) does not count: terminals write it to plain text.
+// ESC ( B (back to ASCII) does not count: terminals write it to plain text.
 bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
 {
     constexpr std::array<std::string_view, 5> kDesignations = {"\x1B$@", "\x1B$B", "\x1B$(D",
@@ -167,7 +164,6 @@ bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
     return false;
 }
 
-// A candidate of detection that failed, and how far it got.
 struct CFailedCandidate {
     Encoding encoding;
     std::size_t offset;
@@ -194,8 +190,8 @@ CDecodeResult DetectLegacy(std::string_view bytes, InvalidBytes invalid, std::si
     for (const auto& [encoding, check] : order) {
         if (!check->valid) continue;
         CDecodeResult result =
-            DecodeLegacy(bytes, 0, encoding, LegacyUnitsBound(bytes, 0, encoding),
-                         InvalidBytes::Error, maxUnits);
+            DecodeLegacyBytes(bytes, 0, encoding, LegacyUnitsBound(bytes, 0, encoding),
+                              InvalidBytes::Error, maxUnits);
         if (result.status != DecodeStatus::InvalidData) {
             return result;
         }
@@ -283,13 +279,13 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
 
     // UTF-8 is decoded while it is checked: for UTF-8 input, detection costs no more than
     // decoding. Other input almost always fails at its first byte above 0x7F.
-    CDecodeResult utf8 = DecodeUtf8(bytes, 0, InvalidBytes::Error, maxUnits);
+    CDecodeResult utf8 = DecodeUtf8Bytes(bytes, 0, InvalidBytes::Error, maxUnits);
     if (utf8.status == DecodeStatus::Ok) {
         // All ASCII when every byte gave one unit; only then can it be ISO-2022-JP (invalid
         // UTF-8 has a byte above 0x7F, so it cannot).
         if (utf8.text.size() == bytes.size() && HoldsIso2022JpDesignation(bytes)) {
             utf8 = CDecodeResult();
-            return DecodeIso2022Jp(bytes, 0, invalid, maxUnits);
+            return DecodeIso2022JpBytes(bytes, 0, invalid, maxUnits);
         }
         return utf8;
     }

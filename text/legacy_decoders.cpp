@@ -367,8 +367,8 @@ std::size_t EucJpUnitsBound(std::string_view bytes, std::size_t start) noexcept
     return (bytes.size() - start + below + 1) / 2;
 }
 
-CDecodeResult DecodeLegacy(std::string_view bytes, std::size_t start, Encoding encoding,
-                           std::size_t unitsHint, InvalidBytes invalid, std::size_t maxUnits)
+CDecodeResult DecodeLegacyBytes(std::string_view bytes, std::size_t start, Encoding encoding,
+                                std::size_t unitsHint, InvalidBytes invalid, std::size_t maxUnits)
 {
     CDecodeResult result;
     result.encoding = encoding;
@@ -380,8 +380,8 @@ CDecodeResult DecodeLegacy(std::string_view bytes, std::size_t start, Encoding e
     return result;
 }
 
-CDecodeResult DecodeIso2022Jp(std::string_view bytes, std::size_t start, InvalidBytes invalid,
-                              std::size_t maxUnits)
+CDecodeResult DecodeIso2022JpBytes(std::string_view bytes, std::size_t start, InvalidBytes invalid,
+                                   std::size_t maxUnits)
 {
     CDecodeResult result;
     result.encoding = Encoding::Iso2022Jp;

@@ -185,8 +185,8 @@ void ResizeTightly(std::u16string& text, std::size_t used, std::size_t capacity)
     text.swap(resized);
 }
 
-CDecodeResult DecodeUtf8(std::string_view bytes, std::size_t start, InvalidBytes invalid,
-                         std::size_t maxUnits)
+CDecodeResult DecodeUtf8Bytes(std::string_view bytes, std::size_t start, InvalidBytes invalid,
+                              std::size_t maxUnits)
 {
     CDecodeResult result;
     result.encoding = Encoding::Utf8;
@@ -284,8 +284,8 @@ CDecodeResult DecodeUtf8(std::string_view bytes, std::size_t start, InvalidBytes
     return result;
 }
 
-CDecodeResult DecodeUtf16(std::string_view bytes, std::size_t start, bool bigEndian,
-                          bool dropOddByte, InvalidBytes invalid, std::size_t maxUnits)
+CDecodeResult DecodeUtf16Bytes(std::string_view bytes, std::size_t start, bool bigEndian,
+                               bool dropOddByte, InvalidBytes invalid, std::size_t maxUnits)
 {
     CDecodeResult result;
     result.encoding = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
