@@ -1,0 +1,315 @@
+// Decoding and detection of arbitrary bytes. The first byte picks the encoding that gets the
+// costly checks (bits 0-2: utf-8, utf-16le, utf-16be, cp932, euc-jp, iso-2022-jp, detection
+// for 6 and 7) and bit 3 the mode for them; the rest are the bytes. For every encoding and both
+// modes: results are well formed (positions inside the input, from line 1 column 1, the text
+// empty on failure and within the size bound), Replace mode fails only on a foreign byte-order
+// mark, the bytes before an error decode by themselves to the text that stands before it, and a
+// text that decodes re-encodes to the same bytes (UTF-8, UTF-16) or to bytes that decode to it
+// again (CP932, EUC-JP). UTF-8 agrees with ICU's converter. Detection is deterministic, never
+// refuses bytes that one of its candidates decodes, and gives what decoding as its choice gives.
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "text/decoders.h"
+#include "text/encoding.h"
+#include "text/normalization.h"
+
+namespace {
+
+using namespace veldane;
+
+constexpr Encoding kEncodings[] = {Encoding::Utf8,  Encoding::Utf16Le, Encoding::Utf16Be,
+                                   Encoding::Cp932, Encoding::EucJp,   Encoding::Iso2022Jp};
+
+std::size_t MarkLength(std::string_view bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8 && bytes.starts_with("\xEF\xBB\xBF")) return 3;
+    if (encoding == Encoding::Utf16Le && bytes.starts_with("\xFF\xFE")) return 2;
+    if (encoding == Encoding::Utf16Be && bytes.starts_with("\xFE\xFF")) return 2;
+    return 0;
+}
+
+bool StartsWithAnyMark(std::string_view bytes)
+{
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+           bytes.starts_with("\xFE\xFF");
+}
+
+bool SameResult(const CDecodeResult& a, const CDecodeResult& b)
+{
+    return a.status == b.status && a.problem == b.problem && a.text == b.text &&
+           a.encoding == b.encoding && a.mark == b.mark && a.offset == b.offset &&
+           a.line == b.line && a.column == b.column;
+}
+
+// `text` through ICU's converter `name`; empty when a character has no code there.
+std::optional<std::string> IcuEncode(std::u16string_view text, const char* name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &error);
+    FUZZ_CHECK(U_SUCCESS(error));
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    std::string bytes(text.size() * 4 + 16, '\0');
+    const int32_t length =
+        ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()), text.data(),
+                        static_cast<int32_t>(text.size()), &error);
+    ucnv_close(converter);
+    if (U_FAILURE(error)) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(length));
+    return bytes;
+}
+
+// ICU's UTF-8 converter as the reference: strict, the byte offset of its first error; in
+// Replace mode U+FFFD for each maximal ill-formed part, as DecodeText does.
+struct CReference {
+    bool ok = true;
+    std::u16string text;
+    std::size_t offset = 0;
+};
+
+void ReplaceCallback(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                     UConverterCallbackReason reason, UErrorCode* error)
+{
+    if (reason > UCNV_IRREGULAR) return;
+    *error = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+CReference IcuUtf8(std::string_view bytes, InvalidBytes invalid)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("UTF-8", &error);
+    FUZZ_CHECK(U_SUCCESS(error));
+    if (invalid == InvalidBytes::Replace) {
+        ucnv_setToUCallBack(converter, ReplaceCallback, nullptr, nullptr, nullptr, &error);
+    } else {
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    }
+    CReference reference;
+    reference.text.resize(bytes.size() + 1);
+    UChar* target = reference.text.data();
+    const char* source = bytes.data();
+    ucnv_toUnicode(converter, &target, target + reference.text.size(), &source,
+                   source + bytes.size(), nullptr, true, &error);
+    reference.text.resize(static_cast<std::size_t>(target - reference.text.data()));
+    if (U_FAILURE(error)) {
+        char refused[32];
+        int8_t length = sizeof refused;
+        UErrorCode ignored = U_ZERO_ERROR;
+        ucnv_getInvalidChars(converter, refused, &length, &ignored);
+        reference.ok = false;
+        reference.offset = static_cast<std::size_t>(source - bytes.data()) - length;
+    }
+    ucnv_close(converter);
+    return reference;
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// Line and column of the end of `text`, as the decoder counts them.
+void ExpectPositionAfter(const CDecodeResult& result, std::u16string_view text)
+{
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            ++line;
+            column = 1;
+        } else if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 &&
+                     text[i - 1] <= 0xDBFF)) {
+            ++column;
+        }
+    }
+    FUZZ_CHECK(result.line == line);
+    FUZZ_CHECK(result.column == column);
+}
+
+void CheckWellFormed(const CDecodeResult& result, std::string_view bytes,
+                     std::optional<Encoding> encoding, InvalidBytes invalid)
+{
+    FUZZ_CHECK(!DecodeResultDescription(result).empty());
+    switch (result.status) {
+        case DecodeStatus::Ok:
+            FUZZ_CHECK(result.problem == DecodeProblem::None);
+            FUZZ_CHECK(result.text.size() <= DecodedSizeBound(bytes.size(), encoding));
+            if (encoding) FUZZ_CHECK(result.encoding == *encoding);
+            break;
+        case DecodeStatus::InvalidData:
+        case DecodeStatus::NotDetected:
+            FUZZ_CHECK(invalid == InvalidBytes::Error);
+            FUZZ_CHECK(result.problem != DecodeProblem::None);
+            FUZZ_CHECK(result.offset < bytes.size());
+            FUZZ_CHECK(result.line >= 1 && result.column >= 1);
+            FUZZ_CHECK(result.column <= result.offset + 1);
+            FUZZ_CHECK(result.text.empty());
+            break;
+        case DecodeStatus::WrongByteOrderMark:
+            FUZZ_CHECK(encoding.has_value());
+            FUZZ_CHECK(result.mark != ByteOrderMark::None);
+            FUZZ_CHECK(result.offset == 0 && result.line == 1 && result.column == 1);
+            FUZZ_CHECK(result.text.empty());
+            break;
+        case DecodeStatus::TooLong:
+            FUZZ_CHECK(result.text.empty());
+            break;
+    }
+    FUZZ_CHECK(!encoding || result.status != DecodeStatus::NotDetected);
+}
+
+// The costly checks of one encoding and mode.
+void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes invalid)
+{
+    const CDecodeResult result = DecodeText(bytes, encoding, invalid);
+    if (result.status == DecodeStatus::InvalidData) {
+        // The bytes before the error decode by themselves, to the text before it.
+        const CDecodeResult prefix = DecodeText(bytes.substr(0, result.offset), encoding);
+        FUZZ_CHECK(prefix.status == DecodeStatus::Ok);
+        ExpectPositionAfter(result, prefix.text);
+        const CDecodeResult replaced = DecodeText(bytes, encoding, InvalidBytes::Replace);
+        FUZZ_CHECK(replaced.status == DecodeStatus::Ok);
+        FUZZ_CHECK(std::u16string_view(replaced.text).starts_with(prefix.text));
+    }
+    if (result.status != DecodeStatus::Ok) return;
+
+    // The limit: exactly the text's size fits, one unit less is too long.
+    FUZZ_CHECK(SameResult(DecodeText(bytes, encoding, invalid, result.text.size()), result));
+    if (!result.text.empty()) {
+        FUZZ_CHECK(DecodeText(bytes, encoding, invalid, result.text.size() - 1).status ==
+                   DecodeStatus::TooLong);
+    }
+    if (invalid == InvalidBytes::Replace) {
+        return;
+    }
+    const std::string_view body = bytes.substr(MarkLength(bytes, encoding));
+    switch (encoding) {
+        case Encoding::Utf8:
+            FUZZ_CHECK(IcuEncode(result.text, "UTF-8") == std::string(body));
+            break;
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be: {
+            const std::string again = Utf16Bytes(result.text, encoding == Encoding::Utf16Be);
+            // Marked UTF-16LE drops an odd last byte.
+            FUZZ_CHECK(again == body.substr(0, body.size() & ~std::size_t{1}));
+            FUZZ_CHECK(again.size() == body.size() || encoding == Encoding::Utf16Le);
+            break;
+        }
+        case Encoding::Cp932:
+        case Encoding::EucJp: {
+            const std::size_t bound = encoding == Encoding::Cp932
+                                          ? decoding::Cp932UnitsBound(bytes, 0)
+                                          : decoding::EucJpUnitsBound(bytes, 0);
+            FUZZ_CHECK(result.text.size() <= bound);
+            // ICU's windows-31j table writes U+001A, U+001C and U+007F as 7F, 1A and 1C, which
+            // the decoder swaps back; the same swap makes the bytes comparable.
+            std::u16string swapped = result.text;
+            if (encoding == Encoding::Cp932) {
+                for (char16_t& unit : swapped) {
+                    unit = unit == 0x1A ? 0x1C : unit == 0x1C ? 0x7F : unit == 0x7F ? 0x1A : unit;
+                }
+            }
+            const auto again = IcuEncode(
+                swapped, encoding == Encoding::Cp932 ? "ibm-943_P15A-2003" : "euc-jp-2007");
+            FUZZ_CHECK(again.has_value());
+            // Several codes may share a character (NEC and IBM forms), so the bytes may differ;
+            // they decode to the same text.
+            const CDecodeResult back = DecodeText(*again, encoding);
+            FUZZ_CHECK(back.status == DecodeStatus::Ok && back.text == result.text);
+            break;
+        }
+        case Encoding::Iso2022Jp:
+            for (const char byte : bytes) FUZZ_CHECK(static_cast<unsigned char>(byte) < 0x80);
+            break;
+    }
+}
+
+void CheckUtf8AgainstIcu(std::string_view bytes)
+{
+    const std::size_t mark = MarkLength(bytes, Encoding::Utf8);
+    if (StartsWithAnyMark(bytes) && mark == 0) return;
+    for (const InvalidBytes invalid : {InvalidBytes::Error, InvalidBytes::Replace}) {
+        const CDecodeResult result = DecodeText(bytes, Encoding::Utf8, invalid);
+        const CReference reference = IcuUtf8(bytes.substr(mark), invalid);
+        FUZZ_CHECK((result.status == DecodeStatus::Ok) == reference.ok);
+        if (reference.ok) {
+            FUZZ_CHECK(result.text == reference.text);
+        } else {
+            FUZZ_CHECK(result.offset == mark + reference.offset);
+        }
+    }
+}
+
+void CheckDetection(std::string_view bytes, InvalidBytes invalid)
+{
+    const CDecodeResult detected = DetectAndDecodeText(bytes, invalid);
+    CheckWellFormed(detected, bytes, std::nullopt, invalid);
+    FUZZ_CHECK(SameResult(detected, DetectAndDecodeText(bytes, invalid)));
+    if (invalid == InvalidBytes::Replace) {
+        FUZZ_CHECK(detected.status == DecodeStatus::Ok);
+        return;
+    }
+    if (StartsWithAnyMark(bytes)) return;
+    const bool decodes = DecodeText(bytes, Encoding::Utf8).status == DecodeStatus::Ok ||
+                         DecodeText(bytes, Encoding::Cp932).status == DecodeStatus::Ok ||
+                         DecodeText(bytes, Encoding::EucJp).status == DecodeStatus::Ok;
+    FUZZ_CHECK((detected.status == DecodeStatus::NotDetected) == !decodes);
+    if (detected.status == DecodeStatus::Ok) {
+        const CDecodeResult again = DecodeText(bytes, detected.encoding);
+        FUZZ_CHECK(again.status == DecodeStatus::Ok && again.text == detected.text);
+        if (detected.encoding == Encoding::Iso2022Jp) {
+            FUZZ_CHECK(DecodeText(bytes, Encoding::Utf8).text.size() == bytes.size());
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const std::uint8_t options = data[0];
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const InvalidBytes focusMode = (options & 8) != 0 ? InvalidBytes::Replace : InvalidBytes::Error;
+
+    for (const Encoding encoding : kEncodings) {
+        for (const InvalidBytes invalid : {InvalidBytes::Error, InvalidBytes::Replace}) {
+            const CDecodeResult result = DecodeText(bytes, encoding, invalid);
+            CheckWellFormed(result, bytes, encoding, invalid);
+            FUZZ_CHECK(invalid == InvalidBytes::Error || result.status == DecodeStatus::Ok ||
+                       result.status == DecodeStatus::WrongByteOrderMark);
+        }
+    }
+    const unsigned focus = options & 7;
+    if (focus < 6) {
+        CheckEncoding(bytes, kEncodings[focus], focusMode);
+    } else {
+        CheckDetection(bytes, focusMode);
+    }
+    CheckUtf8AgainstIcu(bytes);
+
+    // NFKC of whatever was detected is a normal form: normalising again changes nothing.
+    CDecodeResult detected = DetectAndDecodeText(bytes, InvalidBytes::Replace);
+    if (NormalizeNfkc(detected.text) == NormalizeStatus::Ok) {
+        std::u16string again = detected.text;
+        FUZZ_CHECK(NormalizeNfkc(again) == NormalizeStatus::Ok && again == detected.text);
+    }
+    return 0;
+}
