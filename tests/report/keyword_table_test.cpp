@@ -38,8 +38,7 @@ TEST(KeywordTable, CellsAndTsv)
     EXPECT_EQ(CellText(a, 4), u"");
     EXPECT_EQ(CellText(c, 1), u"");
     const std::vector<const CKeyword*> rows = {&a, &b, &c};
-    EXPECT_EQ(BuildKeywordTsv(rows),
-              u"解析\t漢字\t2\t3\nテキスト\tカタカナ\t4\t1\n、、\t\t2\t2\n");
+    EXPECT_EQ(BuildKeywordTsv(rows), u"解析\t漢字\t2\t3\nテキスト\tカタカナ\t4\t1\n、、\t\t2\t2\n");
     EXPECT_EQ(BuildKeywordTsv({}), u"");
     std::u16string partial;
     AppendKeywordRow(partial, a, 2);
