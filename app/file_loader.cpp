@@ -27,7 +27,9 @@ private:
 int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback)
 {
     CWaitCursorScope waitCursor(feedback);
-    CReadResult result = ReadTextFile(path, {.memoryPerUnit = kAnalysisBytesPerUnit});
+    CReadOptions options;
+    options.memoryPerUnit = kAnalysisBytesPerUnit;
+    CReadResult result = ReadTextFile(path, options);
     if (result.status != ReadStatus::Ok) {
         feedback.ShowMessage(ReadStatusMessage(result.status), kLoadFailureCaption);
         return 0;

@@ -12,6 +12,7 @@
 #include "input/text_reader.h"
 #include "report/json_writer.h"
 #include "report/keyword_table.h"
+#include "text/normalization.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -41,8 +42,9 @@ std::string InputName(const CCommandLine& commandLine)
 // The text of the input as UTF-16, or false after reporting why it could not be read.
 bool ReadInput(const CCommandLine& commandLine, std::u16string& text)
 {
-    const CReadOptions options{.format = commandLine.utf8 ? TextFormat::Utf8
-                                                          : TextFormat::Utf16LeWithMark};
+    CReadOptions options;
+    options.encoding = commandLine.encoding;
+    options.invalid = commandLine.invalid;
     CReadResult result;
     if (commandLine.file == "-") {
         CFdByteSource source(STDIN_FILENO);
@@ -54,7 +56,16 @@ bool ReadInput(const CCommandLine& commandLine, std::u16string& text)
         ReportError(ReadFailureMessage(InputName(commandLine), result));
         return false;
     }
+    if (commandLine.verbose) {
+        ReportError(InputName(commandLine) + ": read as " +
+                    std::string(EncodingName(result.encoding)) +
+                    (commandLine.encoding ? "" : " (detected)"));
+    }
     text = std::move(result.text);
+    if (commandLine.normalizeNfkc && NormalizeNfkc(text) != NormalizeStatus::Ok) {
+        ReportError(ReadFailureMessage(InputName(commandLine), ReadFailure(ReadStatus::TooLong)));
+        return false;
+    }
     return true;
 }
 
@@ -84,6 +95,9 @@ int Run(std::span<const std::string_view> args)
     const CCommandLine& commandLine = parsed.commandLine;
     if (commandLine.command == CliCommand::Help) {
         return WriteOutput(HelpText());
+    }
+    if (commandLine.command == CliCommand::Version) {
+        return WriteOutput(VersionText());
     }
 
     std::u16string text;

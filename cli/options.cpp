@@ -1,28 +1,47 @@
 #include "cli/options.h"
 
+#include <optional>
+#include <string>
+
 namespace veldane {
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: veldane-cli analyze [--format tsv|json] [--utf8] [FILE]\n"
-    "       veldane-cli segment [--utf8] [FILE]\n"
-    "       veldane-cli --help\n";
+    "Usage: veldane-cli analyze [--format tsv|json] [INPUT OPTIONS] [FILE]\n"
+    "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
+    "       veldane-cli --help | --version\n";
 
 constexpr std::string_view kHelpDetails =
     "\n"
     "Lists the keywords of a Japanese text (analyze) or prints its segmented text (segment).\n"
     "\n"
-    "FILE is read as UTF-16LE beginning with the byte-order mark FF FE, like a file dropped on\n"
-    "the window. Without FILE, or with '-', standard input is read. Output is UTF-8.\n"
+    "FILE is read in the encoding that --encoding names, or detected (the default). Without\n"
+    "FILE, or with '-', standard input is read. Output is UTF-8.\n"
     "\n"
     "Options:\n"
     "  --format tsv   one line per keyword: text, kind, length, frequency, separated by tabs\n"
     "                 (the default; the same text as the window's copy of the rows)\n"
     "  --format json  one JSON document: the segmented text and every keyword with its kind,\n"
     "                 length, frequency and positions (UTF-16 code units from 0)\n"
-    "  --utf8         read strict UTF-8 instead; a leading UTF-8 byte-order mark is dropped\n"
     "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "Input options:\n"
+    "  --encoding NAME  auto (the default), utf-8, utf-16le, utf-16be, cp932 (also shift_jis),\n"
+    "                   euc-jp or iso-2022-jp. auto takes a byte-order mark (FF FE, FE FF,\n"
+    "                   EF BB BF), else ISO-2022-JP by its escapes, else UTF-8 if the bytes\n"
+    "                   are valid UTF-8, else CP932 or EUC-JP, whichever decodes (both: the\n"
+    "                   likelier by ICU's detector). Short texts may be ambiguous: name the\n"
+    "                   encoding then. A named encoding drops its own byte-order mark and\n"
+    "                   refuses another's. UTF-16LE with FF FE is read as the window reads it.\n"
+    "  --utf8           the same as --encoding utf-8\n"
+    "  --invalid error  stop at the first invalid or unmappable byte sequence (the default)\n"
+    "  --invalid replace  put U+FFFD in place of each invalid sequence and go on\n"
+    "  --normalize nfkc   normalise the text to NFKC before the analysis, so that half-width\n"
+    "                   katakana and full-width Latin letters become the forms the character\n"
+    "                   classes know; positions and lengths then refer to the normalised text\n"
+    "  --verbose        tell on standard error which encoding the input was read as\n"
     "\n"
     "A lone surrogate in the text is written as U+FFFD in tsv and segment output, and as its\n"
     "\\uXXXX escape in JSON strings.\n"
@@ -43,6 +62,11 @@ std::string_view HelpText() noexcept
     return text;
 }
 
+std::string_view VersionText() noexcept
+{
+    return "veldane-cli " VELDANE_VERSION "\n";
+}
+
 CParseResult ParseCommandLine(std::span<const std::string_view> args)
 {
     CParseResult result;
@@ -58,6 +82,11 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
     }
     const std::string_view command = args[0];
     if (command == "--help" || command == "-h") {
+        result.ok = true;
+        return result;
+    }
+    if (command == "--version") {
+        commandLine.command = CliCommand::Version;
         result.ok = true;
         return result;
     }
@@ -85,14 +114,63 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
             haveFile = true;
             continue;
         }
+        // The value of option `name` given as "name value" or "name=value": nullopt when `arg`
+        // is another option; an empty inner value when the value is missing.
+        std::string missing;
+        auto valueOf =
+            [&](std::string_view name) -> std::optional<std::optional<std::string_view>> {
+            if (arg == name) {
+                if (i + 1 >= args.size()) {
+                    missing = "option '" + std::string(name) + "' needs a value";
+                    return std::optional<std::string_view>();
+                }
+                return std::optional<std::string_view>(args[++i]);
+            }
+            if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+                return std::optional<std::string_view>(arg.substr(name.size() + 1));
+            return std::nullopt;
+        };
         if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             commandLine.command = CliCommand::Help;
             result.ok = true;
             return result;
+        } else if (arg == "--version") {
+            commandLine.command = CliCommand::Version;
+            result.ok = true;
+            return result;
         } else if (arg == "--utf8") {
-            commandLine.utf8 = true;
+            commandLine.encoding = Encoding::Utf8;
+        } else if (arg == "--verbose") {
+            commandLine.verbose = true;
+        } else if (auto name = valueOf("--encoding")) {
+            if (!*name) return fail(missing);
+            if (**name == "auto") {
+                commandLine.encoding.reset();
+            } else if (const auto encoding = ParseEncodingName(**name)) {
+                commandLine.encoding = encoding;
+            } else {
+                return fail("unknown encoding '" + std::string(**name) +
+                            "': use auto, utf-8, utf-16le, utf-16be, cp932, shift_jis, euc-jp or "
+                            "iso-2022-jp");
+            }
+        } else if (auto mode = valueOf("--invalid")) {
+            if (!*mode) return fail(missing);
+            if (**mode == "error") {
+                commandLine.invalid = InvalidBytes::Error;
+            } else if (**mode == "replace") {
+                commandLine.invalid = InvalidBytes::Replace;
+            } else {
+                return fail("unknown value '" + std::string(**mode) +
+                            "' for --invalid: use error or replace");
+            }
+        } else if (auto form = valueOf("--normalize")) {
+            if (!*form) return fail(missing);
+            if (**form != "nfkc") {
+                return fail("unknown normalisation '" + std::string(**form) + "': use nfkc");
+            }
+            commandLine.normalizeNfkc = true;
         } else if (commandLine.command == CliCommand::Analyze &&
                    (arg == "--format" || arg.starts_with("--format="))) {
             std::string_view value;

@@ -1,8 +1,9 @@
 // The loader on arbitrary bytes, against a plain reading of the format: the mark FF FE, then
 // one code unit per pair of bytes, low byte first, an odd last byte dropped; anything that does
-// not begin with the mark is refused with the mark's message. The bytes go through LoadFile and
-// ReadTextFile as a real file, and through ReadUtf16Le and ReadAllBytes as a source that
-// delivers them in short pieces, with a size hint that may be wrong and, for some inputs, a
+// not begin with the mark is read as encoding detection reads it (text/encoding.h, fuzzed on its
+// own), and refused with the mark's message when no encoding fits. The bytes go through
+// LoadFile and ReadTextFile as a real file, and through ReadUtf16Le and ReadAllBytes as a source
+// that delivers them in short pieces, with a size hint that may be wrong and, for some inputs, a
 // read error part-way. The pieces, the hint and the error are drawn from a hash of the bytes, so
 // the whole input stays the file's content.
 #include <unistd.h>
@@ -25,10 +26,18 @@
 #include "fuzz/fuzz_check.h"
 #include "input/byte_source.h"
 #include "input/text_reader.h"
+#include "text/encoding.h"
 
 namespace veldane {
 
 namespace {
+
+CReadOptions Limited(std::size_t maxUnits)
+{
+    CReadOptions options;
+    options.maxUnits = maxUnits;
+    return options;
+}
 
 constexpr std::u16string_view kBomMessage = u"UTF16LEのBOM付きのファイルのみ読み込めます。";
 constexpr std::u16string_view kCaption = u"読み込み失敗";
@@ -177,19 +186,21 @@ void CheckLoadFile(const std::string& path, const std::optional<std::u16string>&
 }
 
 void CheckReadFile(const std::string& path, std::size_t size,
-                   const std::optional<std::u16string>& expected)
+                   const std::optional<std::u16string>& expected, bool marked)
 {
     const CReadResult whole = ReadTextFile(path);
-    FUZZ_CHECK(whole.status == (expected ? ReadStatus::Ok : ReadStatus::NotUtf16Le));
+    FUZZ_CHECK(whole.status == (expected ? ReadStatus::Ok : ReadStatus::InvalidText));
     FUZZ_CHECK(whole.text == (expected ? *expected : std::u16string()));
     FUZZ_CHECK(ReadStatusMessage(whole.status) == (expected ? u"" : kBomMessage));
+    if (!expected)
+        FUZZ_CHECK(whole.offset < std::max<std::size_t>(size, 1) && !whole.detail.empty());
 
-    // A limit below the file's length is refused before reading, whatever the bytes are.
-    if (size >= 4) {
+    // A limit below the length of a file with the mark is refused before reading.
+    if (marked && size >= 4) {
         const std::size_t units = (size - 2) / 2;
-        const CReadResult limited = ReadTextFile(path, {.maxUnits = units - 1});
+        const CReadResult limited = ReadTextFile(path, Limited(units - 1));
         FUZZ_CHECK(limited.status == ReadStatus::TooLong && limited.text.empty());
-        const CReadResult exact = ReadTextFile(path, {.maxUnits = units});
+        const CReadResult exact = ReadTextFile(path, Limited(units));
         FUZZ_CHECK(exact.status == whole.status && exact.text == whole.text);
     }
 }
@@ -254,9 +265,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace veldane;
     static const CTempFile file;
     const std::optional<std::u16string> expected = PlainReading(data, size);
+    std::optional<std::u16string> read = expected;
+    if (!expected) {
+        CDecodeResult detected =
+            DetectAndDecodeText(std::string_view(reinterpret_cast<const char*>(data), size));
+        if (detected.status == DecodeStatus::Ok) read = std::move(detected.text);
+    }
     const std::string& path = file.Write(data, size);
-    CheckLoadFile(path, expected);
-    CheckReadFile(path, size, expected);
+    CheckLoadFile(path, read);
+    CheckReadFile(path, size, read, expected.has_value());
     CheckReadPieces(data, size, expected);
     return 0;
 }

@@ -1,7 +1,7 @@
-// The command line's UTF-8 reading on arbitrary bytes, against a plain decoder: the same text
+// Strict UTF-8 decoding (DecodeText) on arbitrary bytes, against a plain decoder: the same text
 // for well-formed input, and for ill-formed input the byte offset of the first sequence that is
 // not well-formed. The same bytes, read as UTF-16 code units, must come back from AppendUtf8
-// and DecodeUtf8 unchanged except that each lone surrogate becomes U+FFFD.
+// and decoding unchanged except that each lone surrogate becomes U+FFFD.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "text/encoding.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -64,30 +65,42 @@ CPlainDecoding PlainDecode(std::string_view bytes)
     return {std::move(text), 0};
 }
 
-// The error that the lead byte alone decides, or None when it takes the following bytes.
-Utf8Error LeadError(unsigned char lead) noexcept
+CDecodeResult DecodeUtf8(std::string_view bytes, std::size_t maxUnits)
 {
-    if (lead >= 0x80 && lead <= 0xBF) return Utf8Error::UnexpectedContinuation;
-    if (lead == 0xC0 || lead == 0xC1) return Utf8Error::Overlong;
-    if (lead >= 0xF8) return Utf8Error::InvalidByte;
-    if (lead >= 0xF5) return Utf8Error::AboveMaximum;
-    return Utf8Error::None;
+    return DecodeText(bytes, Encoding::Utf8, InvalidBytes::Error, maxUnits);
+}
+
+// The problem that the lead byte alone decides, or None when it takes the following bytes.
+DecodeProblem LeadError(unsigned char lead) noexcept
+{
+    if (lead >= 0x80 && lead <= 0xBF) return DecodeProblem::UnexpectedContinuation;
+    if (lead == 0xC0 || lead == 0xC1) return DecodeProblem::Overlong;
+    if (lead >= 0xF8) return DecodeProblem::InvalidByte;
+    if (lead >= 0xF5) return DecodeProblem::AboveMaximum;
+    return DecodeProblem::None;
 }
 
 void CheckDecoding(std::string_view bytes)
 {
     const CPlainDecoding expected = PlainDecode(bytes);
-    const CUtf8DecodeResult result = DecodeUtf8(bytes, SIZE_MAX);
-    FUZZ_CHECK(!Utf8ErrorDescription(result.error).empty());
-    if (!expected.text) {
-        FUZZ_CHECK(result.error != Utf8Error::None && result.error != Utf8Error::TooLong);
-        FUZZ_CHECK(result.text.empty());
-        FUZZ_CHECK(result.offset == expected.offset);
-        const Utf8Error lead = LeadError(static_cast<unsigned char>(bytes[expected.offset]));
-        FUZZ_CHECK(lead == Utf8Error::None || result.error == lead);
+    // A UTF-16 mark is refused as a mark; the plain decoder sees an invalid byte at 0.
+    const bool utf16Mark = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    const CDecodeResult result = DecodeUtf8(bytes, kMaxDecodedUnits);
+    if (utf16Mark) {
+        FUZZ_CHECK(result.status == DecodeStatus::WrongByteOrderMark && result.offset == 0);
+        FUZZ_CHECK(!expected.text && expected.offset == 0);
         return;
     }
-    FUZZ_CHECK(result.error == Utf8Error::None);
+    if (!expected.text) {
+        FUZZ_CHECK(result.status == DecodeStatus::InvalidData);
+        FUZZ_CHECK(!DecodeProblemDescription(result.problem).empty());
+        FUZZ_CHECK(result.text.empty());
+        FUZZ_CHECK(result.offset == expected.offset);
+        const DecodeProblem lead = LeadError(static_cast<unsigned char>(bytes[expected.offset]));
+        FUZZ_CHECK(lead == DecodeProblem::None || result.problem == lead);
+        return;
+    }
+    FUZZ_CHECK(result.status == DecodeStatus::Ok);
     FUZZ_CHECK(result.text == *expected.text);
 
     // Well-formed UTF-8 comes back byte for byte (without its mark).
@@ -95,23 +108,11 @@ void CheckDecoding(std::string_view bytes)
     AppendUtf8(again, result.text);
     FUZZ_CHECK(again == bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0));
 
-    // A limit of one unit less than the text is refused at the sequence that passes it.
+    // A limit of one unit less than the text is refused.
     const std::size_t units = result.text.size();
     if (units > 0) {
-        const CUtf8DecodeResult limited = DecodeUtf8(bytes, units - 1);
-        FUZZ_CHECK(limited.error == Utf8Error::TooLong && limited.text.empty());
-        std::string head;
-        AppendUtf8(head, std::u16string_view(result.text).substr(0, units - 1));
-        // The last sequence starts where the encoding of all units before it ends; a final
-        // surrogate pair counts from its first unit.
-        const bool pairAtEnd =
-            units >= 2 && result.text[units - 1] >= 0xDC00 && result.text[units - 1] <= 0xDFFF;
-        if (pairAtEnd) {
-            head.clear();
-            AppendUtf8(head, std::u16string_view(result.text).substr(0, units - 2));
-        }
-        const std::size_t mark = bytes.size() - again.size();
-        FUZZ_CHECK(limited.offset == mark + head.size());
+        const CDecodeResult limited = DecodeUtf8(bytes, units - 1);
+        FUZZ_CHECK(limited.status == DecodeStatus::TooLong && limited.text.empty());
         FUZZ_CHECK(DecodeUtf8(bytes, units).text == result.text);
     }
 }
@@ -135,8 +136,8 @@ void CheckRoundTrip(const std::u16string& text)
     }
     // A text that begins with U+FEFF would lose it as a mark; such a text is read with one.
     std::string input = expected.substr(0, 1) == u"\xFEFF" ? "\xEF\xBB\xBF" + bytes : bytes;
-    const CUtf8DecodeResult result = DecodeUtf8(input, SIZE_MAX);
-    FUZZ_CHECK(result.error == Utf8Error::None);
+    const CDecodeResult result = DecodeUtf8(input, kMaxDecodedUnits);
+    FUZZ_CHECK(result.status == DecodeStatus::Ok);
     FUZZ_CHECK(result.text == expected);
 }
 

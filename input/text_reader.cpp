@@ -1,15 +1,18 @@
 #include "input/text_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "base/large_buffer.h"
 #include "base/memory_budget.h"
-#include "text/utf8.h"
+#include "text/encoding.h"
 
 namespace veldane {
 
@@ -44,7 +47,7 @@ IByteSource::CChunk ReadFully(IByteSource& source, std::byte* buffer, std::size_
 // `bytesRead` tells the exact number of bytes.
 template <typename String>
 ReadStatus ReadRest(IByteSource& source, String& storage, std::size_t maxBytes,
-                    std::size_t& bytesRead, int& error)
+                    std::size_t& bytesRead, int& error, std::string_view prefix = {})
 {
     using Unit = typename String::value_type;
     // One element of room beyond the limit lets a read tell "exactly at the limit" from "more".
@@ -59,9 +62,11 @@ ReadStatus ReadRest(IByteSource& source, String& storage, std::size_t maxBytes,
     }
     elements = std::min(elements, maxElements);
 
-    bytesRead = 0;
+    elements = std::max(elements, prefix.size() / sizeof(Unit) + 1);
     ReserveLarge(storage, elements);
     storage.resize(elements);
+    std::memcpy(storage.data(), prefix.data(), prefix.size());
+    bytesRead = prefix.size();
     for (;;) {
         const std::size_t capacityBytes = storage.size() * sizeof(Unit);
         if (bytesRead == capacityBytes) {
@@ -92,100 +97,136 @@ ReadStatus ReadRest(IByteSource& source, String& storage, std::size_t maxBytes,
 
 }  // namespace
 
-CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits)
+namespace {
+
+// The rest of a UTF-16LE text whose mark FF FE has been read: every pair of bytes is one code
+// unit, an odd last byte is dropped.
+CReadResult ReadUtf16LeAfterMark(IByteSource& source, std::size_t maxUnits)
 {
     CReadResult result;
-    try {
-        std::byte mark[2] = {};
-        const IByteSource::CChunk head = ReadFully(source, mark, sizeof mark);
-        if (head.error != 0) {
-            result.status = ReadStatus::ReadError;
-            result.error = head.error;
-            return result;
+    result.encoding = Encoding::Utf16Le;
+    std::size_t bytesRead = 0;
+    // An odd last byte stays beyond the text's last element and is dropped by ReadRest.
+    result.status =
+        ReadRest(source, result.text, maxUnits * sizeof(char16_t) + 1, bytesRead, result.error);
+    if (result.status == ReadStatus::Ok && result.text.size() > maxUnits) {
+        result.status = ReadStatus::TooLong;
+    }
+    if (result.status != ReadStatus::Ok) {
+        result.text = std::u16string();
+        return result;
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        for (char16_t& unit : result.text) {
+            unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
         }
-        if (head.size < sizeof mark || mark[0] != kMarkLow || mark[1] != kMarkHigh) {
-            result.status = ReadStatus::NotUtf16Le;
-            return result;
-        }
-        std::size_t bytesRead = 0;
-        // An odd last byte stays beyond the text's last element and is dropped by ReadRest.
-        result.status =
-            ReadRest(source, result.text, maxUnits * sizeof(char16_t) + 1, bytesRead, result.error);
-        if (result.status == ReadStatus::Ok && result.text.size() > maxUnits) {
-            result.status = ReadStatus::TooLong;
-        }
-        if (result.status != ReadStatus::Ok) {
-            result.text = std::u16string();
-            return result;
-        }
-        if constexpr (std::endian::native == std::endian::big) {
-            for (char16_t& unit : result.text) {
-                unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        result = ReadFailure(ReadStatus::OutOfMemory);
     }
     return result;
 }
 
-namespace {
-
-CReadResult ReadUtf8(IByteSource& source, std::size_t maxUnits)
+// Reads the rest of `source` after the bytes `head` and decodes all of them by `options`.
+CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOptions& options)
 {
-    // A UTF-16 code unit takes at most 3 bytes of UTF-8, and the mark 3 more: more bytes than
-    // this cannot make a text that is short enough.
-    CBytesResult bytes = ReadAllBytes(source, 3 * maxUnits + 3);
-    if (bytes.status != ReadStatus::Ok) return ReadFailure(bytes.status, bytes.error);
+    // No encoding takes more than 3 bytes per code unit but ISO-2022-JP with its escape
+    // sequences; 4 per unit and a mark leave room for those.
+    const std::size_t maxBytes = 4 * options.maxUnits + 4;
+    std::string bytes;
+    std::size_t bytesRead = 0;
+    int error = 0;
+    const ReadStatus status = ReadRest(source, bytes, maxBytes, bytesRead, error, head);
+    if (status != ReadStatus::Ok) return ReadFailure(status, error);
+    CDecodeResult decoded =
+        options.encoding ? DecodeText(bytes, *options.encoding, options.invalid, options.maxUnits)
+                         : DetectAndDecodeText(bytes, options.invalid, options.maxUnits);
+    bytes = std::string();
     CReadResult result;
-    try {
-        CUtf8DecodeResult decoded = DecodeUtf8(bytes.bytes, maxUnits);
-        bytes.bytes = std::string();
-        if (decoded.error == Utf8Error::TooLong) {
+    result.encoding = decoded.encoding;
+    switch (decoded.status) {
+        case DecodeStatus::Ok:
+            result.text = std::move(decoded.text);
+            break;
+        case DecodeStatus::TooLong:
             result.status = ReadStatus::TooLong;
-        } else if (decoded.error != Utf8Error::None) {
+            break;
+        case DecodeStatus::InvalidData:
+        case DecodeStatus::WrongByteOrderMark:
+        case DecodeStatus::NotDetected:
             result.status = ReadStatus::InvalidText;
             result.offset = decoded.offset;
-            result.detail = "invalid UTF-8 at byte offset " + std::to_string(decoded.offset) +
-                            ": " + std::string(Utf8ErrorDescription(decoded.error));
-        } else {
-            result.text = std::move(decoded.text);
-        }
-    } catch (const std::bad_alloc&) {
-        result = ReadFailure(ReadStatus::OutOfMemory);
+            result.line = decoded.line;
+            result.column = decoded.column;
+            result.detail = DecodeResultDescription(decoded);
+            break;
     }
     return result;
 }
 
 }  // namespace
 
+CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits)
+{
+    try {
+        std::byte mark[2] = {};
+        const IByteSource::CChunk head = ReadFully(source, mark, sizeof mark);
+        if (head.error != 0) return ReadFailure(ReadStatus::ReadError, head.error);
+        if (head.size < sizeof mark || mark[0] != kMarkLow || mark[1] != kMarkHigh) {
+            return ReadFailure(ReadStatus::NotUtf16Le);
+        }
+        return ReadUtf16LeAfterMark(source, maxUnits);
+    } catch (const std::bad_alloc&) {
+        return ReadFailure(ReadStatus::OutOfMemory);
+    }
+}
+
 CReadResult ReadText(IByteSource& source, const CReadOptions& options)
 {
-    switch (options.format) {
-        case TextFormat::Utf16LeWithMark:
-            return ReadUtf16Le(source, options.maxUnits);
-        case TextFormat::Utf8:
-            return ReadUtf8(source, options.maxUnits);
+    CReadResult result;
+    try {
+        char head[2] = {};
+        const IByteSource::CChunk chunk =
+            ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
+        if (chunk.error != 0) return ReadFailure(ReadStatus::ReadError, chunk.error);
+        const bool utf16LeMark = chunk.size == 2 && head[0] == '\xFF' && head[1] == '\xFE';
+        if (utf16LeMark && (!options.encoding || *options.encoding == Encoding::Utf16Le)) {
+            // Straight into the text, as a dropped file has always been read.
+            result = ReadUtf16LeAfterMark(source, options.maxUnits);
+        } else {
+            result = DecodeRest(source, std::string_view(head, chunk.size), options);
+        }
+        if (result.status == ReadStatus::Ok && options.memoryPerUnit != 0 &&
+            !FitsInMemory(result.text.size(), options.memoryPerUnit)) {
+            result = ReadFailure(ReadStatus::OutOfMemory);
+        }
+    } catch (const std::bad_alloc&) {
+        result = ReadFailure(ReadStatus::OutOfMemory);
     }
-    return ReadFailure(ReadStatus::ReadError, EINVAL);
+    return result;
 }
 
 CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
 {
     COpenResult opened = OpenForReading(path);
-    if (!opened.file.IsOpen()) {
-        return ReadFailure(ReadStatus::CannotOpen, opened.error);
-    }
+    if (!opened.file.IsOpen()) return ReadFailure(ReadStatus::CannotOpen, opened.error);
     CFdByteSource source(opened.file.Get());
     const long long size = source.SizeHint();
-    if (options.format == TextFormat::Utf16LeWithMark && size >= 2) {
-        const auto units = static_cast<unsigned long long>(size - 2) / 2;
-        // Reading would only fill memory with a text that is refused in the end. If the file
-        // started with another mark, saying that it is too long is still true.
-        if (units > options.maxUnits) return ReadFailure(ReadStatus::TooLong);
-        if (options.memoryPerUnit != 0 &&
-            !FitsInMemory(static_cast<std::size_t>(units), options.memoryPerUnit))
+    if (size >= 2) {
+        char head[2] = {};
+        const bool utf16LeMark = ::pread(opened.file.Get(), head, 2, 0) == 2 && head[0] == '\xFF' &&
+                                 head[1] == '\xFE' &&
+                                 (!options.encoding || *options.encoding == Encoding::Utf16Le);
+        const auto bytes = static_cast<unsigned long long>(size);
+        if (utf16LeMark) {
+            // Reading would only fill memory with a text that is refused in the end.
+            const auto units = (bytes - 2) / 2;
+            if (units > options.maxUnits) return ReadFailure(ReadStatus::TooLong);
+            if (options.memoryPerUnit != 0 &&
+                !FitsInMemory(static_cast<std::size_t>(units), options.memoryPerUnit))
+                return ReadFailure(ReadStatus::OutOfMemory);
+        } else if (!FitsInMemory(static_cast<std::size_t>(bytes), 1 + 2)) {
+            // The bytes and the decoded text at up to one code unit per byte must fit while
+            // decoding; the analysis is checked on the text's real length afterwards.
             return ReadFailure(ReadStatus::OutOfMemory);
+        }
     }
     return ReadText(source, options);
 }

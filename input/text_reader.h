@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "input/byte_source.h"
+#include "text/encoding.h"
 
 namespace veldane {
 
@@ -24,15 +26,19 @@ enum class ReadStatus {
     InvalidText,  // the bytes are not valid in the encoding asked for
 };
 
-// The outcome of reading a text: on Ok the text without its byte-order mark; otherwise an empty
-// text and, for CannotOpen and ReadError, the errno value of the failure in `error`; for
-// InvalidText the byte offset of the first invalid sequence from the first byte of the input
-// in `offset`, and a short English description in `detail`.
+// The outcome of reading a text: on Ok the text without its byte-order mark and the encoding it
+// was read as; otherwise an empty text and, for CannotOpen and ReadError, the errno value of
+// the failure in `error`; for InvalidText the encoding that refused the bytes, the byte offset
+// of the first refused sequence from the first byte of the input, its line and column (from 1,
+// in characters) and a one-line English description in `detail`.
 struct [[nodiscard]] CReadResult {
     ReadStatus status = ReadStatus::Ok;
     std::u16string text;
     int error = 0;
+    Encoding encoding = Encoding::Utf16Le;
     std::size_t offset = 0;
+    std::size_t line = 0;
+    std::size_t column = 0;
     std::string detail;
 };
 
@@ -45,19 +51,16 @@ inline CReadResult ReadFailure(ReadStatus status, int error = 0)
     return result;
 }
 
-// How the bytes of an input become text.
-enum class TextFormat {
-    Utf16LeWithMark,  // UTF-16LE that begins with FF FE, read as ReadUtf16Le does
-    Utf8,             // strict UTF-8; a leading byte-order mark EF BB BF is dropped
-};
-
 // What ReadText and ReadTextFile take the input as, and what they refuse.
 struct CReadOptions {
-    TextFormat format = TextFormat::Utf16LeWithMark;
+    // The encoding of the bytes; empty: found by DetectAndDecodeText (text/encoding.h).
+    std::optional<Encoding> encoding;
+    InvalidBytes invalid = InvalidBytes::Error;
     std::size_t maxUnits = kMaxTextUnits;  // longer texts give TooLong
-    // The memory that the caller needs per code unit of the text, the text itself included.
-    // A file whose size shows that its text would not fit into the memory the system can still
-    // give is refused with OutOfMemory before it is read. 0 checks nothing.
+    // The memory that the caller needs per code unit of the text, the text itself included. A
+    // text that would not fit into the memory the system can still give is refused with
+    // OutOfMemory: a UTF-16LE file with its mark before it is read, any other input once its
+    // length is known. 0 checks nothing.
     std::size_t memoryPerUnit = 0;
 };
 
@@ -76,12 +79,16 @@ struct [[nodiscard]] CBytesResult {
 // read in large chunks straight into the text's storage. Never throws.
 CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits = kMaxTextUnits);
 
-// Reads `source` to its end as text in `options.format`. Never throws.
+// Reads `source` to its end as text. Input that begins with FF FE, when the encoding is
+// detected or is UTF-16LE, is read as ReadUtf16Le does (straight into the text); any other input
+// is read whole and decoded by DecodeText or DetectAndDecodeText (text/encoding.h), then its
+// bytes are let go. Never throws.
 CReadResult ReadText(IByteSource& source, const CReadOptions& options);
 
 // Opens the file at `path` (bytes, as the operating system takes them) and reads it as
 // ReadText does. A regular file whose size alone shows it to be too long, or too large for
-// memory, is refused without being read.
+// memory (for a file other than UTF-16LE with its mark: the bytes and a text of one code unit
+// per byte), is refused without being read.
 CReadResult ReadTextFile(const std::string& path, const CReadOptions& options = {});
 
 // Reads every byte of `source`, in large chunks. More than `maxBytes` bytes give TooLong.

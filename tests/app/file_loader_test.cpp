@@ -80,14 +80,19 @@ const CLoadCase kLoadCases[] = {
     {"lone surrogates kept", "\xFF\xFE\x00\xD8\x41\x00\x00\xDC"s, 1,
      std::u16string{char16_t{0xD800}, u'A', char16_t{0xDC00}}, u""},
     {"Japanese text", "\xFF\xFE\xE5\x65\x2C\x67\x6E\x30"s, 1, u"日本の", u""},
-    {"big-endian mark", "\xFE\xFF\x00\x41"s, 0, u"", kNotUtf16Le},
-    {"empty file", ""s, 0, u"", kNotUtf16Le},
-    {"one byte", "\xFF"s, 0, u"", kNotUtf16Le},
-    {"UTF-8 with mark", "\xEF\xBB\xBF\x41"s, 0, u"", kNotUtf16Le},
-    {"UTF-16LE without mark", "\x41\x00\x42\x00"s, 0, u"", kNotUtf16Le},
+    // Any other file is read in the encoding that detection finds.
+    {"big-endian mark", "\xFE\xFF\x00\x41"s, 1, u"A", u""},
+    {"empty file", ""s, 1, u"", u""},
+    {"UTF-8 with mark", "\xEF\xBB\xBF\x41"s, 1, u"A", u""},
+    {"UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE"s, 1, u"日本の", u""},
+    {"CP932", "\x93\xFA\x96\x7B\x82\xCC\x81\x60\x87\x40"s, 1, u"日本の～①", u""},
+    {"EUC-JP", "\xC6\xFC\xCB\xDC\xA4\xCE"s, 1, u"日本の", u""},
+    // When no encoding fits, the message of a file that is not UTF-16LE.
+    {"one byte of junk", "\xFF"s, 0, u"", kNotUtf16Le},
+    {"binary junk", "\x00\xFF\xFE\xFD\x80\x81\xFF"s, 0, u"", kNotUtf16Le},
 };
 
-TEST(LoadFileTest, AcceptsExactlyUtf16LeWithMark)
+TEST(LoadFileTest, ReadsUtf16LeWithMarkAsItIsAndDetectsOtherEncodings)
 {
     CTempDir dir;
     for (const CLoadCase& c : kLoadCases) {

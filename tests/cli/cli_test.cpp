@@ -223,6 +223,88 @@ TEST_F(CCliTest, SurrogatesAndControlCharacters)
     EXPECT_EQ(Run({"analyze", controls}).out, "");
 }
 
+// The same text in every encoding gives the UTF-16LE file's output; --verbose names what was
+// read, and the window's reading of FF FE stays as it was.
+TEST_F(CCliTest, ReadsEveryEncodingAndTellsWhichOnRequest)
+{
+    const std::string expected = "東京タワー\t複合語\t5\t2\n近く\t複合語\t2\t1\n";
+    const std::string utf8 = "東京タワーの近く、東京タワー。";
+    // The same text in CP932, EUC-JP, ISO-2022-JP and UTF-16BE, byte for byte.
+    const std::string cp932 =
+        "\x93\x8C\x8B\x9E\x83\x5E\x83\x8F\x81\x5B\x82\xCC\x8B\xDF\x82\xAD\x81\x41\x93\x8C"
+        "\x8B\x9E\x83\x5E\x83\x8F\x81\x5B\x81\x42";
+    const std::string eucJp =
+        "\xC5\xEC\xB5\xFE\xA5\xBF\xA5\xEF\xA1\xBC\xA4\xCE\xB6\xE1\xA4\xAF\xA1\xA2\xC5\xEC"
+        "\xB5\xFE\xA5\xBF\xA5\xEF\xA1\xBC\xA1\xA3";
+    const std::string iso2022jp = "\x1B$BEl5~%?%o!<$N6a$/!\"El5~%?%o!<!#\x1B(B";
+    std::string utf16be = "\xFE\xFF";
+    for (char16_t unit : u"東京タワーの近く、東京タワー。") {
+        if (unit == 0) break;
+        utf16be.push_back(static_cast<char>(unit >> 8));
+        utf16be.push_back(static_cast<char>(unit & 0xFF));
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> options;
+        std::string note;  // what --verbose tells
+    } cases[] = {
+        {"UTF-16LE with mark",
+         CTempDir::Utf16LeBytes(u"東京タワーの近く、東京タワー。"),
+         {},
+         "utf-16le (detected)"},
+        {"UTF-8", utf8, {}, "utf-8 (detected)"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8, {}, "utf-8 (detected)"},
+        {"UTF-16BE with mark", utf16be, {}, "utf-16be (detected)"},
+        {"CP932", cp932, {}, "cp932 (detected)"},
+        {"EUC-JP", eucJp, {}, "euc-jp (detected)"},
+        {"ISO-2022-JP", iso2022jp, {}, "iso-2022-jp (detected)"},
+        {"CP932 named", cp932, {"--encoding", "shift_jis"}, "cp932"},
+        {"EUC-JP named", eucJp, {"--encoding=euc-jp"}, "euc-jp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("text.txt", c.bytes);
+        std::vector<std::string> args = {"analyze", "--verbose"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const CRun run = Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "veldane-cli: " + file + ": read as " + c.note + "\n");
+    }
+}
+
+TEST_F(CCliTest, InvalidBytesCanBeReplacedAndTextNormalised)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {"replace",
+         {"segment", "--encoding", "cp932", "--invalid", "replace"},
+         "ab\x81",
+         "ab|\xEF\xBF\xBD|"},
+        {"replace under detection",
+         {"segment", "--invalid=replace"},
+         "\xFF\xFF",
+         "\xEF\xBF\xBD\xEF\xBF\xBD|"},
+        {"half-width katakana normalised",
+         {"analyze", "--normalize", "nfkc"},
+         "ｶﾀｶﾅとＡＢＣ",
+         "ABC\t半角英字\t3\t1\nカタカナ\t複合語\t4\t1\n"},
+        {"empty input is the empty text", {"analyze"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = Run(c.args, c.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
 TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
 {
     const std::string missing = Path("missing.txt");
@@ -231,9 +313,7 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
     const std::string utf8 = Write("utf8.txt",
                                    "\xEF\xBB\xBF"
                                    "abc");
-    const std::string bigEndian = Write("be.txt", "\xFE\xFF\x00\x41"s);
     const std::string kOpen = "ファイルが開けませんでした。";
-    const std::string kMark = "UTF16LEのBOM付きのファイルのみ読み込めます。";
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -254,34 +334,57 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
          {"segment", "--utf8", folder},
          "",
          "veldane-cli: " + folder + ": " + kOpen},
-        {"UTF-8 file", {"analyze", utf8}, "", "veldane-cli: " + utf8 + ": " + kMark},
-        {"big-endian file", {"analyze", bigEndian}, "", "veldane-cli: " + bigEndian + ": " + kMark},
-        {"empty standard input", {"analyze"}, "", "veldane-cli: standard input: " + kMark},
-        {"one byte", {"segment", "-"}, "\xFF", "veldane-cli: standard input: " + kMark},
+        {"junk",
+         {"segment", "-"},
+         "\xFF",
+         "veldane-cli: standard input: not UTF-8, CP932 or EUC-JP"},
+        {"UTF-8 mark on a UTF-16 file",
+         {"analyze", "--encoding", "utf-16le", utf8},
+         "",
+         "veldane-cli: " + utf8 + ": UTF-8 byte-order mark"},
         {"truncated sequence",
          {"analyze", "--utf8"},
          "ab\xE3\x81",
-         "veldane-cli: standard input: invalid UTF-8 at byte offset 2: incomplete sequence\n"},
-        {"overlong",
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 2 (line 1, column 3): "
+         "incomplete sequence\n"},
+        {"overlong after a line",
          {"analyze", "--utf8"},
          "\xEF\xBB\xBF"
-         "abc\xC0\xAF",
-         "veldane-cli: standard input: invalid UTF-8 at byte offset 6: overlong encoding\n"},
+         "a\nbc\xC0\xAF",
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 7 (line 2, column 3): "
+         "overlong"},
         {"surrogate",
          {"segment", "--utf8"},
          "x\xED\xA0\x80",
-         "veldane-cli: standard input: invalid UTF-8 at byte offset 1: encoded surrogate\n"},
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 1 (line 1, column 2): "
+         "encoded surrogate\n"},
         {"above U+10FFFF",
          {"analyze", "--utf8", "-"},
          "日本\xF4\x90\x80\x80",
-         "veldane-cli: standard input: invalid UTF-8 at byte offset 6: code point above "
-         "U+10FFFF\n"},
+         "veldane-cli: standard input: invalid UTF-8 at byte offset 6 (line 1, column 3): code "
+         "point above U+10FFFF\n"},
         {"UTF-16 under --utf8",
          {"analyze", "--utf8"},
          "\xFF\xFE"
          "a\0"s,
-         "veldane-cli: standard input: invalid UTF-8 at byte offset 0: byte that begins no "
-         "sequence\n"},
+         "veldane-cli: standard input: UTF-16LE byte-order mark (FF FE) at the start of UTF-8 "
+         "input\n"},
+        {"CP932 lead byte at the end",
+         {"analyze", "--encoding", "cp932"},
+         "ab\x81",
+         "veldane-cli: standard input: invalid CP932 at byte offset 2 (line 1, column 3)"},
+        {"EUC-JP three-byte sequence cut short",
+         {"analyze", "--encoding", "euc-jp"},
+         "\xA4\xA2\x8F\xB0",
+         "veldane-cli: standard input: invalid EUC-JP at byte offset 2 (line 1, column 2)"},
+        {"odd UTF-16BE",
+         {"segment", "--encoding", "utf-16be"},
+         "\x30\x42\x30",
+         "veldane-cli: standard input: invalid UTF-16BE at byte offset 2"},
+        {"ISO-2022-JP with an unknown escape",
+         {"analyze", "--encoding", "iso-2022-jp"},
+         "ab\x1B$(Qcd",
+         "veldane-cli: standard input: invalid ISO-2022-JP at byte offset 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +418,18 @@ TEST_F(CCliTest, UsageErrorsExitWithTwo)
          "veldane-cli: unknown option '--format' for segment"},
         {"two files", {"analyze", file, file}, "veldane-cli: more than one FILE given"},
         {"option before the command", {"--utf8", "analyze"}, "veldane-cli: unknown option"},
+        {"unknown encoding",
+         {"analyze", "--encoding", "latin-1", file},
+         "veldane-cli: unknown encoding 'latin-1'"},
+        {"encoding without value",
+         {"segment", file, "--encoding"},
+         "veldane-cli: option '--encoding' needs a value"},
+        {"unknown invalid mode",
+         {"analyze", "--invalid=skip", file},
+         "veldane-cli: unknown value 'skip' for --invalid"},
+        {"unknown normalisation",
+         {"analyze", "--normalize", "nfc", file},
+         "veldane-cli: unknown normalisation 'nfc'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,6 +441,17 @@ TEST_F(CCliTest, UsageErrorsExitWithTwo)
     }
 }
 
+TEST_F(CCliTest, VersionGoesToStandardOutput)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"analyze", "--version"}}) {
+        const CRun run = Run(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "veldane-cli " VELDANE_VERSION "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 TEST_F(CCliTest, HelpGoesToStandardOutput)
 {
     for (const std::vector<std::string>& args :
@@ -334,9 +460,9 @@ TEST_F(CCliTest, HelpGoesToStandardOutput)
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, HelpText());
-        EXPECT_EQ(
-            run.out.rfind("Usage: veldane-cli analyze [--format tsv|json] [--utf8] [FILE]\n", 0),
-            0u);
+        EXPECT_EQ(run.out.rfind(
+                      "Usage: veldane-cli analyze [--format tsv|json] [INPUT OPTIONS] [FILE]\n", 0),
+                  0u);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -371,28 +497,45 @@ TEST(ParseCommandLineTest, ReadsOptionsAndFile)
         std::vector<std::string_view> args;
         CliCommand command;
         OutputFormat format;
-        bool utf8;
+        std::optional<Encoding> encoding;
         std::string file;
     } cases[] = {
-        {"defaults", {"analyze"}, CliCommand::Analyze, OutputFormat::Tsv, false, "-"},
+        {"defaults", {"analyze"}, CliCommand::Analyze, OutputFormat::Tsv, std::nullopt, "-"},
         {"all options",
          {"analyze", "--utf8", "--format", "json", "x.txt"},
          CliCommand::Analyze,
          OutputFormat::Json,
-         true,
+         Encoding::Utf8,
          "x.txt"},
         {"last format wins",
          {"analyze", "--format=json", "--format", "tsv"},
          CliCommand::Analyze,
          OutputFormat::Tsv,
-         false,
+         std::nullopt,
          "-"},
-        {"dash", {"segment", "-", "--utf8"}, CliCommand::Segment, OutputFormat::Tsv, true, "-"},
+        {"dash",
+         {"segment", "-", "--utf8"},
+         CliCommand::Segment,
+         OutputFormat::Tsv,
+         Encoding::Utf8,
+         "-"},
+        {"encoding, then auto",
+         {"segment", "--encoding=cp932", "--encoding", "auto"},
+         CliCommand::Segment,
+         OutputFormat::Tsv,
+         std::nullopt,
+         "-"},
+        {"shift_jis is cp932",
+         {"analyze", "--encoding", "Shift_JIS", "a.txt"},
+         CliCommand::Analyze,
+         OutputFormat::Tsv,
+         Encoding::Cp932,
+         "a.txt"},
         {"file after --",
          {"segment", "--", "--utf8"},
          CliCommand::Segment,
          OutputFormat::Tsv,
-         false,
+         std::nullopt,
          "--utf8"},
     };
     for (const auto& c : cases) {
@@ -401,7 +544,7 @@ TEST(ParseCommandLineTest, ReadsOptionsAndFile)
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(result.commandLine.command, c.command);
         EXPECT_EQ(result.commandLine.format, c.format);
-        EXPECT_EQ(result.commandLine.utf8, c.utf8);
+        EXPECT_EQ(result.commandLine.encoding, c.encoding);
         EXPECT_EQ(result.commandLine.file, c.file);
     }
 }

@@ -216,6 +216,14 @@ TEST(ReadTextFileTest, ReportsWhyAFileCannotBeOpened)
     }
 }
 
+CReadOptions Utf8Limited(std::size_t maxUnits)
+{
+    CReadOptions options;
+    options.encoding = Encoding::Utf8;
+    options.maxUnits = maxUnits;
+    return options;
+}
+
 TEST(ReadTextTest, Utf8IsStrictAndNamesTheOffset)
 {
     const struct {
@@ -229,13 +237,13 @@ TEST(ReadTextTest, Utf8IsStrictAndNamesTheOffset)
         {"plain", "東京", ReadStatus::Ok, u"東京", 0, ""},
         {"mark dropped", "\xEF\xBB\xBF\x41", ReadStatus::Ok, u"A", 0, ""},
         {"cut short", "ab\xE3\x81", ReadStatus::InvalidText, u"", 2,
-         "invalid UTF-8 at byte offset 2: incomplete sequence"},
+         "invalid UTF-8 at byte offset 2 (line 1, column 3): incomplete sequence"},
         {"too long", "abcd", ReadStatus::TooLong, u"", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CScriptedSource source(c.bytes, 3, 0);
-        const CReadResult result = ReadText(source, {.format = TextFormat::Utf8, .maxUnits = 3});
+        const CReadResult result = ReadText(source, Utf8Limited(3));
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.text, c.text);
         EXPECT_EQ(result.offset, c.offset);

@@ -4,11 +4,19 @@
 
 #include <string>
 
+#include "text/encoding.h"
+
 namespace veldane {
 
 namespace {
 
 using namespace std::string_literals;
+
+// Strict UTF-8, as the readers decode it.
+CDecodeResult DecodeUtf8(std::string_view bytes, std::size_t maxUnits)
+{
+    return DecodeText(bytes, Encoding::Utf8, InvalidBytes::Error, maxUnits);
+}
 
 TEST(DecodeUtf8Test, DecodesWellFormedText)
 {
@@ -38,8 +46,8 @@ TEST(DecodeUtf8Test, DecodesWellFormedText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CUtf8DecodeResult result = DecodeUtf8(c.bytes, 100);
-        EXPECT_EQ(result.error, Utf8Error::None);
+        const CDecodeResult result = DecodeUtf8(c.bytes, 100);
+        EXPECT_EQ(result.status, DecodeStatus::Ok);
         EXPECT_EQ(result.text, c.text);
     }
 }
@@ -49,53 +57,56 @@ TEST(DecodeUtf8Test, NamesTheFirstInvalidSequenceAndItsOffset)
     const struct {
         const char* name;
         std::string bytes;
-        Utf8Error error;
+        DecodeProblem problem;
         std::size_t offset;
     } cases[] = {
-        {"stray continuation", "ab\x80", Utf8Error::UnexpectedContinuation, 2},
-        {"byte F8", "\xF8\x88\x80\x80\x80", Utf8Error::InvalidByte, 0},
-        {"byte FF", "a\xFF", Utf8Error::InvalidByte, 1},
-        {"UTF-16LE mark",
-         "\xFF\xFE"
-         "a\0"s,
-         Utf8Error::InvalidByte, 0},
-        {"overlong two-byte slash", "abc\xC0\xAF", Utf8Error::Overlong, 3},
-        {"overlong three-byte", "\xE0\x80\xAF", Utf8Error::Overlong, 0},
+        {"stray continuation", "ab\x80", DecodeProblem::UnexpectedContinuation, 2},
+        {"byte F8", "\xF8\x88\x80\x80\x80", DecodeProblem::InvalidByte, 0},
+        {"byte FF", "a\xFF", DecodeProblem::InvalidByte, 1},
+        {"overlong two-byte slash", "abc\xC0\xAF", DecodeProblem::Overlong, 3},
+        {"overlong three-byte", "\xE0\x80\xAF", DecodeProblem::Overlong, 0},
         {"overlong four-byte after mark",
          "\xEF\xBB\xBF"
          "a\xF0\x82\x82\xAC",
-         Utf8Error::Overlong, 4},
-        {"surrogate D800", "x\xED\xA0\x80", Utf8Error::Surrogate, 1},
-        {"surrogate DFFF", "\xED\xBF\xBF", Utf8Error::Surrogate, 0},
-        {"U+110000", "\xF4\x90\x80\x80", Utf8Error::AboveMaximum, 0},
-        {"lead F5", "ab\xF5\x80\x80\x80", Utf8Error::AboveMaximum, 2},
-        {"truncated at the end", "ab\xE3\x81", Utf8Error::Incomplete, 2},
-        {"truncated four-byte", "\xF0\x9F\x98", Utf8Error::Incomplete, 0},
-        {"cut by an ASCII byte", "a\xE3\x81x", Utf8Error::Incomplete, 1},
-        {"cut by a new lead", "\xC3\xC3\xA9", Utf8Error::Incomplete, 0},
-        {"first error wins", "ok\xE3\x81\x82\xC0\x80\xFF", Utf8Error::Overlong, 5},
+         DecodeProblem::Overlong, 4},
+        {"surrogate D800", "x\xED\xA0\x80", DecodeProblem::Surrogate, 1},
+        {"surrogate DFFF", "\xED\xBF\xBF", DecodeProblem::Surrogate, 0},
+        {"U+110000", "\xF4\x90\x80\x80", DecodeProblem::AboveMaximum, 0},
+        {"lead F5", "ab\xF5\x80\x80\x80", DecodeProblem::AboveMaximum, 2},
+        {"truncated at the end", "ab\xE3\x81", DecodeProblem::Incomplete, 2},
+        {"truncated four-byte", "\xF0\x9F\x98", DecodeProblem::Incomplete, 0},
+        {"cut by an ASCII byte", "a\xE3\x81x", DecodeProblem::Incomplete, 1},
+        {"cut by a new lead", "\xC3\xC3\xA9", DecodeProblem::Incomplete, 0},
+        {"first error wins", "ok\xE3\x81\x82\xC0\x80\xFF", DecodeProblem::Overlong, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CUtf8DecodeResult result = DecodeUtf8(c.bytes, 100);
-        EXPECT_EQ(result.error, c.error);
+        const CDecodeResult result = DecodeUtf8(c.bytes, 100);
+        EXPECT_EQ(result.status, DecodeStatus::InvalidData);
+        EXPECT_EQ(result.problem, c.problem);
         EXPECT_EQ(result.offset, c.offset);
         EXPECT_TRUE(result.text.empty());
-        EXPECT_FALSE(Utf8ErrorDescription(c.error).empty());
+        EXPECT_FALSE(DecodeProblemDescription(c.problem).empty());
     }
 }
 
 TEST(DecodeUtf8Test, LimitCountsUtf16Units)
 {
-    EXPECT_EQ(DecodeUtf8("abc", 3).error, Utf8Error::None);
+    EXPECT_EQ(DecodeUtf8("abc", 3).status, DecodeStatus::Ok);
     EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF"
                          "abc",
                          3)
-                  .error,
-              Utf8Error::None);
-    EXPECT_EQ(DecodeUtf8("abcd", 3).error, Utf8Error::TooLong);
+                  .status,
+              DecodeStatus::Ok);
+    EXPECT_EQ(DecodeUtf8("abcd", 3).status, DecodeStatus::TooLong);
     // One code point above U+FFFF takes two units.
-    EXPECT_EQ(DecodeUtf8("ab\xF0\x9F\x98\x80", 3).error, Utf8Error::TooLong);
+    EXPECT_EQ(DecodeUtf8("ab\xF0\x9F\x98\x80", 3).status, DecodeStatus::TooLong);
+    // A UTF-16 mark is not taken for text.
+    EXPECT_EQ(DecodeUtf8("\xFF\xFE"
+                         "a\0"s,
+                         3)
+                  .status,
+              DecodeStatus::WrongByteOrderMark);
 }
 
 TEST(AppendUtf8Test, EncodesPairsAndReplacesLoneSurrogates)
@@ -142,8 +153,8 @@ TEST(Utf8RoundTripTest, EveryCodePointSurvivesEncodeAndDecode)
     }
     std::string bytes;
     AppendUtf8(bytes, text);
-    const CUtf8DecodeResult decoded = DecodeUtf8(bytes, text.size());
-    ASSERT_EQ(decoded.error, Utf8Error::None);
+    const CDecodeResult decoded = DecodeUtf8(bytes, text.size());
+    ASSERT_EQ(decoded.status, DecodeStatus::Ok);
     EXPECT_TRUE(decoded.text == text);
 }
 

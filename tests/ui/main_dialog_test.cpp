@@ -408,6 +408,36 @@ private slots:
         QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()), kSampleText);
     }
 
+    // A file in another encoding than UTF-16LE with its mark is read as detection finds it and
+    // then goes on as a loaded file does.
+    void dropOfOtherEncodingsLoadsTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-8") << kSampleText.toUtf8();
+        QTest::newRow("CP932") << QByteArray(
+            "\x93\x8C\x8B\x9E\x83\x5E\x83\x8F\x81\x5B\x82\xCC"
+            "\x8B\xDF\x82\xAD\x81\x41\x93\x8C\x8B\x9E\x83\x5E"
+            "\x83\x8F\x81\x5B\x81\x42");
+    }
+    void dropOfOtherEncodingsLoadsTheirText()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("text.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(RowCount() > 0);
+        const QString expected = bytes.startsWith("\x93")
+                                     ? QStringLiteral("東京タワーの近く、東京タワー。")
+                                     : kSampleText;
+        QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()), expected);
+        QCOMPARE(m_pane->GetWindowText(), ToQString(m_dialog->Analyzer().GetSegmentedText()));
+    }
+
     void dragWithoutFilesIsRefused()
     {
         QMimeData mime;
@@ -421,8 +451,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("UTF-8 file")
-            << QStringLiteral("utf8")
+        QTest::newRow("file in no known encoding")
+            << QStringLiteral("junk")
             << QStringLiteral("UTF16LEのBOM付きのファイルのみ読み込めます。");
         QTest::newRow("missing file")
             << QStringLiteral("missing") << QStringLiteral("ファイルが開けませんでした。");
@@ -437,10 +467,10 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QString path = folder.filePath(QStringLiteral("file.txt"));
-        if (kind == QStringLiteral("utf8")) {
+        if (kind == QStringLiteral("junk")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(kSampleText.toUtf8());
+            file.write(QByteArray("\x00\xFF\xFE\xFD\x80\x81\xFF", 7));
         } else if (kind == QStringLiteral("long")) {
             // Two valid files: one whose path is 1024 units long, and one whose path is that
             // path cut to 1023 units. Neither may be read.
