@@ -55,9 +55,11 @@ ReadStatus ReadRest(IByteSource& source, String& storage, std::size_t maxBytes,
     const long long hint = source.SizeHint();
     std::size_t elements = kInitialChunkBytes / sizeof(Unit);
     if (hint >= 0) {
-        // Room for the expected bytes plus one element, so the read that meets the end needs no
-        // growth and the capacity comes out exact for a file that keeps its size.
-        const auto expected = static_cast<unsigned long long>(hint) / sizeof(Unit) + 1;
+        // Room for the bytes already read, the expected bytes and one element, so that the read
+        // that meets the end needs no growth and the capacity comes out exact for a file that
+        // keeps its size.
+        const auto expected =
+            (static_cast<unsigned long long>(hint) + prefix.size()) / sizeof(Unit) + 1;
         elements = static_cast<std::size_t>(std::min<unsigned long long>(expected, maxElements));
     }
     elements = std::min(elements, maxElements);
