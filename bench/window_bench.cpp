@@ -1,24 +1,28 @@
-// The window on large inputs, on the offscreen platform: Analyze until the list is shown, a
-// keystroke in the search edit, a column sort, the keyword-in-context listing of the most
-// frequent keyword, and a listing of 100,000 occurrences. Prints the median of several runs.
+// The window on large inputs, on the offscreen platform: Analyze until the list is shown, the
+// largest stall of the event loop in the 5 s after it, a keystroke in the search edit, a column
+// sort, the keyword-in-context listing of the most frequent keyword, and a listing of 100,000
+// occurrences. Prints the median of several runs, and for the stall also the worst run.
 // Usage: window_bench [UTF16LE-FILE]   (default: build/corpus/ja-medium.txt)
 //
 // Each figure runs from the start of the action until the widget that shows its result (the
 // list, or the text pane for a listing) has been painted: the action, the events it leaves to
 // the event loop (the list's delayed layout, the update requests) and the painting of what it
-// made dirty, as on screen. After an Analyze the text pane lays out the segmented text in the
-// background, in steps of up to 200,000 characters between other events; the benchmark
-// finishes that layout before the keystrokes and sorts, and prints its time on its own line.
+// made dirty, as on screen. The stall is the largest gap between two ticks of a 1 ms timer while
+// the event loop runs on its own after Analyze: the longest that a click or a key would wait for
+// work left behind, such as a layout of the text pane in the background.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "bench/utf16_file.h"
 #include "res/resource.h"
@@ -68,27 +72,71 @@ double Measure(QWidget* shown, const std::function<void()>& action)
     return ms;
 }
 
-// Milliseconds to finish the text pane's layout, which otherwise goes on between events.
-double FinishPaneLayout(CRichEditControl* pane)
+// Milliseconds of processor time that the calling thread has used.
+double ThreadCpuMs()
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// The largest gaps between successive ticks of a timer, in milliseconds: of the clock, and of
+// the processor time that the thread used between two ticks. On a busy machine the clock's gaps
+// include time when other processes ran; the processor time counts only the work that kept the
+// event loop from its next event.
+struct CStall {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Runs the event loop on its own for `duration` with a 1 ms timer; returns its largest gaps.
+CStall LargestStall(std::chrono::milliseconds duration)
+{
+    using Clock = std::chrono::steady_clock;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    auto last = Clock::now();
+    double lastCpu = ThreadCpuMs();
+    const auto end = last + duration;
+    CStall largest;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        const double cpu = ThreadCpuMs();
+        largest.wall =
+            std::max(largest.wall, std::chrono::duration<double, std::milli>(now - last).count());
+        largest.cpu = std::max(largest.cpu, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+        if (now >= end) loop.quit();
+    });
+    tick.start();
+    loop.exec();
+    return largest;
+}
+
+// Finishes whatever layout of the text pane is still pending, so that it does not run into the
+// next figure.
+void FinishPaneLayout(CRichEditControl* pane)
+{
     (void)pane->document()->size();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     QApplication::processEvents();
-    return ms;
+}
+
+void ReportFigure(const char* name, double ms, double goal)
+{
+    if (goal > 0) {
+        std::printf("| %s | %.0f | %.0f | %s |\n", name, ms, goal, ms <= goal ? "yes" : "no");
+    } else {
+        std::printf("| %s | %.0f | | |\n", name, ms);
+    }
 }
 
 void Report(const char* name, std::vector<double> times, double goal)
 {
     std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    if (goal > 0) {
-        std::printf("| %s | %.0f | %.0f | %s |\n", name, median, goal,
-                    median <= goal ? "yes" : "no");
-    } else {
-        std::printf("| %s | %.0f | | |\n", name, median);
-    }
+    ReportFigure(name, times[times.size() / 2], goal);
 }
 
 template <typename Control>
@@ -136,12 +184,15 @@ int main(int argc, char** argv)
 
     std::printf("%s: %zu code units\n\n", path, text.size());
     std::printf("| operation | median (ms) | goal (ms) | met |\n|---|---:|---:|---|\n");
-    std::vector<double> analyze, paneLayout, refresh, sortFrequency, sortText, listing;
+    std::vector<double> analyze, stall, stallCpu, refresh, sortFrequency, sortText, listing;
     QWidget* rows = list->viewport();
     for (int run = 0; run < kRuns; ++run) {
         pane->SetWindowText(source);
         analyze.push_back(Measure(rows, [&] { dialog.OnClickedAnalyze(); }));
-        paneLayout.push_back(FinishPaneLayout(pane));
+        const CStall largest = LargestStall(std::chrono::seconds(5));
+        stall.push_back(largest.wall);
+        stallCpu.push_back(largest.cpu);
+        FinishPaneLayout(pane);
         refresh.push_back(Measure(rows, [&] { search->insert(QStringLiteral("の")); }));
         refresh.push_back(Measure(rows, [&] { search->backspace(); }));
         sortFrequency.push_back(Measure(rows, [&] { emit list->columnClick(3); }));
@@ -150,7 +201,11 @@ int main(int argc, char** argv)
         listing.push_back(Measure(pane->viewport(), [&] { list->SelectItem(row); }));
     }
     Report("Analyze, list shown", analyze, 1500);
-    Report("text pane laid out after Analyze (background)", paneLayout, 0);
+    Report("largest stall in the 5 s after Analyze", stall, 30);
+    ReportFigure("largest stall in the 5 s after Analyze, worst run",
+                 *std::max_element(stall.begin(), stall.end()), 30);
+    ReportFigure("largest stall in the 5 s after Analyze, processor time, worst run",
+                 *std::max_element(stallCpu.begin(), stallCpu.end()), 30);
     Report("keystroke in the search edit", refresh, 30);
     Report("sort by frequency", sortFrequency, 100);
     Report("sort by keyword text", sortText, 100);
