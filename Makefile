@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 CORPUS ?= $(CURDIR)/build/corpus
 export VELDANE_CORPUS = $(CORPUS)
 SOURCES = git ls-files '*.cpp' '*.h'
+# The folders that hold the project's own sources (everything else under build/ is generated).
+SOURCE_FOLDERS = base|text|engine|input|report|app|ui|res|cli|tests|fuzz|bench|python
 
-.PHONY: test run build asan fuzz bench format format-check
+.PHONY: test run build asan fuzz bench format format-check lint layers
 
 test:
 	JOBS=$(JOBS) ./test.sh
@@ -15,12 +17,12 @@ run:
 
 build:
 	cmake --preset dev
-	cmake --build build/dev -j $(JOBS)
+	cmake --build --preset dev -j $(JOBS)
 
+# Configure, build and test with AddressSanitizer and UndefinedBehaviorSanitizer, window
+# included; the sanitizer options and leak suppressions come from the asan test preset.
 asan:
-	cmake --preset asan
-	cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset asan
 
 # Each fuzz target for FUZZ_SECONDS (default 60) on its seed corpus.
 fuzz:
@@ -30,8 +32,7 @@ fuzz:
 # figures of the analysis and its phases. Builds the corpus first when it is missing.
 bench:
 	tools/setup.sh bench
-	cmake --preset release
-	cmake --build build/release -j $(JOBS)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset release
 	bench/compare.sh build/release
 	VELDANE_CORPUS=$(CORPUS) build/release/bench/analyzer_bench --benchmark_min_time=1
 	build/release/bench/window_bench $(CORPUS)/ja-medium.txt
@@ -39,5 +40,17 @@ bench:
 format:
 	$(SOURCES) | xargs clang-format -i
 
+# Lists the files that clang-format 14 would change; fails when there is any.
 format-check:
-	$(SOURCES) | xargs clang-format --dry-run --Werror
+	tools/check-format.sh
+
+# clang-tidy with the checks of .clang-tidy over every source file of the dev build (which it
+# builds first: the tests include files that moc generates); fails on any finding.
+lint: build
+	tools/setup.sh lint
+	run-clang-tidy -p build/dev -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option \
+	    '^$(CURDIR)/($(SOURCE_FOLDERS))/'
+
+# The include rules between the folders (also the ctest test "layers").
+layers:
+	tools/check-layers.sh
