@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 #include "text/decoders.h"
 #include "text/encoding.h"
 #include "text/normalization.h"
