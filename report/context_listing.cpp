@@ -4,24 +4,17 @@
 
 namespace veldane {
 
-std::u16string MakeContextWorkingText(std::u16string_view source)
-{
-    std::u16string text(source);
-    std::replace(text.begin(), text.end(), u'\r', u' ');
-    std::replace(text.begin(), text.end(), u'\n', u' ');
-    return text;
-}
-
-CContextListing BuildContextListing(std::u16string_view workingText,
+CContextListing BuildContextListing(std::u16string_view source,
                                     std::span<const COccurrence> occurrences,
                                     std::uint32_t keywordLength)
 {
     CContextListing listing;
+    listing.highlightLength = keywordLength;
     listing.highlightStarts.reserve(occurrences.size());
     listing.text.reserve(occurrences.size() * (keywordLength + 2 * kContextWidth + 1));
     // Positions may lie before 0 or after the end only in a damaged record; the 64-bit
     // arithmetic and the cuts at both ends keep even those within the text.
-    const auto size = static_cast<std::int64_t>(workingText.size());
+    const auto size = static_cast<std::int64_t>(source.size());
     const auto width = static_cast<std::int64_t>(kContextWidth);
     for (const COccurrence& occurrence : occurrences) {
         const std::int64_t position = occurrence.position;
@@ -34,8 +27,14 @@ CContextListing BuildContextListing(std::u16string_view workingText,
             start = 0;
         }
         if (start < size && length > 0) {
-            listing.text.append(workingText.substr(static_cast<std::size_t>(start),
-                                                   static_cast<std::size_t>(length)));
+            const std::size_t partStart = listing.text.size();
+            listing.text.append(
+                source.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
+            // Only the units of this line are replaced, so a listing costs what it shows and
+            // not the length of the text.
+            std::replace_if(
+                listing.text.begin() + static_cast<std::ptrdiff_t>(partStart), listing.text.end(),
+                [](char16_t unit) { return unit == u'\r' || unit == u'\n'; }, u' ');
         }
         listing.highlightStarts.push_back(lineStart + kContextWidth);
         listing.text.push_back(u'\n');

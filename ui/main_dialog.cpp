@@ -226,9 +226,8 @@ void CMainDialog::OnItemChangedKeywordList()
     if (selected < 0 || static_cast<std::size_t>(selected) >= m_shownKeywords.size()) return;
 
     const CKeyword& keyword = *m_shownKeywords[static_cast<std::size_t>(selected)];
-    const std::u16string workingText = MakeContextWorkingText(m_analyzer.SourceText());
     const CContextListing listing =
-        BuildContextListing(workingText, keyword.GetOccurrences(), keyword.GetLength());
+        BuildContextListing(m_analyzer.SourceText(), keyword.GetOccurrences(), keyword.GetLength());
     m_textPane->SetWindowText(ToQString(listing.text));
     m_textPane->SetColourOfRanges(listing.highlightStarts, keyword.GetLength(), kHighlightColour);
     m_textPane->SetSel(0, 0);
