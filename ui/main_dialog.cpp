@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -213,9 +214,9 @@ void CMainDialog::OnColumnClickKeywordList(int column)
     const std::int32_t ascending = FlipSortDirection(m_sortAscending, column);
     const int count = m_keywordList->GetItemCount();
     if (count <= 0) return;
-    const KeywordComparator comparator = SelectComparator(column, ascending);
-    if (comparator == nullptr) return;
-    SortKeywordRows(m_shownKeywords, static_cast<std::size_t>(count), comparator);
+    const std::optional<SortKey> key = SortKeyOfColumn(column);
+    if (!key) return;
+    SortKeywordRows(m_shownKeywords, static_cast<std::size_t>(count), *key, ascending != 0);
     m_keywordList->InvalidateItems();
 }
 
