@@ -47,29 +47,9 @@ int CListViewControl::GetHeaderItemCount() const
     return header()->count();
 }
 
-void CListViewControl::SetItemCount(int count)
-{
-    m_model->SetItemCount(count);
-}
-
 int CListViewControl::GetItemCount() const
 {
     return m_model->GetItemCount();
-}
-
-void CListViewControl::DeleteAllItems()
-{
-    m_model->SetItemCount(0);
-}
-
-void CListViewControl::InvalidateItems()
-{
-    // The model holds no cell data and the view caches none, so repainting the client area
-    // asks again for every cell in sight, and the others are asked for when they scroll in.
-    // A dataChanged over all rows would make QTreeView look up the rectangle of every row
-    // (the columns do not cover the viewport's width, so it never stops early): far more
-    // than the sort that calls this.
-    viewport()->update();
 }
 
 int CListViewControl::GetFirstSelectedItem() const
