@@ -1,7 +1,9 @@
 #include "app/keyword_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "engine/keyword_order.h"
 
@@ -20,25 +22,25 @@ int Sign(int value) noexcept
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
 
-// A row being sorted: its current key, its text and its place before the sort. The rows are
-// sorted as small values in one array, so the records and their texts are read once or a few
-// times instead of at every comparison; the place breaks ties. Places fit 32 bits, as a text
-// has fewer than 2^31 units and so fewer than 2^30 keywords.
-struct CSortRow {
+// A row being sorted by text: its current key, its text, its record and its place before the
+// sort. The rows are sorted as small values in one array, so the records and their texts are
+// read once or a few times instead of at every comparison; the place breaks ties. Places fit
+// 32 bits, as a text has fewer than 2^31 units and so fewer than 2^30 keywords.
+struct CTextRow {
     std::uint64_t key;
     std::u16string_view text;
+    const CKeyword* keyword;
     std::uint32_t place;
 };
 
-bool KeyLess(const CSortRow& a, const CSortRow& b) noexcept
+bool KeyLess(const CTextRow& a, const CTextRow& b) noexcept
 {
     return a.key < b.key;
 }
 
 // A number column's key: a number whose unsigned order is the column's ascending order (signed
 // numbers get their sign bit flipped), inverted for a descending sort, in the high half, and
-// the row's place in the low half. The keys are distinct, so an ascending sort by them puts
-// equal numbers in their earlier order in either direction.
+// the row's place in the low half.
 std::uint64_t NumberKey(const CKeyword& keyword, SortKey key, std::uint32_t place,
                         bool descending) noexcept
 {
@@ -58,6 +60,25 @@ std::uint64_t NumberKey(const CKeyword& keyword, SortKey key, std::uint32_t plac
     }
     if (descending) value = ~value;
     return std::uint64_t{value} << 32 | place;
+}
+
+// Sorts number keys, given in the order of their places, by their high halves: a radix sort,
+// one byte a pass from the lowest, each pass stable, so that equal numbers stay in the order of
+// their places. A byte in which all keys agree needs no pass; the values of a column mostly
+// differ in their lowest bytes only. Linear in the number of keys, where a comparison sort
+// would spend log n passes on a column of few distinct values.
+void SortNumberKeys(std::vector<std::uint64_t>& keys)
+{
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (unsigned shift = 32; shift < 64; shift += 8) {
+        std::array<std::size_t, 256> starts{};
+        for (const std::uint64_t key : keys) ++starts[key >> shift & 0xFF];
+        if (starts[keys.front() >> shift & 0xFF] == keys.size()) continue;
+        std::size_t start = 0;
+        for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
+        for (const std::uint64_t key : keys) sorted[starts[key >> shift & 0xFF]++] = key;
+        keys.swap(sorted);
+    }
 }
 
 // The code units of a text chunk: four fit in a key.
@@ -82,7 +103,7 @@ std::uint64_t TextChunk(std::u16string_view text, std::size_t offset, bool desce
 // sort give the reverse. A run whose texts all end within the chunks compared agrees on every
 // unit, and the longer texts only add U+0000 units: there the shorter text comes first in
 // ascending order and last in descending order, and equal texts keep their places' order.
-void SortByText(std::vector<CSortRow>& rows, bool descending)
+void SortByText(std::vector<CTextRow>& rows, bool descending)
 {
     struct CRun {
         std::size_t first;
@@ -111,11 +132,10 @@ void SortByText(std::vector<CSortRow>& rows, bool descending)
                 } else {
                     std::sort(rows.begin() + static_cast<std::ptrdiff_t>(i),
                               rows.begin() + static_cast<std::ptrdiff_t>(j),
-                              [descending](const CSortRow& a, const CSortRow& b) {
-                                  if (a.text.size() != b.text.size()) {
-                                      return descending ? a.text.size() > b.text.size()
-                                                        : a.text.size() < b.text.size();
-                                  }
+                              [descending](const CTextRow& a, const CTextRow& b) {
+                                  const std::size_t x = a.text.size();
+                                  const std::size_t y = b.text.size();
+                                  if (x != y) return descending ? x > y : x < y;
                                   return a.place < b.place;
                               });
                 }
@@ -226,33 +246,38 @@ void SortKeywordRows(std::vector<const CKeyword*>& rows, std::size_t count, Sort
                      bool ascending)
 {
     count = std::min(count, rows.size());
+    if (count < 2) return;
     const bool descending = !ascending;
-    const bool byText = key == SortKey::Text;
-    std::vector<CSortRow> sorted;
-    sorted.reserve(count);
+    if (key == SortKey::Text) {
+        std::vector<CTextRow> sorted;
+        sorted.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kRecordPrefetchDistance < count) Prefetch(rows[i + kRecordPrefetchDistance]);
+            if (i + kTextPrefetchDistance < count) {
+                Prefetch(rows[i + kTextPrefetchDistance]->GetText().data());
+            }
+            const CKeyword& keyword = *rows[i];
+            sorted.push_back({TextChunk(keyword.GetText(), 0, descending), keyword.GetText(),
+                              &keyword, static_cast<std::uint32_t>(i)});
+        }
+        SortByText(sorted, descending);
+        std::transform(sorted.begin(), sorted.end(), rows.begin(),
+                       [](const CTextRow& row) { return row.keyword; });
+        return;
+    }
+
+    std::vector<std::uint64_t> keys;
+    keys.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kRecordPrefetchDistance < count) Prefetch(rows[i + kRecordPrefetchDistance]);
-        if (byText && i + kTextPrefetchDistance < count) {
-            Prefetch(rows[i + kTextPrefetchDistance]->GetText().data());
-        }
-        const CKeyword& keyword = *rows[i];
-        const auto place = static_cast<std::uint32_t>(i);
-        if (byText) {
-            sorted.push_back(
-                {TextChunk(keyword.GetText(), 0, descending), keyword.GetText(), place});
-        } else {
-            sorted.push_back({NumberKey(keyword, key, place, descending), {}, place});
-        }
+        keys.push_back(NumberKey(*rows[i], key, static_cast<std::uint32_t>(i), descending));
     }
-    if (byText) {
-        SortByText(sorted, descending);
-    } else {
-        std::sort(sorted.begin(), sorted.end(), KeyLess);
-    }
+    SortNumberKeys(keys);
     const std::vector<const CKeyword*> before(rows.begin(),
                                               rows.begin() + static_cast<std::ptrdiff_t>(count));
-    std::transform(sorted.begin(), sorted.end(), rows.begin(),
-                   [&before](const CSortRow& row) { return before[row.place]; });
+    std::transform(keys.begin(), keys.end(), rows.begin(), [&before](std::uint64_t sortKey) {
+        return before[static_cast<std::uint32_t>(sortKey)];
+    });
 }
 
 }  // namespace veldane
