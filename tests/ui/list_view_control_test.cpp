@@ -39,6 +39,16 @@ private:
 class ListViewControlTest : public QObject {
     Q_OBJECT
 
+    // Scrolls to the last row and tells whether the list places it in sight.
+    static bool LastRowCanBeShown(CListViewControl& list)
+    {
+        const QModelIndex last = list.model()->index(list.GetItemCount() - 1, 0);
+        list.scrollTo(last);
+        const QRect rect = list.visualRect(last);
+        return rect.isValid() && list.viewport()->rect().intersects(rect) &&
+               list.indexAt(rect.center()) == last;
+    }
+
 private slots:
     void sortingAsksAgainForTheRowsInViewOnly()
     {
@@ -84,6 +94,18 @@ private slots:
         QVERIFY(*askedRows.rbegin() < 50);
         QCOMPARE(list.GetFirstSelectedItem(), -1);
         QCOMPARE(list.GetItemCount(), 200000);
+        QVERIFY(LastRowCanBeShown(list));
+
+        // Rows replaced by as many others and sorted before the list has laid them out: it
+        // lays them out whole.
+        rows.SetCount(200000);
+        rows.Sort();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.GetItemCount(), 200000);
+        QVERIFY(LastRowCanBeShown(list));
+        rows.Sort();
+        QCoreApplication::processEvents();
+        QVERIFY(LastRowCanBeShown(list));
         list.Model()->SetRowSource(nullptr);
     }
 };

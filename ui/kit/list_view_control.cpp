@@ -30,6 +30,17 @@ CListViewControl::CListViewControl(QWidget* parent)
     header()->setMinimumSectionSize(0);
     header()->setSectionResizeMode(QHeaderView::Interactive);
 
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this](const QList<QPersistentModelIndex>& /*parents*/,
+                   QAbstractItemModel::LayoutChangeHint hint) {
+                m_rowsOnlyMoved = hint == QAbstractItemModel::VerticalSortHint &&
+                                  m_laidOutRows == m_model->rowCount();
+            });
+    const auto forgetLayout = [this] { m_laidOutRows = -1; };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, forgetLayout);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forgetLayout);
+    connect(m_model, &QAbstractItemModel::columnsAboutToBeInserted, this, forgetLayout);
+    connect(m_model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forgetLayout);
     connect(header(), &QHeaderView::sectionClicked, this, &CListViewControl::columnClick);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CListViewControl::itemChanged);
@@ -50,6 +61,29 @@ int CListViewControl::GetHeaderItemCount() const
 int CListViewControl::GetItemCount() const
 {
     return m_model->GetItemCount();
+}
+
+void CListViewControl::reset()
+{
+    m_laidOutRows = -1;
+    m_rowsOnlyMoved = false;
+    QTreeView::reset();
+}
+
+void CListViewControl::doItemsLayout()
+{
+    const int rows = m_model->rowCount();
+    if (m_rowsOnlyMoved && rows == m_laidOutRows) {
+        // The tree view keeps one item per row holding the row's model index; in a flat
+        // table the index of row r is the same before and after the rows move, so only the
+        // cells in sight are stale.
+        m_rowsOnlyMoved = false;
+        viewport()->update();
+        return;
+    }
+    m_rowsOnlyMoved = false;
+    QTreeView::doItemsLayout();
+    m_laidOutRows = rows;
 }
 
 int CListViewControl::GetFirstSelectedItem() const

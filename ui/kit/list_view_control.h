@@ -44,6 +44,9 @@ public:
     // Selects exactly `row` and makes it current (for start-up options and tests).
     void SelectItem(int row);
 
+    // Forgets the rows' layout, as the tree view does, when the model is reset or replaced.
+    void reset() override;
+
 signals:
     // A column header was clicked.
     void columnClick(int column);
@@ -54,12 +57,21 @@ signals:
     void itemChanged();
 
 protected:
+    // Lays out the rows for the view. After the rows only changed places (the model's layout
+    // change with the vertical sort hint, the row count the same as at the last layout), the
+    // layout still holds, as every row has the same height and no children: the view repaints
+    // the rows in sight instead of laying out every row again.
+    void doItemsLayout() override;
     void keyPressEvent(QKeyEvent* event) override;
     // Typing letters does not search the rows: the list holds no texts to search.
     void keyboardSearch(const QString& search) override;
 
 private:
     CVirtualListModel* m_model;
+    // The row count at the last full layout; -1 when the rows have changed since.
+    int m_laidOutRows = -1;
+    // Whether the rows only changed places since the last layout.
+    bool m_rowsOnlyMoved = false;
 };
 
 }  // namespace veldane
