@@ -4,6 +4,25 @@
 
 namespace veldane {
 
+namespace {
+
+bool IsLineBreak(char16_t unit) noexcept
+{
+    return unit == u'\r' || unit == u'\n';
+}
+
+// Written with unsigned flags and no early exit, so that the compiler makes it a vector loop.
+bool HasLineBreak(std::u16string_view text) noexcept
+{
+    unsigned found = 0;
+    for (const char16_t unit : text) {
+        found |= static_cast<unsigned>(unit == u'\r') | static_cast<unsigned>(unit == u'\n');
+    }
+    return found != 0;
+}
+
+}  // namespace
+
 CContextListing BuildContextListing(std::u16string_view source,
                                     std::span<const COccurrence> occurrences,
                                     std::uint32_t keywordLength)
@@ -27,14 +46,18 @@ CContextListing BuildContextListing(std::u16string_view source,
             start = 0;
         }
         if (start < size && length > 0) {
+            const std::u16string_view part =
+                source.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
             const std::size_t partStart = listing.text.size();
-            listing.text.append(
-                source.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)));
-            // Only the units of this line are replaced, so a listing costs what it shows and
-            // not the length of the text.
-            std::replace_if(
-                listing.text.begin() + static_cast<std::ptrdiff_t>(partStart), listing.text.end(),
-                [](char16_t unit) { return unit == u'\r' || unit == u'\n'; }, u' ');
+            listing.text.append(part);
+            // Only the units of this line are looked at, so a listing costs what it shows and
+            // not the length of the text. Line breaks are rare: one pass without branches
+            // tells whether the line has any.
+            if (HasLineBreak(part)) {
+                std::replace_if(
+                    listing.text.begin() + static_cast<std::ptrdiff_t>(partStart),
+                    listing.text.end(), [](char16_t unit) { return IsLineBreak(unit); }, u' ');
+            }
         }
         listing.highlightStarts.push_back(lineStart + kContextWidth);
         listing.text.push_back(u'\n');
