@@ -168,8 +168,10 @@ void FilterKeywordRecords(const std::vector<CKeyword>& keywords, const CFilterIn
     const std::u16string_view search = ZeroTerminated(inputs.search);
     const std::size_t count = keywords.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Most texts have their own heap block, so the pass waits on memory more than it
-        // computes: ask for the text a few keywords ahead while this one is tested.
+        // A text too long for the room inside its record (seven units with GCC's library) lies
+        // in the analysis's block in the order in which the keywords first occur in the source
+        // text, not in list order, so the pass would wait on memory more than it computes. Ask for
+        // the text a few keywords ahead while this one is tested.
         if (i + kTextPrefetchDistance < count) {
             PrefetchText(keywords[i + kTextPrefetchDistance].GetText());
         }

@@ -1,7 +1,9 @@
 #include "app/keyword_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "engine/keyword_order.h"
 
@@ -20,88 +22,88 @@ int Sign(int value) noexcept
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
 }
 
-// Where a sort reads its key, and whether it runs the other way.
-enum class SortKey { Text, Kind, Length, Frequency };
-
-struct CSortOrder {
-    KeywordComparator comparator;
-    SortKey key;
-    bool descending;
-};
-
-constexpr CSortOrder kSortOrders[] = {
-    {CompareTextAscending, SortKey::Text, false},
-    {CompareTextDescending, SortKey::Text, true},
-    {CompareKindAscending, SortKey::Kind, false},
-    {CompareKindDescending, SortKey::Kind, true},
-    {CompareLengthAscending, SortKey::Length, false},
-    {CompareLengthDescending, SortKey::Length, true},
-    {CompareFrequencyAscending, SortKey::Frequency, false},
-    {CompareFrequencyDescending, SortKey::Frequency, true},
-};
-
-// The order of `comparator`, or nullptr for a comparator that is not one of the eight.
-const CSortOrder* FindSortOrder(KeywordComparator comparator) noexcept
-{
-    for (const CSortOrder& order : kSortOrders) {
-        if (order.comparator == comparator) return &order;
-    }
-    return nullptr;
-}
-
-// A row being sorted: its current key, its text and its record. The rows are sorted as small
-// values in one array, so the records and their texts are read once or a few times instead
-// of at every comparison.
-struct CSortRow {
+// A row being sorted by text: its current key, its text, its record and its place before the
+// sort. The rows are sorted as small values in one array, so the records and their texts are
+// read once or a few times instead of at every comparison; the place breaks ties. Places fit
+// 32 bits, as a text has fewer than 2^31 units and so fewer than 2^30 keywords.
+struct CTextRow {
     std::uint64_t key;
     std::u16string_view text;
     const CKeyword* keyword;
+    std::uint32_t place;
 };
 
-bool KeyLess(const CSortRow& a, const CSortRow& b) noexcept
+bool KeyLess(const CTextRow& a, const CTextRow& b) noexcept
 {
     return a.key < b.key;
 }
 
-// A number whose unsigned order is the ascending order of the column: signed numbers get their
-// sign bit flipped.
-std::uint64_t NumberKey(const CKeyword& keyword, SortKey key) noexcept
+// A number column's key: a number whose unsigned order is the column's ascending order (signed
+// numbers get their sign bit flipped), inverted for a descending sort, in the high half, and
+// the row's place in the low half.
+std::uint64_t NumberKey(const CKeyword& keyword, SortKey key, std::uint32_t place,
+                        bool descending) noexcept
 {
+    std::uint32_t value = 0;
     switch (key) {
         case SortKey::Kind:
-            return static_cast<std::uint32_t>(keyword.GetKind()) ^ 0x8000'0000u;
+            value = static_cast<std::uint32_t>(keyword.GetKind()) ^ 0x8000'0000u;
+            break;
         case SortKey::Length:
-            return keyword.GetLength();
+            value = keyword.GetLength();
+            break;
         case SortKey::Frequency:
-            return static_cast<std::uint32_t>(keyword.GetFrequency()) ^ 0x8000'0000u;
+            value = static_cast<std::uint32_t>(keyword.GetFrequency()) ^ 0x8000'0000u;
+            break;
         case SortKey::Text:
             break;
     }
-    return 0;
+    if (descending) value = ~value;
+    return std::uint64_t{value} << 32 | place;
+}
+
+// Sorts number keys, given in the order of their places, by their high halves: a radix sort,
+// one byte a pass from the lowest, each pass stable, so that equal numbers stay in the order of
+// their places. A byte in which all keys agree needs no pass; the values of a column mostly
+// differ in their lowest bytes only. Linear in the number of keys, where a comparison sort
+// would spend log n passes on a column of few distinct values.
+void SortNumberKeys(std::vector<std::uint64_t>& keys)
+{
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (unsigned shift = 32; shift < 64; shift += 8) {
+        std::array<std::size_t, 256> starts{};
+        for (const std::uint64_t key : keys) ++starts[key >> shift & 0xFF];
+        if (starts[keys.front() >> shift & 0xFF] == keys.size()) continue;
+        std::size_t start = 0;
+        for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
+        for (const std::uint64_t key : keys) sorted[starts[key >> shift & 0xFF]++] = key;
+        keys.swap(sorted);
+    }
 }
 
 // The code units of a text chunk: four fit in a key.
 constexpr std::size_t kChunkUnits = 4;
 
 // The four code units of `text` from `offset`, the first in the highest bits; units past the
-// end count as 0.
-std::uint64_t TextChunk(std::u16string_view text, std::size_t offset) noexcept
+// end count as 0. Inverted for a descending sort, which reverses the order of the chunks.
+std::uint64_t TextChunk(std::u16string_view text, std::size_t offset, bool descending) noexcept
 {
     std::uint64_t key = 0;
     for (std::size_t i = offset; i < offset + kChunkUnits; ++i) {
         key = (key << 16) | (i < text.size() ? text[i] : 0u);
     }
-    return key;
+    return descending ? ~key : key;
 }
 
-// Sorts rows, keyed by the first chunk of their texts, into ascending text order, four code
-// units at a time: by the first chunk, then each run of rows that agree on it by the next
-// chunk, and so on. Where two chunks differ,
-// either both texts have units there and the first different unit decides, or the shorter
-// text ends there, is a prefix of the other and comes first: the chunk order is the text
-// order. A run whose texts all end within the chunks compared agrees on every unit, and the
-// longer texts only add U+0000 units: shorter first.
-void SortByText(std::vector<CSortRow>& rows)
+// Sorts rows, keyed by the first chunk of their texts, into text order, four code units at a
+// time: by the first chunk, then each run of rows that agree on it by the next chunk, and so
+// on. Where two chunks differ, either both texts have units there and the first different
+// unit decides, or the shorter text ends there, is a prefix of the other and comes first in
+// ascending order: the chunk order is the text order, and the inverted chunks of a descending
+// sort give the reverse. A run whose texts all end within the chunks compared agrees on every
+// unit, and the longer texts only add U+0000 units: there the shorter text comes first in
+// ascending order and last in descending order, and equal texts keep their places' order.
+void SortByText(std::vector<CTextRow>& rows, bool descending)
 {
     struct CRun {
         std::size_t first;
@@ -124,13 +126,17 @@ void SortByText(std::vector<CSortRow>& rows)
             }
             if (j - i > 1) {
                 if (longer) {
-                    for (std::size_t k = i; k < j; ++k) rows[k].key = TextChunk(rows[k].text, next);
+                    for (std::size_t k = i; k < j; ++k)
+                        rows[k].key = TextChunk(rows[k].text, next, descending);
                     pending.push_back({i, j, next});
                 } else {
                     std::sort(rows.begin() + static_cast<std::ptrdiff_t>(i),
                               rows.begin() + static_cast<std::ptrdiff_t>(j),
-                              [](const CSortRow& a, const CSortRow& b) {
-                                  return a.text.size() < b.text.size();
+                              [descending](const CTextRow& a, const CTextRow& b) {
+                                  const std::size_t x = a.text.size();
+                                  const std::size_t y = b.text.size();
+                                  if (x != y) return descending ? x > y : x < y;
+                                  return a.place < b.place;
                               });
                 }
             }
@@ -139,8 +145,10 @@ void SortByText(std::vector<CSortRow>& rows)
     }
 }
 
-// How many rows ahead the sort asks for a record and for its text: the records behind a sorted
-// array lie anywhere in memory, and most texts have their own heap block.
+// How many rows ahead the sort asks for a record and for its text: the rows may point at the
+// records in any order (an earlier sort leaves them so), and a text too long for the room inside
+// its record (seven units with GCC's library) lies in the analysis's block in the order in which
+// the keywords first occur in the source text, not in list order.
 constexpr std::size_t kRecordPrefetchDistance = 16;
 constexpr std::size_t kTextPrefetchDistance = 8;
 
@@ -154,6 +162,22 @@ void Prefetch(const void* address) noexcept
 }
 
 }  // namespace
+
+std::optional<SortKey> SortKeyOfColumn(int column) noexcept
+{
+    switch (column) {
+        case 0:
+            return SortKey::Text;
+        case 1:
+            return SortKey::Kind;
+        case 2:
+            return SortKey::Length;
+        case 3:
+            return SortKey::Frequency;
+        default:
+            return std::nullopt;
+    }
+}
 
 int CompareTextAscending(const CKeyword& a, const CKeyword& b) noexcept
 {
@@ -195,6 +219,21 @@ int CompareFrequencyDescending(const CKeyword& a, const CKeyword& b) noexcept
     return Order<std::int32_t>(b.GetFrequency(), a.GetFrequency());
 }
 
+int CompareKeywords(const CKeyword& a, const CKeyword& b, SortKey key, bool ascending) noexcept
+{
+    switch (key) {
+        case SortKey::Text:
+            return ascending ? CompareTextAscending(a, b) : CompareTextDescending(a, b);
+        case SortKey::Kind:
+            return ascending ? CompareKindAscending(a, b) : CompareKindDescending(a, b);
+        case SortKey::Length:
+            return ascending ? CompareLengthAscending(a, b) : CompareLengthDescending(a, b);
+        case SortKey::Frequency:
+            return ascending ? CompareFrequencyAscending(a, b) : CompareFrequencyDescending(a, b);
+    }
+    return 0;
+}
+
 std::int32_t FlipSortDirection(SortDirections& directions, int column) noexcept
 {
     if (column < 0 || column >= static_cast<int>(directions.size())) return 0;
@@ -203,62 +242,42 @@ std::int32_t FlipSortDirection(SortDirections& directions, int column) noexcept
     return flag;
 }
 
-KeywordComparator SelectComparator(int column, std::int32_t ascending) noexcept
-{
-    switch (column) {
-        case 0:
-            return ascending ? CompareTextAscending : CompareTextDescending;
-        case 1:
-            return ascending ? CompareKindAscending : CompareKindDescending;
-        case 2:
-            return ascending ? CompareLengthAscending : CompareLengthDescending;
-        case 3:
-            return ascending ? CompareFrequencyAscending : CompareFrequencyDescending;
-        default:
-            return nullptr;
-    }
-}
-
-void SortKeywordRows(std::vector<const CKeyword*>& rows, std::size_t count,
-                     KeywordComparator comparator)
+void SortKeywordRows(std::vector<const CKeyword*>& rows, std::size_t count, SortKey key,
+                     bool ascending)
 {
     count = std::min(count, rows.size());
-    const auto end = rows.begin() + static_cast<std::ptrdiff_t>(count);
-    const CSortOrder* order = FindSortOrder(comparator);
-    if (order == nullptr) {
-        std::sort(rows.begin(), end, [comparator](const CKeyword* a, const CKeyword* b) {
-            return comparator(*a, *b) < 0;
-        });
+    if (count < 2) return;
+    const bool descending = !ascending;
+    if (key == SortKey::Text) {
+        std::vector<CTextRow> sorted;
+        sorted.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kRecordPrefetchDistance < count) Prefetch(rows[i + kRecordPrefetchDistance]);
+            if (i + kTextPrefetchDistance < count) {
+                Prefetch(rows[i + kTextPrefetchDistance]->GetText().data());
+            }
+            const CKeyword& keyword = *rows[i];
+            sorted.push_back({TextChunk(keyword.GetText(), 0, descending), keyword.GetText(),
+                              &keyword, static_cast<std::uint32_t>(i)});
+        }
+        SortByText(sorted, descending);
+        std::transform(sorted.begin(), sorted.end(), rows.begin(),
+                       [](const CTextRow& row) { return row.keyword; });
         return;
     }
 
-    const bool byText = order->key == SortKey::Text;
-    std::vector<CSortRow> sorted;
-    sorted.reserve(count);
+    std::vector<std::uint64_t> keys;
+    keys.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kRecordPrefetchDistance < count) Prefetch(rows[i + kRecordPrefetchDistance]);
-        if (byText && i + kTextPrefetchDistance < count) {
-            Prefetch(rows[i + kTextPrefetchDistance]->GetText().data());
-        }
-        const CKeyword& keyword = *rows[i];
-        const std::uint64_t key =
-            byText ? TextChunk(keyword.GetText(), 0) : NumberKey(keyword, order->key);
-        sorted.push_back({key, keyword.GetText(), &keyword});
+        keys.push_back(NumberKey(*rows[i], key, static_cast<std::uint32_t>(i), descending));
     }
-    if (byText) {
-        SortByText(sorted);
-    } else {
-        std::sort(sorted.begin(), sorted.end(), KeyLess);
-    }
-    // A descending order is the ascending one read backwards; rows with equal keys have no
-    // defined order either way.
-    if (order->descending) {
-        std::transform(sorted.rbegin(), sorted.rend(), rows.begin(),
-                       [](const CSortRow& row) { return row.keyword; });
-    } else {
-        std::transform(sorted.begin(), sorted.end(), rows.begin(),
-                       [](const CSortRow& row) { return row.keyword; });
-    }
+    SortNumberKeys(keys);
+    const std::vector<const CKeyword*> before(rows.begin(),
+                                              rows.begin() + static_cast<std::ptrdiff_t>(count));
+    std::transform(keys.begin(), keys.end(), rows.begin(), [&before](std::uint64_t sortKey) {
+        return before[static_cast<std::uint32_t>(sortKey)];
+    });
 }
 
 }  // namespace veldane

@@ -1,9 +1,10 @@
 // The keyword-in-context listing, against a plain construction column by column. Either the
 // input's text is analysed and one of its keywords is listed at its own occurrences, or a
 // keyword length and occurrence positions (inside the text and beyond its end) are drawn from
-// the input. Every line must be at most the keyword's length plus both contexts long, each
-// highlight start must be column 30 of its line, and where the keyword stands unbroken in the
-// source the highlighted range must hold exactly the keyword's text.
+// the input. Every line must be what a plain construction over a copy of the source with each
+// "\r" and "\n" replaced by a space gives, at most the keyword's length plus both contexts
+// long, each highlight start must be column 30 of its line, and where the keyword stands unbroken
+// in the source the highlighted range must hold exactly the keyword's text.
 //
 // Input: a choice byte, a keyword length byte, a count byte and that many 16-bit positions,
 // then the source text to the end, two bytes a unit, low byte first.
@@ -48,11 +49,12 @@ std::u16string PlainLine(std::u16string_view text, std::int64_t position, std::i
 void CheckListing(std::u16string_view source, std::span<const COccurrence> occurrences,
                   std::uint32_t length, std::u16string_view keyword)
 {
-    const std::u16string working = MakeContextWorkingText(source);
-    FUZZ_CHECK(working == PlainWorkingText(source));
-
-    const CContextListing listing = BuildContextListing(working, occurrences, length);
+    // The oracle works on a whole copy of the source with its line breaks replaced; the
+    // listing reads the source as it is.
+    const std::u16string working = PlainWorkingText(source);
+    const CContextListing listing = BuildContextListing(source, occurrences, length);
     FUZZ_CHECK(listing.highlightStarts.size() == occurrences.size());
+    FUZZ_CHECK(listing.highlightLength == length);
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < occurrences.size(); ++i) {
         const std::int64_t position = occurrences[i].position;

@@ -1,7 +1,8 @@
 // The filter of the keyword list and the column sort of its rows, on keyword records, search
 // string, match mode and conditions drawn from the input. The shown rows must be exactly the
 // records that a plain reading of the string, length and frequency tests lets pass, in the
-// records' order; sorting them by any column must give a permutation in that column's order.
+// records' order; sorting them by any column, also after a sort by another, must give what a
+// plain stable sort by a plain reading of that column's order gives.
 //
 // Input: mode byte, search text, length condition byte and value text, frequency condition
 // byte and value text, then records (kind byte, frequency, text) to the end. Texts are a length
@@ -118,45 +119,53 @@ int PlainCompare(const CKeyword& a, const CKeyword& b, int column)
     }
 }
 
-void CheckSort(std::vector<const CKeyword*> rows, int column, std::int32_t ascending,
+// The rows sorted by `column` as a plain stable sort by the plain order gives them.
+std::vector<const CKeyword*> PlainSorted(std::vector<const CKeyword*> rows, int column,
+                                         bool ascending, std::size_t count)
+{
+    const int direction = ascending ? 1 : -1;
+    std::stable_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count),
+                     [&](const CKeyword* a, const CKeyword* b) {
+                         return direction * PlainCompare(*a, *b, column) < 0;
+                     });
+    return rows;
+}
+
+// The column's key and order agree with the plain order, and the sort of the first `count`
+// rows is the plain stable sort: rows in the column's order, equal ones in their earlier
+// order, the rows after `count` untouched.
+void CheckSort(const std::vector<const CKeyword*>& rows, int column, std::int32_t ascending,
                std::size_t count)
 {
-    const KeywordComparator comparator = SelectComparator(column, ascending);
+    const std::optional<SortKey> key = SortKeyOfColumn(column);
     if (column < 0 || column > 3) {
-        FUZZ_CHECK(comparator == nullptr);
+        FUZZ_CHECK(!key);
         return;
     }
-    FUZZ_CHECK(comparator != nullptr);
+    FUZZ_CHECK(key.has_value());
     const int direction = ascending != 0 ? 1 : -1;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t j = i; j < rows.size() && j < i + 4; ++j) {
             const int expected = direction * PlainCompare(*rows[i], *rows[j], column);
-            FUZZ_CHECK(comparator(*rows[i], *rows[j]) == expected);
-            FUZZ_CHECK(comparator(*rows[j], *rows[i]) == -expected);
+            FUZZ_CHECK(CompareKeywords(*rows[i], *rows[j], *key, ascending != 0) == expected);
+            FUZZ_CHECK(CompareKeywords(*rows[j], *rows[i], *key, ascending != 0) == -expected);
         }
     }
     std::vector<const CKeyword*> sorted = rows;
-    SortKeywordRows(sorted, count, comparator);
-    for (std::size_t i = count; i < rows.size(); ++i) FUZZ_CHECK(sorted[i] == rows[i]);
-    for (std::size_t i = 1; i < count; ++i) FUZZ_CHECK(comparator(*sorted[i - 1], *sorted[i]) <= 0);
-    std::sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count));
-    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count));
-    FUZZ_CHECK(rows == sorted);
+    SortKeywordRows(sorted, count, *key, ascending != 0);
+    FUZZ_CHECK(sorted == PlainSorted(rows, column, ascending != 0, count));
 }
 
-// A comparator that the sort does not know sorts as well.
-void CheckSortByOtherComparator(std::vector<const CKeyword*> rows)
+// Two sorts in a row, as two column clicks: the second keeps the rows that it finds equal in
+// the order of the first.
+void CheckSortAfterSort(const std::vector<const CKeyword*>& rows, int first, int second,
+                        bool ascending)
 {
-    const KeywordComparator byFrequency = [](const CKeyword& a, const CKeyword& b) {
-        return PlainCompare(a, b, 3);
-    };
     std::vector<const CKeyword*> sorted = rows;
-    SortKeywordRows(sorted, sorted.size(), byFrequency);
-    for (std::size_t i = 1; i < sorted.size(); ++i)
-        FUZZ_CHECK(byFrequency(*sorted[i - 1], *sorted[i]) <= 0);
-    std::sort(rows.begin(), rows.end());
-    std::sort(sorted.begin(), sorted.end());
-    FUZZ_CHECK(rows == sorted);
+    SortKeywordRows(sorted, sorted.size(), *SortKeyOfColumn(first), ascending);
+    SortKeywordRows(sorted, sorted.size(), *SortKeyOfColumn(second), !ascending);
+    FUZZ_CHECK(sorted == PlainSorted(PlainSorted(rows, first, ascending, rows.size()), second,
+                                     !ascending, rows.size()));
 }
 
 // A column's flag starts ascending and flips with each click; other columns give 0 and change
@@ -217,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int column = sortByte % 5;
     const std::int32_t ascending = sortByte / 5 % 2;
     CheckSort(shown, column, ascending, shown.empty() ? 0 : sortByte % (shown.size() + 1));
-    CheckSortByOtherComparator(shown);
+    CheckSortAfterSort(shown, sortByte % 4, sortByte / 4 % 4, sortByte / 16 % 2 != 0);
     CheckFlipSortDirection(static_cast<std::int8_t>(sortByte) % 6);
     return 0;
 }

@@ -21,45 +21,52 @@ enum class ControlClass {
     RichEdit,
 };
 
-// Style bits of a control. Only the bits that change what the window builds are listed.
+// Style bits of a control, as the program's templates give them. The dialog kit reads the
+// first group. The second names what the kit's control of that class does anyway, or (kGroup)
+// a grouping for the arrow keys that the kit does not make; those bits are kept so that a
+// template reads as the window it describes, and the kit ignores them.
 enum ControlStyle : std::uint32_t {
     kVisible = 1u << 0,
     kDisabled = 1u << 1,
     kBorder = 1u << 2,
     kTabStop = 1u << 3,
-    kGroup = 1u << 4,
-    kVScroll = 1u << 5,
-    kHScroll = 1u << 6,
-    kAutoHScroll = 1u << 7,     // edit: scrolls sideways instead of limiting the text
-    kMultiline = 1u << 8,       // edit: several lines
-    kCenter = 1u << 9,          // edit: paragraphs centred
-    kPushButton = 1u << 10,     // button: an ordinary push button
+    kVScroll = 1u << 5,         // rich edit: a vertical scroll bar when the text needs one
+    kHScroll = 1u << 6,         // rich edit: a horizontal scroll bar when the text needs one
+    kCenter = 1u << 9,          // rich edit: paragraphs centred
     kDefPushButton = 1u << 11,  // button: the default button (Enter presses it)
     kDropDownList = 1u << 12,   // combo box: a fixed list without an edit field
-    kDisableNoScroll = 1u << 13,
-    kReport = 1u << 14,         // list: columns with a header
-    kShowSelAlways = 1u << 15,  // list: the selection shows without the focus
-    kAlignLeft = 1u << 16,
-    kOwnerData = 1u << 17,    // list: the window supplies every cell on request
-    kTransparent = 1u << 18,  // no background of its own
-    kLeftText = 1u << 19,     // static: text aligned left
-    kNoPrefix = 1u << 20,     // static: "&" is shown as it is
-    kIcon = 1u << 21,         // static: shows the icon named by its text
+    kTransparent = 1u << 18,    // edit: no background of its own
+    kIcon = 1u << 21,           // static: shows the icon named by its template's iconId
+
+    kGroup = 1u << 4,             // starts a group of controls for the arrow keys
+    kAutoHScroll = 1u << 7,       // edit: scrolls sideways instead of limiting the text
+    kMultiline = 1u << 8,         // rich edit: several lines
+    kPushButton = 1u << 10,       // button: an ordinary push button
+    kDisableNoScroll = 1u << 13,  // combo box: the list's scroll bar shows disabled, not hidden
+    kReport = 1u << 14,           // list: columns with a header
+    kShowSelAlways = 1u << 15,    // list: the selection shows without the focus
+    kAlignLeft = 1u << 16,        // list: items aligned left
+    kOwnerData = 1u << 17,        // list: the window supplies every cell on request
+    kLeftText = 1u << 19,         // static: text aligned left
+    kNoPrefix = 1u << 20,         // static: "&" is shown as it is
 };
 
-// Window styles of a dialog.
+// Window styles of a dialog. The dialog kit reads the first group. It ignores the second, which
+// it leaves to DoModal (which shows the window) and to the window manager (which raises and
+// lists top-level windows as it does for any).
 enum DialogStyle : std::uint32_t {
-    kDialogVisible = 1u << 0,
     kCaption = 1u << 1,
     kSysMenu = 1u << 2,
-    kThickFrame = 1u << 3,  // resizable
+    kThickFrame = 1u << 3,  // resizable; without it the window keeps the template's size
     kMinimizeBox = 1u << 4,
     kMaximizeBox = 1u << 5,
-    kModalFrame = 1u << 6,  // fixed size
+    kModalFrame = 1u << 6,  // a dialog's frame rather than a main window's
     kCenterOnScreen = 1u << 7,
+    kAcceptFiles = 1u << 10,
+
+    kDialogVisible = 1u << 0,
     kSetForeground = 1u << 8,
     kAppWindow = 1u << 9,
-    kAcceptFiles = 1u << 10,
 };
 
 // A rectangle in dialog units.
@@ -92,14 +99,5 @@ struct CDialogTemplate {
     std::uint32_t styles;
     std::span<const CControlTemplate> controls;
 };
-
-// The control with the given id, or nullptr.
-constexpr const CControlTemplate* FindControl(const CDialogTemplate& dialog, int id)
-{
-    for (const CControlTemplate& control : dialog.controls) {
-        if (control.id == id) return &control;
-    }
-    return nullptr;
-}
 
 }  // namespace veldane

@@ -1,8 +1,8 @@
 #include "ui/main_dialog.h"
 
 #include <algorithm>
-#include <functional>
-#include <new>
+#include <optional>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,10 +15,8 @@
 
 #include "app/file_loader.h"
 #include "app/keyword_filter.h"
-#include "app/memory_check.h"
 #include "input/text_reader.h"
 #include "report/context_listing.h"
-#include "report/keyword_table.h"
 #include "report/list_display.h"
 #include "res/dialogs.h"
 #include "res/resource.h"
@@ -38,10 +36,6 @@ constexpr char16_t kTextPaneFace[] = u"ＭＳ ゴシック";
 
 // The longest path a drop takes, in UTF-16 units without the terminating zero.
 constexpr qsizetype kMaxDropPathUnits = 1023;
-
-// An analysis that does not fit into memory is reported, and the window stays as it was.
-constexpr std::u16string_view kOutOfMemoryMessage = u"メモリが足りないため、解析できませんでした。";
-constexpr std::u16string_view kAnalysisFailureCaption = u"解析失敗";
 
 // The colour of a keyword in a listing.
 const QColor kHighlightColour(255, 0, 0);
@@ -69,8 +63,9 @@ CMainDialog::CMainDialog(QWidget* parent)
 
 CMainDialog::~CMainDialog()
 {
-    // The list must not ask for a row while the records go.
-    if (m_keywordList != nullptr) ClearShownKeywords();
+    // The list outlives the document (it goes with the window's children), so it lets go of
+    // the rows before the records go.
+    if (m_keywordList != nullptr) m_keywordList->Model()->SetRowSource(nullptr);
 }
 
 template <typename Sender, typename Signal, typename Handler>
@@ -137,11 +132,12 @@ bool CMainDialog::OnInitDialog()
     setWindowIcon(m_hIcon);
     setAcceptDrops(true);
 
-    // The keyword list: columns, then the sort directions.
+    // The keyword list: the document's rows, then the columns. The document's sort directions
+    // start ascending.
+    m_keywordList->Model()->SetRowSource(&m_document);
     for (const CColumnTemplate& column : kKeywordListColumns) {
         m_keywordList->InsertColumn(ToQString(column.heading), Qt::AlignHCenter, column.width);
     }
-    m_sortAscending = kInitialSortDirections;
 
     // The filter controls. Selections made here raise no activation, so the enabling rule
     // does not run: the length condition is in force while its edit is still disabled. The
@@ -198,9 +194,7 @@ void CMainDialog::OnSize()
 
 QString CMainDialog::OnGetDispInfoKeywordList(int row, int column) const
 {
-    // The list asks only for rows below its item count, which equals the array's size.
-    if (row < 0 || static_cast<std::size_t>(row) >= m_shownKeywords.size()) return {};
-    return ToQString(CellText(*m_shownKeywords[static_cast<std::size_t>(row)], column));
+    return ToQString(m_document.CellText(row, column));
 }
 
 QColor CMainDialog::OnCustomDrawKeywordList(int row) const
@@ -210,27 +204,20 @@ QColor CMainDialog::OnCustomDrawKeywordList(int row) const
 
 void CMainDialog::OnColumnClickKeywordList(int column)
 {
-    const std::int32_t ascending = FlipSortDirection(m_sortAscending, column);
-    const int count = m_keywordList->GetItemCount();
-    if (count <= 0) return;
-    const KeywordComparator comparator = SelectComparator(column, ascending);
-    if (comparator == nullptr) return;
-    SortKeywordRows(m_shownKeywords, static_cast<std::size_t>(count), comparator);
-    m_keywordList->InvalidateItems();
+    // The model tells the list that its rows moved; the list asks again for the rows in sight.
+    m_document.SortByColumn(column);
 }
 
 void CMainDialog::OnItemChangedKeywordList()
 {
     UpdatePositionBox();
     const int selected = m_keywordList->GetFirstSelectedItem();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= m_shownKeywords.size()) return;
-
-    const CKeyword& keyword = *m_shownKeywords[static_cast<std::size_t>(selected)];
-    const std::u16string workingText = MakeContextWorkingText(m_analyzer.SourceText());
-    const CContextListing listing =
-        BuildContextListing(workingText, keyword.GetOccurrences(), keyword.GetLength());
-    m_textPane->SetWindowText(ToQString(listing.text));
-    m_textPane->SetColourOfRanges(listing.highlightStarts, keyword.GetLength(), kHighlightColour);
+    if (selected < 0) return;
+    const std::optional<CContextListing> listing = m_document.Listing(selected);
+    if (!listing) return;
+    m_textPane->SetWindowText(ToQString(listing->text));
+    m_textPane->SetColourOfRanges(listing->highlightStarts, listing->highlightLength,
+                                  kHighlightColour);
     m_textPane->SetSel(0, 0);
 }
 
@@ -238,8 +225,7 @@ void CMainDialog::OnKeyDownKeywordList(int /*key*/, bool control)
 {
     if (!control) return;
     const std::vector<int> rows = m_keywordList->GetSelectedItems();
-    const std::u16string text =
-        BuildRowsCopyText(m_shownKeywords, rows, m_keywordList->GetHeaderItemCount());
+    const std::u16string text = m_document.CopyText(rows, m_keywordList->GetHeaderItemCount());
     QApplication::clipboard()->setText(ToQString(text));
 }
 
@@ -275,18 +261,9 @@ void CMainDialog::OnChangeFrequencyValue()
     RefreshKeywordList();
 }
 
-void CMainDialog::ClearShownKeywords()
-{
-    m_shownKeywords.clear();
-    m_keywordList->SetItemCount(0);
-}
-
 void CMainDialog::RefreshKeywordList()
 {
-    m_keywordList->DeleteAllItems();
-    m_keywordList->SetItemCount(0);
     FilterKeywords();
-    m_keywordList->SetItemCount(static_cast<int>(m_shownKeywords.size()));
     UpdatePositionBox();
 }
 
@@ -299,66 +276,48 @@ void CMainDialog::FilterKeywords()
     inputs.frequencyCondition = m_frequencyConditionCombo->currentIndex();
     inputs.frequencyValue = ConvertValueText(ToU16String(m_frequencyValueEdit->text()));
     inputs.matchModeText = ToU16String(m_matchModeCombo->currentText());
-    FilterKeywordRecords(m_analyzer.GetKeywords(), inputs, m_shownKeywords);
+    m_document.Refresh(std::move(inputs));
 }
 
 void CMainDialog::UpdatePositionBox()
 {
-    m_positionBox->setText(ToQString(
-        PositionText(m_keywordList->GetFirstSelectedItem(), m_keywordList->GetItemCount())));
-}
-
-bool CMainDialog::AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze)
-{
-    try {
-        if (EnoughMemoryToAnalyze(units)) {
-            analyze();
-            return true;
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    m_analyzer.Reset();
-    m_loadFeedback.ShowMessage(kOutOfMemoryMessage, kAnalysisFailureCaption);
-    return false;
+    m_positionBox->setText(
+        ToQString(m_document.PositionText(m_keywordList->GetFirstSelectedItem())));
 }
 
 void CMainDialog::OnClickedAnalyze()
 {
-    ClearShownKeywords();
-    m_analyzer.Reset();
+    // The old analysis goes before the pane's text is copied out, so that the two are never
+    // held at once.
+    m_document.Reset();
     const QString text = m_textPane->GetWindowText();
     // On failure the pane keeps the text it had.
-    if (AnalyzeOrReport(static_cast<std::size_t>(text.size()), [&] {
-            m_analyzer.SetText(ToU16String(text));
-            m_analyzer.Analyze();
-        })) {
-        m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    if (m_document.Analyze(static_cast<std::size_t>(text.size()),
+                           [&text] { return ToU16String(text); })) {
+        m_textPane->SetWindowText(ToQString(Analyzer().GetSegmentedText()));
     }
     RefreshKeywordList();
 }
 
 void CMainDialog::OnDropFiles(const QStringList& paths)
 {
-    ClearShownKeywords();
-    m_analyzer.Reset();
-    if (!paths.isEmpty()) {
-        const QString& path = paths.front();
-        if (path.size() > kMaxDropPathUnits) {
-            // A path this long is refused as a file that cannot be opened; cutting it to fit
-            // could name another, existing file.
-            m_loadFeedback.BeginWaitCursor();
-            m_loadFeedback.ShowMessage(ReadStatusMessage(ReadStatus::CannotOpen),
-                                       kLoadFailureCaption);
-            m_loadFeedback.EndWaitCursor();
-        } else {
-            (void)LoadFile(m_analyzer, QFile::encodeName(path).toStdString(), m_loadFeedback);
-        }
+    if (paths.isEmpty()) {
+        m_document.Reset();
+    } else if (paths.front().size() > kMaxDropPathUnits) {
+        m_document.Reset();
+        // A path this long is refused as a file that cannot be opened; cutting it to fit
+        // could name another, existing file.
+        m_loadFeedback.BeginWaitCursor();
+        m_loadFeedback.ShowMessage(ReadStatusMessage(ReadStatus::CannotOpen), kLoadFailureCaption);
+        m_loadFeedback.EndWaitCursor();
+    } else {
+        (void)m_document.LoadFile(QFile::encodeName(paths.front()).toStdString());
     }
-    m_textPane->SetWindowText(ToQString(m_analyzer.SourceText()));
-    // A command run while a message box was open may have filled the list again.
-    ClearShownKeywords();
-    if (AnalyzeOrReport(m_analyzer.SourceText().size(), [&] { m_analyzer.Analyze(); }))
-        m_textPane->SetWindowText(ToQString(m_analyzer.GetSegmentedText()));
+    m_textPane->SetWindowText(ToQString(Analyzer().SourceText()));
+    // The document clears the rows again before it analyses: a command run while a message
+    // box was open may have filled them.
+    if (m_document.AnalyzeSource())
+        m_textPane->SetWindowText(ToQString(Analyzer().GetSegmentedText()));
     RefreshKeywordList();
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 #include <QColor>
@@ -10,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/keyword_sort.h"
-#include "engine/keyword_analyzer.h"
+#include "app/keyword_document.h"
 #include "ui/kit/dialog.h"
 #include "ui/load_feedback.h"
 
@@ -25,10 +21,11 @@ class CRichEditControl;
 
 // The main window (template 102): the keyword list at the top left, the filters, the Analyze
 // and Clear buttons and the position box at the right, the text pane across the bottom. It
-// owns the analyzer for its whole life and the array of the keywords shown in the list.
+// owns the keyword document for its whole life: the analysis and the rows that the list
+// shows, which the list's model reads.
 //
 // Every signal of the window and its controls meets its handler in ConnectMessageMap. The
-// handlers read the controls, call the analyzer or a pure core, and write the result back.
+// handlers read the controls, call the document, and write the result back.
 class CMainDialog : public CDialog {
     Q_OBJECT
 
@@ -36,10 +33,13 @@ public:
     explicit CMainDialog(QWidget* parent = nullptr);
     ~CMainDialog() override;
 
-    // The analyzer and the rows of the list, for tests and start-up options.
-    const CKeywordAnalyzer& Analyzer() const noexcept { return m_analyzer; }
-    const std::vector<const CKeyword*>& ShownKeywords() const noexcept { return m_shownKeywords; }
-    const SortDirections& SortAscending() const noexcept { return m_sortAscending; }
+    // The document's analyzer, rows and sort directions, for tests and start-up options.
+    const CKeywordAnalyzer& Analyzer() const noexcept { return m_document.Analyzer(); }
+    const std::vector<const CKeyword*>& ShownKeywords() const noexcept
+    {
+        return m_document.ShownKeywords();
+    }
+    const SortDirections& SortAscending() const noexcept { return m_document.SortAscending(); }
 
     // Window-menu commands; IDM_ABOUTBOX opens the About box.
     void OnSysCommand(int id);
@@ -78,24 +78,17 @@ private:
     void OnChangeLengthValue();
     void OnChangeFrequencyValue();
 
-    // Runs `analyze` when a text of `units` code units fits into memory. When it does not, or
-    // memory runs out on the way, resets the analyzer, tells the user and returns false.
-    bool AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze);
-    // Empties the shown array and sets the list's item count to 0: called before every Reset
-    // and Analyze, which destroy the records the array points to.
-    void ClearShownKeywords();
-    // Empties the list, rebuilds the shown array by the filter, sets the item count and
-    // writes the position box.
+    // Rebuilds the document's rows by the filter, then writes the position box.
     void RefreshKeywordList();
-    // Rebuilds the shown array from the analyzer's keywords and the filter controls.
+    // Reads the filter controls and hands them to the document, which rebuilds its rows.
     void FilterKeywords();
     // Writes "%d/%d" (first selected row + 1, row count) into the position box.
     void UpdatePositionBox();
 
     QIcon m_hIcon;
-    SortDirections m_sortAscending = kInitialSortDirections;
-    CKeywordAnalyzer m_analyzer;
-    std::vector<const CKeyword*> m_shownKeywords;
+    // Shows the document's messages, so it is made before the document and outlives it.
+    CLoadFeedback m_loadFeedback;
+    CKeywordDocument m_document{m_loadFeedback};
     CRichEditControl* m_textPane = nullptr;
     CListViewControl* m_keywordList = nullptr;
     QLineEdit* m_positionBox = nullptr;
@@ -105,7 +98,6 @@ private:
     QComboBox* m_frequencyConditionCombo = nullptr;
     QLineEdit* m_lengthValueEdit = nullptr;
     QLineEdit* m_frequencyValueEdit = nullptr;
-    CLoadFeedback m_loadFeedback;
 };
 
 }  // namespace veldane

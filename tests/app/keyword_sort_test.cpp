@@ -12,6 +12,8 @@ namespace veldane {
 
 namespace {
 
+using KeywordComparator = int (*)(const CKeyword& a, const CKeyword& b);
+
 struct ComparatorCase {
     const char* name;
     KeywordComparator comparator;
@@ -101,18 +103,47 @@ TEST(KeywordComparators, OrderByTheirColumnAndDirection)
     }
 }
 
-TEST(SelectComparator, PicksTheComparatorOfColumnAndFlag)
+TEST(SortKeyOfColumn, NamesTheKeyOfEachColumn)
 {
-    EXPECT_EQ(SelectComparator(0, 1), &CompareTextAscending);
-    EXPECT_EQ(SelectComparator(0, 0), &CompareTextDescending);
-    EXPECT_EQ(SelectComparator(1, 1), &CompareKindAscending);
-    EXPECT_EQ(SelectComparator(1, 0), &CompareKindDescending);
-    EXPECT_EQ(SelectComparator(2, 1), &CompareLengthAscending);
-    EXPECT_EQ(SelectComparator(2, 0), &CompareLengthDescending);
-    EXPECT_EQ(SelectComparator(3, 1), &CompareFrequencyAscending);
-    EXPECT_EQ(SelectComparator(3, 0), &CompareFrequencyDescending);
-    EXPECT_EQ(SelectComparator(4, 1), nullptr);
-    EXPECT_EQ(SelectComparator(-1, 0), nullptr);
+    EXPECT_EQ(SortKeyOfColumn(0), SortKey::Text);
+    EXPECT_EQ(SortKeyOfColumn(1), SortKey::Kind);
+    EXPECT_EQ(SortKeyOfColumn(2), SortKey::Length);
+    EXPECT_EQ(SortKeyOfColumn(3), SortKey::Frequency);
+    EXPECT_EQ(SortKeyOfColumn(4), std::nullopt);
+    EXPECT_EQ(SortKeyOfColumn(-1), std::nullopt);
+}
+
+TEST(CompareKeywords, IsTheComparatorOfKeyAndDirection)
+{
+    struct CNamed {
+        SortKey key;
+        bool ascending;
+        KeywordComparator comparator;
+    };
+    const CNamed named[] = {
+        {SortKey::Text, true, CompareTextAscending},
+        {SortKey::Text, false, CompareTextDescending},
+        {SortKey::Kind, true, CompareKindAscending},
+        {SortKey::Kind, false, CompareKindDescending},
+        {SortKey::Length, true, CompareLengthAscending},
+        {SortKey::Length, false, CompareLengthDescending},
+        {SortKey::Frequency, true, CompareFrequencyAscending},
+        {SortKey::Frequency, false, CompareFrequencyDescending},
+    };
+    const std::vector<CKeyword> keywords = {
+        {u"カタカナ", CharClass::Katakana, 3},  {u"漢字", CharClass::Kanji, 3},
+        {u"漢字です", CharClass::Compound, 1},  {u"ab", CharClass::HalfWidthLetter, 7},
+        {u"ab", CharClass::HalfWidthLetter, 7},
+    };
+    for (const CNamed& n : named) {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << static_cast<int>(n.key) << ", ascending " << n.ascending);
+        for (const CKeyword& a : keywords) {
+            for (const CKeyword& b : keywords) {
+                EXPECT_EQ(CompareKeywords(a, b, n.key, n.ascending), n.comparator(a, b));
+            }
+        }
+    }
 }
 
 TEST(FlipSortDirection, FlipsOnlyTheClickedColumnStartingFromAscending)
@@ -142,7 +173,7 @@ TEST(SortKeywordRows, SortsTheFirstRowsInPlaceAndLosesNone)
         {u"地図", CharClass::Kanji, 3},
     };
     std::vector<const CKeyword*> rows = Pointers(keywords);
-    SortKeywordRows(rows, rows.size(), CompareFrequencyDescending);
+    SortKeywordRows(rows, rows.size(), SortKey::Frequency, false);
     EXPECT_EQ(rows[0]->GetFrequency(), 5);
     EXPECT_EQ(rows[1]->GetFrequency(), 5);
     EXPECT_EQ(rows[4]->GetText(), u"茶屋");
@@ -153,14 +184,14 @@ TEST(SortKeywordRows, SortsTheFirstRowsInPlaceAndLosesNone)
     EXPECT_EQ(sorted, original);
 
     rows = Pointers(keywords);
-    SortKeywordRows(rows, 3, CompareTextAscending);
+    SortKeywordRows(rows, 3, SortKey::Text, true);
     EXPECT_EQ(rows[0]->GetText(), u"峠");
     EXPECT_EQ(rows[1]->GetText(), u"旅行記");
     EXPECT_EQ(rows[2]->GetText(), u"茶屋");
     EXPECT_EQ(rows[3], &keywords[3]);
     EXPECT_EQ(rows[4], &keywords[4]);
 
-    SortKeywordRows(rows, 99, CompareLengthAscending);
+    SortKeywordRows(rows, 99, SortKey::Length, true);
     EXPECT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[4]->GetText(), u"旅行記");
 }
@@ -206,26 +237,51 @@ std::vector<CKeyword> TrickyKeywords()
     return keywords;
 }
 
-TEST(SortKeywordRows, OrdersEveryColumnExactlyAsItsComparator)
+TEST(SortKeywordRows, OrdersEveryColumnAsItsComparatorAndKeepsTiesInTheirOrder)
 {
     const std::vector<CKeyword> keywords = TrickyKeywords();
     for (int column = 0; column < 4; ++column) {
-        for (std::int32_t ascending : {0, 1}) {
+        for (bool ascending : {false, true}) {
             SCOPED_TRACE(testing::Message() << "column " << column << ", ascending " << ascending);
-            const KeywordComparator comparator = SelectComparator(column, ascending);
-            // From the records' order and from its reverse.
+            const SortKey key = *SortKeyOfColumn(column);
+            const auto less = [&](const CKeyword* a, const CKeyword* b) {
+                return CompareKeywords(*a, *b, key, ascending) < 0;
+            };
+            // From the records' order and from its reverse: equal rows keep the order they
+            // had, so the result is the stable sort of the comparator.
             for (bool reversed : {false, true}) {
                 std::vector<const CKeyword*> rows = Pointers(keywords);
                 if (reversed) std::reverse(rows.begin(), rows.end());
-                SortKeywordRows(rows, rows.size(), comparator);
-                for (std::size_t i = 1; i < rows.size(); ++i) {
-                    EXPECT_LE(comparator(*rows[i - 1], *rows[i]), 0)
-                        << "rows " << i - 1 << ", " << i;
+                std::vector<const CKeyword*> expected = rows;
+                std::stable_sort(expected.begin(), expected.end(), less);
+                SortKeywordRows(rows, rows.size(), key, ascending);
+                EXPECT_EQ(rows, expected);
+            }
+        }
+    }
+}
+
+TEST(SortKeywordRows, KeepsEqualRowsInTheirOrderInBothDirections)
+{
+    // Many equal frequencies and kinds, more rows than a small sort handles by insertion.
+    std::vector<CKeyword> keywords;
+    for (int i = 0; i < 200; ++i) {
+        std::u16string text = u"語";
+        text += static_cast<char16_t>(u'あ' + i % 7);
+        keywords.emplace_back(text, i % 2 ? CharClass::Kanji : CharClass::Compound, i % 3 + 1);
+    }
+    for (SortKey key : {SortKey::Text, SortKey::Kind, SortKey::Length, SortKey::Frequency}) {
+        for (bool ascending : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "key " << static_cast<int>(key) << ", ascending " << ascending);
+            std::vector<const CKeyword*> rows = Pointers(keywords);
+            SortKeywordRows(rows, rows.size(), key, ascending);
+            for (std::size_t i = 1; i < rows.size(); ++i) {
+                const int order = CompareKeywords(*rows[i - 1], *rows[i], key, ascending);
+                EXPECT_LE(order, 0) << "rows " << i - 1 << ", " << i;
+                if (order == 0) {
+                    EXPECT_LT(rows[i - 1], rows[i]) << "rows " << i - 1 << ", " << i;
                 }
-                std::vector<const CKeyword*> original = Pointers(keywords);
-                std::sort(rows.begin(), rows.end());
-                std::sort(original.begin(), original.end());
-                EXPECT_EQ(rows, original);
             }
         }
     }

@@ -22,10 +22,11 @@ std::u16string Spaces(std::size_t count)
     return std::u16string(count, u' ');
 }
 
-TEST(MakeContextWorkingText, ReplacesEachLineBreakUnitByOneSpace)
+TEST(BuildContextListing, ShowsEachLineBreakUnitAsOneSpace)
 {
-    EXPECT_EQ(MakeContextWorkingText(u"峠\r\n茶屋\n宿\r"), u"峠  茶屋 宿 ");
-    EXPECT_EQ(MakeContextWorkingText(u""), u"");
+    EXPECT_EQ(BuildContextListing(u"峠\r\n茶屋\n宿\r", At({0}), 1).text,
+              Spaces(30) + u"峠  茶屋 宿 \n");
+    EXPECT_EQ(BuildContextListing(u"", At({0}), 1).text, Spaces(30) + u"\n");
 }
 
 struct ListingCase {
@@ -41,6 +42,9 @@ TEST(BuildContextListing, PutsTheKeywordAtColumnThirtyOfEachLine)
 {
     // 40 units: "0123456789" four times.
     const std::u16string digits = u"0123456789012345678901234567890123456789";
+    // Line breaks two units before and after 30 + "XY" + 30 letters.
+    const std::u16string broken =
+        u"\r\n" + std::u16string(30, u'a') + u"XY" + std::u16string(30, u'b') + u"\r\n";
     // 100 units for the right-context cut.
     std::u16string longText;
     for (int i = 0; i < 10; ++i) longText += u"abcdefghij";
@@ -64,6 +68,24 @@ TEST(BuildContextListing, PutsTheKeywordAtColumnThirtyOfEachLine)
         {"occurrence at 35", longText, At({35}), 3, longText.substr(5, 63) + u"\n", {30}},
         {"keyword ends the text", digits, At({38}), 2, digits.substr(8) + u"\n", {30}},
         {"position past the end", u"abc", At({100}), 2, u"\n", {30}},
+        {"line breaks outside the line stay out",
+         broken,
+         At({32}),
+         2,
+         std::u16string(30, u'a') + u"XY" + std::u16string(30, u'b') + u"\n",
+         {30}},
+        {"line break at the first column",
+         broken,
+         At({31}),
+         2,
+         u" " + std::u16string(30, u'a') + u"XY" + std::u16string(29, u'b') + u"\n",
+         {30}},
+        {"line breaks at the last columns",
+         broken,
+         At({34}),
+         2,
+         std::u16string(28, u'a') + u"XY" + std::u16string(30, u'b') + u"  \n",
+         {30}},
         {"no occurrences", u"abc", {}, 2, u"", {}},
         {"three lines",
          digits,
@@ -78,6 +100,7 @@ TEST(BuildContextListing, PutsTheKeywordAtColumnThirtyOfEachLine)
         const CContextListing listing = BuildContextListing(c.text, c.occurrences, c.length);
         EXPECT_EQ(listing.text, c.expectedText);
         EXPECT_EQ(listing.highlightStarts, c.expectedStarts);
+        EXPECT_EQ(listing.highlightLength, c.length);
     }
 }
 
@@ -93,8 +116,7 @@ TEST(BuildContextListing, HighlightCoversTheKeywordWhereItStandsUnbroken)
         occurrences.push_back({0, 0, static_cast<std::int32_t>(at)});
     }
     ASSERT_EQ(occurrences.size(), 2u);
-    const std::u16string working = MakeContextWorkingText(source);
-    const CContextListing listing = BuildContextListing(working, occurrences, 3);
+    const CContextListing listing = BuildContextListing(source, occurrences, 3);
     ASSERT_EQ(listing.highlightStarts.size(), 2u);
     for (std::size_t start : listing.highlightStarts) {
         EXPECT_EQ(listing.text.substr(start, 3), keyword);

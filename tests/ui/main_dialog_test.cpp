@@ -732,7 +732,10 @@ private slots:
         QCOMPARE(m_position->text(), QStringLiteral("%1/%2").arg(row + 1).arg(RowCount()));
 
         const CKeyword& keyword = *m_dialog->ShownKeywords()[row];
-        const std::u16string working = MakeContextWorkingText(m_dialog->Analyzer().SourceText());
+        // The listing over the whole source text with its line breaks made spaces.
+        std::u16string working = m_dialog->Analyzer().SourceText();
+        std::replace(working.begin(), working.end(), u'\r', u' ');
+        std::replace(working.begin(), working.end(), u'\n', u' ');
         const CContextListing expected =
             BuildContextListing(working, keyword.GetOccurrences(), keyword.GetLength());
         QCOMPARE(m_pane->GetWindowText(), ToQString(expected.text));

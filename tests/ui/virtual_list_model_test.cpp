@@ -1,12 +1,60 @@
-// The virtual list model under Qt's model tester, and its answers for cells and rows.
+// The virtual list model under Qt's model tester: its answers for cells and rows, and the model
+// signals with which it follows its row source, the keyword document among them.
+#include <climits>
+#include <string>
+#include <vector>
+
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/keyword_document.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/virtual_list_model.h"
 
 namespace veldane {
+
+namespace {
+
+// Rows that are only a number, changed on request with the observer told.
+class CCountedRows final : public IRowSource {
+public:
+    std::size_t RowCount() const noexcept override { return m_count; }
+    void SetRowObserver(IRowObserver* observer) noexcept override { m_observer = observer; }
+    IRowObserver* Observer() const noexcept { return m_observer; }
+
+    void SetCount(std::size_t count)
+    {
+        if (m_observer != nullptr) m_observer->RowsAboutToBeReset();
+        m_count = count;
+        if (m_observer != nullptr) m_observer->RowsReset();
+    }
+
+private:
+    std::size_t m_count = 0;
+    IRowObserver* m_observer = nullptr;
+};
+
+// Records the document's messages; the texts here need none.
+class CRecordingFeedback final : public ILoadFeedback {
+public:
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    void ShowMessage(std::u16string_view text, std::u16string_view /*caption*/) override
+    {
+        messages.emplace_back(text);
+    }
+    std::vector<std::u16string> messages;
+};
+
+const QString kSampleText = QStringLiteral(
+    "春の朝、図書館で旅行記を読みました。\n"
+    "旅行記には峠の茶屋が出てきます。峠の茶屋で休みます。\r\n"
+    "宿場町の人々と宿場町の暮らし。ABC123とXYZ。街道。街道。図書館。");
+
+}  // namespace
 
 class VirtualListModelTest : public QObject {
     Q_OBJECT
@@ -28,10 +76,14 @@ private slots:
             [](int row) { return row % 2 ? QColor(Qt::blue) : QColor(Qt::white); });
 
         QCOMPARE(model.rowCount(), 0);
+        CCountedRows rows;
+        model.SetRowSource(&rows);
+        QVERIFY(rows.Observer() != nullptr);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        model.SetItemCount(100000);
+        rows.SetCount(100000);
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model.rowCount(), 100000);
+        QCOMPARE(model.GetItemCount(), 100000);
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.rowCount(model.index(0, 0)), 0);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("頻度"));
@@ -45,8 +97,115 @@ private slots:
                  static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter));
         QVERIFY(!model.index(100000, 0).isValid());
 
-        model.SetItemCount(-5);
+        // Without a source there are no rows, and the old source is told nothing more.
+        model.SetRowSource(nullptr);
+        QCOMPARE(rows.Observer(), nullptr);
         QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(resets.count(), 2);
+    }
+
+    void countsAtMostIntMaxRows()
+    {
+        CVirtualListModel model;
+        CCountedRows rows;
+        rows.SetCount(std::size_t{INT_MAX} + 5);
+        model.SetRowSource(&rows);
+        QCOMPARE(model.rowCount(), INT_MAX);
+        model.SetRowSource(nullptr);
+    }
+
+    void followsTheKeywordDocument_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("sortColumn");
+        QTest::newRow("every keyword, by frequency") << kSampleText << QString() << 3;
+        QTest::newRow("every keyword, by text") << kSampleText << QString() << 0;
+        QTest::newRow("filtered, by length") << kSampleText << QStringLiteral("宿場") << 2;
+        QTest::newRow("filtered to nothing, by kind") << kSampleText << QStringLiteral("無") << 1;
+        QTest::newRow("text without keywords") << QStringLiteral("。") << QString() << 3;
+        QTest::newRow("empty text") << QString() << QString() << 0;
+    }
+
+    void followsTheKeywordDocument()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, search);
+        QFETCH(int, sortColumn);
+        CRecordingFeedback feedback;
+        CKeywordDocument document(feedback);
+        CVirtualListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (int column = 0; column < 4; ++column) {
+            model.InsertColumn(QString::number(column), Qt::AlignHCenter);
+        }
+        model.SetDisplayInfoHandler(
+            [&](int row, int column) { return ToQString(document.CellText(row, column)); });
+        model.SetRowSource(&document);
+
+        QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy aboutToLayout(&model, &QAbstractItemModel::layoutAboutToBeChanged);
+        QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+        // What the model shows at each reset, and whether the records were still there.
+        std::vector<int> rowsAtReset;
+        std::vector<bool> recordsAtReset;
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] {
+            rowsAtReset.push_back(model.rowCount());
+            recordsAtReset.push_back(!document.Analyzer().GetKeywords().empty());
+        });
+
+        // A first analysis, shown, then a second one: the rows go before the records.
+        QVERIFY(document.Analyze(ToU16String(kSampleText)));
+        document.Refresh({u"", u"部分一致検索"});
+        const bool hadRecords = !document.Analyzer().GetKeywords().empty();
+        rowsAtReset.clear();
+        recordsAtReset.clear();
+        QVERIFY(document.Analyze(ToU16String(text)));
+        QVERIFY(!rowsAtReset.empty());
+        QCOMPARE(rowsAtReset.front(), 0);
+        QCOMPARE(recordsAtReset.front(), hadRecords);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(aboutToReset.count(), resets.count());
+
+        // A refresh is one reset, after which every row shows its keyword.
+        resets.clear();
+        CFilterInputs inputs;
+        inputs.search = ToU16String(search);
+        inputs.matchModeText = u"部分一致検索";
+        document.Refresh(inputs);
+        QCOMPARE(resets.count(), 1);
+        const int rows = model.rowCount();
+        QCOMPARE(rows, static_cast<int>(document.RowCount()));
+        for (int row = 0; row < rows; ++row) {
+            QCOMPARE(model.index(row, 0).data().toString(),
+                     ToQString(document.ShownKeywords()[static_cast<std::size_t>(row)]->GetText()));
+        }
+
+        // A sort moves the rows: a change of layout, no reset. A persistent index keeps its
+        // row, which now shows the keyword sorted into it.
+        resets.clear();
+        const QPersistentModelIndex last(model.index(rows - 1, 0));
+        const bool sorted = document.SortByColumn(sortColumn);
+        QCOMPARE(sorted, rows > 0);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(aboutToLayout.count(), sorted ? 1 : 0);
+        QCOMPARE(layouts.count(), sorted ? 1 : 0);
+        if (sorted) {
+            QCOMPARE(layouts.front().at(1).value<QAbstractItemModel::LayoutChangeHint>(),
+                     QAbstractItemModel::VerticalSortHint);
+            QCOMPARE(last.row(), rows - 1);
+            QCOMPARE(last.data().toString(), ToQString(document.ShownKeywords().back()->GetText()));
+            // The first click sorts descending.
+            const std::vector<const CKeyword*>& shown = document.ShownKeywords();
+            const SortKey key = *SortKeyOfColumn(sortColumn);
+            for (std::size_t row = 1; row < shown.size(); ++row) {
+                QVERIFY(CompareKeywords(*shown[row - 1], *shown[row], key, false) <= 0);
+            }
+        }
+        QVERIFY(feedback.messages.empty());
+        model.SetRowSource(nullptr);
     }
 };
 

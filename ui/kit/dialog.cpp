@@ -86,10 +86,10 @@ bool CDialog::Create()
     m_baseUnits =
         MakeDialogBaseUnits(metrics.horizontalAdvance(ToQString(kAlphabet)), metrics.height());
     const QRect client = MapDialogRect({0, 0, m_template.width, m_template.height});
-    if (Has(m_template.styles, kModalFrame)) {
-        setFixedSize(client.size());
-    } else {
+    if (Has(m_template.styles, kThickFrame)) {
         resize(client.size());
+    } else {
+        setFixedSize(client.size());
     }
     if (Has(m_template.styles, kSysMenu))
         m_systemMenu = {{kCloseCommand, ToQString(kCloseMenuText)}};
@@ -298,7 +298,7 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control)
         }
         case ControlClass::ComboBox: {
             auto* combo = new QComboBox(this);
-            combo->setEditable(false);
+            combo->setEditable(!Has(styles, kDropDownList));
             widget = combo;
             break;
         }
@@ -311,6 +311,10 @@ QWidget* CDialog::CreateControl(const CControlTemplate& control)
         case ControlClass::RichEdit: {
             auto* pane = new CRichEditControl(this);
             pane->setFrameShape(Has(styles, kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+            pane->setVerticalScrollBarPolicy(Has(styles, kVScroll) ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
+            pane->setHorizontalScrollBarPolicy(Has(styles, kHScroll) ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
             if (Has(styles, kCenter)) pane->SetAllAlignment(Qt::AlignHCenter);
             widget = pane;
             break;

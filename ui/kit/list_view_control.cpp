@@ -30,6 +30,17 @@ CListViewControl::CListViewControl(QWidget* parent)
     header()->setMinimumSectionSize(0);
     header()->setSectionResizeMode(QHeaderView::Interactive);
 
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this](const QList<QPersistentModelIndex>& /*parents*/,
+                   QAbstractItemModel::LayoutChangeHint hint) {
+                m_rowsOnlyMoved = hint == QAbstractItemModel::VerticalSortHint &&
+                                  m_laidOutRows == m_model->rowCount();
+            });
+    const auto forgetLayout = [this] { m_laidOutRows = -1; };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, forgetLayout);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, forgetLayout);
+    connect(m_model, &QAbstractItemModel::columnsAboutToBeInserted, this, forgetLayout);
+    connect(m_model, &QAbstractItemModel::columnsAboutToBeRemoved, this, forgetLayout);
     connect(header(), &QHeaderView::sectionClicked, this, &CListViewControl::columnClick);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CListViewControl::itemChanged);
@@ -47,29 +58,32 @@ int CListViewControl::GetHeaderItemCount() const
     return header()->count();
 }
 
-void CListViewControl::SetItemCount(int count)
-{
-    m_model->SetItemCount(count);
-}
-
 int CListViewControl::GetItemCount() const
 {
     return m_model->GetItemCount();
 }
 
-void CListViewControl::DeleteAllItems()
+void CListViewControl::reset()
 {
-    m_model->SetItemCount(0);
+    m_laidOutRows = -1;
+    m_rowsOnlyMoved = false;
+    QTreeView::reset();
 }
 
-void CListViewControl::InvalidateItems()
+void CListViewControl::doItemsLayout()
 {
-    // The model holds no cell data and the view caches none, so repainting the client area
-    // asks again for every cell in sight, and the others are asked for when they scroll in.
-    // A dataChanged over all rows would make QTreeView look up the rectangle of every row
-    // (the columns do not cover the viewport's width, so it never stops early): far more
-    // than the sort that calls this.
-    viewport()->update();
+    const int rows = m_model->rowCount();
+    if (m_rowsOnlyMoved && rows == m_laidOutRows) {
+        // The tree view keeps one item per row holding the row's model index; in a flat
+        // table the index of row r is the same before and after the rows move, so only the
+        // cells in sight are stale.
+        m_rowsOnlyMoved = false;
+        viewport()->update();
+        return;
+    }
+    m_rowsOnlyMoved = false;
+    QTreeView::doItemsLayout();
+    m_laidOutRows = rows;
 }
 
 int CListViewControl::GetFirstSelectedItem() const

@@ -12,7 +12,10 @@ class QKeyEvent;
 namespace veldane {
 
 // A report-style virtual list: columns with a clickable header, whole rows selected, several
-// rows at once, every row the same height. Its rows live in a CVirtualListModel that it owns.
+// rows at once, every row the same height. It shows the rows of a CVirtualListModel that it
+// owns, whose row source the owner sets; when the rows are reset the selection is cleared, when
+// they are sorted it stays on the same row numbers, and in either case only the rows in sight
+// are asked for again.
 // It reports header clicks, key-downs and selection changes as signals; it sorts nothing and
 // copies nothing by itself.
 class CListViewControl : public QTreeView {
@@ -29,14 +32,8 @@ public:
     // The number of columns of the header.
     int GetHeaderItemCount() const;
 
-    // Sets the number of rows; the selection is cleared.
-    void SetItemCount(int count);
+    // The number of rows: those of the model's row source.
     int GetItemCount() const;
-    // Removes every row (the item count becomes 0) and clears the selection.
-    void DeleteAllItems();
-    // Repaints the list's client area, so that it asks again for the cells it shows. The cost
-    // does not grow with the number of rows.
-    void InvalidateItems();
 
     // The lowest selected row, or -1.
     int GetFirstSelectedItem() const;
@@ -46,6 +43,9 @@ public:
     QString GetItemText(int row, int column) const;
     // Selects exactly `row` and makes it current (for start-up options and tests).
     void SelectItem(int row);
+
+    // Forgets the rows' layout, as the tree view does, when the model is reset or replaced.
+    void reset() override;
 
 signals:
     // A column header was clicked.
@@ -57,12 +57,21 @@ signals:
     void itemChanged();
 
 protected:
+    // Lays out the rows for the view. After the rows only changed places (the model's layout
+    // change with the vertical sort hint, the row count the same as at the last layout), the
+    // layout still holds, as every row has the same height and no children: the view repaints
+    // the rows in sight instead of laying out every row again.
+    void doItemsLayout() override;
     void keyPressEvent(QKeyEvent* event) override;
     // Typing letters does not search the rows: the list holds no texts to search.
     void keyboardSearch(const QString& search) override;
 
 private:
     CVirtualListModel* m_model;
+    // The row count at the last full layout; -1 when the rows have changed since.
+    int m_laidOutRows = -1;
+    // Whether the rows only changed places since the last layout.
+    bool m_rowsOnlyMoved = false;
 };
 
 }  // namespace veldane

@@ -1,10 +1,18 @@
 #include "ui/kit/virtual_list_model.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QBrush>
 
 namespace veldane {
 
 CVirtualListModel::CVirtualListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+CVirtualListModel::~CVirtualListModel()
+{
+    if (m_source != nullptr) m_source->SetRowObserver(nullptr);
+}
 
 void CVirtualListModel::InsertColumn(const QString& heading, Qt::Alignment alignment)
 {
@@ -14,16 +22,24 @@ void CVirtualListModel::InsertColumn(const QString& heading, Qt::Alignment align
     endInsertColumns();
 }
 
-void CVirtualListModel::SetItemCount(int count)
+void CVirtualListModel::SetRowSource(IRowSource* source)
 {
     beginResetModel();
-    m_itemCount = count < 0 ? 0 : count;
+    if (m_source != nullptr) m_source->SetRowObserver(nullptr);
+    m_source = source;
+    if (m_source != nullptr) m_source->SetRowObserver(this);
     endResetModel();
+}
+
+int CVirtualListModel::GetItemCount() const noexcept
+{
+    if (m_source == nullptr) return 0;
+    return static_cast<int>(std::min<std::size_t>(m_source->RowCount(), INT_MAX));
 }
 
 int CVirtualListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_itemCount;
+    return parent.isValid() ? 0 : GetItemCount();
 }
 
 int CVirtualListModel::columnCount(const QModelIndex& parent) const
@@ -71,6 +87,27 @@ Qt::ItemFlags CVirtualListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void CVirtualListModel::RowsAboutToBeReset()
+{
+    beginResetModel();
+}
+
+void CVirtualListModel::RowsReset()
+{
+    endResetModel();
+}
+
+void CVirtualListModel::RowsAboutToBeSorted()
+{
+    emit layoutAboutToBeChanged({}, VerticalSortHint);
+}
+
+void CVirtualListModel::RowsSorted()
+{
+    // The persistent indexes keep their rows: see the class comment.
+    emit layoutChanged({}, VerticalSortHint);
 }
 
 }  // namespace veldane

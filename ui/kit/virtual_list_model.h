@@ -7,27 +7,39 @@
 #include <QColor>
 #include <QString>
 
+#include "app/row_source.h"
+
 namespace veldane {
 
-// The model of a virtual list: it holds only the number of rows and the column headings. Every
-// cell text and row background is asked for when the view needs it, through two handlers that
+// The model of a virtual list: it holds the column headings and reads the number of rows from
+// a row source (the keyword document), following its changes with the model's signals. Every
+// cell text and row background is asked for when a view needs it, through two handlers that
 // the owner sets, so a list of any length fills at once and holds no text.
-class CVirtualListModel : public QAbstractTableModel {
+//
+// Rows are places: a persistent index keeps its row number when the source sorts its rows, so
+// a view's selection and current row stay on the same row numbers and show other rows' cells.
+class CVirtualListModel : public QAbstractTableModel, private IRowObserver {
     Q_OBJECT
 
 public:
-    // Answers the text of (row, column); called only for rows below the item count.
+    // Answers the text of (row, column); called only for rows below the row count.
     using DisplayInfoHandler = std::function<QString(int row, int column)>;
     // Answers the background of a row.
     using CustomDrawHandler = std::function<QColor(int row)>;
 
     explicit CVirtualListModel(QObject* parent = nullptr);
+    // Stops following the row source.
+    ~CVirtualListModel() override;
 
     // Appends a column with its heading and the alignment of heading and cells.
     void InsertColumn(const QString& heading, Qt::Alignment alignment);
-    // Sets the number of rows. Existing rows are forgotten: the views clear their selection.
-    void SetItemCount(int count);
-    int GetItemCount() const noexcept { return m_itemCount; }
+    // Shows the rows of `source` from now on (nullptr: no rows) and follows its changes until
+    // another source is set: a reset of the rows resets the model, a sort of them changes its
+    // layout. The views forget the old rows. `source` must outlive the model or be replaced
+    // first.
+    void SetRowSource(IRowSource* source);
+    // The number of rows, at most INT_MAX.
+    int GetItemCount() const noexcept;
 
     void SetDisplayInfoHandler(DisplayInfoHandler handler) { m_displayInfo = std::move(handler); }
     void SetCustomDrawHandler(CustomDrawHandler handler) { m_customDraw = std::move(handler); }
@@ -45,8 +57,13 @@ private:
         Qt::Alignment alignment;
     };
 
+    void RowsAboutToBeReset() override;
+    void RowsReset() override;
+    void RowsAboutToBeSorted() override;
+    void RowsSorted() override;
+
     std::vector<CColumn> m_columns;
-    int m_itemCount = 0;
+    IRowSource* m_source = nullptr;
     DisplayInfoHandler m_displayInfo;
     CustomDrawHandler m_customDraw;
 };

@@ -1,0 +1,141 @@
+#include "app/keyword_document.h"
+
+#include <new>
+#include <utility>
+
+#include "report/keyword_table.h"
+#include "report/list_display.h"
+
+namespace veldane {
+
+namespace {
+
+// Tells the observer before and after a change of the rows, however the change is left.
+template <void (IRowObserver::*Before)(), void (IRowObserver::*After)()>
+class CRowChange {
+public:
+    explicit CRowChange(IRowObserver* observer) : m_observer(observer)
+    {
+        if (m_observer != nullptr) (m_observer->*Before)();
+    }
+    ~CRowChange()
+    {
+        if (m_observer != nullptr) (m_observer->*After)();
+    }
+    CRowChange(const CRowChange&) = delete;
+    CRowChange& operator=(const CRowChange&) = delete;
+
+private:
+    IRowObserver* m_observer;
+};
+
+using CRowReset = CRowChange<&IRowObserver::RowsAboutToBeReset, &IRowObserver::RowsReset>;
+using CRowSort = CRowChange<&IRowObserver::RowsAboutToBeSorted, &IRowObserver::RowsSorted>;
+
+}  // namespace
+
+CKeywordDocument::CKeywordDocument(ILoadFeedback& feedback, MemoryCheck enoughMemory)
+    : m_feedback(feedback), m_enoughMemory(enoughMemory)
+{
+}
+
+void CKeywordDocument::ClearShownKeywords()
+{
+    const CRowReset reset(m_observer);
+    m_shownKeywords.clear();
+}
+
+void CKeywordDocument::Reset()
+{
+    ClearShownKeywords();
+    m_analyzer.Reset();
+}
+
+bool CKeywordDocument::Analyze(std::u16string text)
+{
+    const std::size_t units = text.size();
+    return Analyze(units, [&text] { return std::move(text); });
+}
+
+bool CKeywordDocument::Analyze(std::size_t units, const TextReader& readText)
+{
+    Reset();
+    return AnalyzeOrReport(units, [&] {
+        m_analyzer.AdoptSourceText(readText());
+        m_analyzer.Analyze();
+    });
+}
+
+int CKeywordDocument::LoadFile(const std::string& path)
+{
+    Reset();
+    return veldane::LoadFile(m_analyzer, path, m_feedback);
+}
+
+bool CKeywordDocument::AnalyzeSource()
+{
+    ClearShownKeywords();
+    return AnalyzeOrReport(m_analyzer.SourceText().size(), [this] { m_analyzer.Analyze(); });
+}
+
+bool CKeywordDocument::AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze)
+{
+    try {
+        if (m_enoughMemory(units)) {
+            analyze();
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    m_analyzer.Reset();
+    m_feedback.ShowMessage(kOutOfMemoryMessage, kAnalysisFailureCaption);
+    return false;
+}
+
+void CKeywordDocument::Refresh(CFilterInputs inputs)
+{
+    const CRowReset reset(m_observer);
+    m_filterInputs = std::move(inputs);
+    FilterKeywordRecords(m_analyzer.GetKeywords(), m_filterInputs, m_shownKeywords);
+}
+
+bool CKeywordDocument::SortByColumn(int column)
+{
+    const std::int32_t ascending = FlipSortDirection(m_sortAscending, column);
+    const std::optional<SortKey> key = SortKeyOfColumn(column);
+    if (!key || m_shownKeywords.empty()) return false;
+    Sort(*key, ascending != 0);
+    return true;
+}
+
+void CKeywordDocument::Sort(SortKey key, bool ascending)
+{
+    const CRowSort sort(m_observer);
+    SortKeywordRows(m_shownKeywords, m_shownKeywords.size(), key, ascending);
+}
+
+std::u16string CKeywordDocument::CellText(int row, int column) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_shownKeywords.size()) return {};
+    return veldane::CellText(*m_shownKeywords[static_cast<std::size_t>(row)], column);
+}
+
+std::u16string CKeywordDocument::PositionText(int firstSelected) const
+{
+    return veldane::PositionText(firstSelected, static_cast<int>(m_shownKeywords.size()));
+}
+
+std::optional<CContextListing> CKeywordDocument::Listing(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_shownKeywords.size()) return std::nullopt;
+    const CKeyword& keyword = *m_shownKeywords[static_cast<std::size_t>(row)];
+    return BuildContextListing(m_analyzer.SourceText(), keyword.GetOccurrences(),
+                               keyword.GetLength());
+}
+
+std::u16string CKeywordDocument::CopyText(std::span<const int> rows, int columnCount) const
+{
+    return BuildRowsCopyText(m_shownKeywords, rows, columnCount);
+}
+
+}  // namespace veldane
