@@ -12,7 +12,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # The Debian changelog and the AppStream releases must name the project's version first.
 file(STRINGS ${VELDANE_PACKAGING_DIR}/changelog changelog_head LIMIT_COUNT 1)
-file(READ ${VELDANE_PACKAGING_DIR}/veldane.metainfo.xml metainfo)
+file(READ ${VELDANE_PACKAGING_DIR}/io.github.veldane.veldane.metainfo.xml metainfo)
 string(REGEX MATCH "<release version=\"([^\"]*)\"" metainfo_release "${metainfo}")
 set(metainfo_release ${CMAKE_MATCH_1})
 if(NOT changelog_head MATCHES "^veldane \\(${PROJECT_VERSION}\\) " OR
@@ -22,8 +22,9 @@ if(NOT changelog_head MATCHES "^veldane \\(${PROJECT_VERSION}\\) " OR
   else()
     set(severity WARNING)
   endif()
-  message(${severity} "packaging/changelog and packaging/veldane.metainfo.xml need an entry "
-                      "for version ${PROJECT_VERSION} at their top")
+  message(${severity} "packaging/changelog and the releases of packaging/"
+                      "io.github.veldane.veldane.metainfo.xml need an entry for version "
+                      "${PROJECT_VERSION} at their top")
 endif()
 
 if(VELDANE_DEBIAN_PACKAGE)
