@@ -71,9 +71,9 @@ public:
         m_parser.addPositionalArgument(
             QStringLiteral("FILE"),
             QStringLiteral("A text file, loaded and analyzed as if it had been dropped on the "
-                           "window: UTF-16LE beginning with the byte-order mark FF FE. Of "
-                           "several files only the first is loaded, as of several dropped "
-                           "files."),
+                           "window; its encoding is detected (UTF-8, UTF-16, CP932, EUC-JP or "
+                           "ISO-2022-JP). Of several files only the first is loaded, as of "
+                           "several dropped files."),
             QStringLiteral("[FILE...]"));
     }
 
