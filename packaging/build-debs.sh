@@ -3,7 +3,7 @@
 # build (the "release" preset without benchmarks or tests) in build/package-build/, compiled
 # and linked with Debian's hardening flags from dpkg-buildflags. Prints the packages' paths.
 #   JOBS  parallel jobs for building (default: all processors)
-# Installs what is missing first (tools/debian-packages.txt and tools/debian-packages-package.txt).
+# Installs what is missing first: tools/debian-packages.txt and tools/debian-packages-package.txt.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,9 +13,9 @@ jobs=${JOBS:-$(nproc)}
 build_dir=build/package-build
 out_dir=$PWD/build/package
 
-# Every hardening feature: -D_FORTIFY_SOURCE=2, -fstack-protector-strong, -fstack-clash-
-# protection, -fcf-protection, -Wl,-z,relro and -Wl,-z,now; position-independent executables
-# come from CMAKE_POSITION_INDEPENDENT_CODE with policy CMP0083.
+# Every hardening feature that Debian 12's dpkg-buildflags knows: -D_FORTIFY_SOURCE=2,
+# -fstack-protector-strong, -Wformat -Werror=format-security, -Wl,-z,relro and -Wl,-z,now;
+# position-independent executables come from CMAKE_POSITION_INDEPENDENT_CODE with CMP0083.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags=$(dpkg-buildflags --get CXXFLAGS)
