@@ -54,3 +54,8 @@ lint: build
 # The include rules between the folders (also the ctest test "layers").
 layers:
 	tools/check-layers.sh
+
+# The Debian packages veldane-cli and veldane in build/package/ (packaging/build-debs.sh).
+.PHONY: package
+package:
+	JOBS=$(JOBS) packaging/build-debs.sh

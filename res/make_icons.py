@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program icon (a page of text lines with one red keyword) as 16, 32 and 48 pixel
-PNG images. Only the standard library is used; run it from any directory to rewrite
-res/icons/veldane_*.png."""
+"""Draws the program icon (a page of text lines with red keywords) as 16, 32, 48 and 256 pixel
+PNG images and as a scalable SVG image of the same shapes. Only the standard library is used;
+run it from any directory to rewrite res/icons/veldane_*.png and res/icons/veldane.svg."""
 
 import os
 import struct
@@ -74,12 +74,30 @@ def png(pixels):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def svg():
+    """The shapes as an SVG document whose user units are those of the 48 x 48 space."""
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">',
+        "  <title>Veldane</title>",
+    ]
+    for x0, y0, x1, y1, (r, g, b) in shapes():
+        lines.append('  <rect x="%d" y="%d" width="%d" height="%d" fill="#%02x%02x%02x"/>' %
+                     (x0, y0, x1 - x0, y1 - y0, r, g, b))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "icons")
     os.makedirs(folder, exist_ok=True)
-    for size in (16, 32, 48):
+    # 16, 32 and 48 pixels for the window; 256 pixels and the SVG image for the desktop's icon
+    # theme (share/icons/hicolor).
+    for size in (16, 32, 48, 256):
         with open(os.path.join(folder, "veldane_%d.png" % size), "wb") as f:
             f.write(png(render(size)))
+    with open(os.path.join(folder, "veldane.svg"), "w", encoding="utf-8") as f:
+        f.write(svg())
 
 
 if __name__ == "__main__":

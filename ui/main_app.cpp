@@ -1,7 +1,11 @@
 #include "ui/main_app.h"
 
+#include <cstddef>
 #include <cstdio>
 
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QPixmap>
 #include <QScreen>
@@ -18,6 +22,118 @@
 namespace veldane {
 
 namespace {
+
+// The standard options of Qt programs that QApplication reads from the command line, and
+// whether each takes a value; the parser accepts them so that they are not unknown options.
+struct CQtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr CQtOption kQtOptions[] = {
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"session", true},       {"display", true},
+    {"geometry", true},      {"style", true},
+    {"stylesheet", true},    {"reverse", false},
+    {"widgetcount", false},  {"nograb", false},
+    {"dograb", false},
+};
+
+constexpr char kUsageLine[] = "Usage: veldane [options] [FILE...]\n";
+
+// The window program's options; built alike for parsing and for the help text.
+class CStartupParser {
+public:
+    CStartupParser()
+        : m_help({QStringLiteral("h"), QStringLiteral("help")},
+                 QStringLiteral("Print this help and exit.")),
+          m_version(QStringLiteral("version"), QStringLiteral("Print the version and exit.")),
+          m_selectRow(QStringLiteral("select-row"), QString(), QStringLiteral("N")),
+          m_screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"))
+    {
+        // Qt's own options are words after one dash (-platform, -display).
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        m_parser.setApplicationDescription(
+            QStringLiteral("Opens the window that lists the keywords of a Japanese text.\n"
+                           "The standard options of Qt programs (-platform, -display, -style, "
+                           "...) are accepted too."));
+        m_selectRow.setFlags(QCommandLineOption::HiddenFromHelp);
+        m_screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+        m_parser.addOptions({m_help, m_version, m_selectRow, m_screenshot});
+        for (const CQtOption& qtOption : kQtOptions) {
+            QCommandLineOption option(QString::fromLatin1(qtOption.name), QString(),
+                                      qtOption.takesValue ? QStringLiteral("value") : QString());
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            m_parser.addOption(option);
+        }
+        m_parser.addPositionalArgument(
+            QStringLiteral("FILE"),
+            QStringLiteral("A text file, loaded and analyzed as if it had been dropped on the "
+                           "window; its encoding is detected (UTF-8, UTF-16, CP932, EUC-JP or "
+                           "ISO-2022-JP). Of several files only the first is loaded, as of "
+                           "several dropped files."),
+            QStringLiteral("[FILE...]"));
+    }
+
+    CStartupOptions Parse(const QStringList& arguments)
+    {
+        CStartupOptions options;
+        // The parser takes the program's name first.
+        if (!m_parser.parse(QStringList(QStringLiteral("veldane")) + arguments)) {
+            options.action = StartupAction::UsageError;
+            options.error = m_parser.errorText();
+            return options;
+        }
+        if (m_parser.isSet(m_help)) {
+            options.action = StartupAction::Help;
+            return options;
+        }
+        if (m_parser.isSet(m_version)) {
+            options.action = StartupAction::Version;
+            return options;
+        }
+        if (m_parser.isSet(m_selectRow)) {
+            bool ok = false;
+            const int row = m_parser.value(m_selectRow).toInt(&ok);
+            if (!ok || row < 0) {
+                options.action = StartupAction::UsageError;
+                options.error = QStringLiteral("--select-row needs a row number");
+                return options;
+            }
+            options.selectRow = row;
+        }
+        options.screenshot = m_parser.value(m_screenshot);
+        const QStringList files = m_parser.positionalArguments();
+        if (!files.isEmpty()) options.file = files.first();
+        return options;
+    }
+
+    QString HelpText() const
+    {
+        // Without a QCoreApplication the parser cannot know the program's name for its usage
+        // line, so that line is ours.
+        const QString text = m_parser.helpText();
+        return QString::fromLatin1(kUsageLine) + text.mid(text.indexOf(u'\n') + 1);
+    }
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_selectRow;
+    QCommandLineOption m_screenshot;
+};
+
+// Writes all of `text` to `stream`: false when it could not be written.
+bool Print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream) ==
+               static_cast<std::size_t>(bytes.size()) &&
+           std::fflush(stream) == 0;
+}
 
 // Waits until the window is on the screen and painted, then saves what the screen shows of
 // it. True when the picture was written.
@@ -43,27 +159,34 @@ bool SaveScreenshot(CMainDialog& dialog, const QString& path)
 
 CStartupOptions ParseStartupOptions(const QStringList& arguments)
 {
-    CStartupOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QStringLiteral("--select-row")) {
-            bool ok = false;
-            options.selectRow = hasValue ? arguments[++i].toInt(&ok) : -1;
-            if (!ok || options.selectRow < 0) {
-                options.error = QStringLiteral("--select-row needs a row number");
-            }
-        } else if (argument == QStringLiteral("--screenshot")) {
-            if (hasValue) {
-                options.screenshot = arguments[++i];
-            } else {
-                options.error = QStringLiteral("--screenshot needs a file name");
-            }
-        } else if (options.file.isEmpty()) {
-            options.file = argument;
-        }
+    return CStartupParser().Parse(arguments);
+}
+
+QString StartupHelpText()
+{
+    return CStartupParser().HelpText();
+}
+
+QString StartupVersionText()
+{
+    return QStringLiteral("veldane " VELDANE_VERSION "\n");
+}
+
+int AnswerStartupOptions(const CStartupOptions& options)
+{
+    switch (options.action) {
+        case StartupAction::Help:
+            return Print(stdout, StartupHelpText()) ? 0 : 1;
+        case StartupAction::Version:
+            return Print(stdout, StartupVersionText()) ? 0 : 1;
+        case StartupAction::UsageError:
+            Print(stderr, QStringLiteral("veldane: ") + options.error + u'\n' +
+                              QString::fromLatin1(kUsageLine));
+            return 2;
+        case StartupAction::Run:
+            break;
     }
-    return options;
+    return 0;
 }
 
 CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -73,19 +196,12 @@ CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
 }
 
-bool CMainApp::InitInstance()
+bool CMainApp::InitInstance(const CStartupOptions& options)
 {
     InstallFontSubstitutions();
     // The settings key of the program's design; nothing is stored under it.
     setOrganizationName(ToQString(kRegistryKeyName));
     setWindowIcon(LoadIconResource(IDR_MAINFRAME));
-
-    const CStartupOptions options = ParseStartupOptions(arguments().mid(1));
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "veldane: %s\n", options.error.toLocal8Bit().constData());
-        m_exitCode = 2;
-        return false;
-    }
 
     CMainDialog dialog;
     if (!options.file.isEmpty() || !options.screenshot.isEmpty()) {

@@ -2,22 +2,46 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 namespace veldane {
 
-// What the command line asks for: a file to load and analyze as if it had been dropped, and
-// two options for automated checks that are not shown to users: select a row once the file is
-// analyzed, then save a picture of the window taken from the screen and close.
+// What the command line asks for.
+enum class StartupAction {
+    Run,         // open the window
+    Help,        // print the help on standard output and end
+    Version,     // print the version on standard output and end
+    UsageError,  // print `error` and the usage on standard error and end with status 2
+};
+
+// The command line read: a file to load and analyze as if it had been dropped, and two options
+// for automated checks that --help does not show: select a row once the file is analyzed, then
+// save a picture of the window taken from the screen and close.
 struct CStartupOptions {
+    StartupAction action = StartupAction::Run;
     QString file;        // empty: none
     int selectRow = -1;  // --select-row N; -1: none
     QString screenshot;  // --screenshot FILE; empty: none
-    QString error;       // a message when the command line could not be read
+    QString error;       // the usage error, one line without its end
 };
 
-// Reads the arguments after the program name. The first argument that is not an option is
-// the file; later ones are ignored, as later dropped files are.
+// Reads the arguments after the program name: -h/--help, --version, the two hidden options
+// above, the standard options of Qt programs (-platform, -display, -style, ...: accepted here
+// and left to QApplication), then FILE... The first FILE is the file; later ones are ignored,
+// as later dropped files are. Needs no QCoreApplication, so it can run before any display is
+// opened.
 CStartupOptions ParseStartupOptions(const QStringList& arguments);
+
+// The text of --help, ended by a line feed.
+QString StartupHelpText();
+
+// The text of --version, "veldane 1.2.0" and a line feed.
+QString StartupVersionText();
+
+// Answers an action other than Run: prints the help or the version on standard output
+// (status 0, or 1 when it cannot be written), or the error and the usage on standard error
+// (status 2). Returns the process's exit status.
+int AnswerStartupOptions(const CStartupOptions& options);
 
 // The application: sets up fonts and icons, runs the main window until it closes.
 class CMainApp : public QApplication {
@@ -26,9 +50,10 @@ class CMainApp : public QApplication {
 public:
     CMainApp(int& argc, char** argv);
 
-    // Runs the program: returns false, as it ends when its window closes.
-    bool InitInstance();
-    // The process's exit code: 0, or 1 when a start-up option failed.
+    // Runs the program on a command line whose action is Run: returns false, as it ends when
+    // its window closes.
+    bool InitInstance(const CStartupOptions& options);
+    // The process's exit code: 0, or 1 when the screenshot could not be saved.
     int ExitCode() const noexcept { return m_exitCode; }
 
 private:

@@ -1,0 +1,57 @@
+# Debian packages made by CPack from the install components (`make package` runs
+# packaging/build-debs.sh): "cli" is the package veldane-cli, which needs no Qt, so that a
+# server can take it alone; "window" is the package veldane. Their library dependencies come
+# from dpkg-shlibdeps (package dpkg-dev).
+#
+# The Python module, once python/ exists, installs its files with COMPONENT python; adding
+# "python" to CPACK_COMPONENTS_ALL and a CPACK_DEBIAN_PYTHON_* block like the two below makes
+# the package python3-veldane.
+set(VELDANE_PACKAGE_MAINTAINER "The Veldane developers <veldane@example.org>"
+    CACHE STRING "Maintainer field of the Debian packages")
+set(VELDANE_HOMEPAGE "https://github.com/veldane/veldane"
+    CACHE STRING "Homepage field of the Debian packages")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veldane)
+set(CPACK_PACKAGE_VENDOR "The Veldane developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VELDANE_PACKAGE_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli window)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE veldane)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELDANE_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(veldane_about
+    "Veldane lists the keywords of a Japanese text: its words, compounds and"
+    "short phrases, each with its kind, length, how often it occurs and where."
+    "It cuts the text into runs of one character class (kanji, katakana,"
+    "hiragana, Latin letters, digits, punctuation) and glues and trims the runs"
+    "by rules of Japanese usage.")
+list(JOIN veldane_about "\n" veldane_about)
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME veldane-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_SUGGESTS veldane)
+string(CONCAT CPACK_COMPONENT_CLI_DESCRIPTION
+    "keyword lister for Japanese text, command-line program\n${veldane_about}\n\n"
+    "This package holds veldane-cli, which prints the keywords of a text as\n"
+    "tab-separated lines or as JSON, or its segmented text. It needs no display.")
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME veldane)
+# The window's Japanese faces fall back to IPA Gothic (ui/fonts.cpp).
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS fonts-ipafont-gothic)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS veldane-cli)
+string(CONCAT CPACK_COMPONENT_WINDOW_DESCRIPTION
+    "keyword lister for Japanese text, desktop window\n${veldane_about}\n\n"
+    "This package holds the window program (Qt 6): paste a text or drop a UTF-16LE\n"
+    "file, then sort and filter the keyword list and see each keyword's\n"
+    "occurrences in context.")
+
+include(CPack)

@@ -1,0 +1,171 @@
+#include "ui/main_app.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace veldane {
+
+namespace {
+
+struct CRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Runs the window program with `args` in this process's environment less every variable that
+// names a display or a Qt platform: a program that tried to open its window would fail.
+CRun RunWithoutDisplay(const CTempDir& dir, const std::vector<std::string>& args)
+{
+    const std::string outPath = dir.Path("stdout.txt");
+    const std::string errPath = dir.Path("stderr.txt");
+    std::vector<std::string> copies(args);
+    std::string program = VELDANE_WINDOW_PATH;
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const bool display = std::strncmp(*entry, "DISPLAY=", 8) == 0 ||
+                             std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0 ||
+                             std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) == 0;
+        if (!display) env.push_back(*entry);
+    }
+    env.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        ::execve(argv[0], argv.data(), env.data());
+        ::_exit(127);
+    }
+    CRun run;
+    int waitStatus = 0;
+    EXPECT_EQ(::waitpid(pid, &waitStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(waitStatus)) << "the program did not exit normally: " << waitStatus;
+    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    return run;
+}
+
+const std::string kUsageLine = "Usage: veldane [options] [FILE...]\n";
+
+TEST(WindowCommandLineTest, HelpGoesToStandardOutputWithoutADisplay)
+{
+    const CTempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"}, {"-h"}, {"text.txt", "--help"}, {"-platform", "xcb", "--help"}};
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.front());
+        const CRun run = RunWithoutDisplay(dir, args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, StartupHelpText().toStdString());
+        EXPECT_EQ(run.out.rfind(kUsageLine, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("--version"), std::string::npos);
+        EXPECT_NE(run.out.find("only the first is loaded"), std::string::npos);
+        // The options for automated checks are not offered to users.
+        EXPECT_EQ(run.out.find("--screenshot"), std::string::npos);
+        EXPECT_EQ(run.out.find("--select-row"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(WindowCommandLineTest, VersionGoesToStandardOutputWithoutADisplay)
+{
+    const CTempDir dir;
+    const CRun run = RunWithoutDisplay(dir, {"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "veldane " VELDANE_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(WindowCommandLineTest, UsageErrorsExitWithTwo)
+{
+    const CTempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"unknown long option", {"--fast", "text.txt"}, "veldane: Unknown option 'fast'."},
+        {"unknown short option", {"-x"}, "veldane: Unknown option 'x'."},
+        {"row without value", {"--select-row"}, "veldane: Missing value after '--select-row'."},
+        {"row not a number", {"--select-row", "x"}, "veldane: --select-row needs a row number"},
+        {"negative row", {"--select-row", "-1"}, "veldane: --select-row needs a row number"},
+        {"screenshot without file",
+         {"--screenshot"},
+         "veldane: Missing value after '--screenshot'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = RunWithoutDisplay(dir, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message + "\n" + kUsageLine);
+    }
+}
+
+TEST(WindowCommandLineTest, ParseReadsFilesOptionsAndQtOptions)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string file;
+        int selectRow;
+        std::string screenshot;
+    } cases[] = {
+        {"nothing", {}, "", -1, ""},
+        {"first of several files", {"a.txt", "b.txt", "c.txt"}, "a.txt", -1, ""},
+        {"testing options around the file",
+         {"--select-row", "2", "文章.txt", "--screenshot=s.png"},
+         "文章.txt",
+         2,
+         "s.png"},
+        {"file after the end of options", {"--", "-a.txt"}, "-a.txt", -1, ""},
+        {"Qt option values are not files",
+         {"-style", "fusion", "-platform", "offscreen", "-reverse", "a.txt"},
+         "a.txt",
+         -1,
+         ""},
+        {"Qt options with two dashes", {"--display", ":1", "b.txt"}, "b.txt", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList args;
+        for (const std::string& arg : c.args) args.append(QString::fromStdString(arg));
+        const CStartupOptions options = ParseStartupOptions(args);
+        EXPECT_EQ(options.action, StartupAction::Run) << options.error.toStdString();
+        EXPECT_EQ(options.file.toStdString(), c.file);
+        EXPECT_EQ(options.selectRow, c.selectRow);
+        EXPECT_EQ(options.screenshot.toStdString(), c.screenshot);
+    }
+}
+
+}  // namespace
+
+}  // namespace veldane
