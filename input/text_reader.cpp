@@ -67,7 +67,7 @@ ReadStatus ReadRest(IByteSource& source, String& storage, std::size_t maxBytes,
     elements = std::max(elements, prefix.size() / sizeof(Unit) + 1);
     ReserveLarge(storage, elements);
     storage.resize(elements);
-    std::memcpy(storage.data(), prefix.data(), prefix.size());
+    if (!prefix.empty()) std::memcpy(storage.data(), prefix.data(), prefix.size());
     bytesRead = prefix.size();
     for (;;) {
         const std::size_t capacityBytes = storage.size() * sizeof(Unit);

@@ -12,6 +12,7 @@ namespace veldane {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 // A Japanese sample that CP932 and EUC-JP both hold: kanji, kana, half-width katakana, the
 // Windows forms 〜 (U+FF5E) and ①, full-width and ASCII letters, and line breaks.
@@ -97,7 +98,7 @@ TEST(EncodingNameTest, ParsesTheListedNamesInEitherCase)
         {"eucjp", std::nullopt},
         {" utf-8", std::nullopt},
         {"utf-8 ", std::nullopt},
-        {"utf-8\0"s, std::nullopt},
+        {"utf-8\0"sv, std::nullopt},
         {"ｕｔｆ-8", std::nullopt},
     };
     for (const auto& c : cases) {
