@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "report/decimal.h"
+#include "text/encoding.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -16,6 +17,85 @@ void AppendUnicodeEscape(std::string& out, char16_t unit)
     for (int shift = 12; shift >= 0; shift -= 4) {
         out.push_back(kHexDigits[(unit >> shift) & 0xF]);
     }
+}
+
+// The analysis document of the keywords in `keywords`, each reached through `record`.
+template <typename Keywords, typename Record>
+std::string BuildAnalysisDocument(std::u16string_view segmentedText, const Keywords& keywords,
+                                  Record record)
+{
+    std::string out;
+    out += "{\"segmented\": ";
+    AppendJsonString(out, segmentedText);
+    out += ", \"keywords\": [";
+    bool firstKeyword = true;
+    for (const auto& element : keywords) {
+        const CKeyword& keyword = record(element);
+        out += firstKeyword ? "{\"text\": " : ", {\"text\": ";
+        firstKeyword = false;
+        AppendJsonString(out, keyword.GetText());
+        out += ", \"kind\": ";
+        AppendDecimal(out, KindNumber(keyword.GetKind()));
+        out += ", \"length\": ";
+        AppendDecimal(out, keyword.GetLength());
+        out += ", \"frequency\": ";
+        AppendDecimal(out, keyword.GetFrequency());
+        out += ", \"positions\": [";
+        bool firstPosition = true;
+        for (const COccurrence& occurrence : keyword.GetOccurrences()) {
+            if (!firstPosition) {
+                out += ", ";
+            }
+            firstPosition = false;
+            AppendDecimal(out, occurrence.position);
+        }
+        out += "]}";
+    }
+    out += "]}\n";
+    return out;
+}
+
+// One keyword as a JSON object with the keys that `keys` ask for.
+void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys keys,
+                         std::string_view file)
+{
+    out += '{';
+    if (keys.file) {
+        out += "\"file\": ";
+        AppendJsonPath(out, file);
+        out += ", ";
+    }
+    out += "\"text\": ";
+    AppendJsonString(out, row.text);
+    out += ", \"kind\": ";
+    AppendDecimal(out, KindNumber(row.kind));
+    out += ", \"length\": ";
+    AppendDecimal(out, static_cast<long long>(row.text.size()));
+    out += ", \"frequency\": ";
+    AppendDecimal(out, row.frequency);
+    if (keys.documents) {
+        out += ", \"documents\": ";
+        AppendDecimal(out, row.documents);
+    }
+    if (keys.positions) {
+        out += ", \"positions\": [";
+        bool first = true;
+        for (const CDocumentPosition& place : row.positions) {
+            if (!first) out += ", ";
+            first = false;
+            if (keys.documentPositions) {
+                out += '[';
+                AppendDecimal(out, place.document);
+                out += ", ";
+                AppendDecimal(out, place.position);
+                out += ']';
+            } else {
+                AppendDecimal(out, place.position);
+            }
+        }
+        out += ']';
+    }
+    out += '}';
 }
 
 }  // namespace
@@ -65,37 +145,50 @@ void AppendJsonString(std::string& out, std::u16string_view text)
     out.push_back('"');
 }
 
+void AppendJsonPath(std::string& out, std::string_view path)
+{
+    AppendJsonString(out, DecodeText(path, Encoding::Utf8, InvalidBytes::Replace).text);
+}
+
 std::string BuildAnalysisJson(std::u16string_view segmentedText,
                               const std::vector<CKeyword>& keywords)
 {
-    std::string out;
-    out += "{\"segmented\": ";
-    AppendJsonString(out, segmentedText);
-    out += ", \"keywords\": [";
-    bool firstKeyword = true;
-    for (const CKeyword& keyword : keywords) {
-        out += firstKeyword ? "{\"text\": " : ", {\"text\": ";
-        firstKeyword = false;
-        AppendJsonString(out, keyword.GetText());
-        out += ", \"kind\": ";
-        AppendDecimal(out, KindNumber(keyword.GetKind()));
-        out += ", \"length\": ";
-        AppendDecimal(out, keyword.GetLength());
-        out += ", \"frequency\": ";
-        AppendDecimal(out, keyword.GetFrequency());
-        out += ", \"positions\": [";
-        bool firstPosition = true;
-        for (const COccurrence& occurrence : keyword.GetOccurrences()) {
-            if (!firstPosition) {
-                out += ", ";
-            }
-            firstPosition = false;
-            AppendDecimal(out, occurrence.position);
-        }
-        out += "]}";
+    return BuildAnalysisDocument(
+        segmentedText, keywords,
+        [](const CKeyword& keyword) -> const CKeyword& { return keyword; });
+}
+
+std::string BuildShownAnalysisJson(std::u16string_view segmentedText,
+                                   std::span<const CKeyword* const> shown)
+{
+    return BuildAnalysisDocument(
+        segmentedText, shown, [](const CKeyword* keyword) -> const CKeyword& { return *keyword; });
+}
+
+std::string BuildCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows)
+{
+    std::string out = "{\"files\": [";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendJsonPath(out, files[i]);
+    }
+    out += "], \"keywords\": [";
+    bool first = true;
+    for (const CKeywordRow& row : rows) {
+        if (!first) out += ", ";
+        first = false;
+        AppendKeywordObject(out, row,
+                            {.documents = true, .positions = true, .documentPositions = true}, {});
     }
     out += "]}\n";
     return out;
+}
+
+void AppendKeywordJsonLine(std::string& out, const CKeywordRow& row, CJsonLineKeys keys,
+                           std::string_view file)
+{
+    AppendKeywordObject(out, row, keys, file);
+    out += '\n';
 }
 
 }  // namespace veldane

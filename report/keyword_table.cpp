@@ -14,14 +14,34 @@ namespace veldane {
 
 namespace {
 
-// Writes the cells of one row into a growing UTF-16 text.
+// What one row holds, whatever it was made from.
+struct CRowCells {
+    std::u16string_view text;
+    CharClass kind = CharClass::Other;
+    long long frequency = 0;
+    long long documents = 0;
+};
+
+CRowCells CellsOf(const CKeywordCount& keyword) noexcept
+{
+    return {keyword.text, keyword.kind, keyword.frequency, 1};
+}
+
+CRowCells CellsOf(const CKeywordRow& row) noexcept
+{
+    return {row.text, row.kind, row.frequency, row.documents};
+}
+
+// Writes the cells of one row into a growing UTF-16 text; the window's rows have no path.
 class CUtf16Row {
 public:
     explicit CUtf16Row(std::u16string& out) noexcept : m_out(out) {}
     void Text(std::u16string_view text) { m_out += text; }
+    void Path(std::string_view) {}
     void Kind(CharClass kind) { m_out += KindDisplayName(kind); }
     void Number(long long value) { AppendDecimal(m_out, value); }
-    void Char(char c) { m_out += static_cast<char16_t>(c); }
+    void Separator() { m_out += u'\t'; }
+    void EndRow() { m_out += u'\n'; }
 
 private:
     std::u16string& m_out;
@@ -39,12 +59,51 @@ const std::array<std::string, KindNumber(CharClass::Compound) + 1>& Utf8KindName
     return names;
 }
 
-// Writes the cells of one row as UTF-8 into room reserved beforehand: at most 3 bytes per
-// unit of text and kUtf8RowExtra bytes for the rest.
+bool NeedsCsvQuotes(std::u16string_view text) noexcept
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) {
+        return unit == u',' || unit == u'"' || unit == u'\r' || unit == u'\n';
+    });
+}
+
+bool NeedsCsvQuotes(std::string_view bytes) noexcept
+{
+    return bytes.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+// Writes the cells of one row as UTF-8 into room reserved beforehand (RowRoom).
+template <TableFormat Format>
 class CUtf8Row {
 public:
     explicit CUtf8Row(char* out) noexcept : m_out(out) {}
-    void Text(std::u16string_view text) noexcept { m_out = WriteUtf8(m_out, text); }
+    void Text(std::u16string_view text) noexcept
+    {
+        if (Format == TableFormat::Tsv || !NeedsCsvQuotes(text)) {
+            m_out = WriteUtf8(m_out, text);
+            return;
+        }
+        *m_out++ = '"';
+        for (std::size_t quote; (quote = text.find(u'"')) != std::u16string_view::npos;) {
+            m_out = WriteUtf8(m_out, text.substr(0, quote + 1));
+            *m_out++ = '"';
+            text.remove_prefix(quote + 1);
+        }
+        m_out = WriteUtf8(m_out, text);
+        *m_out++ = '"';
+    }
+    void Path(std::string_view path) noexcept
+    {
+        if (Format == TableFormat::Tsv || !NeedsCsvQuotes(path)) {
+            m_out = std::copy(path.begin(), path.end(), m_out);
+            return;
+        }
+        *m_out++ = '"';
+        for (const char c : path) {
+            if (c == '"') *m_out++ = '"';
+            *m_out++ = c;
+        }
+        *m_out++ = '"';
+    }
     void Kind(CharClass kind) noexcept
     {
         const auto& names = Utf8KindNames();
@@ -53,51 +112,77 @@ public:
             m_out = std::copy(names[index].begin(), names[index].end(), m_out);
     }
     void Number(long long value) noexcept { m_out = WriteDecimal(m_out, value); }
-    void Char(char c) noexcept { *m_out++ = c; }
+    void Separator() noexcept { *m_out++ = Format == TableFormat::Tsv ? '\t' : ','; }
+    void EndRow() noexcept
+    {
+        if (Format == TableFormat::Csv) *m_out++ = '\r';
+        *m_out++ = '\n';
+    }
     char* End() const noexcept { return m_out; }
 
 private:
     char* m_out;
 };
 
-// The kind name, two numbers and four separators fit in this many bytes.
-constexpr std::size_t kUtf8RowExtra = 64;
+// The kind name, three numbers, five separators and a line end fit in this many bytes.
+constexpr std::size_t kUtf8RowExtra = 96;
 
-// The one writer of a row: its first `columnCount` cells, tab-separated, and "\n".
-template <typename Row>
-void WriteRow(Row& row, std::u16string_view text, CharClass kind, std::int32_t frequency,
-              int columnCount)
+// The most bytes a row can take: 3 per unit of text (a quote doubled takes 2), 2 per byte of
+// the path (each may be a doubled quote), the quotes around both and the rest.
+std::size_t RowRoom(std::u16string_view text, std::string_view path) noexcept
 {
+    return 3 * text.size() + 2 * path.size() + kUtf8RowExtra;
+}
+
+// The one writer of a row: the path when the layout asks for it, the first `columnCount` cells,
+// the number of documents when the layout asks for it, separated, and the line end.
+template <typename Row>
+void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout layout,
+              std::string_view path)
+{
+    bool first = true;
+    auto separate = [&row, &first] {
+        if (!first) row.Separator();
+        first = false;
+    };
+    if (layout.path) {
+        separate();
+        row.Path(path);
+    }
     for (int column = 0; column < columnCount; ++column) {
-        if (column > 0) row.Char('\t');
+        separate();
         switch (column) {
             case 0:
-                row.Text(text);
+                row.Text(cells.text);
                 break;
             case 1:
-                row.Kind(kind);
+                row.Kind(cells.kind);
                 break;
             case 2:
-                row.Number(static_cast<long long>(text.size()));
+                row.Number(static_cast<long long>(cells.text.size()));
                 break;
             case 3:
-                row.Number(frequency);
+                row.Number(cells.frequency);
                 break;
             default:  // columns beyond the table are empty cells
                 break;
         }
     }
-    row.Char('\n');
+    if (layout.documents) {
+        separate();
+        row.Number(cells.documents);
+    }
+    row.EndRow();
 }
 
 // Appends the rows of [row, end) to `out` as UTF-8, straight into the text, some rows at a
 // time, so that only about the bytes written are ever touched.
-void AppendUtf8Rows(std::string& out, std::span<const CKeywordCount>::iterator row,
-                    std::span<const CKeywordCount>::iterator end)
+template <TableFormat Format, typename Iterator>
+void AppendUtf8Rows(std::string& out, Iterator row, Iterator end, CTableLayout layout,
+                    std::string_view path)
 {
-    auto room = [](const CKeywordCount& keyword) {
-        return 3 * keyword.text.size() + kUtf8RowExtra;
-    };
+    const std::string_view rowPath = layout.path ? path : std::string_view();
+    auto room = [rowPath](const auto& keyword) { return RowRoom(CellsOf(keyword).text, rowPath); };
     std::size_t total = out.size();
     for (auto r = row; r != end; ++r) total += room(*r);
     ReserveLarge(out, total);
@@ -109,11 +194,30 @@ void AppendUtf8Rows(std::string& out, std::span<const CKeywordCount>::iterator r
             groupBytes += room(*groupEnd);
         const std::size_t used = out.size();
         out.resize(used + groupBytes);
-        CUtf8Row writer(out.data() + used);
+        CUtf8Row<Format> writer(out.data() + used);
         for (; row != groupEnd; ++row)
-            WriteRow(writer, row->text, row->kind, row->frequency, kKeywordColumnCount);
+            WriteRow(writer, CellsOf(*row), kKeywordColumnCount, layout, rowPath);
         out.resize(static_cast<std::size_t>(writer.End() - out.data()));
     }
+}
+
+// Appends the rows in UTF-8; a long list in two halves at the same time.
+template <TableFormat Format, typename Row>
+void AppendUtf8Table(std::string& out, std::span<const Row> rows, CTableLayout layout,
+                     std::string_view path)
+{
+    constexpr std::size_t kRowsForTwoThreads = 65536;
+    if (rows.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+        AppendUtf8Rows<Format>(out, rows.begin(), rows.end(), layout, path);
+        return;
+    }
+    const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+    std::string second;
+    CBackgroundTask helper(
+        [&] { AppendUtf8Rows<Format>(second, middle, rows.end(), layout, path); });
+    AppendUtf8Rows<Format>(out, rows.begin(), middle, layout, path);
+    helper.Join();
+    out += second;
 }
 
 }  // namespace
@@ -144,7 +248,8 @@ std::u16string CellText(const CKeyword& keyword, int column)
 void AppendKeywordRow(std::u16string& out, const CKeyword& keyword, int columnCount)
 {
     CUtf16Row row(out);
-    WriteRow(row, keyword.GetText(), keyword.GetKind(), keyword.GetFrequency(), columnCount);
+    WriteRow(row, {keyword.GetText(), keyword.GetKind(), keyword.GetFrequency(), 1}, columnCount,
+             {}, {});
 }
 
 std::u16string BuildKeywordTsv(std::span<const CKeyword* const> keywords)
@@ -157,18 +262,51 @@ std::u16string BuildKeywordTsv(std::span<const CKeyword* const> keywords)
 std::string BuildKeywordTsvUtf8(std::span<const CKeywordCount> keywords)
 {
     std::string out;
-    constexpr std::size_t kRowsForTwoThreads = 65536;
-    if (keywords.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
-        AppendUtf8Rows(out, keywords.begin(), keywords.end());
-        return out;
-    }
-    const auto middle = keywords.begin() + static_cast<std::ptrdiff_t>(keywords.size() / 2);
-    std::string second;
-    CBackgroundTask helper([&] { AppendUtf8Rows(second, middle, keywords.end()); });
-    AppendUtf8Rows(out, keywords.begin(), middle);
-    helper.Join();
-    out += second;
+    AppendUtf8Table<TableFormat::Tsv>(out, keywords, {}, {});
     return out;
+}
+
+std::string TableHeader(TableFormat format, CTableLayout layout)
+{
+    const char separator = format == TableFormat::Tsv ? '\t' : ',';
+    std::string out;
+    if (layout.path) {
+        out += "path";
+        out += separator;
+    }
+    for (const char* word : {"text", "kind", "length"}) {
+        out += word;
+        out += separator;
+    }
+    out += "frequency";
+    if (layout.documents) {
+        out += separator;
+        out += "documents";
+    }
+    out += format == TableFormat::Tsv ? "\n" : "\r\n";
+    return out;
+}
+
+void AppendKeywordTable(std::string& out, TableFormat format, std::span<const CKeywordRow> rows,
+                        CTableLayout layout, std::string_view path)
+{
+    if (format == TableFormat::Tsv) {
+        AppendUtf8Table<TableFormat::Tsv>(out, rows, layout, path);
+    } else {
+        AppendUtf8Table<TableFormat::Csv>(out, rows, layout, path);
+    }
+}
+
+void AppendKeywordWords(std::string& out, std::span<const CKeywordRow> rows, std::string_view path)
+{
+    for (const CKeywordRow& row : rows) {
+        if (!path.empty()) {
+            out += path;
+            out += '\t';
+        }
+        AppendUtf8(out, row.text);
+        out += '\n';
+    }
 }
 
 }  // namespace veldane

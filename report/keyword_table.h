@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/keyword.h"
+#include "report/keyword_row.h"
 
 namespace veldane {
 
@@ -13,7 +14,7 @@ namespace veldane {
 // UTF-16 code units and its frequency in decimal. The list shows its cells; the window's copy
 // text and veldane-cli's TSV are its rows as tab-separated text, every cell of a row followed by
 // "\t" except the last, which is followed by "\n". There is one writer of these rows, in a UTF-16
-// flavour (the window) and a UTF-8 one (files and pipes).
+// flavour (the window) and a UTF-8 one (files and pipes), which also writes them as CSV.
 inline constexpr int kKeywordColumnCount = 4;
 
 // Text of one cell: column 0 the text, 1 the kind's display name, 2 the length and 3 the
@@ -32,5 +33,35 @@ std::u16string BuildKeywordTsv(std::span<const CKeyword* const> keywords);
 // BuildKeywordTsv of the same keywords, converted (a lone surrogate becomes U+FFFD). A long
 // list is written in two halves at the same time.
 std::string BuildKeywordTsvUtf8(std::span<const CKeywordCount> keywords);
+
+// The text forms of veldane-cli's tables.
+enum class TableFormat {
+    Tsv,  // as above
+    Csv,  // RFC 4180: cells separated by ",", rows ended by CR LF, a cell quoted (its quotes
+          // doubled) only when it holds a comma, a quote, CR or LF
+};
+
+// The cells of a table row besides the four columns: the path of the row's file first (one
+// block of rows per file), the number of documents last.
+struct CTableLayout {
+    bool path = false;
+    bool documents = false;
+};
+
+// The header row, in UTF-8 with the format's separators and line end: the words "text",
+// "kind", "length" and "frequency", with "path" before them and "documents" after them as
+// `layout` asks.
+std::string TableHeader(TableFormat format, CTableLayout layout);
+
+// Appends the rows in `format`, in UTF-8: the four cells of each as in the list, `path` (bytes,
+// written as they are but for CSV quoting) first when the layout asks for it, and the number of
+// documents last when it asks for that. A long list is written in two halves at the same time.
+void AppendKeywordTable(std::string& out, TableFormat format, std::span<const CKeywordRow> rows,
+                        CTableLayout layout, std::string_view path = {});
+
+// Appends the texts of the rows in UTF-8, one a line ended by "\n"; each preceded by `path` and
+// a tab when `path` is not empty.
+void AppendKeywordWords(std::string& out, std::span<const CKeywordRow> rows,
+                        std::string_view path = {});
 
 }  // namespace veldane

@@ -69,3 +69,74 @@ TEST(BuildAnalysisJsonTest, NoKeywordsGiveAnEmptyArray)
 }  // namespace
 
 }  // namespace veldane
+
+namespace veldane {
+namespace {
+
+TEST(AppendJsonPathTest, InvalidUtf8BecomesReplacementCharacters)
+{
+    std::string out;
+    AppendJsonPath(out, "dir/\"é\"\xFF.txt");
+    EXPECT_EQ(out, "\"dir/\\\"é\\\"\xEF\xBF\xBD.txt\"");
+}
+
+TEST(BuildShownAnalysisJsonTest, OnlyTheShownKeywordsInTheirOrder)
+{
+    std::vector<CKeyword> keywords;
+    keywords.push_back(MakeKeyword(u"東京", CharClass::Kanji, {0, 17}));
+    keywords.push_back(MakeKeyword(u"ab", CharClass::HalfWidthLetter, {5}));
+    const std::vector<const CKeyword*> all = {&keywords[0], &keywords[1]};
+    EXPECT_EQ(BuildShownAnalysisJson(u"x", all), BuildAnalysisJson(u"x", keywords));
+    const std::vector<const CKeyword*> shown = {&keywords[1]};
+    EXPECT_EQ(BuildShownAnalysisJson(u"x", shown),
+              R"({"segmented": "x", "keywords": [{"text": "ab", "kind": 5, "length": 2, )"
+              R"("frequency": 1, "positions": [5]}]})"
+              "\n");
+}
+
+TEST(BuildCorpusJsonTest, FilesAndKeywordsWithDocumentPositions)
+{
+    const std::vector<CDocumentPosition> places = {{0, 3}, {2, 0}};
+    const std::vector<CKeywordRow> rows = {
+        {u"東京", CharClass::Kanji, 5, 2, places},
+        {u"a\"b", CharClass::HalfWidthLetter, 1, 1, {}},
+    };
+    const std::vector<std::string> files = {"a.txt", "sub/b\".txt", "c"};
+    EXPECT_EQ(BuildCorpusJson(files, rows),
+              R"({"files": ["a.txt", "sub/b\".txt", "c"], "keywords": [)"
+              R"({"text": "東京", "kind": 10, "length": 2, "frequency": 5, "documents": 2, )"
+              R"("positions": [[0, 3], [2, 0]]}, )"
+              R"({"text": "a\"b", "kind": 5, "length": 3, "frequency": 1, "documents": 1, )"
+              R"("positions": []}]})"
+              "\n");
+    EXPECT_EQ(BuildCorpusJson({}, {}), "{\"files\": [], \"keywords\": []}\n");
+}
+
+TEST(AppendKeywordJsonLineTest, KeysAsAsked)
+{
+    const std::vector<CDocumentPosition> places = {{1, 3}, {1, 9}};
+    const CKeywordRow row{u"語", CharClass::Compound, 2, 1, places};
+    const struct {
+        const char* name;
+        CJsonLineKeys keys;
+        std::string line;
+    } cases[] = {
+        {"plain", {}, R"({"text": "語", "kind": 11, "length": 1, "frequency": 2})"},
+        {"all",
+         {.file = true, .documents = true, .positions = true, .documentPositions = true},
+         R"({"file": "f\\g", "text": "語", "kind": 11, "length": 1, "frequency": 2, )"
+         R"("documents": 1, "positions": [[1, 3], [1, 9]]})"},
+        {"positions alone",
+         {.positions = true},
+         R"({"text": "語", "kind": 11, "length": 1, "frequency": 2, "positions": [3, 9]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "x";
+        AppendKeywordJsonLine(out, row, c.keys, "f\\g");
+        EXPECT_EQ(out, "x" + c.line + "\n");
+    }
+}
+
+}  // namespace
+}  // namespace veldane

@@ -78,3 +78,128 @@ TEST(KeywordTsvTest, IsTheCopyTextOfAllRowsInUtf8)
 
 }  // namespace
 }  // namespace veldane
+
+namespace veldane {
+namespace {
+
+std::vector<CKeywordRow> SampleRows()
+{
+    return {
+        {u"解析", CharClass::Kanji, 3, 2, {}},
+        {u"a,\"b\"", CharClass::HalfWidthLetter, 1, 1, {}},
+        {u"、、", CharClass::Punctuation, 4000000000LL, 7, {}},
+    };
+}
+
+TEST(KeywordTableTest, TsvRowsAreTheCopyTextWithPathAndDocuments)
+{
+    const std::vector<CKeywordRow> rows = SampleRows();
+    const struct {
+        const char* name;
+        CTableLayout layout;
+        std::string path;
+        std::string out;
+    } cases[] = {
+        {"four columns",
+         {},
+         "x",
+         "解析\t漢字\t2\t3\na,\"b\"\t半角英字\t5\t1\n、、\t\t2\t4000000000\n"},
+        {"documents",
+         {.documents = true},
+         "",
+         "解析\t漢字\t2\t3\t2\na,\"b\"\t半角英字\t5\t1\t1\n、、\t\t2\t4000000000\t7\n"},
+        {"path and documents",
+         {.path = true, .documents = true},
+         "d/a b.txt",
+         "d/a b.txt\t解析\t漢字\t2\t3\t2\nd/a b.txt\ta,\"b\"\t半角英字\t5\t1\t1\n"
+         "d/a b.txt\t、、\t\t2\t4000000000\t7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "before\n";
+        AppendKeywordTable(out, TableFormat::Tsv, rows, c.layout, c.path);
+        EXPECT_EQ(out, "before\n" + c.out);
+    }
+    // Without path and documents, the rows are those of the keyword counts.
+    std::vector<CKeywordCount> counts;
+    for (const CKeywordRow& row : rows)
+        counts.push_back({row.text, row.kind, static_cast<std::int32_t>(row.frequency % 1000)});
+    std::vector<CKeywordRow> same = rows;
+    for (CKeywordRow& row : same) row.frequency %= 1000;
+    std::string table;
+    AppendKeywordTable(table, TableFormat::Tsv, same, {});
+    EXPECT_EQ(table, BuildKeywordTsvUtf8(counts));
+}
+
+TEST(KeywordTableTest, CsvQuotesOnlyWhatNeedsIt)
+{
+    const std::vector<CKeywordRow> rows = {
+        {u"plain", CharClass::HalfWidthLetter, 1, 1, {}},
+        {u"a,b", CharClass::Other, 2, 1, {}},
+        {u"say \"hi\"", CharClass::HalfWidthLetter, 3, 1, {}},
+        {u"x\r\ny", CharClass::Break, 4, 1, {}},
+        {u"\"", CharClass::Break, 5, 1, {}},
+        {u"\xD800", CharClass::Other, 6, 1, {}},
+    };
+    std::string out;
+    AppendKeywordTable(out, TableFormat::Csv, rows, {.path = true}, "dir,1/\"a\".txt");
+    EXPECT_EQ(out,
+              "\"dir,1/\"\"a\"\".txt\",plain,半角英字,5,1\r\n"
+              "\"dir,1/\"\"a\"\".txt\",\"a,b\",,3,2\r\n"
+              "\"dir,1/\"\"a\"\".txt\",\"say \"\"hi\"\"\",半角英字,8,3\r\n"
+              "\"dir,1/\"\"a\"\".txt\",\"x\r\ny\",,4,4\r\n"
+              "\"dir,1/\"\"a\"\".txt\",\"\"\"\",,1,5\r\n"
+              "\"dir,1/\"\"a\"\".txt\",\xEF\xBF\xBD,,1,6\r\n");
+    std::string plainPath;
+    AppendKeywordTable(plainPath, TableFormat::Csv, std::span(rows).first(1),
+                       {.path = true, .documents = true}, "a.txt");
+    EXPECT_EQ(plainPath, "a.txt,plain,半角英字,5,1,1\r\n");
+}
+
+TEST(KeywordTableTest, HeaderWords)
+{
+    EXPECT_EQ(TableHeader(TableFormat::Tsv, {}), "text\tkind\tlength\tfrequency\n");
+    EXPECT_EQ(TableHeader(TableFormat::Tsv, {.path = true, .documents = true}),
+              "path\ttext\tkind\tlength\tfrequency\tdocuments\n");
+    EXPECT_EQ(TableHeader(TableFormat::Csv, {.documents = true}),
+              "text,kind,length,frequency,documents\r\n");
+}
+
+TEST(KeywordTableTest, LongTablesInTwoHalvesAreTheSame)
+{
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 70000; ++i) {
+        std::u16string text = i % 3 == 0 ? u"a,\"" : u"語";
+        for (char c : std::to_string(i)) text += static_cast<char16_t>(c);
+        texts.push_back(text);
+    }
+    std::vector<CKeywordRow> rows;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        rows.push_back({texts[i], CharClass::Compound, static_cast<std::int64_t>(i), 1, {}});
+    for (const TableFormat format : {TableFormat::Tsv, TableFormat::Csv}) {
+        std::string whole;
+        AppendKeywordTable(whole, format, rows, {.path = true, .documents = true}, "p");
+        std::string pieces;
+        for (std::size_t i = 0; i < rows.size(); i += 1000) {
+            AppendKeywordTable(
+                pieces, format,
+                std::span(rows).subspan(i, std::min<std::size_t>(1000, rows.size() - i)),
+                {.path = true, .documents = true}, "p");
+        }
+        EXPECT_EQ(whole, pieces);
+    }
+}
+
+TEST(KeywordWordsTest, TextsAloneWithAnOptionalPath)
+{
+    const std::vector<CKeywordRow> rows = SampleRows();
+    std::string out;
+    AppendKeywordWords(out, rows);
+    EXPECT_EQ(out, "解析\na,\"b\"\n、、\n");
+    out.clear();
+    AppendKeywordWords(out, std::span(rows).first(1), "f.txt");
+    EXPECT_EQ(out, "f.txt\t解析\n");
+}
+
+}  // namespace
+}  // namespace veldane
