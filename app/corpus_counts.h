@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/large_buffer.h"
+#include "engine/keyword.h"
+#include "report/keyword_row.h"
+
+namespace veldane {
+
+// The keyword counts of several documents merged: for each distinct text its frequency (the sum
+// over the documents), the number of documents in which it occurs, its kind in the first
+// document (by document number) that has it and, when kept, its positions. Documents are added
+// one at a time, each analysed on its own, so that no keyword ever spans two documents. Partial
+// counts of disjoint sets of documents merge into one (in any grouping, with the same result), so
+// that several workers can each count their share. No Qt, no files.
+class CCorpusCounts {
+public:
+    // With `keepPositions`, documents must be added with their keyword records, whose
+    // occurrences become the positions.
+    explicit CCorpusCounts(bool keepPositions = false);
+    ~CCorpusCounts();
+    CCorpusCounts(CCorpusCounts&&) noexcept;
+    CCorpusCounts& operator=(CCorpusCounts&&) noexcept;
+
+    bool KeepsPositions() const noexcept { return m_keepPositions; }
+
+    // Adds the distinct keywords of document `document` (its number, from 0 in input order), as
+    // an analysis gives them: each text at most once. A document must be added once only, to one
+    // of the partial counts that are later merged. Without positions.
+    void AddDocument(std::uint32_t document, std::span<const CKeywordCount> keywords);
+    // The same from keyword records; their occurrences are kept as positions when the counts
+    // keep positions.
+    void AddDocument(std::uint32_t document, std::span<const CKeyword> keywords);
+
+    // Takes in the counts of `other`, whose documents were added to it and not to this one.
+    // Both must keep positions, or neither. `other` is left empty.
+    void Merge(CCorpusCounts&& other);
+
+    // The number of distinct keywords.
+    std::size_t Size() const noexcept { return m_size; }
+
+    // Renumbers the documents by `numbers` (old number -> new number, in the same order, so
+    // increasing): for leaving out documents that were counted but not kept, such as a file that
+    // failed after others were read. Old numbers outside `numbers` are left as they are.
+    void RenumberDocuments(std::span<const std::uint32_t> numbers);
+
+    // The merged keywords in the order that the counting gives to their set of texts (the bucket
+    // order of engine/keyword_order.h over the merged distinct texts), so that the counts of one
+    // document list its keywords as its analysis does. Frequencies above 2^63 - 1 cannot occur;
+    // the positions of each are in document order, then text order. The views stay valid until
+    // the counts change or go.
+    std::vector<CKeywordRow> Rows();
+
+private:
+    // Short texts are kept in the entry itself, so that most look-ups read one cache line.
+    static constexpr std::size_t kInlineUnits = 8;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    // A slot of the open-addressing table, which holds the entries themselves: 64 bytes, one
+    // cache line of a large table (whose storage begins on a huge page).
+    struct CEntry {
+        std::uint64_t hash = 0;
+        const char16_t* text = nullptr;  // the inline units, or a text in one of the blocks
+        std::uint32_t length = 0;
+        std::uint32_t id = kEmpty;  // the order of first insertion; kEmpty for an empty slot
+        std::int64_t frequency = 0;
+        std::uint32_t documents = 0;
+        std::uint32_t firstDocument = 0;  // the lowest document number that has the keyword
+        CharClass kind = CharClass::Other;
+        char16_t inlineText[kInlineUnits] = {};
+    };
+
+    // Adds one keyword of a document (`hash` of its text) and returns its entry.
+    CEntry& Count(std::u16string_view text, std::uint64_t hash, CharClass kind,
+                  std::int64_t frequency, std::uint32_t document);
+    // The entry of `text` (with its hash); a new one (id kEmpty until the caller fills it in)
+    // when there is none. `fresh` tells which.
+    CEntry& Find(std::u16string_view text, std::uint64_t hash, bool& fresh);
+    void Grow();
+    static std::u16string_view TextOf(const CEntry& entry) noexcept;
+
+    bool m_keepPositions = false;
+    // A power of two of slots, at most 70 % full. In huge pages: a look-up in a table of tens of
+    // MB would otherwise miss the TLB as well as the caches, which prefetching does not hide.
+    CLargeVector<CEntry> m_table;
+    std::size_t m_size = 0;
+    // The long texts, back to back in blocks that never move once filled.
+    std::vector<std::u16string> m_textBlocks;
+    std::vector<std::vector<CDocumentPosition>> m_positions;  // by entry id, when kept
+    bool m_positionsSorted = true;
+};
+
+}  // namespace veldane

@@ -1,0 +1,285 @@
+#include "app/corpus_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "app/memory_check.h"
+#include "input/byte_source.h"
+#include "text/normalization.h"
+
+namespace veldane {
+
+namespace {
+
+using CClock = std::chrono::steady_clock;
+
+// How often the progress is told.
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+// Texts of fewer code units are analysed without asking the system for the memory left: their
+// analysis needs a few MB at most, and the asking (reading /proc and the cgroup files) would cost
+// more than the analysis of a small file.
+constexpr std::size_t kMemoryCheckUnits = std::size_t{1} << 20;
+
+// How many files may be in flight beyond the last one reported, besides one per worker: enough
+// to keep the workers busy while a slow file holds up the order, few enough that what waits to
+// be reported stays small.
+constexpr std::size_t kFilesAhead = 64;
+
+// Reads one file of the run and analyses it. The outcome goes back without its text.
+CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& options,
+                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis)
+{
+    CReadResult result;
+    if (file.path == "-") {
+        CFdByteSource source(STDIN_FILENO);
+        result = ReadText(source, options.read);
+    } else {
+        result = ReadTextFile(file.path, options.read);
+    }
+    if (result.status != ReadStatus::Ok) return result;
+    std::u16string text = std::move(result.text);
+    result.text = std::u16string();
+    if (options.normalizeNfkc && NormalizeNfkc(text) != NormalizeStatus::Ok) {
+        return ReadFailure(ReadStatus::TooLong);
+    }
+    if (text.size() >= kMemoryCheckUnits && !EnoughMemoryToAnalyze(text.size()))
+        return ReadFailure(ReadStatus::OutOfMemory);
+    analysis = AnalyzeText(std::move(text), analysisOptions);
+    return result;
+}
+
+// The state that the workers and the calling thread share.
+class CRunState {
+public:
+    CRunState(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+              ICorpusWork& work, unsigned workers)
+        : m_files(files),
+          m_options(options),
+          m_work(work),
+          m_outcomes(files.size()),
+          m_done(files.size(), 0),
+          m_window(kFilesAhead + 2 * std::size_t{workers})
+    {
+        m_analysisOptions = options.analysis;
+        if (workers > 1 && files.size() > 1)
+            m_analysisOptions.threadThreshold = std::numeric_limits<std::size_t>::max();
+        m_progress.filesTotal = files.size();
+        m_progress.bytesTotal = 0;
+        for (const CCorpusFile& file : files) {
+            if (file.size < 0) {
+                m_progress.bytesTotal = -1;
+                break;
+            }
+            m_progress.bytesTotal += file.size;
+        }
+    }
+
+    // A worker: takes the next file while there is one and the run goes on.
+    void Work(unsigned worker)
+    {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] {
+                    return m_stop || m_next >= m_files.size() || m_next < m_reported + m_window;
+                });
+                if (m_stop || m_next >= m_files.size()) return;
+                index = m_next++;
+            }
+            CReadResult outcome;
+            std::exception_ptr failure;
+            try {
+                CAnalysis analysis;
+                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis);
+                if (outcome.status == ReadStatus::Ok) m_work.OnAnalysed(index, worker, analysis);
+            } catch (const std::bad_alloc&) {
+                outcome = ReadFailure(ReadStatus::OutOfMemory);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                if (failure) {
+                    if (!m_failure) m_failure = failure;
+                    m_stop = true;
+                } else {
+                    m_outcomes[index] = std::move(outcome);
+                    m_done[index] = 1;
+                }
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    // The calling thread: reports the files in input order and tells the progress.
+    void Report()
+    {
+        const auto start = CClock::now();
+        auto nextProgress = start + kProgressInterval;
+        std::unique_lock lock(m_mutex);
+        while (!m_stop && m_reported < m_files.size()) {
+            m_wake.wait_until(lock, nextProgress,
+                              [this] { return m_stop || m_done[m_reported] != 0; });
+            while (!m_stop && m_reported < m_files.size() && m_done[m_reported] != 0) {
+                const std::size_t index = m_reported;
+                CReadResult outcome = std::move(m_outcomes[index]);
+                lock.unlock();
+                const bool goOn = m_work.OnDone(index, outcome);
+                lock.lock();
+                if (m_files[index].size > 0) m_progress.bytesDone += m_files[index].size;
+                ++m_reported;
+                m_progress.filesDone = m_reported;
+                if (!goOn) m_stop = true;
+                m_wake.notify_all();
+            }
+            const auto now = CClock::now();
+            if (now >= nextProgress && !m_stop) {
+                m_progress.seconds = std::chrono::duration<double>(now - start).count();
+                const CCorpusProgress progress = m_progress;
+                lock.unlock();
+                m_work.OnProgress(progress);
+                lock.lock();
+                nextProgress = now + kProgressInterval;
+            }
+        }
+        m_stop = true;
+        lock.unlock();
+        m_wake.notify_all();
+    }
+
+    // Stops the workers, as when the calling thread fails.
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+    }
+
+    std::exception_ptr Failure() const { return m_failure; }
+
+private:
+    std::span<const CCorpusFile> m_files;
+    const CCorpusRunOptions& m_options;
+    ICorpusWork& m_work;
+    CAnalysisOptions m_analysisOptions;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<CReadResult> m_outcomes;  // of the files done and not yet reported
+    std::vector<unsigned char> m_done;
+    std::size_t m_next = 0;      // the next file to start
+    std::size_t m_reported = 0;  // the files reported, all before this one
+    std::size_t m_window;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    CCorpusProgress m_progress;
+};
+
+// Counts each worker's files into counts of its own.
+class CMergeWork final : public ICorpusWork {
+public:
+    CMergeWork(unsigned workers, bool keepPositions,
+               const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+               const std::function<void(const CCorpusProgress&)>& onProgress)
+        : m_onDone(onDone), m_onProgress(onProgress)
+    {
+        for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
+    }
+
+    void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
+    {
+        CCorpusCounts& counts = m_partials[worker];
+        const auto document = static_cast<std::uint32_t>(index);
+        if (counts.KeepsPositions()) {
+            counts.AddDocument(document, std::span<const CKeyword>(analysis.Keywords()));
+        } else {
+            counts.AddDocument(document, std::span<const CKeywordCount>(analysis.Counts()));
+        }
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        if (read.status == ReadStatus::Ok) m_analysed.push_back(index);
+        const bool goOn = m_onDone ? m_onDone(index, read) : true;
+        m_stopped = m_stopped || !goOn;
+        return goOn;
+    }
+
+    void OnProgress(const CCorpusProgress& progress) override
+    {
+        if (m_onProgress) m_onProgress(progress);
+    }
+
+    CCorpusResult Take()
+    {
+        CCorpusResult result{std::move(m_partials.front()), std::move(m_analysed), m_stopped};
+        for (std::size_t i = 1; i < m_partials.size(); ++i)
+            result.counts.Merge(std::move(m_partials[i]));
+        return result;
+    }
+
+private:
+    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
+    const std::function<void(const CCorpusProgress&)>& m_onProgress;
+    std::vector<CCorpusCounts> m_partials;
+    std::vector<std::size_t> m_analysed;
+    bool m_stopped = false;
+};
+
+unsigned WorkerCount(std::size_t files, unsigned jobs) noexcept
+{
+    return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, std::max(jobs, 1u)));
+}
+
+}  // namespace
+
+void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+               ICorpusWork& work)
+{
+    if (files.empty()) return;
+    const unsigned workers = WorkerCount(files.size(), options.jobs);
+    CRunState state(files, options, work, workers);
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    try {
+        for (unsigned worker = 0; worker < workers; ++worker)
+            threads.emplace_back([&state, worker] { state.Work(worker); });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still do the work; none at all cannot.
+        if (threads.empty()) throw;
+    }
+    try {
+        state.Report();
+    } catch (...) {
+        state.Stop();
+        for (std::thread& thread : threads) thread.join();
+        throw;
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (state.Failure()) std::rethrow_exception(state.Failure());
+}
+
+CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+                            const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                            const std::function<void(const CCorpusProgress&)>& onProgress)
+{
+    const unsigned workers = WorkerCount(files.size(), options.jobs);
+    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress);
+    RunCorpus(files, options, work);
+    return work.Take();
+}
+
+}  // namespace veldane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "app/corpus_counts.h"
+#include "app/corpus_files.h"
+#include "engine/keyword_analyzer.h"
+#include "input/text_reader.h"
+
+namespace veldane {
+
+// Reading and analysing the files of a corpus with a fixed pool of workers. No Qt.
+
+// How the files of a run are read and analysed.
+struct CCorpusRunOptions {
+    CReadOptions read;  // encoding and invalid bytes; the run checks memory per file itself
+    bool normalizeNfkc = false;
+    // What each analysis keeps. When several files are analysed at once, each analysis is
+    // single-threaded whatever its threadThreshold says.
+    CAnalysisOptions analysis{.keepOccurrences = false, .makeSegmentedText = false};
+    unsigned jobs = 1;  // files read and analysed at once, on as many threads (at least 1)
+};
+
+// Where a run stands, for a progress line.
+struct CCorpusProgress {
+    std::size_t filesDone = 0;
+    std::size_t filesTotal = 0;
+    long long bytesDone = 0;    // the listed sizes of the files done
+    long long bytesTotal = -1;  // the listed sizes of all files; -1 when a size is unknown
+    double seconds = 0;         // since the run began
+};
+
+// What a run does with each file.
+class ICorpusWork {
+public:
+    virtual ~ICorpusWork() = default;
+
+    // Called on a worker thread (`worker` from 0 to jobs - 1) for each file that was read and
+    // analysed, in any order and at the same time as for other files; `index` is the file's
+    // place in input order. The analysis is let go when the call returns. What it throws ends
+    // the run and is thrown again by RunCorpus, but for std::bad_alloc, which makes the file
+    // fail with OutOfMemory.
+    virtual void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) = 0;
+
+    // Called on the calling thread for each file in input order, once it is done (after
+    // OnAnalysed): `read` is the outcome of reading it, without the text. Ok when the file was
+    // analysed; any other status says why it was not (a text that does not fit into memory, or
+    // whose normal form is too long, gives OutOfMemory or TooLong). Returns false to end the
+    // run: no further file is started or reported.
+    virtual bool OnDone(std::size_t index, const CReadResult& read) = 0;
+
+    // Called on the calling thread about ten times a second while files are being read.
+    virtual void OnProgress(const CCorpusProgress& progress) { static_cast<void>(progress); }
+};
+
+// Reads and analyses `files` on min(jobs, number of files) worker threads, each taking the next
+// file in input order when it is free; never more files in flight than a small multiple of the
+// jobs ahead of the last one reported, so memory stays bounded however many files there are.
+// A file is opened only while it is read. Standard input ("-") is read from descriptor 0.
+// Returns once every file is reported or OnDone asked to stop, after every worker ended. Throws
+// what the work threw (see OnAnalysed), and std::bad_alloc.
+void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+               ICorpusWork& work);
+
+// The merged counts of a corpus run.
+struct [[nodiscard]] CCorpusResult {
+    CCorpusCounts counts;               // document numbers are the files' places in input order
+    std::vector<std::size_t> analysed;  // the places of the files counted, in input order
+    bool stopped = false;               // onDone ended the run; the counts are then incomplete
+};
+
+// Reads and analyses `files` as RunCorpus does and merges their keyword counts as files finish:
+// each worker counts its files into counts of its own, which are merged at the end; no analysis
+// is kept beyond its file. Positions are kept when options.analysis.keepOccurrences is set.
+// `onDone` and `onProgress` (which may be empty) are called as ICorpusWork's OnDone and
+// OnProgress. Throws std::bad_alloc.
+CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+                            const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                            const std::function<void(const CCorpusProgress&)>& onProgress = {});
+
+}  // namespace veldane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/keyword_analyzer.h"
+#include "report/kwic_lines.h"
+
+namespace veldane {
+
+// A keyword in context over the documents of a corpus: its occurrences as the analysis counted
+// them (the positions of its keyword record, not a search of the text). No Qt.
+
+// One occurrence: its document, position, line and column, and its line of context.
+struct CKwicOccurrence {
+    std::size_t document = 0;   // the document's place in input order
+    std::int32_t position = 0;  // of the first code unit, in UTF-16 code units from 0
+    std::size_t line = 0;       // from 1; a line ends at LF, CR LF or a lone CR
+    std::size_t column = 0;     // from 1, in characters (a surrogate pair is one)
+    CKwicLine context;
+};
+
+// The occurrences of the keyword whose text is `keyword` in `analysis` (which must keep
+// occurrences), in text order, each with `width` units of context on each side (MakeKwicLine).
+// None when the analysis has no such keyword.
+std::vector<CKwicOccurrence> FindKeywordInContext(const CAnalysis& analysis,
+                                                  std::u16string_view keyword, std::size_t document,
+                                                  std::size_t width);
+
+// The orders of a keyword-in-context listing.
+enum class KwicSort {
+    Position,  // documents in input order, each in text order
+    Left,      // by the left context read from the keyword outwards, as concordancers sort
+    Right,     // by the right context
+};
+
+// Sorts `occurrences` by `sort`; contexts compare by code units, a shorter one that is the
+// start of a longer one first. Stable: equal contexts keep their order.
+void SortKwicOccurrences(std::vector<CKwicOccurrence>& occurrences, KwicSort sort);
+
+}  // namespace veldane

@@ -1,0 +1,249 @@
+#include "app/corpus_counts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/keyword_analyzer.h"
+#include "input/text_reader.h"
+
+namespace veldane {
+namespace {
+
+// Random texts from a few characters of each class, so that words recur across texts and the
+// joining passes have work to do.
+std::u16string RandomText(std::mt19937& random, std::size_t length)
+{
+    static constexpr std::u16string_view kUnits =
+        u"東京都山川本日語学タワーテスカナのはをにがとAbcz12、。\n ";
+    std::uniform_int_distribution<std::size_t> pick(0, kUnits.size() - 1);
+    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i) text += kUnits[pick(random)];
+    return text;
+}
+
+std::vector<std::u16string> RandomTexts(unsigned seed, std::size_t count)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> length(0, 400);
+    std::vector<std::u16string> texts;
+    for (std::size_t i = 0; i < count; ++i) texts.push_back(RandomText(random, length(random)));
+    return texts;
+}
+
+struct CExpected {
+    std::int64_t frequency = 0;
+    std::int64_t documents = 0;
+    CharClass kind = CharClass::Other;
+};
+
+// The merge as a plain reading of its rules: each text analysed on its own, the counts summed in
+// a map, the kind of the first text that has the keyword.
+std::map<std::u16string, CExpected> SummedAnalyses(const std::vector<std::u16string>& texts)
+{
+    std::map<std::u16string, CExpected> expected;
+    for (const std::u16string& text : texts) {
+        const CAnalysis analysis = AnalyzeText(text, {.keepOccurrences = false});
+        for (const CKeywordCount& count : analysis.Counts()) {
+            auto [entry, fresh] = expected.try_emplace(std::u16string(count.text));
+            if (fresh) entry->second.kind = count.kind;
+            entry->second.frequency += count.frequency;
+            entry->second.documents += 1;
+        }
+    }
+    return expected;
+}
+
+std::map<std::u16string, CExpected> AsMap(const std::vector<CKeywordRow>& rows)
+{
+    std::map<std::u16string, CExpected> map;
+    for (const CKeywordRow& row : rows) {
+        EXPECT_TRUE(
+            map.emplace(std::u16string(row.text), CExpected{row.frequency, row.documents, row.kind})
+                .second)
+            << "a text twice";
+    }
+    return map;
+}
+
+bool operator==(const CExpected& a, const CExpected& b)
+{
+    return a.frequency == b.frequency && a.documents == b.documents && a.kind == b.kind;
+}
+
+TEST(CorpusCountsTest, MergedCountsAreThePerTextAnalysesSummed)
+{
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<std::u16string> texts = RandomTexts(seed, 40);
+        CCorpusCounts counts;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const CAnalysis analysis = AnalyzeText(texts[i], {.keepOccurrences = false});
+            counts.AddDocument(static_cast<std::uint32_t>(i), analysis.Counts());
+        }
+        const std::map<std::u16string, CExpected> expected = SummedAnalyses(texts);
+        EXPECT_EQ(counts.Size(), expected.size());
+        EXPECT_TRUE(AsMap(counts.Rows()) == expected);
+
+        // Concatenating the texts would join keywords across them and count differently.
+        std::u16string joined;
+        for (const std::u16string& text : texts) joined += text;
+        const CAnalysis whole = AnalyzeText(joined, {.keepOccurrences = false});
+        std::map<std::u16string, std::int64_t> wholeCounts;
+        for (const CKeywordCount& count : whole.Counts())
+            wholeCounts[std::u16string(count.text)] = count.frequency;
+        std::map<std::u16string, std::int64_t> mergedCounts;
+        for (const auto& [text, entry] : expected) mergedCounts[text] = entry.frequency;
+        EXPECT_NE(wholeCounts, mergedCounts) << "the texts should join somewhere";
+    }
+}
+
+// The merged list has the order that the counting gives to the merged set of texts: the same as
+// the analysis of a text that holds each of those texts once, kept apart by commas.
+TEST(CorpusCountsTest, OrderIsTheCountingOrderOfTheMergedTexts)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<int> wordLength(2, 20);
+    CCorpusCounts counts;
+    std::u16string everyWord;
+    for (std::uint32_t document = 0; document < 30; ++document) {
+        std::u16string text;
+        for (int w = 0; w < 40; ++w) {
+            std::u16string word;
+            for (int i = wordLength(random); i > 0; --i)
+                word += static_cast<char16_t>(letter(random) % 6 + 'a');
+            text += word + u",";
+        }
+        everyWord += text;
+        const CAnalysis analysis = AnalyzeText(text, {.keepOccurrences = false});
+        counts.AddDocument(document, analysis.Counts());
+    }
+    const CAnalysis reference = AnalyzeText(everyWord, {.keepOccurrences = false});
+    const std::vector<CKeywordRow> rows = counts.Rows();
+    ASSERT_EQ(rows.size(), reference.Counts().size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].text, reference.Counts()[i].text) << i;
+    }
+}
+
+TEST(CorpusCountsTest, OneDocumentListsItsAnalysis)
+{
+    const CReadResult sample = ReadTextFile(VELDANE_SOURCE_DIR "/samples/library.txt");
+    ASSERT_EQ(sample.status, ReadStatus::Ok);
+    for (const std::u16string& text : {sample.text, RandomTexts(11, 1).front(), std::u16string()}) {
+        const CAnalysis analysis = AnalyzeText(text, {.keepOccurrences = false});
+        CCorpusCounts counts;
+        counts.AddDocument(0, analysis.Counts());
+        const std::vector<CKeywordRow> rows = counts.Rows();
+        ASSERT_EQ(rows.size(), analysis.Counts().size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const CKeywordCount& count = analysis.Counts()[i];
+            EXPECT_EQ(rows[i].text, count.text);
+            EXPECT_EQ(rows[i].kind, count.kind);
+            EXPECT_EQ(rows[i].frequency, count.frequency);
+            EXPECT_EQ(rows[i].documents, 1);
+        }
+    }
+}
+
+// Documents spread over partial counts in any way, added and merged in any order, give the
+// counts of adding them all to one, positions included.
+TEST(CorpusCountsTest, PartialCountsMergeInAnyGrouping)
+{
+    const std::vector<std::u16string> texts = RandomTexts(5, 30);
+    std::vector<CAnalysis> analyses;
+    for (const std::u16string& text : texts)
+        analyses.push_back(AnalyzeText(text, {.keepOccurrences = true}));
+    CCorpusCounts whole(true);
+    for (std::size_t i = 0; i < analyses.size(); ++i)
+        whole.AddDocument(static_cast<std::uint32_t>(i),
+                          std::span<const CKeyword>(analyses[i].Keywords()));
+    const std::vector<CKeywordRow> expected = whole.Rows();
+
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::size_t partialCount = 1 + trial % 4;
+        std::vector<CCorpusCounts> partials;
+        for (std::size_t p = 0; p < partialCount; ++p) partials.emplace_back(true);
+        std::vector<std::size_t> order(analyses.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        std::uniform_int_distribution<std::size_t> pick(0, partialCount - 1);
+        for (const std::size_t i : order)
+            partials[pick(random)].AddDocument(static_cast<std::uint32_t>(i),
+                                               std::span<const CKeyword>(analyses[i].Keywords()));
+        std::shuffle(partials.begin(), partials.end(), random);
+        CCorpusCounts merged = std::move(partials.front());
+        for (std::size_t p = 1; p < partials.size(); ++p) merged.Merge(std::move(partials[p]));
+        const std::vector<CKeywordRow> rows = merged.Rows();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].text, expected[i].text);
+            EXPECT_EQ(rows[i].kind, expected[i].kind);
+            EXPECT_EQ(rows[i].frequency, expected[i].frequency);
+            EXPECT_EQ(rows[i].documents, expected[i].documents);
+            EXPECT_TRUE(std::ranges::equal(rows[i].positions, expected[i].positions));
+        }
+    }
+}
+
+TEST(CorpusCountsTest, PositionsAreEveryOccurrenceInDocumentOrder)
+{
+    const std::u16string a = u"東京タワーと東京タワー";
+    const std::u16string b = u"東京タワー";
+    const CAnalysis first = AnalyzeText(a, {.keepOccurrences = true});
+    const CAnalysis second = AnalyzeText(b, {.keepOccurrences = true});
+    CCorpusCounts counts(true);
+    counts.AddDocument(4, std::span<const CKeyword>(second.Keywords()));
+    counts.AddDocument(1, std::span<const CKeyword>(first.Keywords()));
+    const std::vector<CKeywordRow> rows = counts.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].frequency, 3);
+    EXPECT_EQ(rows[0].documents, 2);
+    const std::vector<CDocumentPosition> expected = {{1, 0}, {1, 6}, {4, 0}};
+    EXPECT_TRUE(std::ranges::equal(rows[0].positions, expected));
+
+    const std::uint32_t numbers[] = {0, 0, 0, 0, 1};
+    counts.RenumberDocuments(numbers);
+    const std::vector<CDocumentPosition> renumbered = {{0, 0}, {0, 6}, {1, 0}};
+    EXPECT_TRUE(std::ranges::equal(counts.Rows()[0].positions, renumbered));
+}
+
+// The kind is the one of the first document by number, whatever the order of adding.
+TEST(CorpusCountsTest, KindComesFromTheFirstDocument)
+{
+    const std::u16string text = u"ab";
+    const CKeywordCount asLetters{text, CharClass::HalfWidthLetter, 1};
+    const CKeywordCount asCompound{text, CharClass::Compound, 2};
+    const std::u16string longText(40, u'x');
+    const CKeywordCount longLetters{longText, CharClass::HalfWidthLetter, 1};
+    const CKeywordCount longCompound{longText, CharClass::Compound, 1};
+    CCorpusCounts counts;
+    counts.AddDocument(3, std::span(&asCompound, 1));
+    counts.AddDocument(3, std::span(&longCompound, 1));
+    CCorpusCounts other;
+    other.AddDocument(2, std::span(&asLetters, 1));
+    other.AddDocument(2, std::span(&longLetters, 1));
+    other.AddDocument(5, std::span(&asCompound, 1));
+    counts.Merge(std::move(other));
+    EXPECT_EQ(other.Size(), 0u);
+    const std::vector<CKeywordRow> rows = counts.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const CKeywordRow& row : rows) {
+        SCOPED_TRACE(row.text.size());
+        EXPECT_EQ(row.kind, CharClass::HalfWidthLetter);
+    }
+    const auto ab = std::ranges::find(rows, std::u16string_view(text), &CKeywordRow::text);
+    ASSERT_NE(ab, rows.end());
+    EXPECT_EQ(ab->frequency, 5);
+    EXPECT_EQ(ab->documents, 3);
+}
+
+}  // namespace
+}  // namespace veldane
