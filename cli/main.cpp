@@ -7,8 +7,9 @@
 int main(int argc, char** argv)
 {
     using namespace veldane;
-    // A closed pipe must give a write error that is reported, not a silent death by signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A pipe whose reader is gone ends the program quietly, as it ends other filters, even when
+    // the parent left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
     std::vector<std::string_view> args;
     try {
         args.assign(argv + 1, argv + argc);

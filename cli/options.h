@@ -1,17 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/keyword_query.h"
+#include "app/kwic.h"
 #include "text/encoding.h"
 
 namespace veldane {
 
 // What the command line asks for.
-enum class CliCommand { Help, Version, Analyze, Segment };
-enum class OutputFormat { Tsv, Json };
+enum class CliCommand { Help, Version, Analyze, Segment, Kwic };
+enum class OutputFormat { Tsv, Csv, Json, Jsonl, Words };
+enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
     CliCommand command = CliCommand::Help;
@@ -19,21 +24,48 @@ struct CCommandLine {
     std::optional<Encoding> encoding;  // empty: detected
     InvalidBytes invalid = InvalidBytes::Error;
     bool normalizeNfkc = false;
-    bool verbose = false;    // tell on standard error which encoding the input was read as
-    std::string file = "-";  // "-" stands for standard input
+    bool verbose = false;  // tell on standard error which encoding each input was read as
+    bool quiet = false;    // no progress line and no notes on standard error
+    // The PATH or FILE arguments in order ("-" stands for standard input); empty: standard input.
+    std::vector<std::string> paths;
+
+    // Several inputs.
+    bool recursive = false;
+    std::vector<std::string> globs;  // empty: "*.txt"
+    bool keepGoing = false;
+    std::optional<unsigned> jobs;  // empty: the processors available to the process
+
+    // The rows and columns of analyze.
+    bool documents = false;
+    bool perFile = false;
+    bool header = false;
+    bool bom = false;
+    bool positions = false;
+    CKeywordQuery query;        // its stop words come from stopWordsFile
+    std::string stopWordsFile;  // empty: none
+
+    // kwic.
+    std::u16string keyword;
+    std::size_t width = 30;
+    bool locations = false;
+    KwicSort kwicSort = KwicSort::Position;
+    ColorMode color = ColorMode::Auto;
 };
 
-// The outcome of parsing: the command line, or a usage error with its description.
+// The outcome of parsing: the command line, or a usage error with its description (one line).
 struct [[nodiscard]] CParseResult {
     bool ok = false;
     CCommandLine commandLine;
     std::string error;
 };
 
-// Parses the arguments after the program name (see UsageText). Options may stand before or
-// after FILE, "--format=json" is the same as "--format json", "--" ends the options, and "-" or
-// no FILE means standard input. "--help" (or "-h") anywhere asks for the help text, "--version"
-// for the version. "--utf8" is "--encoding utf-8"; "--encoding auto" detects the encoding.
+// Parses the arguments after the program name (see HelpText). Options may stand before or after
+// the other arguments, "--format=json" is the same as "--format json", "--" ends the options,
+// and "-" or no PATH means standard input. "--help" (or "-h") anywhere asks for the help text,
+// "--version" for the version. "--utf8" is "--encoding utf-8"; "--encoding auto" detects the
+// encoding. Numbers are non-negative decimal integers (those compared with lengths, frequencies
+// and documents at most 2^31 - 1); anything else is a usage error, as are unknown options,
+// missing values, options of another command and combinations that mean nothing.
 CParseResult ParseCommandLine(std::span<const std::string_view> args);
 
 // The usage lines, each ended by "\n".

@@ -1,15 +1,23 @@
 #include "cli/process_io.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace veldane {
 
 namespace {
 
 constexpr std::string_view kProgramName = "veldane-cli";
+
+// Whether a progress line stands on standard error. Only the calling thread of a run writes it.
+std::atomic<bool> g_progressShown{false};
 
 }  // namespace
 
@@ -30,6 +38,7 @@ int WriteAll(int fd, std::string_view bytes) noexcept
 
 void ReportError(std::string_view message) noexcept
 {
+    ClearProgressLine();
     try {
         std::string line;
         line.reserve(kProgramName.size() + message.size() + 3);
@@ -56,6 +65,63 @@ int WriteOutput(std::string_view bytes)
         return kExitFailure;
     }
     return kExitSuccess;
+}
+
+bool IsTerminal(int fd) noexcept
+{
+    return ::isatty(fd) == 1;
+}
+
+unsigned AvailableProcessors() noexcept
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void ShowProgressLine(std::string_view text) noexcept
+{
+    try {
+        std::string line = "\r";
+        line += text;
+        line += "\x1B[K";
+        static_cast<void>(WriteAll(STDERR_FILENO, line));
+        g_progressShown = true;
+    } catch (...) {
+    }
+}
+
+void ClearProgressLine() noexcept
+{
+    if (g_progressShown.exchange(false)) static_cast<void>(WriteAll(STDERR_FILENO, "\r\x1B[K"));
+}
+
+std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long long bytesDone,
+                         long long bytesTotal, double seconds)
+{
+    const double megabytes = static_cast<double>(std::max(bytesDone, 0LL)) / 1e6;
+    const double rate = seconds > 0 ? megabytes / seconds : 0;
+    double left = -1;
+    if (bytesTotal >= 0 && bytesDone > 0) {
+        left =
+            seconds * static_cast<double>(bytesTotal - bytesDone) / static_cast<double>(bytesDone);
+    } else if (filesDone > 0) {
+        left =
+            seconds * static_cast<double>(filesTotal - filesDone) / static_cast<double>(filesDone);
+    }
+    char text[160];
+    if (left < 0) {
+        std::snprintf(text, sizeof text, "%zu/%zu files, %.1f MB/s", filesDone, filesTotal, rate);
+    } else {
+        const long long secondsLeft = std::llround(left);
+        std::snprintf(text, sizeof text, "%zu/%zu files, %.1f MB/s, %lld:%02lld left", filesDone,
+                      filesTotal, rate, secondsLeft / 60, secondsLeft % 60);
+    }
+    return text;
 }
 
 }  // namespace veldane

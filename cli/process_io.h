@@ -14,14 +14,33 @@ inline constexpr int kExitUsage = 2;
 // writes are repeated. Returns 0 or the errno value of the failure.
 int WriteAll(int fd, std::string_view bytes) noexcept;
 
-// Writes "veldane-cli: <message>\n" to standard error. A failure to do so cannot be told.
+// Writes "veldane-cli: <message>\n" to standard error, after clearing the progress line if one
+// is shown. A failure to do so cannot be told.
 void ReportError(std::string_view message) noexcept;
 
 // " (<the system's text for errno value `error`>)", for messages.
 std::string SystemErrorText(int error);
 
 // Writes `bytes` to standard output. Returns kExitSuccess, or kExitFailure after reporting
-// "cannot write to standard output" with the system's reason.
+// "cannot write to standard output" with the system's reason. A pipe whose reader is gone ends
+// the process by SIGPIPE before this returns, as for other filters.
 int WriteOutput(std::string_view bytes);
+
+// Whether the descriptor is a terminal.
+bool IsTerminal(int fd) noexcept;
+
+// The number of processors that the process may run on (at least 1).
+unsigned AvailableProcessors() noexcept;
+
+// Shows `text` as the progress line on standard error, in place of the one shown before.
+void ShowProgressLine(std::string_view text) noexcept;
+
+// Clears the progress line, if one is shown.
+void ClearProgressLine() noexcept;
+
+// A progress line: "<done>/<total> files, <rate> MB/s, <time> left"; the time left is estimated
+// from the bytes when their total is known (`bytesTotal` >= 0), else from the files.
+std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long long bytesDone,
+                         long long bytesTotal, double seconds);
 
 }  // namespace veldane

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "engine/keyword_analyzer.h"
 #include "report/keyword_table.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/temp_dir.h"
 #include "text/utf8.h"
 
@@ -27,97 +29,6 @@ namespace veldane {
 namespace {
 
 using namespace std::string_literals;
-
-// One test's files in a fresh directory, removed with them afterwards.
-class CCliTest : public testing::Test {
-protected:
-    std::string Path(std::string_view name) const { return m_dir.Path(name); }
-    std::string Write(std::string_view name, std::string_view bytes) const
-    {
-        return m_dir.Write(name, bytes);
-    }
-    std::string WriteUtf16(std::string_view name, std::u16string_view text) const
-    {
-        return m_dir.WriteUtf16(name, text);
-    }
-
-    static std::string ReadAll(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
-
-    struct CRun {
-        int status = -1;
-        std::string out;
-        std::string err;
-    };
-
-    // Where the program's standard output goes.
-    enum class Stdout { File, Closed, BrokenPipe, Full };
-
-    // Runs veldane-cli with `args`, `input` as its standard input.
-    CRun Run(const std::vector<std::string>& args, std::string_view input = {},
-             Stdout target = Stdout::File, rlim_t addressSpace = RLIM_INFINITY)
-    {
-        const std::string inPath = Write("stdin.bin", input);
-        const std::string outPath = Path("stdout.txt");
-        const std::string errPath = Path("stderr.txt");
-        int pipeFds[2] = {-1, -1};
-        if (target == Stdout::BrokenPipe) {
-            EXPECT_EQ(::pipe(pipeFds), 0);
-            ::close(pipeFds[0]);
-        }
-        std::vector<char*> argv;
-        std::string program = VELDANE_CLI_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies(args);
-        for (std::string& arg : copies) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const rlimit limit{addressSpace, addressSpace};
-            if (addressSpace != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &limit);
-            const int in = ::open(inPath.c_str(), O_RDONLY);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(in, STDIN_FILENO);
-            ::dup2(err, STDERR_FILENO);
-            switch (target) {
-                case Stdout::File:
-                    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-                           STDOUT_FILENO);
-                    break;
-                case Stdout::Closed:
-                    ::close(STDOUT_FILENO);
-                    break;
-                case Stdout::BrokenPipe:
-                    ::dup2(pipeFds[1], STDOUT_FILENO);
-                    break;
-                case Stdout::Full:
-                    ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-                    break;
-            }
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        if (pipeFds[1] >= 0) {
-            ::close(pipeFds[1]);
-        }
-        CRun run;
-        int waitStatus = 0;
-        EXPECT_EQ(::waitpid(pid, &waitStatus, 0), pid);
-        EXPECT_TRUE(WIFEXITED(waitStatus)) << "the program did not exit normally: " << waitStatus;
-        run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-        run.out = target == Stdout::File ? ReadAll(outPath) : "";
-        run.err = ReadAll(errPath);
-        return run;
-    }
-
-    CTempDir m_dir;
-};
 
 // A text whose keywords follow from the counting rules by hand: five half-width letter words kept
 // apart by commas (so that no letter pair joins), "ab" twice. Five distinct keywords make two
@@ -416,7 +327,7 @@ TEST_F(CCliTest, UsageErrorsExitWithTwo)
         {"format for segment",
          {"segment", "--format", "json", file},
          "veldane-cli: unknown option '--format' for segment"},
-        {"two files", {"analyze", file, file}, "veldane-cli: more than one FILE given"},
+        {"two files for segment", {"segment", file, file}, "veldane-cli: more than one FILE given"},
         {"option before the command", {"--utf8", "analyze"}, "veldane-cli: unknown option"},
         {"unknown encoding",
          {"analyze", "--encoding", "latin-1", file},
@@ -460,9 +371,7 @@ TEST_F(CCliTest, HelpGoesToStandardOutput)
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, HelpText());
-        EXPECT_EQ(run.out.rfind(
-                      "Usage: veldane-cli analyze [--format tsv|json] [INPUT OPTIONS] [FILE]\n", 0),
-                  0u);
+        EXPECT_EQ(run.out.rfind("Usage: veldane-cli analyze [OPTIONS] [PATH...]\n", 0), 0u);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -476,7 +385,6 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
         std::string reason;
     } cases[] = {
         {"closed", Stdout::Closed, "(Bad file descriptor)"},
-        {"reader gone", Stdout::BrokenPipe, "(Broken pipe)"},
         {"device full", Stdout::Full, "(No space left on device)"},
     };
     for (const auto& c : cases) {
@@ -484,59 +392,95 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
         if (c.target == Stdout::Full && ::access("/dev/full", W_OK) != 0) {
             continue;
         }
-        const CRun run = Run({"analyze", file}, "", c.target);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "veldane-cli: cannot write to standard output " + c.reason + "\n");
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"analyze", file},
+                                                     {"analyze", file, file},
+                                                     {"analyze", "--per-file", file, file},
+                                                     {"kwic", "ab", file}}) {
+            SCOPED_TRACE(args.back());
+            const CRun run = Run(args, "", c.target);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "veldane-cli: cannot write to standard output " + c.reason + "\n");
+        }
+    }
+}
+
+// A pipe whose reader is gone ends the program as it ends other filters: by SIGPIPE, without a
+// message.
+TEST_F(CCliTest, BrokenPipeEndsQuietly)
+{
+    const std::string file = WriteUtf16("letters.txt", kLetters);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"analyze", file},
+                                                 {"analyze", file, file},
+                                                 {"segment", file},
+                                                 {"kwic", "ab", file},
+                                                 {"--help"}}) {
+        SCOPED_TRACE(args.front());
+        const CRun run = Run(args, "", Stdout::BrokenPipe);
+        EXPECT_EQ(run.signal, SIGPIPE);
+        EXPECT_EQ(run.err, "");
     }
 }
 
 TEST(ParseCommandLineTest, ReadsOptionsAndFile)
 {
+    using Paths = std::vector<std::string>;
     const struct {
         const char* name;
         std::vector<std::string_view> args;
         CliCommand command;
         OutputFormat format;
         std::optional<Encoding> encoding;
-        std::string file;
+        Paths paths;
     } cases[] = {
-        {"defaults", {"analyze"}, CliCommand::Analyze, OutputFormat::Tsv, std::nullopt, "-"},
+        {"defaults", {"analyze"}, CliCommand::Analyze, OutputFormat::Tsv, std::nullopt, {}},
         {"all options",
          {"analyze", "--utf8", "--format", "json", "x.txt"},
          CliCommand::Analyze,
          OutputFormat::Json,
          Encoding::Utf8,
-         "x.txt"},
+         {"x.txt"}},
         {"last format wins",
          {"analyze", "--format=json", "--format", "tsv"},
          CliCommand::Analyze,
          OutputFormat::Tsv,
          std::nullopt,
-         "-"},
+         {}},
         {"dash",
          {"segment", "-", "--utf8"},
          CliCommand::Segment,
          OutputFormat::Tsv,
          Encoding::Utf8,
-         "-"},
+         {"-"}},
         {"encoding, then auto",
          {"segment", "--encoding=cp932", "--encoding", "auto"},
          CliCommand::Segment,
          OutputFormat::Tsv,
          std::nullopt,
-         "-"},
+         {}},
         {"shift_jis is cp932",
          {"analyze", "--encoding", "Shift_JIS", "a.txt"},
          CliCommand::Analyze,
          OutputFormat::Tsv,
          Encoding::Cp932,
-         "a.txt"},
+         {"a.txt"}},
         {"file after --",
          {"segment", "--", "--utf8"},
          CliCommand::Segment,
          OutputFormat::Tsv,
          std::nullopt,
-         "--utf8"},
+         {"--utf8"}},
+        {"several paths in order",
+         {"analyze", "b", "-", "--format", "jsonl", "a"},
+         CliCommand::Analyze,
+         OutputFormat::Jsonl,
+         std::nullopt,
+         {"b", "-", "a"}},
+        {"kwic takes KEYWORD first",
+         {"kwic", "--utf8", "東京", "a", "b"},
+         CliCommand::Kwic,
+         OutputFormat::Tsv,
+         Encoding::Utf8,
+         {"a", "b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,7 +489,7 @@ TEST(ParseCommandLineTest, ReadsOptionsAndFile)
         EXPECT_EQ(result.commandLine.command, c.command);
         EXPECT_EQ(result.commandLine.format, c.format);
         EXPECT_EQ(result.commandLine.encoding, c.encoding);
-        EXPECT_EQ(result.commandLine.file, c.file);
+        EXPECT_EQ(result.commandLine.paths, c.paths);
     }
 }
 
