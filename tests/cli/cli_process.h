@@ -71,6 +71,8 @@ protected:
 
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (!m_workingDirectory.empty() && ::chdir(m_workingDirectory.c_str()) != 0)
+                ::_exit(126);
             const rlimit limit{addressSpace, addressSpace};
             if (addressSpace != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &limit);
             const rlimit files{openFiles, openFiles};
@@ -119,6 +121,7 @@ protected:
     }
 
     CTempDir m_dir;
+    std::string m_workingDirectory;  // where the program runs; empty: the test's own
 };
 
 }  // namespace veldane

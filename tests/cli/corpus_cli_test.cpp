@@ -378,6 +378,48 @@ TEST_F(CCorpusCliTest, ManyFilesNeedFewDescriptors)
     EXPECT_EQ(run.out, "ABC123\t半角英字\t6\t600\t600\n");
 }
 
+// The console example of the README's Corpus section, run from the top of the source tree: each
+// "$ veldane-cli ..." line (arguments without quotes) must print exactly the lines below it.
+TEST_F(CCliTest, ReadmeCorpusExampleIsTrue)
+{
+    const std::string readme = ReadAll(VELDANE_SOURCE_DIR "/README.md");
+    const std::size_t section = readme.find("\n## Corpus\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t begin = readme.find("```console\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = readme.find("```\n", begin + 11);
+    ASSERT_NE(end, std::string::npos);
+    const std::string example = readme.substr(begin + 11, end - begin - 11);
+    m_workingDirectory = VELDANE_SOURCE_DIR;
+    std::size_t commands = 0;
+    std::size_t at = 0;
+    while (at < example.size()) {
+        const std::size_t lineEnd = example.find('\n', at);
+        const std::string command = example.substr(at, lineEnd - at);
+        at = lineEnd + 1;
+        ASSERT_EQ(command.rfind("$ veldane-cli ", 0), 0u) << command;
+        std::string expected;
+        while (at < example.size() && example.compare(at, 2, "$ ") != 0) {
+            const std::size_t next = example.find('\n', at) + 1;
+            expected += example.substr(at, next - at);
+            at = next;
+        }
+        std::vector<std::string> args;
+        std::size_t word = std::string("$ veldane-cli ").size();
+        while (word < command.size()) {
+            const std::size_t space = std::min(command.find(' ', word), command.size());
+            args.push_back(command.substr(word, space - word));
+            word = space + 1;
+        }
+        SCOPED_TRACE(command);
+        const CRun run = Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+        ++commands;
+    }
+    EXPECT_GE(commands, 4u);
+}
+
 }  // namespace
 
 }  // namespace veldane
