@@ -118,6 +118,29 @@ std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t max)
     return value;
 }
 
+// An argument in quotes for a message of one line: control characters as \n, \t or \xNN.
+std::string Shown(std::string_view argument)
+{
+    std::string shown = "'";
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    shown += '\'';
+    return shown;
+}
+
 // Strict UTF-8 of an argument as UTF-16.
 std::optional<std::u16string> ArgumentText(std::string_view argument)
 {
@@ -208,8 +231,8 @@ private:
             return {};
         }
         if (m_line.command == CliCommand::Segment && !m_line.paths.empty()) {
-            return "more than one FILE given ('" + m_line.paths.front() + "' and '" +
-                   std::string(arg) + "')";
+            return "more than one FILE given (" + Shown(m_line.paths.front()) + " and " +
+                   Shown(arg) + ")";
         }
         m_line.paths.emplace_back(arg);
         return {};
@@ -277,7 +300,7 @@ private:
         }
         const std::string command(CommandName(m_line.command));
         if (option == nullptr || (option->commands & CommandBit(m_line.command)) == 0) {
-            return "unknown option '" + std::string(name) + "' for " + command;
+            return "unknown option " + Shown(name) + " for " + command;
         }
         if (!option->takesValue) {
             if (equals != std::string_view::npos)
@@ -310,7 +333,7 @@ private:
 
     static std::string Invalid(std::string_view name, std::string_view value, std::string_view use)
     {
-        return "invalid value '" + std::string(value) + "' for " + std::string(name) + ": " +
+        return "invalid value " + Shown(value) + " for " + std::string(name) + ": " +
                std::string(use);
     }
 
@@ -329,8 +352,8 @@ private:
             } else if (const auto encoding = ParseEncodingName(value)) {
                 m_line.encoding = encoding;
             } else {
-                return "unknown encoding '" + std::string(value) +
-                       "': use auto, utf-8, utf-16le, utf-16be, cp932, shift_jis, euc-jp or "
+                return "unknown encoding " + Shown(value) +
+                       ": use auto, utf-8, utf-16le, utf-16be, cp932, shift_jis, euc-jp or "
                        "iso-2022-jp";
             }
         } else if (name == "--invalid") {
@@ -339,12 +362,10 @@ private:
             } else if (value == "replace") {
                 m_line.invalid = InvalidBytes::Replace;
             } else {
-                return "unknown value '" + std::string(value) +
-                       "' for --invalid: use error or replace";
+                return "unknown value " + Shown(value) + " for --invalid: use error or replace";
             }
         } else if (name == "--normalize") {
-            if (value != "nfkc")
-                return "unknown normalisation '" + std::string(value) + "': use nfkc";
+            if (value != "nfkc") return "unknown normalisation " + Shown(value) + ": use nfkc";
             m_line.normalizeNfkc = true;
         } else if (name == "--glob") {
             if (value.empty()) return Invalid(name, value, "give a pattern such as *.txt");
@@ -367,8 +388,7 @@ private:
                     return {};
                 }
             }
-            return "unknown format '" + std::string(value) +
-                   "': use tsv, csv, json, jsonl or words";
+            return "unknown format " + Shown(value) + ": use tsv, csv, json, jsonl or words";
         } else if (name == "--search") {
             const std::optional<std::u16string> search = ArgumentText(value);
             if (!search) return Invalid(name, value, "the search string must be UTF-8");
@@ -435,7 +455,7 @@ private:
             } else if (value == "right") {
                 m_line.kwicSort = KwicSort::Right;
             } else {
-                return "unknown sort key '" + std::string(value) + "': use position, left or right";
+                return "unknown sort key " + Shown(value) + ": use position, left or right";
             }
             return {};
         }
@@ -450,8 +470,8 @@ private:
                 return {};
             }
         }
-        return "unknown sort key '" + std::string(value) +
-               "': use text, kind, length, frequency or documents";
+        return "unknown sort key " + Shown(value) +
+               ": use text, kind, length, frequency or documents";
     }
 
     std::string Kinds(std::string_view value)
@@ -462,8 +482,8 @@ private:
             const std::string_view name = value.substr(start, comma - start);
             const std::optional<CharClass> kind = ParseKindName(name);
             if (!kind) {
-                return "unknown kind '" + std::string(name) +
-                       "': use break, punctuation, space, other, digit, latin, fullwidth-digit, "
+                return "unknown kind " + Shown(name) +
+                       ": use break, punctuation, space, other, digit, latin, fullwidth-digit, "
                        "fullwidth-latin, hiragana, katakana, kanji or compound";
             }
             kinds |= std::uint32_t{1} << KindNumber(*kind);
@@ -541,10 +561,10 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
     } else if (command == "kwic") {
         commandLine.command = CliCommand::Kwic;
     } else if (command.starts_with('-')) {
-        result.error = "unknown option '" + std::string(command) + "'";
+        result.error = "unknown option " + Shown(command);
         return result;
     } else {
-        result.error = "unknown command '" + std::string(command) + "'";
+        result.error = "unknown command " + Shown(command);
         return result;
     }
     CParser parser(args, commandLine);

@@ -1,7 +1,8 @@
 // veldane-cli's option parser on arguments drawn from the input: it must never fail but by a
 // one-line usage error, must read the same arguments the same way every time, must keep every
 // path it is given in order, must take only numbers in their ranges, and a command line that
-// parses must ask for the help text once "--help" follows it.
+// parses must ask for the help text once "--help" follows it (unless --help or --version came
+// first).
 //
 // Input: arguments separated by NUL bytes (the first is the command); at most 64 are taken.
 #include <cstddef>
@@ -70,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) optionsEnded = optionsEnded || args[i] == "--";
-    if (!optionsEnded && args.front() != "--version") {
+    // "--help" or "--version" met first decides the command; after any other command line that
+    // parses, "--help" does.
+    if (!optionsEnded && line.command != CliCommand::Version && line.command != CliCommand::Help) {
         std::vector<std::string_view> withHelp = args;
         withHelp.push_back("--help");
         const CParseResult help = ParseCommandLine(withHelp);
