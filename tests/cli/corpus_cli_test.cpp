@@ -2,12 +2,17 @@
 // failures of a corpus run, through the built program.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
 
+#include "cli/process_io.h"
 #include "tests/cli/cli_process.h"
 
 namespace veldane {
@@ -376,6 +381,66 @@ TEST_F(CCorpusCliTest, ManyFilesNeedFewDescriptors)
                          Stdout::File, RLIM_INFINITY, 24);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "ABC123\t半角英字\t6\t600\t600\n");
+}
+
+TEST(ProgressTextTest, FilesRateAndTimeLeft)
+{
+    EXPECT_EQ(ProgressText(0, 10, 0, -1, 0.05), "0/10 files, 0.0 MB/s");
+    EXPECT_EQ(ProgressText(5, 10, 50'000'000, -1, 2.0), "5/10 files, 25.0 MB/s, 0:02 left");
+    EXPECT_EQ(ProgressText(1, 4, 10'000'000, 100'000'000, 1.0), "1/4 files, 10.0 MB/s, 0:09 left");
+    EXPECT_EQ(ProgressText(3, 3, 7, 7, 100.0), "3/3 files, 0.0 MB/s, 0:00 left");
+    EXPECT_EQ(ProgressText(1, 200, 1, 200, 90.0), "1/200 files, 0.0 MB/s, 298:30 left");
+}
+
+// The progress line goes to standard error when it is a terminal, and is cleared before the
+// program ends; --quiet leaves it out, with the notes of --verbose.
+TEST_F(CCorpusCliTest, ProgressLineOnATerminalOnly)
+{
+    const std::string dir = Path("many");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    for (int i = 0; i < 300; ++i) WriteUtf16("many/" + std::to_string(i) + ".txt", kTextA);
+    const std::string outPath = Path("out.txt");
+    auto runOnTerminal = [&](std::vector<std::string> args) {
+        int terminal = -1;
+        const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+            std::vector<char*> argv;
+            std::string program = VELDANE_CLI_PATH;
+            argv.push_back(program.data());
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        std::string err;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n > 0) {
+                err.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ::close(terminal);
+        return err;
+    };
+    const std::string shown =
+        runOnTerminal({"analyze", "-r", "--jobs", "1", "--documents", "--top", "1", dir});
+    EXPECT_EQ(ReadAll(outPath), "東京タワー\t複合語\t5\t600\t300\n");
+    if (shown.find(" files, ") != std::string::npos) {
+        EXPECT_EQ(shown.rfind("\r\x1B[K"), shown.size() - 4) << "the line is cleared at the end";
+    } else {
+        // A run faster than the first tenth of a second shows nothing.
+        EXPECT_EQ(shown, "");
+    }
+    const std::string quiet =
+        runOnTerminal({"analyze", "-r", "--quiet", "--verbose", "--jobs", "1", dir});
+    EXPECT_EQ(quiet, "");
 }
 
 // The console example of the README's Corpus section, run from the top of the source tree: each
