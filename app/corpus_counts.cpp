@@ -11,6 +11,11 @@ namespace veldane {
 
 namespace {
 
+// Keywords counted at once: enough that their slots lie close together in a table of a large
+// corpus, few enough that the batch stays in the caches while it is sorted.
+constexpr std::size_t kBatchKeywords = std::size_t{1} << 16;
+constexpr std::size_t kRadixBits = 11;
+
 // Code units per text block: large enough that blocks are few, small enough that the last one
 // wastes little.
 constexpr std::size_t kTextBlockUnits = std::size_t{1} << 16;
@@ -23,17 +28,6 @@ std::uint64_t TextHash(std::u16string_view text) noexcept
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 32);
-}
-
-// GCC drops a prefetch behind a test of the same container's emptiness, so callers compute the
-// address from a plain pointer.
-void Prefetch(const void* address) noexcept
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    static_cast<void>(address);
-#endif
 }
 
 }  // namespace
@@ -119,39 +113,58 @@ CCorpusCounts::CEntry& CCorpusCounts::Count(std::u16string_view text, std::uint6
 
 void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeywordCount> keywords)
 {
-    // Most keywords are found in a table much larger than the caches: the slot of each is asked
-    // for some keywords ahead, and the long text in that slot a few keywords later, so that the
-    // look-ups overlap instead of waiting one after another.
-    constexpr std::size_t kSlotAhead = 16;
-    constexpr std::size_t kTextAhead = 8;
-    constexpr std::size_t kRing = 32;  // a power of two above kSlotAhead
-    std::uint64_t hashes[kRing];
-    const std::size_t n = keywords.size();
-    // The table grows before the look-ups, so that the slots asked for are the slots used.
-    while (10 * (m_size + n + 1) > 7 * m_table.size()) Grow();
-    const CEntry* table = m_table.data();
+    for (const CKeywordCount& keyword : keywords) {
+        if (m_pendingTexts.size() + keyword.text.size() > std::numeric_limits<std::uint32_t>::max())
+            Flush();
+        CPending pending;
+        pending.hash = TextHash(keyword.text);
+        pending.frequency = keyword.frequency;
+        pending.offset = static_cast<std::uint32_t>(m_pendingTexts.size());
+        pending.length = static_cast<std::uint32_t>(keyword.text.size());
+        pending.document = document;
+        pending.kind = keyword.kind;
+        m_pendingTexts.append(keyword.text);
+        m_pending.push_back(pending);
+    }
+    if (m_pending.size() >= kBatchKeywords) Flush();
+}
+
+void CCorpusCounts::Flush()
+{
+    if (m_pending.empty()) return;
+    // Most of a batch is found in the table; should it grow on the way, the rest of the batch
+    // is merely counted in a less favourable order.
+    if (m_table.empty()) Grow();
     const std::size_t mask = m_table.size() - 1;
-    for (std::size_t i = 0; i < std::min(n, kSlotAhead); ++i) {
-        hashes[i] = TextHash(keywords[i].text);
-        Prefetch(table + (hashes[i] & mask));
+    // A radix sort on the slot, least significant digit first, kRadixBits at a time.
+    std::vector<CPending> sorted(m_pending.size());
+    for (std::size_t shift = 0; (mask >> shift) != 0; shift += kRadixBits) {
+        std::vector<std::size_t> starts((std::size_t{1} << kRadixBits) + 1, 0);
+        auto digit = [&](const CPending& p) {
+            return ((p.hash & mask) >> shift) & ((std::size_t{1} << kRadixBits) - 1);
+        };
+        for (const CPending& p : m_pending) ++starts[digit(p) + 1];
+        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+        for (const CPending& p : m_pending) sorted[starts[digit(p)]++] = p;
+        m_pending.swap(sorted);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kSlotAhead < n) {
-            const std::size_t ahead = (i + kSlotAhead) % kRing;
-            hashes[ahead] = TextHash(keywords[i + kSlotAhead].text);
-            Prefetch(table + (hashes[ahead] & mask));
-        }
-        if (i + kTextAhead < n) {
-            const CEntry& entry = table[hashes[(i + kTextAhead) % kRing] & mask];
-            if (entry.id != kEmpty && entry.length > kInlineUnits) Prefetch(entry.text);
-        }
-        const CKeywordCount& keyword = keywords[i];
-        Count(keyword.text, hashes[i % kRing], keyword.kind, keyword.frequency, document);
+    for (const CPending& p : m_pending) {
+        Count(std::u16string_view(m_pendingTexts).substr(p.offset, p.length), p.hash, p.kind,
+              p.frequency, p.document);
     }
+    m_pending.clear();
+    m_pendingTexts.clear();
+}
+
+std::size_t CCorpusCounts::Size()
+{
+    Flush();
+    return m_size;
 }
 
 void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeyword> keywords)
 {
+    Flush();
     for (const CKeyword& keyword : keywords) {
         const std::u16string_view text = keyword.GetText();
         const CEntry& entry =
@@ -166,6 +179,8 @@ void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeyword
 
 void CCorpusCounts::Merge(CCorpusCounts&& other)
 {
+    Flush();
+    other.Flush();
     const bool positions = m_keepPositions && other.m_keepPositions;
     for (CEntry& theirs : other.m_table) {
         if (theirs.id == kEmpty) continue;
@@ -202,6 +217,7 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
 
 void CCorpusCounts::RenumberDocuments(std::span<const std::uint32_t> numbers)
 {
+    Flush();
     auto renumber = [numbers](std::uint32_t document) {
         return document < numbers.size() ? numbers[document] : document;
     };
@@ -214,6 +230,7 @@ void CCorpusCounts::RenumberDocuments(std::span<const std::uint32_t> numbers)
 
 std::vector<CKeywordRow> CCorpusCounts::Rows()
 {
+    Flush();
     if (!m_positionsSorted) {
         for (std::vector<CDocumentPosition>& positions : m_positions)
             std::sort(positions.begin(), positions.end());

@@ -41,8 +41,8 @@ public:
     // Both must keep positions, or neither. `other` is left empty.
     void Merge(CCorpusCounts&& other);
 
-    // The number of distinct keywords.
-    std::size_t Size() const noexcept { return m_size; }
+    // The number of distinct keywords (after counting what waits in the batch).
+    std::size_t Size();
 
     // Renumbers the documents by `numbers` (old number -> new number, in the same order, so
     // increasing): for leaving out documents that were counted but not kept, such as a file that
@@ -75,6 +75,18 @@ private:
         char16_t inlineText[kInlineUnits] = {};
     };
 
+    // A keyword of a document waiting to be counted; its text is in m_pendingTexts.
+    struct CPending {
+        std::uint64_t hash = 0;
+        std::int64_t frequency = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        std::uint32_t document = 0;
+        CharClass kind = CharClass::Other;
+    };
+
+    // Counts the waiting keywords in the order of their slots.
+    void Flush();
     // Adds one keyword of a document (`hash` of its text) and returns its entry.
     CEntry& Count(std::u16string_view text, std::uint64_t hash, CharClass kind,
                   std::int64_t frequency, std::uint32_t document);
@@ -92,6 +104,11 @@ private:
     // The long texts, back to back in blocks that never move once filled.
     std::vector<std::u16string> m_textBlocks;
     std::vector<std::vector<CDocumentPosition>> m_positions;  // by entry id, when kept
+    // Keywords of documents added without positions are counted in batches, sorted by slot:
+    // the table is then walked in one direction instead of at random, which the memory
+    // system serves many times faster than one cache miss per keyword.
+    std::vector<CPending> m_pending;
+    std::u16string m_pendingTexts;
     bool m_positionsSorted = true;
 };
 

@@ -96,12 +96,15 @@ void ListFolder(const std::string& root, const CFileListOptions& options,
                 !MatchesAnyGlob(entry->d_name, options.globs)) {
                 continue;
             }
-            // A link is taken only when it leads to a regular file; the size is for progress.
-            if (::fstatat(fd, entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
-                if (type == DT_LNK) continue;
-                status.st_size = -1;
+            // A link is taken only when it leads to a regular file.
+            long long size = -1;
+            if (type == DT_LNK || options.sizes) {
+                const bool regular =
+                    ::fstatat(fd, entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+                if (type == DT_LNK && !regular) continue;
+                if (regular) size = status.st_size;
             }
-            found.push_back({Join(folder, name), static_cast<long long>(status.st_size), true});
+            found.push_back({Join(folder, name), size, true});
         }
         // Depth first: the subfolders go on the stack after this folder is closed.
         std::sort(subfolders.rbegin(), subfolders.rend());

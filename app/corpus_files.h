@@ -20,6 +20,9 @@ struct CCorpusFile {
 struct CFileListOptions {
     bool recursive = false;                   // descend into folders; else a folder is refused
     std::vector<std::string> globs{"*.txt"};  // a file found in a folder must match one of these
+    // Ask the system for the size of each file found in a folder (for a progress line); a
+    // corpus of many small files lists faster without.
+    bool sizes = true;
 };
 
 // What went wrong with one path while listing.

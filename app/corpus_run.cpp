@@ -91,9 +91,11 @@ public:
             std::size_t index = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] {
+                ++m_waitingWorkers;
+                m_workerWake.wait(lock, [this] {
                     return m_stop || m_next >= m_files.size() || m_next < m_reported + m_window;
                 });
+                --m_waitingWorkers;
                 if (m_stop || m_next >= m_files.size()) return;
                 index = m_next++;
             }
@@ -108,6 +110,9 @@ public:
             } catch (...) {
                 failure = std::current_exception();
             }
+            // The calling thread waits for the next file in order only: a file done out of
+            // order wakes nobody, which spares a switch per file on a corpus of small files.
+            bool wake = true;
             {
                 const std::lock_guard lock(m_mutex);
                 if (failure) {
@@ -116,9 +121,11 @@ public:
                 } else {
                     m_outcomes[index] = std::move(outcome);
                     m_done[index] = 1;
+                    wake = index == m_reported;
                 }
             }
-            m_wake.notify_all();
+            if (wake) m_reportWake.notify_one();
+            if (failure) m_workerWake.notify_all();
         }
     }
 
@@ -129,8 +136,8 @@ public:
         auto nextProgress = start + kProgressInterval;
         std::unique_lock lock(m_mutex);
         while (!m_stop && m_reported < m_files.size()) {
-            m_wake.wait_until(lock, nextProgress,
-                              [this] { return m_stop || m_done[m_reported] != 0; });
+            m_reportWake.wait_until(lock, nextProgress,
+                                    [this] { return m_stop || m_done[m_reported] != 0; });
             while (!m_stop && m_reported < m_files.size() && m_done[m_reported] != 0) {
                 const std::size_t index = m_reported;
                 CReadResult outcome = std::move(m_outcomes[index]);
@@ -141,7 +148,7 @@ public:
                 ++m_reported;
                 m_progress.filesDone = m_reported;
                 if (!goOn) m_stop = true;
-                m_wake.notify_all();
+                if (m_waitingWorkers > 0) m_workerWake.notify_all();
             }
             const auto now = CClock::now();
             if (now >= nextProgress && !m_stop) {
@@ -155,7 +162,7 @@ public:
         }
         m_stop = true;
         lock.unlock();
-        m_wake.notify_all();
+        m_workerWake.notify_all();
     }
 
     // Stops the workers, as when the calling thread fails.
@@ -165,7 +172,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_wake.notify_all();
+        m_workerWake.notify_all();
     }
 
     std::exception_ptr Failure() const { return m_failure; }
@@ -177,7 +184,9 @@ private:
     CAnalysisOptions m_analysisOptions;
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::condition_variable m_workerWake;  // a worker may start a file, or the run ends
+    std::condition_variable m_reportWake;  // the next file in order is done, or the run ends
+    std::size_t m_waitingWorkers = 0;
     std::vector<CReadResult> m_outcomes;  // of the files done and not yet reported
     std::vector<unsigned char> m_done;
     std::size_t m_next = 0;      // the next file to start

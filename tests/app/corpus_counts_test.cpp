@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,37 @@ TEST(CorpusCountsTest, PositionsAreEveryOccurrenceInDocumentOrder)
     counts.RenumberDocuments(numbers);
     const std::vector<CDocumentPosition> renumbered = {{0, 0}, {0, 6}, {1, 0}};
     EXPECT_TRUE(std::ranges::equal(counts.Rows()[0].positions, renumbered));
+}
+
+// Large documents are counted in batches, and the table grows while a batch is counted: the
+// counts are still those of a plain map.
+TEST(CorpusCountsTest, ManyKeywordsAcrossBatchesAndGrowth)
+{
+    std::map<std::u16string, CExpected> expected;
+    CCorpusCounts counts;
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> pick(0, 99999);
+    for (std::uint32_t document = 0; document < 4; ++document) {
+        std::set<std::u16string> texts;
+        while (texts.size() < 30000) {
+            const int n = pick(random);
+            std::u16string text = n % 3 == 0 ? u"語" : u"カタカナの長いキーワード";
+            for (const char c : std::to_string(n)) text += static_cast<char16_t>(c);
+            texts.insert(text);
+        }
+        std::vector<CKeywordCount> keywords;
+        for (const std::u16string& text : texts) {
+            const auto kind = static_cast<CharClass>(document % 2 == 0 ? 9 : 11);
+            keywords.push_back({text, kind, static_cast<std::int32_t>(text.size())});
+            CExpected& e = expected[text];
+            if (e.documents == 0) e.kind = kind;
+            e.frequency += static_cast<std::int64_t>(text.size());
+            e.documents += 1;
+        }
+        counts.AddDocument(document, keywords);
+    }
+    EXPECT_EQ(counts.Size(), expected.size());
+    EXPECT_TRUE(AsMap(counts.Rows()) == expected);
 }
 
 // The kind is the one of the first document by number, whatever the order of adding.
