@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Side by side, in one run: veldane-cli against our two baselines and a MeCab word count.
-# Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli and the baselines)
-# Prints medians, ratios and peak memory as a Markdown table.
+# Side by side, in one run: veldane-cli against our two baselines and a MeCab word count, then
+# veldane-cli on a corpus (a folder of 10,000 files, kwic, a sorted top) against its own runs on
+# the same text.
+# Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli, the baselines and
+# split-corpus). BENCH_ONLY=corpus runs the corpus cases alone.
+# Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
 runs=${2:-9}
@@ -29,8 +32,26 @@ cli=$build/cli/veldane-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# name|command
-cases=(
+# The large text cut at line feeds into 10,000 files in 100 folders, made once.
+files=$corpus/ja-large-10000
+if [ ! -f "$files/099/09999.txt" ]; then
+  rm -rf "$files"
+  "$build/bench/split-corpus" "$large" "$files" 10000
+fi
+# The most frequent keyword of the large text, for kwic.
+top=$("$cli" analyze --sort frequency --top 1 --format words "$large")
+
+# name|command; the corpus cases compare veldane-cli with itself, with the same --jobs.
+jobs=$(nproc)
+corpus_cases=(
+  "100 MB --documents|$cli analyze --jobs $jobs --documents $large"
+  "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
+  "100 MB analyze|$cli analyze --jobs $jobs $large"
+  "100 MB kwic|$cli kwic --jobs $jobs $top $large"
+  "10 MB analyze|$cli analyze $medium"
+  "10 MB --sort frequency --top 100|$cli analyze --sort frequency --top 100 $medium"
+)
+main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
   "veldane-cli 100 MB|$cli analyze $large"
@@ -39,6 +60,11 @@ cases=(
   "baseline-count 100 MB|$build/bench/baseline-count $large"
   "MeCab word count 10 MB|mecab -Owakati $corpus/ja-medium.utf8 | awk '{for(i=1;i<=NF;i++)c[\$i]++} END{for(w in c)print w\"\\t\"c[w]}'"
 )
+if [ "${BENCH_ONLY:-}" = corpus ]; then
+  cases=("${corpus_cases[@]}")
+else
+  cases=("${main_cases[@]}" "${corpus_cases[@]}")
+fi
 
 # Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
 declare -A times
@@ -59,11 +85,33 @@ for c in "${cases[@]}"; do
   mem[$name]=$(peak "$cmd")
 done
 
+# name of a corpus case|the case it is measured against
+ratios=(
+  "10,000 files --documents|100 MB --documents"
+  "100 MB kwic|100 MB analyze"
+  "10 MB --sort frequency --top 100|10 MB analyze"
+)
+echo "veldane-cli on a corpus ($jobs jobs; kwic of $top):"
+echo
+echo "| command | median (ms) | against | ratio | peak memory (MB) | memory ratio |"
+echo "|---|---:|---|---:|---:|---:|"
+for pair in "${ratios[@]}"; do
+  name=${pair%%|*}; ref=${pair#*|}
+  awk -v n="$name" -v r="$ref" -v t="${med[$name]}" -v b="${med[$ref]}" -v k="${mem[$name]}" \
+    -v m="${mem[$ref]}" \
+    'BEGIN{printf "| %s | %.0f | %s (%.0f ms) | %.2f | %.0f | %.2f |\n", n, t*1000, r, b*1000, t/b, k/1024, k/m}'
+done
+echo
+echo "Goals: 10,000 files <= 1.25 x and peak memory <= 1 x the single 100 MB file; kwic <= 1.5 x"
+echo "analyze; --sort frequency --top 100 <= 1.05 x analyze."
+[ "${BENCH_ONLY:-}" = corpus ] && exit 0
+echo
+
 base=${med[baseline-count 10 MB]}
 mecab=${med[MeCab word count 10 MB]}
 echo "| command | median (ms) | vs baseline-count 10 MB | vs MeCab | peak memory (MB) |"
 echo "|---|---:|---:|---:|---:|"
-for c in "${cases[@]}"; do
+for c in "${main_cases[@]}"; do
   name=${c%%|*}
   awk -v n="$name" -v t="${med[$name]}" -v b="$base" -v m="$mecab" -v k="${mem[$name]}" \
     'BEGIN{printf "| %s | %.0f | %.2f | %.3f | %.0f |\n", n, t*1000, t/b, t/m, k/1024}'

@@ -226,9 +226,12 @@ public:
     {
         std::vector<std::string> paths = m_line.paths;
         if (paths.empty()) paths.emplace_back("-");
+        // The sizes serve the progress line only, which needs a terminal.
+        const bool mayShowProgress = !m_line.quiet && IsTerminal(STDERR_FILENO);
         CFileListOptions options;
         options.recursive = m_line.recursive;
         if (!m_line.globs.empty()) options.globs = m_line.globs;
+        options.sizes = mayShowProgress;
         CFileListResult listed = ListCorpusFiles(paths, options);
         for (const CFileListIssue& issue : listed.issues) {
             switch (issue.problem) {
@@ -257,8 +260,7 @@ public:
             ReportError("no input files: no file in the folders matches the --glob patterns");
         long long bytes = 0;
         for (const CCorpusFile& file : m_files) bytes += std::max(file.size, 0LL);
-        m_showProgress = !m_line.quiet && IsTerminal(STDERR_FILENO) &&
-                         (m_files.size() > 1 || bytes > kProgressBytes);
+        m_showProgress = mayShowProgress && (m_files.size() > 1 || bytes > kProgressBytes);
         return true;
     }
 
