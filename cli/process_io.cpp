@@ -59,6 +59,8 @@ std::string SystemErrorText(int error)
 
 int WriteOutput(std::string_view bytes)
 {
+    // Rows written to the terminal that shows the progress line would run on from it.
+    if (g_progressShown && IsTerminal(STDOUT_FILENO)) ClearProgressLine();
     const int error = WriteAll(STDOUT_FILENO, bytes);
     if (error != 0) {
         ReportError("cannot write to standard output" + SystemErrorText(error));

@@ -21,7 +21,8 @@ void ReportError(std::string_view message) noexcept;
 // " (<the system's text for errno value `error`>)", for messages.
 std::string SystemErrorText(int error);
 
-// Writes `bytes` to standard output. Returns kExitSuccess, or kExitFailure after reporting
+// Writes `bytes` to standard output, after clearing the progress line when standard output is a
+// terminal too. Returns kExitSuccess, or kExitFailure after reporting
 // "cannot write to standard output" with the system's reason. A pipe whose reader is gone ends
 // the process by SIGPIPE before this returns, as for other filters.
 int WriteOutput(std::string_view bytes);
