@@ -122,6 +122,14 @@ public:
     std::size_t m_stopAt = static_cast<std::size_t>(-1);
 };
 
+CCorpusRunOptions Jobs(unsigned jobs, bool keepOccurrences = false)
+{
+    CCorpusRunOptions options;
+    options.jobs = jobs;
+    options.analysis.keepOccurrences = keepOccurrences;
+    return options;
+}
+
 std::vector<CCorpusFile> WriteFiles(const CTempDir& dir, std::size_t count)
 {
     std::vector<CCorpusFile> files;
@@ -140,7 +148,7 @@ TEST(RunCorpusTest, FixedPoolReportsInInputOrder)
     for (const unsigned jobs : {1u, 3u}) {
         SCOPED_TRACE(jobs);
         CRecordingWork work;
-        RunCorpus(files, {.jobs = jobs}, work);
+        RunCorpus(files, Jobs(jobs), work);
         EXPECT_LE(work.m_threads.size(), jobs);
         EXPECT_LE(work.m_workers.size(), jobs);
         EXPECT_LT(*work.m_workers.rbegin(), jobs);
@@ -163,7 +171,7 @@ TEST(RunCorpusTest, FailuresAreReportedAndStopTheRunWhenAsked)
     files[12].path = dir.Write("junk.txt", "\xFF\xFF\xFF");
 
     CRecordingWork all;
-    RunCorpus(files, {.jobs = 4}, all);
+    RunCorpus(files, Jobs(4), all);
     ASSERT_EQ(all.m_done.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(i);
@@ -176,7 +184,7 @@ TEST(RunCorpusTest, FailuresAreReportedAndStopTheRunWhenAsked)
 
     CRecordingWork stopped;
     stopped.m_stopAt = 5;
-    RunCorpus(files, {.jobs = 4}, stopped);
+    RunCorpus(files, Jobs(4), stopped);
     EXPECT_EQ(stopped.m_done, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
 }
 
@@ -190,9 +198,7 @@ TEST(AnalyzeCorpusTest, SameCountsWithAnyNumberOfJobs)
         SCOPED_TRACE(jobs);
         std::vector<std::size_t> reported;
         CCorpusResult result = AnalyzeCorpus(
-            files,
-            {.analysis = {.keepOccurrences = true, .makeSegmentedText = false}, .jobs = jobs},
-            [&reported](std::size_t index, const CReadResult& read) {
+            files, Jobs(jobs, true), [&reported](std::size_t index, const CReadResult& read) {
                 EXPECT_EQ(read.status, ReadStatus::Ok);
                 reported.push_back(index);
                 return true;
@@ -223,7 +229,7 @@ TEST(AnalyzeCorpusTest, StoppedRunSaysSo)
     std::vector<CCorpusFile> files = WriteFiles(dir, 10);
     files[2].path = dir.Path("missing.txt");
     const CCorpusResult result = AnalyzeCorpus(
-        files, {.jobs = 2},
+        files, Jobs(2),
         [](std::size_t, const CReadResult& read) { return read.status == ReadStatus::Ok; });
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.analysed, (std::vector<std::size_t>{0, 1}));

@@ -96,16 +96,19 @@ TEST(KeywordQueryTest, SortsAsTheWindowsComparatorsStably)
     for (int column = 0; column < 4; ++column) {
         for (const bool ascending : {true, false}) {
             SCOPED_TRACE(column * 2 + ascending);
-            const KeywordComparator comparator = SelectComparator(column, ascending ? 1 : 0);
+            const SortKey windowKey = *SortKeyOfColumn(column);
             CKeywordQuery query;
             query.sort = keys[column];
             query.ascending = ascending;
             const std::vector<std::uint32_t> sorted = SelectKeywords(std::span(keywords), query);
             ASSERT_EQ(sorted.size(), keywords.size());
             for (std::size_t i = 1; i < sorted.size(); ++i) {
-                const int order = comparator(keywords[sorted[i - 1]], keywords[sorted[i]]);
+                const int order = CompareKeywords(keywords[sorted[i - 1]], keywords[sorted[i]],
+                                                  windowKey, ascending);
                 ASSERT_LE(order, 0) << i;
-                if (order == 0) ASSERT_LT(sorted[i - 1], sorted[i]) << i;
+                if (order == 0) {
+                    ASSERT_LT(sorted[i - 1], sorted[i]) << i;
+                }
             }
             for (const std::size_t top : {0u, 1u, 7u, 100u, 2999u, 5000u}) {
                 query.top = top;
@@ -115,6 +118,15 @@ TEST(KeywordQueryTest, SortsAsTheWindowsComparatorsStably)
             }
         }
     }
+}
+
+// A query with the conditions that `set` gives it.
+template <typename Set>
+CKeywordQuery Query(Set set)
+{
+    CKeywordQuery query;
+    set(query);
+    return query;
 }
 
 TEST(KeywordQueryTest, DocumentsKindsStopWordsAndTop)
@@ -131,16 +143,24 @@ TEST(KeywordQueryTest, DocumentsKindsStopWordsAndTop)
         std::vector<std::uint32_t> expected;
     } cases[] = {
         {"everything", {}, {0, 1, 2, 3, 4}},
-        {"min documents", {.minDocuments = 2}, {0, 2, 4}},
-        {"kinds", {.kinds = 1u << 10 | 1u << 1}, {0, 3, 4}},
-        {"stop words", {.stopWords = &stop}, {0, 3, 4}},
-        {"documents descending", {.sort = KeywordSortKey::Documents}, {0, 2, 4, 1, 3}},
+        {"min documents", Query([](auto& q) { q.minDocuments = 2; }), {0, 2, 4}},
+        {"kinds", Query([](auto& q) { q.kinds = 1u << 10 | 1u << 1; }), {0, 3, 4}},
+        {"stop words", Query([&stop](auto& q) { q.stopWords = &stop; }), {0, 3, 4}},
+        {"documents descending",
+         Query([](auto& q) { q.sort = KeywordSortKey::Documents; }),
+         {0, 2, 4, 1, 3}},
         {"documents ascending, top",
-         {.sort = KeywordSortKey::Documents, .ascending = true, .top = 3},
+         Query([](auto& q) {
+             q.sort = KeywordSortKey::Documents;
+             q.ascending = true;
+             q.top = 3;
+         }),
          {1, 3, 2}},
-        {"top without sort", {.top = 2}, {0, 1}},
-        {"top 0", {.top = 0}, {}},
-        {"frequency beyond 32 bits tested as the largest", {.minFrequency = 5}, {0}},
+        {"top without sort", Query([](auto& q) { q.top = 2; }), {0, 1}},
+        {"top 0", Query([](auto& q) { q.top = 0; }), {}},
+        {"frequency beyond 32 bits tested as the largest",
+         Query([](auto& q) { q.minFrequency = 5; }),
+         {0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +171,7 @@ TEST(KeywordQueryTest, DocumentsKindsStopWordsAndTop)
     atMost.maxFrequency = 2147483646;
     EXPECT_TRUE(SelectKeywords(std::span(huge), atMost).empty());
     EXPECT_TRUE(CKeywordQuery().SelectsAll());
-    EXPECT_FALSE(CKeywordQuery{.top = 5}.SelectsAll());
+    EXPECT_FALSE(Query([](auto& q) { q.top = 5; }).SelectsAll());
     EXPECT_TRUE(DefaultAscending(KeywordSortKey::Text));
     EXPECT_TRUE(DefaultAscending(KeywordSortKey::Kind));
     EXPECT_FALSE(DefaultAscending(KeywordSortKey::Frequency));
