@@ -113,6 +113,7 @@ CCorpusCounts::CEntry& CCorpusCounts::Count(std::u16string_view text, std::uint6
 
 void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeywordCount> keywords)
 {
+    if (m_pending.capacity() == 0) m_pending.reserve(kBatchKeywords + 1024);
     for (const CKeywordCount& keyword : keywords) {
         if (m_pendingTexts.size() + keyword.text.size() > std::numeric_limits<std::uint32_t>::max())
             Flush();
@@ -137,7 +138,9 @@ void CCorpusCounts::Flush()
     if (m_table.empty()) Grow();
     const std::size_t mask = m_table.size() - 1;
     // A radix sort on the slot, least significant digit first, kRadixBits at a time.
-    std::vector<CPending> sorted(m_pending.size());
+    // The scratch array stays between batches: a fresh one would be fresh pages every time.
+    std::vector<CPending>& sorted = m_sortScratch;
+    sorted.resize(m_pending.size());
     for (std::size_t shift = 0; (mask >> shift) != 0; shift += kRadixBits) {
         std::vector<std::size_t> starts((std::size_t{1} << kRadixBits) + 1, 0);
         auto digit = [&](const CPending& p) {

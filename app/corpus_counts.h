@@ -108,6 +108,7 @@ private:
     // the table is then walked in one direction instead of at random, which the memory
     // system serves many times faster than one cache miss per keyword.
     std::vector<CPending> m_pending;
+    std::vector<CPending> m_sortScratch;
     std::u16string m_pendingTexts;
     bool m_positionsSorted = true;
 };

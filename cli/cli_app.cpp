@@ -559,12 +559,15 @@ int Analyze(const CCommandLine& commandLine)
         analysedPaths.push_back(files[index].path);
     }
     if (result.analysed.size() != files.size()) result.counts.RenumberDocuments(numbers);
-    const std::vector<CKeywordRow> merged = result.counts.Rows();
-    const std::vector<std::uint32_t> selected =
-        SelectKeywords(std::span<const CKeywordRow>(merged), query);
-    std::vector<CKeywordRow> rows;
-    rows.reserve(selected.size());
-    for (const std::uint32_t index : selected) rows.push_back(merged[index]);
+    std::vector<CKeywordRow> rows = result.counts.Rows();
+    if (!query.SelectsAll()) {
+        const std::vector<std::uint32_t> selected =
+            SelectKeywords(std::span<const CKeywordRow>(rows), query);
+        std::vector<CKeywordRow> shown;
+        shown.reserve(selected.size());
+        for (const std::uint32_t index : selected) shown.push_back(rows[index]);
+        rows = std::move(shown);
+    }
     std::string out;
     if (json) {
         out = BuildCorpusJson(analysedPaths, rows);
