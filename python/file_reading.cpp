@@ -1,0 +1,74 @@
+#include "python/file_reading.h"
+
+#include <utility>
+
+#include "python/read_errors.h"
+#include "python/str_conversion.h"
+#include "text/encoding.h"
+
+namespace py = pybind11;
+using namespace pybind11::literals;
+
+namespace veldane {
+
+CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& errors)
+{
+    CReadOptions options;
+    if (encoding != "auto") {
+        options.encoding = ParseEncodingName(encoding);
+        if (!options.encoding) {
+            throw py::value_error("unknown encoding '" + encoding +
+                                  "': use 'auto', 'utf-8', 'utf-16le', 'utf-16be', 'cp932' "
+                                  "(or 'shift_jis'), 'euc-jp' or 'iso-2022-jp'");
+        }
+    }
+    if (errors == "replace") {
+        options.invalid = InvalidBytes::Replace;
+    } else if (errors != "strict") {
+        throw py::value_error("errors must be 'strict' or 'replace', not '" + errors + "'");
+    }
+    return options;
+}
+
+std::string FileSystemPath(py::handle path)
+{
+    PyObject* bytes = nullptr;
+    if (PyUnicode_FSConverter(path.ptr(), &bytes) == 0) throw py::error_already_set();
+    return std::string(py::reinterpret_steal<py::bytes>(bytes));
+}
+
+void BindFileReading(py::module_& module)
+{
+    module.def(
+        "read_text",
+        [](py::handle path, const std::string& encoding, const std::string& errors) {
+            CReadOptions options = ReadOptionsFrom(encoding, errors);
+            // The text as UTF-16 and then as a str.
+            options.memoryPerUnit = 2 * sizeof(char16_t);
+            const std::string file = FileSystemPath(path);
+            CReadResult result;
+            {
+                py::gil_scoped_release release;
+                result = ReadTextFile(file, options);
+            }
+            if (result.status != ReadStatus::Ok) RaiseReadFailure(result, path);
+            return StrFromUtf16(result.text);
+        },
+        "path"_a, "encoding"_a = "auto", "errors"_a = "strict",
+        R"(The text of a file, read as veldane-cli and the window read it.
+
+path: a str, bytes or path-like object.
+encoding: 'auto' finds it (a byte-order mark, ISO-2022-JP by its escapes, UTF-8, or
+    whichever of CP932 and EUC-JP decodes the bytes); or one of 'utf-8', 'utf-16le',
+    'utf-16be', 'cp932' ('shift_jis'), 'euc-jp', 'iso-2022-jp'.
+errors: 'strict' raises DecodeError at the first invalid byte sequence; 'replace' puts
+    U+FFFD in its place.
+
+A byte-order mark is not part of the text; lone surrogates of UTF-16 files stay in the
+str. Raises OSError (FileNotFoundError, PermissionError, IsADirectoryError, ...) with
+errno and filename when the file cannot be opened or read, DecodeError for invalid bytes,
+ValueError for an unknown encoding or a text of 2**31 UTF-16 code units or more, and
+MemoryError when it would not fit into memory. The file is read without the GIL.)");
+}
+
+}  // namespace veldane

@@ -1,0 +1,388 @@
+#include "python/keyword_view.h"
+
+#include <pybind11/numpy.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "app/keyword_filter.h"
+#include "app/keyword_sort.h"
+#include "python/read_errors.h"
+#include "report/context_listing.h"
+#include "report/kind_names.h"
+
+namespace py = pybind11;
+
+namespace veldane {
+
+namespace {
+
+// The struct sequence types; they live as long as the process, like the module.
+PyTypeObject* keywordType = nullptr;
+PyTypeObject* corpusKeywordType = nullptr;
+
+PyStructSequence_Field keywordFields[] = {
+    {"text", "the keyword's text"},
+    {"kind",
+     "the number of its character class (5 half-width letters, 7 full-width letters, "
+     "9 katakana, 10 kanji, 11 compound, 0 and 1 for runs of brackets and punctuation)"},
+    {"kind_name", "the kind's display name, such as '複合語'; empty for punctuation"},
+    {"length", "its length in UTF-16 code units, as the filters count it"},
+    {"frequency", "how often it occurs"},
+    {"positions",
+     "where it occurs, in text order: indices into the analysed str (code points), "
+     "or UTF-16 code units with units='utf16'; empty without positions"},
+    {nullptr, nullptr},
+};
+
+PyStructSequence_Desc keywordDesc = {
+    "veldane.Keyword",
+    "A distinct keyword of an analysis, a read-only named tuple:\n"
+    "(text, kind, kind_name, length, frequency, positions).",
+    keywordFields,
+    6,
+};
+
+PyStructSequence_Field corpusKeywordFields[] = {
+    {"text", "the keyword's text"},
+    {"kind", "the number of its character class in the first document that has it"},
+    {"kind_name", "the kind's display name; empty for punctuation"},
+    {"length", "its length in UTF-16 code units"},
+    {"frequency", "how often it occurs in all documents together"},
+    {"documents", "the number of documents in which it occurs"},
+    {nullptr, nullptr},
+};
+
+PyStructSequence_Desc corpusKeywordDesc = {
+    "veldane.CorpusKeyword",
+    "A distinct keyword of several documents merged, a read-only named tuple:\n"
+    "(text, kind, kind_name, length, frequency, documents).",
+    corpusKeywordFields,
+    6,
+};
+
+// Kinds with a name are small numbers; others share the empty name.
+constexpr std::int32_t kNamedKinds = 16;
+std::array<PyObject*, kNamedKinds + 1> kindNames{};
+
+PyObject* NewLong(std::int64_t value)
+{
+    PyObject* object = PyLong_FromLongLong(value);
+    if (object == nullptr) throw py::error_already_set();
+    return object;
+}
+
+// The length or frequency limit of a filter as the window's 32-bit value.
+std::int32_t Limit(const std::optional<std::int64_t>& value, const char* name)
+{
+    if (*value < 0 || *value > std::numeric_limits<std::int32_t>::max()) {
+        throw py::value_error(std::string(name) + " must be between 0 and 2147483647");
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+MatchMode ParseMatchMode(const std::string& match)
+{
+    if (match == "partial") return MatchMode::Partial;
+    if (match == "exact") return MatchMode::Exact;
+    if (match == "prefix") return MatchMode::Prefix;
+    if (match == "suffix") return MatchMode::Suffix;
+    throw py::value_error("match must be 'partial', 'exact', 'prefix' or 'suffix', not '" + match +
+                          "'");
+}
+
+// Compares two keywords; returns -1, 0 or 1.
+using KeywordComparator = int (*)(const CKeyword& a, const CKeyword& b);
+
+KeywordComparator ParseSortKey(const std::string& key, bool ascending)
+{
+    // The list's columns in order, each with its descending and ascending comparator.
+    struct CColumn {
+        const char* name;
+        KeywordComparator descending;
+        KeywordComparator ascending;
+    };
+    static constexpr std::array<CColumn, 4> kColumns = {{
+        {"text", CompareTextDescending, CompareTextAscending},
+        {"kind", CompareKindDescending, CompareKindAscending},
+        {"length", CompareLengthDescending, CompareLengthAscending},
+        {"frequency", CompareFrequencyDescending, CompareFrequencyAscending},
+    }};
+    for (const CColumn& column : kColumns) {
+        if (key == column.name) return ascending ? column.ascending : column.descending;
+    }
+    throw py::value_error("key must be 'text', 'kind', 'length' or 'frequency', not '" + key + "'");
+}
+
+// An int64 numpy array of `size` values.
+template <typename Value>
+py::array_t<std::int64_t> Int64Column(std::size_t size, Value value)
+{
+    py::array_t<std::int64_t> column(static_cast<py::ssize_t>(size));
+    std::int64_t* out = column.mutable_data();
+    for (std::size_t i = 0; i < size; ++i) out[i] = value(i);
+    return column;
+}
+
+}  // namespace
+
+void RegisterKeywordTypes(py::module_& module)
+{
+    keywordType = PyStructSequence_NewType(&keywordDesc);
+    corpusKeywordType = PyStructSequence_NewType(&corpusKeywordDesc);
+    if (keywordType == nullptr || corpusKeywordType == nullptr) throw py::error_already_set();
+    module.add_object("Keyword", py::handle(reinterpret_cast<PyObject*>(keywordType)));
+    module.add_object("CorpusKeyword", py::handle(reinterpret_cast<PyObject*>(corpusKeywordType)));
+    for (std::int32_t kind = 0; kind <= kNamedKinds; ++kind) {
+        kindNames[kind] = StrFromUtf16(KindDisplayName(kind)).release().ptr();
+    }
+}
+
+py::object KindNameObject(std::int32_t kind)
+{
+    if (kind >= 0 && kind < kNamedKinds) return py::reinterpret_borrow<py::object>(kindNames[kind]);
+    return py::reinterpret_borrow<py::object>(kindNames[kNamedKinds]);
+}
+
+py::object MakeCorpusKeyword(py::object text, std::int32_t kind, std::size_t length,
+                             std::int64_t frequency, std::int64_t documents)
+{
+    py::object record = py::reinterpret_steal<py::object>(PyStructSequence_New(corpusKeywordType));
+    if (!record) throw py::error_already_set();
+    PyStructSequence_SET_ITEM(record.ptr(), 0, text.release().ptr());
+    PyStructSequence_SET_ITEM(record.ptr(), 1, NewLong(kind));
+    PyStructSequence_SET_ITEM(record.ptr(), 2, KindNameObject(kind).release().ptr());
+    PyStructSequence_SET_ITEM(record.ptr(), 3, NewLong(static_cast<std::int64_t>(length)));
+    PyStructSequence_SET_ITEM(record.ptr(), 4, NewLong(frequency));
+    PyStructSequence_SET_ITEM(record.ptr(), 5, NewLong(documents));
+    return record;
+}
+
+const std::vector<CKeyword>& CAnalysisState::Records()
+{
+    if (m_keepPositions) return m_analysis.Keywords();
+    if (!m_countRecords) {
+        std::vector<CKeyword> records;
+        records.reserve(m_analysis.Counts().size());
+        for (const CKeywordCount& count : m_analysis.Counts())
+            records.emplace_back(count.text, count.kind, count.frequency);
+        m_countRecords = std::move(records);
+    }
+    return *m_countRecords;
+}
+
+void CAnalysisState::MakeKeywords()
+{
+    const std::vector<CKeywordCount>& counts = m_analysis.Counts();
+    const std::vector<CKeyword>* records = m_keepPositions ? &m_analysis.Keywords() : nullptr;
+    py::list keywords(counts.size());
+    for (std::size_t row = 0; row < counts.size(); ++row) {
+        const CKeywordCount& count = counts[row];
+        PyObject* record = PyStructSequence_New(keywordType);
+        if (record == nullptr) throw py::error_already_set();
+        // The list owns the record from here, so that an exception below frees it.
+        PyList_SET_ITEM(keywords.ptr(), static_cast<Py_ssize_t>(row), record);
+        const std::int32_t kind = KindNumber(count.kind);
+        PyStructSequence_SET_ITEM(record, 0, StrFromUtf16(count.text).release().ptr());
+        PyStructSequence_SET_ITEM(record, 1, NewLong(kind));
+        PyStructSequence_SET_ITEM(record, 2, KindNameObject(kind).release().ptr());
+        PyStructSequence_SET_ITEM(record, 3, NewLong(static_cast<std::int64_t>(count.text.size())));
+        PyStructSequence_SET_ITEM(record, 4, NewLong(count.frequency));
+        const std::size_t occurrences = records ? (*records)[row].GetOccurrences().size() : 0;
+        PyObject* positions = PyList_New(static_cast<Py_ssize_t>(occurrences));
+        if (positions == nullptr) throw py::error_already_set();
+        PyStructSequence_SET_ITEM(record, 5, positions);
+        for (std::size_t i = 0; i < occurrences; ++i) {
+            const std::int32_t unit = (*records)[row].GetOccurrences()[i].position;
+            PyList_SET_ITEM(positions, static_cast<Py_ssize_t>(i),
+                            NewLong(static_cast<std::int64_t>(PythonPosition(unit))));
+        }
+    }
+    m_keywords = std::move(keywords);
+    m_keywordsMade = true;
+}
+
+py::object CAnalysisState::Keyword(std::size_t row)
+{
+    if (!m_keywordsMade) MakeKeywords();
+    return m_keywords[row];
+}
+
+py::object CAnalysisState::TextOf(std::size_t row)
+{
+    if (m_keywordsMade) {
+        return py::reinterpret_borrow<py::object>(
+            PyStructSequence_GET_ITEM(m_keywords[row].ptr(), 0));
+    }
+    return StrFromUtf16(m_analysis.Counts()[row].text);
+}
+
+py::object CAnalysisState::Segmented()
+{
+    if (!m_segmented) m_segmented = StrFromUtf16(m_analysis.SegmentedText());
+    return m_segmented;
+}
+
+std::u16string_view CAnalysisState::ContextText()
+{
+    return m_analysis.SourceText();
+}
+
+std::vector<std::uint32_t> CKeywordView::AllRows() const
+{
+    if (m_rows) return *m_rows;
+    std::vector<std::uint32_t> rows(m_state->Size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint32_t>(i);
+    return rows;
+}
+
+py::list CKeywordView::Keywords() const
+{
+    const std::size_t size = Size();
+    py::list keywords(size);
+    for (std::size_t row = 0; row < size; ++row) {
+        PyList_SET_ITEM(keywords.ptr(), static_cast<Py_ssize_t>(row),
+                        m_state->Keyword(ListRow(row)).release().ptr());
+    }
+    return keywords;
+}
+
+py::object CKeywordView::Item(py::handle index) const
+{
+    if (PySlice_Check(index.ptr())) return Keywords()[index];
+    const auto size = static_cast<py::ssize_t>(Size());
+    py::ssize_t row = index.cast<py::ssize_t>();
+    if (row < 0) row += size;
+    if (row < 0 || row >= size) throw py::index_error("keyword index out of range");
+    return m_state->Keyword(ListRow(static_cast<std::size_t>(row)));
+}
+
+py::object CKeywordView::ToPandas() const
+{
+    py::object pandas = py::module_::import("pandas");
+    const std::size_t size = Size();
+    const std::vector<CKeywordCount>& counts = m_state->Analysis().Counts();
+    auto count = [&](std::size_t row) -> const CKeywordCount& { return counts[ListRow(row)]; };
+    py::list texts(size);
+    py::list kindNames(size);
+    for (std::size_t row = 0; row < size; ++row) {
+        PyList_SET_ITEM(texts.ptr(), static_cast<Py_ssize_t>(row),
+                        m_state->TextOf(ListRow(row)).release().ptr());
+        PyList_SET_ITEM(kindNames.ptr(), static_cast<Py_ssize_t>(row),
+                        KindNameObject(KindNumber(count(row).kind)).release().ptr());
+    }
+    py::dict columns;
+    columns["text"] = texts;
+    columns["kind"] =
+        Int64Column(size, [&](std::size_t row) { return KindNumber(count(row).kind); });
+    columns["kind_name"] = kindNames;
+    columns["length"] = Int64Column(
+        size, [&](std::size_t row) { return static_cast<std::int64_t>(count(row).text.size()); });
+    columns["frequency"] = Int64Column(size, [&](std::size_t row) { return count(row).frequency; });
+    return pandas.attr("DataFrame")(columns);
+}
+
+CKeywordView CKeywordView::Filter(const CViewFilter& filter) const
+{
+    const MatchMode mode = ParseMatchMode(filter.match);
+    // Each limit is one of the window's conditions: a minimum or a maximum of its value.
+    struct CCondition {
+        int condition = kConditionNone;
+        std::int32_t value = 0;
+    };
+    auto condition = [](const std::optional<std::int64_t>& limit, int kind, const char* name) {
+        return limit ? CCondition{kind, Limit(limit, name)} : CCondition{};
+    };
+    const CCondition minLength = condition(filter.minLength, kConditionMinimum, "min_length");
+    const CCondition maxLength = condition(filter.maxLength, kConditionMaximum, "max_length");
+    const CCondition minFrequency =
+        condition(filter.minFrequency, kConditionMinimum, "min_frequency");
+    const CCondition maxFrequency =
+        condition(filter.maxFrequency, kConditionMaximum, "max_frequency");
+    const std::vector<CKeyword>& records = m_state->Records();
+    std::vector<std::uint32_t> rows;
+    for (std::size_t row = 0; row < Size(); ++row) {
+        const CKeyword& keyword = records[ListRow(row)];
+        if (MatchesSearch(keyword.GetText(), filter.search, mode) &&
+            PassesLengthCondition(keyword.GetLength(), minLength.condition, minLength.value) &&
+            PassesLengthCondition(keyword.GetLength(), maxLength.condition, maxLength.value) &&
+            PassesFrequencyCondition(keyword.GetFrequency(), minFrequency.condition,
+                                     minFrequency.value) &&
+            PassesFrequencyCondition(keyword.GetFrequency(), maxFrequency.condition,
+                                     maxFrequency.value)) {
+            rows.push_back(static_cast<std::uint32_t>(ListRow(row)));
+        }
+    }
+    return CKeywordView(m_state, std::move(rows));
+}
+
+CKeywordView CKeywordView::SortBy(const std::string& key, std::optional<bool> ascending) const
+{
+    const KeywordComparator compare = ParseSortKey(key, ascending.value_or(false));
+    const std::vector<CKeyword>& records = m_state->Records();
+    std::vector<std::uint32_t> rows = AllRows();
+    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return compare(records[a], records[b]) < 0;
+    });
+    return CKeywordView(m_state, std::move(rows));
+}
+
+CAnalysisView AnalyzeStr(py::handle text, bool positions, const std::string& units, bool segmented)
+{
+    RequireStr(text, "text");
+    if (units != "codepoints" && units != "utf16") {
+        throw py::value_error("units must be 'codepoints' or 'utf16', not '" + units + "'");
+    }
+    const bool utf16Units = units == "utf16";
+    auto state = std::make_shared<CAnalysisState>(py::reinterpret_borrow<py::object>(text),
+                                                  positions, utf16Units);
+    const CStrStorage storage = StorageOfStr(text.ptr());
+    {
+        py::gil_scoped_release release;
+        const std::size_t length = Utf16Length(storage);
+        CheckAnalysable(length);
+        if (positions && !utf16Units) state->Index() = CCodePointIndex::Of(storage, length);
+        const CAnalysisOptions options{.keepOccurrences = positions,
+                                       .makeSegmentedText = segmented};
+        state->Analysis() = AnalyzeText(Utf16FromStr(storage, length), options);
+    }
+    return CAnalysisView(std::move(state));
+}
+
+py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t width)
+{
+    if (!state.KeepsPositions()) {
+        throw py::value_error("kwic needs an analysis made with positions=True");
+    }
+    if (width > kContextWidth) {
+        throw py::value_error("width must be at most " + std::to_string(kContextWidth));
+    }
+    py::handle text = keyword;
+    if (PyObject_TypeCheck(keyword.ptr(), keywordType)) {
+        text = PyStructSequence_GET_ITEM(keyword.ptr(), 0);
+    }
+    const std::u16string wanted = Utf16FromObject(text, "keyword");
+    const std::vector<CKeyword>& records = state.Records();
+    const auto found = std::find_if(records.begin(), records.end(), [&](const CKeyword& k) {
+        return std::u16string_view(k.GetText()) == wanted;
+    });
+    py::list lines;
+    if (found == records.end()) return lines;
+    const CContextListing listing =
+        BuildContextListing(state.ContextText(), found->GetOccurrences(), found->GetLength());
+    const std::u16string_view all = listing.text;
+    std::size_t lineStart = 0;
+    for (const std::size_t highlight : listing.highlightStarts) {
+        const std::size_t lineEnd = all.find(u'\n', lineStart);
+        // The line holds kContextWidth units before the keyword; keep `width` of them and as
+        // many after it.
+        const std::size_t from = lineStart + (kContextWidth - width);
+        const std::size_t to = std::min(lineEnd, highlight + found->GetLength() + width);
+        lines.append(StrFromUtf16(all.substr(from, to > from ? to - from : 0)));
+        lineStart = lineEnd + 1;
+    }
+    return lines;
+}
+
+}  // namespace veldane

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/keyword_analyzer.h"
+#include "python/str_conversion.h"
+
+namespace veldane {
+
+// Creates the record types veldane.Keyword and veldane.CorpusKeyword (struct sequences: named,
+// read-only, tuple-like and picklable) in `module`. Called once, when the module loads.
+void RegisterKeywordTypes(pybind11::module_& module);
+
+// The kind's display name (report/kind_names.h) as a str, one object per kind.
+pybind11::object KindNameObject(std::int32_t kind);
+
+// A CorpusKeyword record: text, kind, kind_name, length (UTF-16 code units), frequency,
+// documents.
+pybind11::object MakeCorpusKeyword(pybind11::object text, std::int32_t kind, std::size_t length,
+                                   std::int64_t frequency, std::int64_t documents);
+
+// One analysis made by veldane.analyze and what Python made of it so far. Shared by the
+// Analysis and every view of it, as the views point at its records.
+class CAnalysisState {
+public:
+    CAnalysisState(pybind11::object text, bool keepPositions, bool utf16Units)
+        : m_text(std::move(text)), m_keepPositions(keepPositions), m_utf16Units(utf16Units)
+    {
+    }
+
+    CAnalysis& Analysis() noexcept { return m_analysis; }
+    CCodePointIndex& Index() noexcept { return m_index; }
+    const pybind11::object& Text() const noexcept { return m_text; }
+    bool KeepsPositions() const noexcept { return m_keepPositions; }
+    bool Utf16Units() const noexcept { return m_utf16Units; }
+
+    // The keyword records in list order: the analysis's own, or, when it kept no occurrences,
+    // records without occurrences made once from its counts.
+    const std::vector<CKeyword>& Records();
+    std::size_t Size() const noexcept { return m_analysis.Counts().size(); }
+    // The Keyword object of list row `row`; all of them are made at the first call, the
+    // positions converted in one pass.
+    pybind11::object Keyword(std::size_t row);
+    // The keyword's text of list row `row` as a str, made once.
+    pybind11::object TextOf(std::size_t row);
+    // The segmented text as a str, made once.
+    pybind11::object Segmented();
+    // A position of the analysis in the units asked for: UTF-16 code units, or code points of
+    // the analysed str.
+    std::size_t PythonPosition(std::int32_t unit) const noexcept
+    {
+        return m_utf16Units ? static_cast<std::size_t>(unit) : m_index.CodePointOf(unit);
+    }
+    // The source text, which the keyword-in-context listing reads.
+    std::u16string_view ContextText();
+
+private:
+    void MakeKeywords();
+
+    pybind11::object m_text;  // the str analysed
+    bool m_keepPositions;
+    bool m_utf16Units;
+    CAnalysis m_analysis;
+    CCodePointIndex m_index;
+    std::optional<std::vector<CKeyword>> m_countRecords;
+    pybind11::list m_keywords;  // empty until MakeKeywords
+    bool m_keywordsMade = false;
+    pybind11::object m_segmented;
+};
+
+// The filter of a view: the window's tests (app/keyword_filter.h), each limit optional.
+struct CViewFilter {
+    std::u16string search;
+    std::string match = "partial";  // partial, exact, prefix or suffix
+    std::optional<std::int64_t> minLength, maxLength, minFrequency, maxFrequency;
+};
+
+// Keywords of one analysis in a row order: all of them in the analyzer's order (an Analysis),
+// or the rows that a filter let pass, or rows sorted by a column.
+class CKeywordView {
+public:
+    explicit CKeywordView(std::shared_ptr<CAnalysisState> state,
+                          std::optional<std::vector<std::uint32_t>> rows = std::nullopt)
+        : m_state(std::move(state)), m_rows(std::move(rows))
+    {
+    }
+
+    const std::shared_ptr<CAnalysisState>& State() const noexcept { return m_state; }
+    std::size_t Size() const noexcept { return m_rows ? m_rows->size() : m_state->Size(); }
+    // The list row of view row `row`.
+    std::size_t ListRow(std::size_t row) const noexcept { return m_rows ? (*m_rows)[row] : row; }
+
+    // The Keyword objects of the rows, as a new list.
+    pybind11::list Keywords() const;
+    // The Keyword of `index` (negative from the end), or a list for a slice.
+    pybind11::object Item(pybind11::handle index) const;
+    // A pandas.DataFrame with the columns text, kind, kind_name, length, frequency.
+    pybind11::object ToPandas() const;
+    // The rows that pass `filter`, in this view's order. ValueError for an unknown match mode
+    // or a limit outside 0 to 2^31 - 1.
+    CKeywordView Filter(const CViewFilter& filter) const;
+    // The rows sorted by `key` (text, kind, length or frequency) by the list's comparators
+    // (app/keyword_sort.h); rows with equal keys keep their order. Descending when `ascending`
+    // is empty, as the window's first click on a heading. ValueError for an unknown key.
+    CKeywordView SortBy(const std::string& key, std::optional<bool> ascending) const;
+
+private:
+    std::vector<std::uint32_t> AllRows() const;
+
+    std::shared_ptr<CAnalysisState> m_state;
+    std::optional<std::vector<std::uint32_t>> m_rows;  // empty: every row in list order
+};
+
+// What veldane.analyze returns: the view of every keyword, and the analysis itself.
+class CAnalysisView : public CKeywordView {
+public:
+    using CKeywordView::CKeywordView;
+};
+
+// Analyses the str `text` as veldane.analyze documents it; the engine runs without the GIL.
+CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::string& units,
+                         bool segmented);
+
+// The keyword-in-context lines of `keyword` (a str or a Keyword) in the analysis of `state`:
+// report/context_listing.h's lines cut to `width` code units of context on each side. Empty
+// when the analysis has no such keyword. ValueError when the analysis kept no positions or
+// `width` is above the listing's width.
+pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width);
+
+}  // namespace veldane

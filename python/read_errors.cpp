@@ -1,0 +1,115 @@
+#include "python/read_errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "app/memory_check.h"
+#include "text/encoding.h"
+
+namespace py = pybind11;
+
+namespace veldane {
+
+namespace {
+
+PyObject* decodeErrorType = nullptr;
+
+// Raised in C++ where a MemoryError with a message of its own is meant (std::bad_alloc, which
+// pybind11 also makes a MemoryError, carries none).
+class CMemoryRefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The path as messages show it, in UTF-8: os.fsdecode of str, bytes or path-like objects, with
+// bytes that do not decode written as escapes.
+std::string PathText(py::handle path)
+{
+    py::object text = py::module_::import("os").attr("fsdecode")(path);
+    return text.attr("encode")("utf-8", "backslashreplace").cast<std::string>();
+}
+
+[[noreturn]] void RaiseOsError(int error, py::handle path)
+{
+    // OSError(errno, strerror, filename) gives the subclass that the errno names.
+    py::object exception =
+        py::reinterpret_borrow<py::object>(PyExc_OSError)(error, std::strerror(error), path);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+    throw py::error_already_set();
+}
+
+[[noreturn]] void RaiseDecodeError(const CReadResult& result, py::handle path)
+{
+    const std::string detail = result.status == ReadStatus::NotUtf16Le
+                                   ? std::string("not UTF-16LE with its byte-order mark")
+                                   : result.detail;
+    py::object type = py::reinterpret_borrow<py::object>(decodeErrorType);
+    py::object exception = type(PathText(path) + ": " + detail);
+    exception.attr("encoding") = py::str(std::string(EncodingName(result.encoding)));
+    exception.attr("offset") = result.offset;
+    exception.attr("line") = result.line;
+    exception.attr("column") = result.column;
+    exception.attr("filename") = path;
+    PyErr_SetObject(decodeErrorType, exception.ptr());
+    throw py::error_already_set();
+}
+
+}  // namespace
+
+void RegisterReadErrors(py::module_& module)
+{
+    decodeErrorType = PyErr_NewExceptionWithDoc(
+        "veldane.DecodeError",
+        "The bytes of a file are not valid in the encoding it is read as.\n\n"
+        "A ValueError with the attributes encoding (the name of the encoding that refused the\n"
+        "bytes, such as 'utf-8' or 'cp932'), offset (the byte offset of the first refused\n"
+        "sequence, from the first byte of the file, a byte-order mark included), line and\n"
+        "column (where it stands in the text decoded before it, both from 1, the column in\n"
+        "characters) and filename.",
+        PyExc_ValueError, nullptr);
+    if (decodeErrorType == nullptr) throw py::error_already_set();
+    module.add_object("DecodeError", py::handle(decodeErrorType));
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) std::rethrow_exception(thrown);
+        } catch (const CMemoryRefusal& refusal) {
+            PyErr_SetString(PyExc_MemoryError, refusal.what());
+        }
+    });
+}
+
+void RaiseReadFailure(const CReadResult& result, py::handle path)
+{
+    switch (result.status) {
+        case ReadStatus::CannotOpen:
+        case ReadStatus::ReadError:
+            RaiseOsError(result.error != 0 ? result.error : EIO, path);
+        case ReadStatus::NotUtf16Le:
+        case ReadStatus::InvalidText:
+            RaiseDecodeError(result, path);
+        case ReadStatus::TooLong:
+            throw py::value_error(PathText(path) +
+                                  ": text too long: more than 2147483647 UTF-16 code units");
+        case ReadStatus::OutOfMemory:
+            throw CMemoryRefusal(PathText(path) + ": not enough memory to read and analyse it");
+        case ReadStatus::Ok:
+            break;
+    }
+    throw std::logic_error("RaiseReadFailure called for a successful read");
+}
+
+void CheckAnalysable(std::size_t units)
+{
+    if (units > kMaxTextUnits) {
+        throw py::value_error("text too long: " + std::to_string(units) +
+                              " UTF-16 code units, at most 2147483647 can be analysed");
+    }
+    if (!EnoughMemoryToAnalyze(units)) {
+        throw CMemoryRefusal("not enough memory to analyse a text of " + std::to_string(units) +
+                             " UTF-16 code units");
+    }
+}
+
+}  // namespace veldane

@@ -1,0 +1,35 @@
+"""The keywords of Japanese text: words, compounds and short phrases, with their kind, length,
+frequency and positions, from the engine of veldane-cli and the Veldane window.
+
+    >>> import veldane
+    >>> analysis = veldane.analyze("東京タワーは高い。東京タワーの近くに店がある。")
+    >>> analysis[0]
+    veldane.Keyword(text='東京タワー', kind=11, kind_name='複合語', length=5, frequency=2, positions=[0, 9])
+
+veldane.dask counts the keywords of many files on a Dask cluster.
+"""
+
+from ._veldane import (
+    Analysis,
+    CorpusKeyword,
+    DecodeError,
+    Keyword,
+    KeywordView,
+    __version__,
+    analyze,
+    kind_name,
+    kwic,
+    read_text,
+)
+
+__all__ = [
+    "Analysis",
+    "CorpusKeyword",
+    "DecodeError",
+    "Keyword",
+    "KeywordView",
+    "analyze",
+    "kind_name",
+    "kwic",
+    "read_text",
+]

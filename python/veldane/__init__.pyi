@@ -1,0 +1,23 @@
+# Type stubs of the package veldane: what __init__.py takes from the compiled part.
+from ._veldane import Analysis as Analysis
+from ._veldane import CorpusKeyword as CorpusKeyword
+from ._veldane import DecodeError as DecodeError
+from ._veldane import Keyword as Keyword
+from ._veldane import KeywordView as KeywordView
+from ._veldane import __version__ as __version__
+from ._veldane import analyze as analyze
+from ._veldane import kind_name as kind_name
+from ._veldane import kwic as kwic
+from ._veldane import read_text as read_text
+
+__all__ = [
+    "Analysis",
+    "CorpusKeyword",
+    "DecodeError",
+    "Keyword",
+    "KeywordView",
+    "analyze",
+    "kind_name",
+    "kwic",
+    "read_text",
+]
