@@ -218,6 +218,19 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
     other = CCorpusCounts(other.m_keepPositions);
 }
 
+void CCorpusCounts::AddRows(std::uint32_t firstDocument, std::span<const CKeywordRow> rows)
+{
+    Flush();
+    // The counts end with at least as many keywords as the larger side has; the rows of
+    // partial counts share most of their texts, so more room is not made before it is needed.
+    while (10 * (std::max(m_size, rows.size()) + 1) > 7 * m_table.size()) Grow();
+    for (const CKeywordRow& row : rows) {
+        CEntry& entry = Count(row.text, TextHash(row.text), row.kind, row.frequency, firstDocument);
+        // Count took the row for one document.
+        entry.documents += static_cast<std::uint32_t>(row.documents - 1);
+    }
+}
+
 void CCorpusCounts::RenumberDocuments(std::span<const std::uint32_t> numbers)
 {
     Flush();

@@ -44,6 +44,14 @@ public:
     // The number of distinct keywords (after counting what waits in the batch).
     std::size_t Size();
 
+    // Adds rows of other counts (their Rows, or what was saved of them), whose documents were
+    // not added to these counts and are numbered from `firstDocument` on, in a range that no
+    // other counts merged with these overlap; each row's kind is taken as that of document
+    // `firstDocument`. Counts merged this way keep the kind of the first document that has the
+    // keyword, as Merge does: partial counts can travel between processes as their rows.
+    // Counts that keep positions get none for these rows.
+    void AddRows(std::uint32_t firstDocument, std::span<const CKeywordRow> rows);
+
     // Renumbers the documents by `numbers` (old number -> new number, in the same order, so
     // increasing): for leaving out documents that were counted but not kept, such as a file that
     // failed after others were read. Old numbers outside `numbers` are left as they are.

@@ -277,5 +277,80 @@ TEST(CorpusCountsTest, KindComesFromTheFirstDocument)
     EXPECT_EQ(ab->documents, 3);
 }
 
+// Partial counts of ranges of documents, passed on as their rows and added in any order, at any
+// depth (ranges of ranges), give the counts of adding every document to one, kinds included.
+TEST(CorpusCountsTest, RowsOfDocumentRangesAddUpToTheWholeCounts)
+{
+    std::vector<std::u16string> texts = RandomTexts(7, 24);
+    // "システム" is katakana alone and a compound before a particle: its kind must be the first
+    // document's wherever the ranges are cut.
+    texts.insert(texts.begin() + 5, u"システムを。");
+    texts.insert(texts.begin() + 9, u"システム。");
+    texts.insert(texts.begin() + 17, u"システムを。");
+    std::vector<CAnalysis> analyses;
+    for (const std::u16string& text : texts)
+        analyses.push_back(AnalyzeText(text, {.keepOccurrences = false}));
+    auto countRange = [&](std::size_t from, std::size_t to) {
+        CCorpusCounts counts;
+        for (std::size_t i = from; i < to; ++i)
+            counts.AddDocument(static_cast<std::uint32_t>(i),
+                               std::span<const CKeywordCount>(analyses[i].Counts()));
+        return counts;
+    };
+    CCorpusCounts whole = countRange(0, texts.size());
+    const std::vector<CKeywordRow> expected = whole.Rows();
+    const auto kind =
+        std::ranges::find(expected, std::u16string_view(u"システム"), &CKeywordRow::text);
+    ASSERT_NE(kind, expected.end());
+    EXPECT_EQ(kind->kind, CharClass::Compound);
+
+    struct CCase {
+        const char* name;
+        std::vector<std::size_t> cuts;  // range starts after 0
+        std::size_t groupSize;          // ranges merged into one before the last step
+    };
+    const CCase cases[] = {
+        {"one range", {}, 1},
+        {"two ranges", {6}, 1},
+        {"every document", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 1},
+        {"uneven ranges", {5, 9, 10, 17, 20}, 1},
+        {"ranges of ranges", {3, 5, 9, 12, 17, 18, 22}, 3},
+    };
+    std::mt19937 random(11);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> starts = {0};
+        starts.insert(starts.end(), c.cuts.begin(), c.cuts.end());
+        // The ranges' counts, then groups of ranges added up as rows at their first start.
+        struct CPart {
+            std::uint32_t start;
+            CCorpusCounts counts;
+        };
+        std::vector<CPart> parts;
+        for (std::size_t r = 0; r < starts.size(); ++r) {
+            const std::size_t end = r + 1 < starts.size() ? starts[r + 1] : texts.size();
+            parts.push_back({static_cast<std::uint32_t>(starts[r]), countRange(starts[r], end)});
+        }
+        std::vector<CPart> groups;
+        for (std::size_t g = 0; g < parts.size(); g += c.groupSize) {
+            CPart group{parts[g].start, CCorpusCounts()};
+            for (std::size_t p = g; p < std::min(parts.size(), g + c.groupSize); ++p)
+                group.counts.AddRows(parts[p].start, parts[p].counts.Rows());
+            groups.push_back(std::move(group));
+        }
+        std::shuffle(groups.begin(), groups.end(), random);
+        CCorpusCounts merged;
+        for (CPart& group : groups) merged.AddRows(group.start, group.counts.Rows());
+        const std::vector<CKeywordRow> rows = merged.Rows();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].text, expected[i].text);
+            EXPECT_EQ(rows[i].kind, expected[i].kind);
+            EXPECT_EQ(rows[i].frequency, expected[i].frequency);
+            EXPECT_EQ(rows[i].documents, expected[i].documents);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veldane
