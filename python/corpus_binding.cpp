@@ -1,12 +1,343 @@
 #include "python/corpus_binding.h"
 
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/corpus_counts.h"
+#include "app/corpus_run.h"
+#include "engine/keyword_analyzer.h"
+#include "python/file_reading.h"
+#include "python/keyword_view.h"
+#include "python/read_errors.h"
+#include "python/str_conversion.h"
+
 namespace py = pybind11;
+using namespace pybind11::literals;
 
 namespace veldane {
 
+namespace {
+
+// The merged keyword counts of documents numbered from 0, as Python holds them. Immutable once
+// made: merging makes new counts.
+class CPythonCorpus {
+public:
+    CPythonCorpus() = default;
+    CPythonCorpus(CCorpusCounts counts, std::size_t documents)
+        : m_counts(std::move(counts)), m_documents(documents)
+    {
+    }
+
+    std::size_t Documents() const noexcept { return m_documents; }
+    std::size_t Size() const noexcept { return m_counts.Size(); }
+
+    // The merged rows in the counting's order, made once.
+    const std::vector<CKeywordRow>& Rows()
+    {
+        if (!m_rows) m_rows = m_counts.Rows();
+        return *m_rows;
+    }
+
+    // The CorpusKeyword records of the rows, made once.
+    const py::list& Keywords()
+    {
+        if (!m_keywordsMade) {
+            const std::vector<CKeywordRow>& rows = Rows();
+            py::list keywords(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const CKeywordRow& row = rows[i];
+                PyList_SET_ITEM(keywords.ptr(), static_cast<Py_ssize_t>(i),
+                                MakeCorpusKeyword(StrFromUtf16(row.text), KindNumber(row.kind),
+                                                  row.text.size(), row.frequency, row.documents)
+                                    .release()
+                                    .ptr());
+            }
+            m_keywords = std::move(keywords);
+            m_keywordsMade = true;
+        }
+        return m_keywords;
+    }
+
+    // The columns are made from the rows, without CorpusKeyword records unless they exist.
+    py::object ToPandas()
+    {
+        py::object pandas = py::module_::import("pandas");
+        const std::vector<CKeywordRow>& rows = Rows();
+        const std::size_t size = rows.size();
+        py::list texts(size);
+        py::list kindNames(size);
+        py::array_t<std::int64_t> kinds(static_cast<py::ssize_t>(size));
+        py::array_t<std::int64_t> lengths(static_cast<py::ssize_t>(size));
+        py::array_t<std::int64_t> frequencies(static_cast<py::ssize_t>(size));
+        py::array_t<std::int64_t> documents(static_cast<py::ssize_t>(size));
+        std::int64_t* kindOut = kinds.mutable_data();
+        std::int64_t* lengthOut = lengths.mutable_data();
+        std::int64_t* frequencyOut = frequencies.mutable_data();
+        std::int64_t* documentsOut = documents.mutable_data();
+        for (std::size_t i = 0; i < size; ++i) {
+            const CKeywordRow& row = rows[i];
+            py::object text =
+                m_keywordsMade
+                    ? py::reinterpret_borrow<py::object>(PyStructSequence_GET_ITEM(
+                          PyList_GET_ITEM(m_keywords.ptr(), static_cast<Py_ssize_t>(i)), 0))
+                    : StrFromUtf16(row.text);
+            PyList_SET_ITEM(texts.ptr(), static_cast<Py_ssize_t>(i), text.release().ptr());
+            PyList_SET_ITEM(kindNames.ptr(), static_cast<Py_ssize_t>(i),
+                            KindNameObject(KindNumber(row.kind)).release().ptr());
+            kindOut[i] = KindNumber(row.kind);
+            lengthOut[i] = static_cast<std::int64_t>(row.text.size());
+            frequencyOut[i] = row.frequency;
+            documentsOut[i] = row.documents;
+        }
+        py::dict columns;
+        columns["text"] = texts;
+        columns["kind"] = kinds;
+        columns["kind_name"] = kindNames;
+        columns["length"] = lengths;
+        columns["frequency"] = frequencies;
+        columns["documents"] = documents;
+        return pandas.attr("DataFrame")(columns);
+    }
+
+    // The counts as one bytes object for pickle: the number of rows, then per row its length,
+    // kind, frequency and documents, then the texts, all in the machine's byte order (pickles
+    // go between the workers of one cluster); with the number of documents beside it.
+    py::tuple State()
+    {
+        const std::vector<CKeywordRow>& rows = Rows();
+        std::size_t units = 0;
+        for (const CKeywordRow& row : rows) units += row.text.size();
+        const std::size_t size =
+            sizeof(std::uint64_t) + rows.size() * kFieldBytes + units * sizeof(char16_t);
+        py::bytes state = py::reinterpret_steal<py::bytes>(
+            PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
+        if (!state) throw py::error_already_set();
+        char* out = PyBytes_AS_STRING(state.ptr());
+        out = Put(out, static_cast<std::uint64_t>(rows.size()));
+        for (const CKeywordRow& row : rows) {
+            out = Put(out, static_cast<std::uint32_t>(row.text.size()));
+            out = Put(out, KindNumber(row.kind));
+            out = Put(out, row.frequency);
+            out = Put(out, row.documents);
+        }
+        for (const CKeywordRow& row : rows) {
+            std::memcpy(out, row.text.data(), row.text.size() * sizeof(char16_t));
+            out += row.text.size() * sizeof(char16_t);
+        }
+        return py::make_tuple(m_documents, state);
+    }
+
+    static CPythonCorpus FromState(const py::tuple& state)
+    {
+        auto refuse = [] { return py::value_error("not the state of a veldane.Corpus"); };
+        if (state.size() != 2 || !PyBytes_Check(state[1].ptr())) throw refuse();
+        const auto documents = state[0].cast<std::size_t>();
+        const py::bytes data = state[1];
+        const char* in = PyBytes_AS_STRING(data.ptr());
+        const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(data.ptr()));
+        std::uint64_t count = 0;
+        if (size < sizeof count) throw refuse();
+        in = Get(in, count);
+        if (count > (size - sizeof count) / kFieldBytes) throw refuse();
+        // The texts are read where they are, as code units: the bytes object's data is
+        // aligned, the texts begin at an even offset, and the object outlives AddRows.
+        const char* text = in + count * kFieldBytes;
+        const char* end = PyBytes_AS_STRING(data.ptr()) + size;
+        std::vector<CKeywordRow> rows(count);
+        for (CKeywordRow& row : rows) {
+            std::uint32_t length = 0;
+            std::int32_t kind = 0;
+            in = Get(in, length);
+            in = Get(in, kind);
+            in = Get(in, row.frequency);
+            in = Get(in, row.documents);
+            if (length > static_cast<std::size_t>(end - text) / sizeof(char16_t) ||
+                row.documents < 1) {
+                throw refuse();
+            }
+            row.text = std::u16string_view(reinterpret_cast<const char16_t*>(text), length);
+            row.kind = static_cast<CharClass>(kind);
+            text += length * sizeof(char16_t);
+        }
+        CCorpusCounts counts;
+        counts.AddRows(0, rows);
+        return CPythonCorpus(std::move(counts), documents);
+    }
+
+private:
+    static constexpr std::size_t kFieldBytes = 4 + 4 + 8 + 8;
+
+    template <typename Value>
+    static char* Put(char* out, Value value) noexcept
+    {
+        std::memcpy(out, &value, sizeof value);
+        return out + sizeof value;
+    }
+    template <typename Value>
+    static const char* Get(const char* in, Value& value) noexcept
+    {
+        std::memcpy(&value, in, sizeof value);
+        return in + sizeof value;
+    }
+
+    CCorpusCounts m_counts;
+    std::size_t m_documents = 0;
+    std::optional<std::vector<CKeywordRow>> m_rows;
+    py::list m_keywords;
+    bool m_keywordsMade = false;
+};
+
+unsigned JobCount(std::optional<unsigned> jobs)
+{
+    if (jobs) {
+        if (*jobs == 0) throw py::value_error("jobs must be at least 1");
+        return *jobs;
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+CPythonCorpus AnalyzeFiles(py::iterable paths, const std::string& encoding,
+                           const std::string& errors, std::optional<std::string> normalize,
+                           std::optional<unsigned> jobs)
+{
+    CCorpusRunOptions options;
+    options.read = ReadOptionsFrom(encoding, errors);
+    if (normalize && *normalize != "nfkc") {
+        throw py::value_error("normalize must be None or 'nfkc', not '" + *normalize + "'");
+    }
+    options.normalizeNfkc = normalize.has_value();
+    options.jobs = JobCount(jobs);
+    std::vector<py::object> given;
+    std::vector<CCorpusFile> files;
+    for (py::handle path : paths) {
+        CCorpusFile file;
+        file.path = FileSystemPath(path);
+        // "-" is a file of that name here, not standard input as on veldane-cli's line.
+        if (file.path == "-") file.path = "./-";
+        files.push_back(std::move(file));
+        given.push_back(py::reinterpret_borrow<py::object>(path));
+    }
+    std::optional<std::pair<std::size_t, CReadResult>> failure;
+    CCorpusResult result;
+    {
+        py::gil_scoped_release release;
+        result = AnalyzeCorpus(files, options, [&](std::size_t index, const CReadResult& read) {
+            if (read.status == ReadStatus::Ok) return true;
+            failure.emplace(index, read);
+            return false;
+        });
+    }
+    if (failure) RaiseReadFailure(failure->second, given[failure->first]);
+    return CPythonCorpus(std::move(result.counts), files.size());
+}
+
+CPythonCorpus AnalyzeTexts(py::iterable texts)
+{
+    CCorpusCounts counts;
+    std::uint32_t document = 0;
+    const CAnalysisOptions options{.keepOccurrences = false, .makeSegmentedText = false};
+    for (py::handle text : texts) {
+        RequireStr(text, "every text");
+        const CStrStorage storage = StorageOfStr(text.ptr());
+        py::gil_scoped_release release;
+        const std::size_t length = Utf16Length(storage);
+        CheckAnalysable(length);
+        const CAnalysis analysis = AnalyzeText(Utf16FromStr(storage, length), options);
+        counts.AddDocument(document++, std::span<const CKeywordCount>(analysis.Counts()));
+    }
+    return CPythonCorpus(std::move(counts), document);
+}
+
+CPythonCorpus MergeCorpora(py::iterable corpora)
+{
+    CCorpusCounts counts;
+    std::size_t documents = 0;
+    for (py::handle item : corpora) {
+        CPythonCorpus& corpus = item.cast<CPythonCorpus&>();
+        counts.AddRows(static_cast<std::uint32_t>(documents), corpus.Rows());
+        documents += corpus.Documents();
+    }
+    return CPythonCorpus(std::move(counts), documents);
+}
+
+}  // namespace
+
 void BindCorpus(py::module_& module)
 {
-    static_cast<void>(module);
+    py::class_<CPythonCorpus>(module, "Corpus", R"(The merged keyword counts of several documents.
+
+For each distinct keyword: its frequency summed over the documents, the number of documents
+in which it occurs, and its kind in the first document that has it; in the order that the
+counting gives to the merged texts, as `veldane-cli analyze --documents` lists them. len() is
+the number of keywords; indexing and iteration give CorpusKeyword records. Picklable, so that
+partial counts travel between processes (veldane.dask).)")
+        .def("__len__", &CPythonCorpus::Size, "The number of distinct keywords.")
+        .def(
+            "__getitem__",
+            [](CPythonCorpus& self, py::handle index) -> py::object {
+                return self.Keywords()[index];
+            },
+            "index"_a,
+            "The CorpusKeyword at an index (negative from the end), or a list for a slice.")
+        .def(
+            "__iter__", [](CPythonCorpus& self) { return py::iter(self.Keywords()); },
+            "The CorpusKeywords in order.")
+        .def_property_readonly(
+            "keywords",
+            [](CPythonCorpus& self) {
+                const py::list& keywords = self.Keywords();
+                return py::reinterpret_steal<py::list>(
+                    PyList_GetSlice(keywords.ptr(), 0, PyList_GET_SIZE(keywords.ptr())));
+            },
+            "The keywords in order, as a new list of CorpusKeyword.")
+        .def_property_readonly("documents", &CPythonCorpus::Documents,
+                               "The number of documents counted.")
+        .def("to_pandas", &CPythonCorpus::ToPandas,
+             R"(The keywords as a pandas.DataFrame in order.
+
+Columns: text (str), kind (int64), kind_name (str), length (int64, UTF-16 code units),
+frequency (int64) and documents (int64). Needs pandas.)")
+        .def("__repr__",
+             [](const CPythonCorpus& self) {
+                 return "<veldane.Corpus of " + std::to_string(self.Size()) + " keywords in " +
+                        std::to_string(self.Documents()) + " documents>";
+             })
+        .def(py::pickle([](CPythonCorpus& self) { return self.State(); },
+                        [](const py::tuple& state) { return CPythonCorpus::FromState(state); }));
+
+    module.def("analyze_files", &AnalyzeFiles, "paths"_a, py::kw_only(), "encoding"_a = "auto",
+               "errors"_a = "strict", "normalize"_a = py::none(), "jobs"_a = py::none(),
+               R"(Reads and analyses files and merges their keywords, as
+`veldane-cli analyze --documents` does.
+
+paths: str, bytes or path-like objects, one document each, in order ('-' is a file of that
+    name, not standard input).
+encoding, errors: as read_text.
+normalize: None, or 'nfkc' to normalise each text to NFKC before its analysis.
+jobs: files read and analysed at once, each on its own thread (default: the number of
+    processors).
+
+Runs without the GIL. The first file (in order) that cannot be read raises as read_text
+does, with its path as given.)");
+
+    module.def("analyze_texts", &AnalyzeTexts, "texts"_a,
+               R"(Analyses texts and merges their keywords: each str is one document, in order.
+
+Each analysis runs without the GIL. TypeError for an item that is not a str; MemoryError
+or ValueError as analyze.)");
+
+    module.def("merge_corpora", &MergeCorpora, "corpora"_a,
+               R"(Merges Corpus counts of different documents into one: the documents of each
+corpus follow those of the corpora before it, so a keyword's kind is the one in the
+first corpus that has it. Merging is associative: merge_corpora([merge_corpora([a, b]), c])
+equals merge_corpora([a, merge_corpora([b, c])]).)");
 }
 
 }  // namespace veldane

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <tuple>
 
 #include "app/keyword_filter.h"
-#include "app/keyword_sort.h"
+#include "app/kwic.h"
 #include "python/read_errors.h"
-#include "report/context_listing.h"
 #include "report/kind_names.h"
 
 namespace py = pybind11;
@@ -62,6 +62,27 @@ PyStructSequence_Desc corpusKeywordDesc = {
     6,
 };
 
+PyTypeObject* kwicLineType = nullptr;
+
+PyStructSequence_Field kwicLineFields[] = {
+    {"left", "up to `width` code units of text before the keyword"},
+    {"keyword", "the keyword as it stands in the text"},
+    {"right", "up to `width` code units of text after it"},
+    {"position", "where it occurs, in the analysis's units (as Keyword.positions)"},
+    {"line", "its line, from 1 (a line ends at LF, CR LF or a lone CR)"},
+    {"column", "its column, from 1, in characters"},
+    {nullptr, nullptr},
+};
+
+PyStructSequence_Desc kwicLineDesc = {
+    "veldane.KwicLine",
+    "An occurrence of a keyword in context, a read-only named tuple:\n"
+    "(left, keyword, right, position, line, column). Line breaks and tabs of the context show\n"
+    "as spaces.",
+    kwicLineFields,
+    6,
+};
+
 // Kinds with a name are small numbers; others share the empty name.
 constexpr std::int32_t kNamedKinds = 16;
 std::array<PyObject*, kNamedKinds + 1> kindNames{};
@@ -73,9 +94,10 @@ PyObject* NewLong(std::int64_t value)
     return object;
 }
 
-// The length or frequency limit of a filter as the window's 32-bit value.
-std::int32_t Limit(const std::optional<std::int64_t>& value, const char* name)
+// A length or frequency limit of a filter as the query's 32-bit value.
+std::optional<std::int32_t> Limit(const std::optional<std::int64_t>& value, const char* name)
 {
+    if (!value) return std::nullopt;
     if (*value < 0 || *value > std::numeric_limits<std::int32_t>::max()) {
         throw py::value_error(std::string(name) + " must be between 0 and 2147483647");
     }
@@ -92,27 +114,22 @@ MatchMode ParseMatchMode(const std::string& match)
                           "'");
 }
 
-// Compares two keywords; returns -1, 0 or 1.
-using KeywordComparator = int (*)(const CKeyword& a, const CKeyword& b);
-
-KeywordComparator ParseSortKey(const std::string& key, bool ascending)
+// The kinds as the query's bit set: numbers, or names as ParseKindName reads them.
+std::uint32_t KindBits(py::handle kinds)
 {
-    // The list's columns in order, each with its descending and ascending comparator.
-    struct CColumn {
-        const char* name;
-        KeywordComparator descending;
-        KeywordComparator ascending;
-    };
-    static constexpr std::array<CColumn, 4> kColumns = {{
-        {"text", CompareTextDescending, CompareTextAscending},
-        {"kind", CompareKindDescending, CompareKindAscending},
-        {"length", CompareLengthDescending, CompareLengthAscending},
-        {"frequency", CompareFrequencyDescending, CompareFrequencyAscending},
-    }};
-    for (const CColumn& column : kColumns) {
-        if (key == column.name) return ascending ? column.ascending : column.descending;
+    std::uint32_t bits = 0;
+    for (py::handle kind : kinds) {
+        const std::string name = py::str(kind).cast<std::string>();
+        const std::optional<CharClass> parsed = ParseKindName(name);
+        if (!parsed) {
+            throw py::value_error("unknown kind '" + name +
+                                  "': use a number 0 to 11, an English name such as 'kanji' "
+                                  "or a display name such as '漢字'");
+        }
+        bits |= std::uint32_t{1} << KindNumber(*parsed);
     }
-    throw py::value_error("key must be 'text', 'kind', 'length' or 'frequency', not '" + key + "'");
+    if (bits == 0) throw py::value_error("kinds must name at least one kind");
+    return bits;
 }
 
 // An int64 numpy array of `size` values.
@@ -131,9 +148,13 @@ void RegisterKeywordTypes(py::module_& module)
 {
     keywordType = PyStructSequence_NewType(&keywordDesc);
     corpusKeywordType = PyStructSequence_NewType(&corpusKeywordDesc);
-    if (keywordType == nullptr || corpusKeywordType == nullptr) throw py::error_already_set();
+    kwicLineType = PyStructSequence_NewType(&kwicLineDesc);
+    if (keywordType == nullptr || corpusKeywordType == nullptr || kwicLineType == nullptr) {
+        throw py::error_already_set();
+    }
     module.add_object("Keyword", py::handle(reinterpret_cast<PyObject*>(keywordType)));
     module.add_object("CorpusKeyword", py::handle(reinterpret_cast<PyObject*>(corpusKeywordType)));
+    module.add_object("KwicLine", py::handle(reinterpret_cast<PyObject*>(kwicLineType)));
     for (std::int32_t kind = 0; kind <= kNamedKinds; ++kind) {
         kindNames[kind] = StrFromUtf16(KindDisplayName(kind)).release().ptr();
     }
@@ -157,19 +178,6 @@ py::object MakeCorpusKeyword(py::object text, std::int32_t kind, std::size_t len
     PyStructSequence_SET_ITEM(record.ptr(), 4, NewLong(frequency));
     PyStructSequence_SET_ITEM(record.ptr(), 5, NewLong(documents));
     return record;
-}
-
-const std::vector<CKeyword>& CAnalysisState::Records()
-{
-    if (m_keepPositions) return m_analysis.Keywords();
-    if (!m_countRecords) {
-        std::vector<CKeyword> records;
-        records.reserve(m_analysis.Counts().size());
-        for (const CKeywordCount& count : m_analysis.Counts())
-            records.emplace_back(count.text, count.kind, count.frequency);
-        m_countRecords = std::move(records);
-    }
-    return *m_countRecords;
 }
 
 void CAnalysisState::MakeKeywords()
@@ -224,17 +232,34 @@ py::object CAnalysisState::Segmented()
     return m_segmented;
 }
 
-std::u16string_view CAnalysisState::ContextText()
+CKeywordQuery MakeKeywordQuery(const CViewFilter& filter)
 {
-    return m_analysis.SourceText();
+    CKeywordQuery query;
+    query.search = filter.search;
+    query.match = ParseMatchMode(filter.match);
+    query.minLength = Limit(filter.minLength, "min_length");
+    query.maxLength = Limit(filter.maxLength, "max_length");
+    query.minFrequency = Limit(filter.minFrequency, "min_frequency");
+    query.maxFrequency = Limit(filter.maxFrequency, "max_frequency");
+    if (filter.kinds && !filter.kinds.is_none()) query.kinds = KindBits(filter.kinds);
+    return query;
 }
 
-std::vector<std::uint32_t> CKeywordView::AllRows() const
+std::pair<KeywordSortKey, bool> ParseSortKey(const std::string& key, std::optional<bool> ascending,
+                                             bool documents)
 {
-    if (m_rows) return *m_rows;
-    std::vector<std::uint32_t> rows(m_state->Size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint32_t>(i);
-    return rows;
+    static constexpr std::pair<const char*, KeywordSortKey> kKeys[] = {
+        {"text", KeywordSortKey::Text},           {"kind", KeywordSortKey::Kind},
+        {"length", KeywordSortKey::Length},       {"frequency", KeywordSortKey::Frequency},
+        {"documents", KeywordSortKey::Documents},
+    };
+    for (const auto& [name, value] : kKeys) {
+        if (key == name && (documents || value != KeywordSortKey::Documents)) {
+            return {value, ascending.value_or(DefaultAscending(value))};
+        }
+    }
+    throw py::value_error(std::string("key must be 'text', 'kind', 'length', 'frequency'") +
+                          (documents ? " or 'documents'" : "") + ", not '" + key + "'");
 }
 
 py::list CKeywordView::Keywords() const
@@ -283,49 +308,28 @@ py::object CKeywordView::ToPandas() const
     return pandas.attr("DataFrame")(columns);
 }
 
+CKeywordView CKeywordView::Select(const CKeywordQuery& query) const
+{
+    const std::vector<CKeywordCount>& counts = m_state->Analysis().Counts();
+    if (!m_rows) return CKeywordView(m_state, SelectKeywords(counts, query));
+    std::vector<CKeywordCount> shown;
+    shown.reserve(m_rows->size());
+    for (const std::uint32_t row : *m_rows) shown.push_back(counts[row]);
+    std::vector<std::uint32_t> rows = SelectKeywords(shown, query);
+    for (std::uint32_t& row : rows) row = (*m_rows)[row];
+    return CKeywordView(m_state, std::move(rows));
+}
+
 CKeywordView CKeywordView::Filter(const CViewFilter& filter) const
 {
-    const MatchMode mode = ParseMatchMode(filter.match);
-    // Each limit is one of the window's conditions: a minimum or a maximum of its value.
-    struct CCondition {
-        int condition = kConditionNone;
-        std::int32_t value = 0;
-    };
-    auto condition = [](const std::optional<std::int64_t>& limit, int kind, const char* name) {
-        return limit ? CCondition{kind, Limit(limit, name)} : CCondition{};
-    };
-    const CCondition minLength = condition(filter.minLength, kConditionMinimum, "min_length");
-    const CCondition maxLength = condition(filter.maxLength, kConditionMaximum, "max_length");
-    const CCondition minFrequency =
-        condition(filter.minFrequency, kConditionMinimum, "min_frequency");
-    const CCondition maxFrequency =
-        condition(filter.maxFrequency, kConditionMaximum, "max_frequency");
-    const std::vector<CKeyword>& records = m_state->Records();
-    std::vector<std::uint32_t> rows;
-    for (std::size_t row = 0; row < Size(); ++row) {
-        const CKeyword& keyword = records[ListRow(row)];
-        if (MatchesSearch(keyword.GetText(), filter.search, mode) &&
-            PassesLengthCondition(keyword.GetLength(), minLength.condition, minLength.value) &&
-            PassesLengthCondition(keyword.GetLength(), maxLength.condition, maxLength.value) &&
-            PassesFrequencyCondition(keyword.GetFrequency(), minFrequency.condition,
-                                     minFrequency.value) &&
-            PassesFrequencyCondition(keyword.GetFrequency(), maxFrequency.condition,
-                                     maxFrequency.value)) {
-            rows.push_back(static_cast<std::uint32_t>(ListRow(row)));
-        }
-    }
-    return CKeywordView(m_state, std::move(rows));
+    return Select(MakeKeywordQuery(filter));
 }
 
 CKeywordView CKeywordView::SortBy(const std::string& key, std::optional<bool> ascending) const
 {
-    const KeywordComparator compare = ParseSortKey(key, ascending.value_or(false));
-    const std::vector<CKeyword>& records = m_state->Records();
-    std::vector<std::uint32_t> rows = AllRows();
-    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return compare(records[a], records[b]) < 0;
-    });
-    return CKeywordView(m_state, std::move(rows));
+    CKeywordQuery query;
+    std::tie(query.sort, query.ascending) = ParseSortKey(key, ascending, false);
+    return Select(query);
 }
 
 CAnalysisView AnalyzeStr(py::handle text, bool positions, const std::string& units, bool segmented)
@@ -355,32 +359,29 @@ py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t wid
     if (!state.KeepsPositions()) {
         throw py::value_error("kwic needs an analysis made with positions=True");
     }
-    if (width > kContextWidth) {
-        throw py::value_error("width must be at most " + std::to_string(kContextWidth));
-    }
     py::handle text = keyword;
     if (PyObject_TypeCheck(keyword.ptr(), keywordType)) {
         text = PyStructSequence_GET_ITEM(keyword.ptr(), 0);
     }
     const std::u16string wanted = Utf16FromObject(text, "keyword");
-    const std::vector<CKeyword>& records = state.Records();
-    const auto found = std::find_if(records.begin(), records.end(), [&](const CKeyword& k) {
-        return std::u16string_view(k.GetText()) == wanted;
-    });
-    py::list lines;
-    if (found == records.end()) return lines;
-    const CContextListing listing =
-        BuildContextListing(state.ContextText(), found->GetOccurrences(), found->GetLength());
-    const std::u16string_view all = listing.text;
-    std::size_t lineStart = 0;
-    for (const std::size_t highlight : listing.highlightStarts) {
-        const std::size_t lineEnd = all.find(u'\n', lineStart);
-        // The line holds kContextWidth units before the keyword; keep `width` of them and as
-        // many after it.
-        const std::size_t from = lineStart + (kContextWidth - width);
-        const std::size_t to = std::min(lineEnd, highlight + found->GetLength() + width);
-        lines.append(StrFromUtf16(all.substr(from, to > from ? to - from : 0)));
-        lineStart = lineEnd + 1;
+    std::vector<CKwicOccurrence> occurrences;
+    {
+        py::gil_scoped_release release;
+        occurrences = FindKeywordInContext(state.Analysis(), wanted, 0, width);
+    }
+    py::list lines(occurrences.size());
+    for (std::size_t i = 0; i < occurrences.size(); ++i) {
+        const CKwicOccurrence& occurrence = occurrences[i];
+        PyObject* line = PyStructSequence_New(kwicLineType);
+        if (line == nullptr) throw py::error_already_set();
+        PyList_SET_ITEM(lines.ptr(), static_cast<Py_ssize_t>(i), line);
+        PyStructSequence_SET_ITEM(line, 0, StrFromUtf16(occurrence.context.left).release().ptr());
+        PyStructSequence_SET_ITEM(line, 1, StrFromUtf16(occurrence.context.match).release().ptr());
+        PyStructSequence_SET_ITEM(line, 2, StrFromUtf16(occurrence.context.right).release().ptr());
+        PyStructSequence_SET_ITEM(
+            line, 3, NewLong(static_cast<std::int64_t>(state.PythonPosition(occurrence.position))));
+        PyStructSequence_SET_ITEM(line, 4, NewLong(static_cast<std::int64_t>(occurrence.line)));
+        PyStructSequence_SET_ITEM(line, 5, NewLong(static_cast<std::int64_t>(occurrence.column)));
     }
     return lines;
 }

@@ -8,15 +8,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/keyword_query.h"
 #include "engine/keyword_analyzer.h"
 #include "python/str_conversion.h"
 
 namespace veldane {
 
-// Creates the record types veldane.Keyword and veldane.CorpusKeyword (struct sequences: named,
-// read-only, tuple-like and picklable) in `module`. Called once, when the module loads.
+// Creates the record types veldane.Keyword, veldane.CorpusKeyword and veldane.KwicLine (struct
+// sequences: named, read-only, tuple-like and picklable) in `module`. Called once, when the
+// module loads.
 void RegisterKeywordTypes(pybind11::module_& module);
 
 // The kind's display name (report/kind_names.h) as a str, one object per kind.
@@ -42,9 +45,6 @@ public:
     bool KeepsPositions() const noexcept { return m_keepPositions; }
     bool Utf16Units() const noexcept { return m_utf16Units; }
 
-    // The keyword records in list order: the analysis's own, or, when it kept no occurrences,
-    // records without occurrences made once from its counts.
-    const std::vector<CKeyword>& Records();
     std::size_t Size() const noexcept { return m_analysis.Counts().size(); }
     // The Keyword object of list row `row`; all of them are made at the first call, the
     // positions converted in one pass.
@@ -59,8 +59,6 @@ public:
     {
         return m_utf16Units ? static_cast<std::size_t>(unit) : m_index.CodePointOf(unit);
     }
-    // The source text, which the keyword-in-context listing reads.
-    std::u16string_view ContextText();
 
 private:
     void MakeKeywords();
@@ -70,18 +68,28 @@ private:
     bool m_utf16Units;
     CAnalysis m_analysis;
     CCodePointIndex m_index;
-    std::optional<std::vector<CKeyword>> m_countRecords;
     pybind11::list m_keywords;  // empty until MakeKeywords
     bool m_keywordsMade = false;
     pybind11::object m_segmented;
 };
 
-// The filter of a view: the window's tests (app/keyword_filter.h), each limit optional.
+// The filter of a view as Python gives it, each condition optional; see MakeKeywordQuery.
 struct CViewFilter {
-    std::u16string search;
+    std::optional<std::u16string> search;
     std::string match = "partial";  // partial, exact, prefix or suffix
     std::optional<std::int64_t> minLength, maxLength, minFrequency, maxFrequency;
+    pybind11::object kinds;  // None, or kinds as numbers or names
 };
+
+// The keyword query (app/keyword_query.h) of `filter`. ValueError for an unknown match mode or
+// kind, or a limit outside 0 to 2^31 - 1.
+CKeywordQuery MakeKeywordQuery(const CViewFilter& filter);
+
+// The sort key named `key` (text, kind, length, frequency, and documents when `documents`), with
+// the direction: `ascending`, or DefaultAscending (numbers descending, text and kind ascending).
+// ValueError for another key.
+std::pair<KeywordSortKey, bool> ParseSortKey(const std::string& key, std::optional<bool> ascending,
+                                             bool documents);
 
 // Keywords of one analysis in a row order: all of them in the analyzer's order (an Analysis),
 // or the rows that a filter let pass, or rows sorted by a column.
@@ -104,16 +112,15 @@ public:
     pybind11::object Item(pybind11::handle index) const;
     // A pandas.DataFrame with the columns text, kind, kind_name, length, frequency.
     pybind11::object ToPandas() const;
-    // The rows that pass `filter`, in this view's order. ValueError for an unknown match mode
-    // or a limit outside 0 to 2^31 - 1.
+    // The rows that pass `filter` (SelectKeywords), in this view's order.
     CKeywordView Filter(const CViewFilter& filter) const;
-    // The rows sorted by `key` (text, kind, length or frequency) by the list's comparators
-    // (app/keyword_sort.h); rows with equal keys keep their order. Descending when `ascending`
-    // is empty, as the window's first click on a heading. ValueError for an unknown key.
+    // The rows sorted by `key` (SelectKeywords): as the window's comparators of the column, and
+    // stable. See ParseSortKey.
     CKeywordView SortBy(const std::string& key, std::optional<bool> ascending) const;
 
 private:
-    std::vector<std::uint32_t> AllRows() const;
+    // The rows of `query` over this view's rows, in list rows.
+    CKeywordView Select(const CKeywordQuery& query) const;
 
     std::shared_ptr<CAnalysisState> m_state;
     std::optional<std::vector<std::uint32_t>> m_rows;  // empty: every row in list order
@@ -129,10 +136,9 @@ public:
 CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::string& units,
                          bool segmented);
 
-// The keyword-in-context lines of `keyword` (a str or a Keyword) in the analysis of `state`:
-// report/context_listing.h's lines cut to `width` code units of context on each side. Empty
-// when the analysis has no such keyword. ValueError when the analysis kept no positions or
-// `width` is above the listing's width.
+// The KwicLine records of `keyword` (a str or a Keyword) in the analysis of `state`, in text
+// order, with `width` code units of context on each side (FindKeywordInContext, app/kwic.h).
+// Empty when the analysis has no such keyword. ValueError when it kept no positions.
 pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width);
 
 }  // namespace veldane

@@ -21,7 +21,7 @@ namespace {
 CViewFilter MakeFilter(py::handle search, std::string match, std::optional<std::int64_t> minLength,
                        std::optional<std::int64_t> maxLength,
                        std::optional<std::int64_t> minFrequency,
-                       std::optional<std::int64_t> maxFrequency)
+                       std::optional<std::int64_t> maxFrequency, py::object kinds)
 {
     CViewFilter filter;
     if (!search.is_none()) filter.search = Utf16FromObject(search, "search");
@@ -30,6 +30,7 @@ CViewFilter MakeFilter(py::handle search, std::string match, std::optional<std::
     filter.maxLength = maxLength;
     filter.minFrequency = minFrequency;
     filter.maxFrequency = maxFrequency;
+    filter.kinds = std::move(kinds);
     return filter;
 }
 
@@ -41,14 +42,18 @@ match: where it must stand: 'partial' (anywhere), 'exact' (the whole text), 'pre
     the start) or 'suffix' (its first occurrence ends the text).
 min_length, max_length: limits on the length in UTF-16 code units, both inclusive.
 min_frequency, max_frequency: limits on the frequency, both inclusive.
+kinds: the kinds that pass, as numbers (10), English names ('kanji') or display names
+    ('漢字'); None lets every kind pass.
 
-Returns a KeywordView. ValueError for another match mode or a limit outside 0 to 2**31 - 1.)";
+The same tests as the window's filter and `veldane-cli analyze`'s options. Returns a
+KeywordView. ValueError for another match mode or kind, or a limit outside 0 to 2**31 - 1.)";
 
 constexpr const char* kSortDoc = R"(The keywords sorted by a column of the keyword list.
 
 key: 'text' (code units as unsigned 16-bit numbers, a prefix first), 'kind', 'length' or
-    'frequency'. ascending: True or False; None sorts descending, as the window's first click
-    on a heading does. Keywords with equal keys keep their order.
+    'frequency', compared as the window's columns. ascending: True or False; None sorts
+    numbers descending and text and kind ascending, as `veldane-cli analyze --sort` does.
+    Keywords with equal keys keep their order.
 
 Returns a KeywordView. ValueError for another key.)";
 
@@ -74,13 +79,15 @@ void BindViewMethods(Class& view)
             "filter",
             [](const CKeywordView& self, py::handle search, std::string match,
                std::optional<std::int64_t> minLength, std::optional<std::int64_t> maxLength,
-               std::optional<std::int64_t> minFrequency, std::optional<std::int64_t> maxFrequency) {
+               std::optional<std::int64_t> minFrequency, std::optional<std::int64_t> maxFrequency,
+               py::object kinds) {
                 return self.Filter(MakeFilter(search, std::move(match), minLength, maxLength,
-                                              minFrequency, maxFrequency));
+                                              minFrequency, maxFrequency, std::move(kinds)));
             },
             "search"_a = py::none(), py::kw_only(), "match"_a = "partial",
             "min_length"_a = py::none(), "max_length"_a = py::none(),
-            "min_frequency"_a = py::none(), "max_frequency"_a = py::none(), kFilterDoc)
+            "min_frequency"_a = py::none(), "max_frequency"_a = py::none(), "kinds"_a = py::none(),
+            kFilterDoc)
         .def("sort_by", &CKeywordView::SortBy, "key"_a, "ascending"_a = py::none(), kSortDoc);
 }
 
@@ -160,15 +167,17 @@ too small to analyse it.)");
             return ContextLines(*analysed.State(), keyword, width);
         },
         "source"_a, "keyword"_a, "width"_a = 30,
-        R"(The keyword in context: one line per occurrence, in text order.
+        R"(The keyword in context: each occurrence with the text around it, in text order.
 
 source: an Analysis (or a view of one) made with positions, or a str to analyse.
 keyword: a keyword's text, or a Keyword.
-width: the context on each side, in UTF-16 code units, at most 30. Each line holds `width`
-    units before the keyword (padded with spaces near the start of the text), the keyword and
-    up to `width` units after it; line breaks of the text show as spaces.
+width: the context on each side, in UTF-16 code units.
 
-Returns a list of str, empty when the text has no such keyword.)");
+Returns a list of KwicLine (left, keyword, right, position, line, column), as
+`veldane-cli kwic` prints them: up to `width` units before and after the keyword, cut at
+the ends of the text and never inside a surrogate pair, line breaks and tabs as spaces;
+the position in the analysis's units. Empty when the text has no such keyword. ValueError
+for an Analysis made without positions.)");
 
     module.def(
         "kind_name", [](std::int32_t kind) { return KindNameObject(kind); }, "kind"_a,

@@ -11,25 +11,35 @@ veldane.dask counts the keywords of many files on a Dask cluster.
 
 from ._veldane import (
     Analysis,
+    Corpus,
     CorpusKeyword,
     DecodeError,
     Keyword,
     KeywordView,
+    KwicLine,
     __version__,
     analyze,
+    analyze_files,
+    analyze_texts,
     kind_name,
     kwic,
+    merge_corpora,
     read_text,
 )
 
 __all__ = [
     "Analysis",
+    "Corpus",
     "CorpusKeyword",
     "DecodeError",
     "Keyword",
     "KeywordView",
+    "KwicLine",
     "analyze",
+    "analyze_files",
+    "analyze_texts",
     "kind_name",
     "kwic",
+    "merge_corpora",
     "read_text",
 ]

@@ -3,6 +3,7 @@ characters outside the Basic Multilingual Plane and lone surrogates, filter, sor
 
 import pickle
 import random
+import subprocess
 
 import pytest
 
@@ -152,40 +153,65 @@ def test_sort_by_orders_stably_by_the_column():
         for ascending in (True, False):
             expected = sorted(analysis, key=value, reverse=not ascending)
             assert analysis.sort_by(key, ascending=ascending).keywords == expected, key
-        assert analysis.sort_by(key).keywords == sorted(analysis, key=value, reverse=True)
+        # Unless told, numbers sort most first, text and kind ascending.
+        default = sorted(analysis, key=value, reverse=key in ("length", "frequency"))
+        assert analysis.sort_by(key).keywords == default, key
     view = analysis.filter(min_frequency=2).sort_by("length", ascending=True)
     assert view.keywords == sorted(analysis.filter(min_frequency=2), key=keys["length"])
+    assert view.filter("旅").keywords == [k for k in view if "旅" in k.text]
     with pytest.raises(ValueError):
         analysis.sort_by("position")
+    with pytest.raises(ValueError):
+        analysis.sort_by("documents")
 
 
-def reference_kwic(text, keyword, width):
-    """The listing's lines from the UTF-16 positions, written out plainly."""
-    units = text.encode("utf-16-le", "surrogatepass")
-    units = units.replace(b"\r\x00", b" \x00").replace(b"\n\x00", b" \x00")
-    padded = " ".encode("utf-16-le") * 30 + units
-    lines = []
-    for position in keyword.positions:
-        start = 30 + position - width
-        end = 30 + position + keyword.length + width
-        lines.append(padded[2 * start : 2 * end].decode("utf-16-le", "surrogatepass"))
-    return lines
+def test_filter_by_kind_takes_numbers_and_names():
+    analysis = veldane.analyze(veldane.read_text(SAMPLES[0]))
+    kanji = [k for k in analysis if k.kind == 10]
+    assert kanji and analysis.filter(kinds=[10]).keywords == kanji
+    assert analysis.filter(kinds=["kanji"]).keywords == kanji
+    assert analysis.filter(kinds=["漢字", "compound"]).keywords == [
+        k for k in analysis if k.kind in (10, 11)
+    ]
+    with pytest.raises(ValueError):
+        analysis.filter(kinds=["word"])
 
 
-def test_kwic_lines_hold_the_keyword_at_the_width():
+def cli_kwic_lines(cli, keyword, path, width):
+    out = subprocess.run(
+        [cli, "kwic", "--width", str(width), keyword, str(path)], check=True, capture_output=True
+    ).stdout.decode("utf-8")
+    return [tuple(line.split("\t")) for line in out.split("\n")[:-1]]
+
+
+def test_kwic_is_the_clis_kwic(cli):
     text = veldane.read_text(SAMPLES[1])
-    analysis = veldane.analyze(text, units="utf16")
+    analysis = veldane.analyze(text)
     for keyword in analysis.sort_by("frequency")[:5]:
-        for width in (30, 10, 0):
+        for width in (30, 7, 0):
             lines = veldane.kwic(analysis, keyword, width=width)
-            assert lines == reference_kwic(text, keyword, width)
-            assert len(lines) == keyword.frequency
+            assert [l[:3] for l in lines] == cli_kwic_lines(cli, keyword.text, SAMPLES[1], width)
+            assert [l.position for l in lines] == keyword.positions
+            for line in lines:
+                before = text[: line.position]
+                assert line.line == before.count("\n") + 1
+                assert line.column == len(before) - (before.rfind("\n") + 1) + 1
     assert veldane.kwic(text, analysis[0].text) == veldane.kwic(analysis, analysis[0])
     assert veldane.kwic(analysis, "no such keyword") == []
     with pytest.raises(ValueError):
-        veldane.kwic(analysis, analysis[0], width=31)
-    with pytest.raises(ValueError):
         veldane.kwic(veldane.analyze(text, positions=False), analysis[0])
+
+
+def test_kwic_positions_follow_the_units():
+    text = "😀東京タワー\n𠮷東京タワー"
+    lines = veldane.kwic(text, "東京タワー", width=2)
+    assert [tuple(l) for l in lines] == [
+        ("😀", "東京タワー", " ", 1, 1, 2),
+        ("𠮷", "東京タワー", "", 8, 2, 2),
+    ]
+    assert isinstance(lines[0], veldane.KwicLine)
+    utf16 = veldane.kwic(veldane.analyze(text, units="utf16"), "東京タワー", width=2)
+    assert [l.position for l in utf16] == [2, 10]
 
 
 def test_views_index_and_iterate_like_lists():
