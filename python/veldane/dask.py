@@ -1,0 +1,150 @@
+"""Keyword counts of many documents with Dask: each task reads and analyses a few files (or texts
+of a dask.bag) where it runs and hands on only its merged counts; the counts are merged by a tree
+reduction (dask.bag's reduction), so no text ever leaves the worker that read it.
+
+The result is the same DataFrame, row for row, as veldane.analyze_files(paths).to_pandas() and
+`veldane-cli analyze --documents` on the same files: the order and the merge are the engine's.
+
+    >>> from dask.distributed import Client, LocalCluster
+    >>> import veldane.dask
+    >>> with LocalCluster(n_workers=2, threads_per_worker=1) as cluster, Client(cluster) as client:
+    ...     frame = veldane.dask.keyword_counts(paths, client=client)
+
+The paths must name the same files on every worker (a shared folder, or the same copy on each).
+"""
+
+from __future__ import annotations
+
+import contextlib
+import functools
+import os
+from typing import TYPE_CHECKING, Iterable, Iterator, Literal
+
+import dask
+import dask.bag
+
+import veldane
+
+if TYPE_CHECKING:
+    import distributed
+    import pandas
+
+__all__ = ["keyword_counts", "keyword_counts_from_bag"]
+
+
+def _count_files(
+    paths: Iterable[str | bytes], encoding: str, errors: str, normalize: str | None
+) -> veldane.Corpus:
+    # One task's files, one after another: the workers' threads are the parallelism.
+    return veldane.analyze_files(
+        list(paths), encoding=encoding, errors=errors, normalize=normalize, jobs=1
+    )
+
+
+def _count_texts(texts: Iterable[str]) -> veldane.Corpus:
+    return veldane.analyze_texts(texts)
+
+
+def _merge(corpora: list[veldane.Corpus]) -> veldane.Corpus:
+    # dask.bag hands on the partial counts in the order of their partitions, which
+    # merge_corpora needs: a keyword's kind is the one of the first document that has it.
+    return veldane.merge_corpora(corpora)
+
+
+# Tasks per thread of the cluster when files_per_task is not given: enough that a slow task
+# leaves the others something to do, few enough that the merge of their counts (a few hundred
+# thousand keywords each) stays small beside the analyses.
+_TASKS_PER_THREAD = 4
+
+
+@contextlib.contextmanager
+def _connected(client: distributed.Client | str | None) -> Iterator[distributed.Client | None]:
+    """The client to compute with: the one given, a new one for an address, or None for Dask's
+    current scheduler."""
+    if isinstance(client, str):
+        from distributed import Client
+
+        with Client(client) as connected:
+            yield connected
+    else:
+        yield client
+
+
+def _threads(client: distributed.Client | None) -> int:
+    if client is not None:
+        return max(1, sum(client.nthreads().values()))
+    if dask.config.get("scheduler", None) in ("dask.distributed", "distributed"):
+        from distributed import default_client
+
+        return max(1, sum(default_client().nthreads().values()))
+    return os.cpu_count() or 1
+
+
+def _compute(total: dask.bag.Item, client: distributed.Client | None) -> veldane.Corpus:
+    if client is not None:
+        return client.compute(total).result()
+    # dask.bag's own default is a pool of processes; the analyses run without the GIL, so
+    # threads do as well without pickling the counts, unless a scheduler was chosen.
+    if dask.config.get("scheduler", None) is None:
+        return total.compute(scheduler="threads")
+    return total.compute()
+
+
+def keyword_counts(
+    paths: Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]],
+    *,
+    client: distributed.Client | str | None = None,
+    encoding: str = "auto",
+    errors: Literal["strict", "replace"] = "strict",
+    normalize: Literal["nfkc"] | None = None,
+    files_per_task: int | None = None,
+    split_every: int = 8,
+) -> pandas.DataFrame:
+    """The merged keyword counts of files, read and analysed on the workers.
+
+    paths: the files, one document each, in order; they must be readable under these paths
+        where the tasks run.
+    client: a dask.distributed.Client, the address of a scheduler ('tcp://host:8786'), or None
+        for Dask's current scheduler (the default Client if one is set, else threads).
+    encoding, errors, normalize: as veldane.analyze_files.
+    files_per_task: files that one task reads and analyses (one bag partition); None: the
+        files shared out as four tasks for each thread of the cluster.
+    split_every: partial counts merged by one task of the tree reduction.
+
+    Returns a pandas.DataFrame with the columns text, kind, kind_name, length, frequency and
+    documents, equal to veldane.analyze_files(paths).to_pandas(). A file that cannot be read
+    raises on the client what veldane.read_text raises for it.
+    """
+    if (files_per_task is not None and files_per_task < 1) or split_every < 2:
+        raise ValueError("files_per_task must be at least 1 and split_every at least 2")
+    paths = [os.fspath(path) for path in paths]
+    if not paths:
+        return veldane.analyze_texts([]).to_pandas()
+    count = functools.partial(_count_files, encoding=encoding, errors=errors, normalize=normalize)
+    with _connected(client) as connected:
+        if files_per_task is None:
+            tasks = _TASKS_PER_THREAD * _threads(connected)
+            files_per_task = -(-len(paths) // tasks)
+        bag = dask.bag.from_sequence(paths, partition_size=files_per_task)
+        total = bag.reduction(count, _merge, split_every=split_every, name="veldane-count")
+        corpus = _compute(total, connected)
+    return corpus.to_pandas()
+
+
+def keyword_counts_from_bag(
+    bag: dask.bag.Bag,
+    *,
+    client: distributed.Client | str | None = None,
+    split_every: int = 8,
+) -> pandas.DataFrame:
+    """The merged keyword counts of a dask.bag of texts (str), each one document, in order.
+
+    Each partition's texts are analysed where the partition is, and only their counts travel.
+    Returns the same DataFrame as veldane.analyze_texts(texts).to_pandas().
+    """
+    if split_every < 2:
+        raise ValueError("split_every must be at least 2")
+    total = bag.reduction(_count_texts, _merge, split_every=split_every, name="veldane-count")
+    with _connected(client) as connected:
+        corpus = _compute(total, connected)
+    return corpus.to_pandas()
