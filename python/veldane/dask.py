@@ -45,16 +45,20 @@ def _count_texts(texts: Iterable[str]) -> veldane.Corpus:
     return veldane.analyze_texts(texts)
 
 
-def _merge(corpora: list[veldane.Corpus]) -> veldane.Corpus:
+def _merge(corpora: Iterable[veldane.Corpus]) -> veldane.Corpus:
     # dask.bag hands on the partial counts in the order of their partitions, which
-    # merge_corpora needs: a keyword's kind is the one of the first document that has it.
+    # merge_corpora needs: a keyword's kind is the one of the first document that has it. A
+    # Corpus does not change, so one alone is passed on as it is.
+    corpora = list(corpora)
+    if len(corpora) == 1:
+        return corpora[0]
     return veldane.merge_corpora(corpora)
 
 
 # Tasks per thread of the cluster when files_per_task is not given: enough that a slow task
 # leaves the others something to do, few enough that the merge of their counts (a few hundred
 # thousand keywords each) stays small beside the analyses.
-_TASKS_PER_THREAD = 4
+_TASKS_PER_THREAD = 2
 
 
 @contextlib.contextmanager
@@ -108,7 +112,7 @@ def keyword_counts(
         for Dask's current scheduler (the default Client if one is set, else threads).
     encoding, errors, normalize: as veldane.analyze_files.
     files_per_task: files that one task reads and analyses (one bag partition); None: the
-        files shared out as four tasks for each thread of the cluster.
+        files shared out as two tasks for each thread of the cluster.
     split_every: partial counts merged by one task of the tree reduction.
 
     Returns a pandas.DataFrame with the columns text, kind, kind_name, length, frequency and
