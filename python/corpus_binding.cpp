@@ -25,8 +25,9 @@ namespace veldane {
 
 namespace {
 
-// The merged keyword counts of documents numbered from 0, as Python holds them. Immutable once
-// made: merging makes new counts.
+// The merged keyword counts of documents numbered from 0, as Python holds them: the counts of
+// a run, or the rows they were saved as (a pickle). Immutable once made: merging makes new
+// counts, from the rows of the corpora merged, so rows need no counts of their own.
 class CPythonCorpus {
 public:
     CPythonCorpus() = default;
@@ -36,7 +37,7 @@ public:
     }
 
     std::size_t Documents() const noexcept { return m_documents; }
-    std::size_t Size() const noexcept { return m_counts.Size(); }
+    std::size_t Size() const noexcept { return m_rows ? m_rows->size() : m_counts.Size(); }
 
     // The merged rows in the counting's order, made once.
     const std::vector<CKeywordRow>& Rows()
@@ -134,11 +135,13 @@ public:
         return py::make_tuple(m_documents, state);
     }
 
+    // The counts that State saved: their rows as they were, in order, without counting again.
     static CPythonCorpus FromState(const py::tuple& state)
     {
         auto refuse = [] { return py::value_error("not the state of a veldane.Corpus"); };
         if (state.size() != 2 || !PyBytes_Check(state[1].ptr())) throw refuse();
-        const auto documents = state[0].cast<std::size_t>();
+        CPythonCorpus corpus;
+        corpus.m_documents = state[0].cast<std::size_t>();
         const py::bytes data = state[1];
         const char* in = PyBytes_AS_STRING(data.ptr());
         const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(data.ptr()));
@@ -146,11 +149,13 @@ public:
         if (size < sizeof count) throw refuse();
         in = Get(in, count);
         if (count > (size - sizeof count) / kFieldBytes) throw refuse();
-        // The texts are read where they are, as code units: the bytes object's data is
-        // aligned, the texts begin at an even offset, and the object outlives AddRows.
-        const char* text = in + count * kFieldBytes;
-        const char* end = PyBytes_AS_STRING(data.ptr()) + size;
+        const std::size_t textBytes = size - sizeof count - count * kFieldBytes;
+        if (textBytes % sizeof(char16_t) != 0) throw refuse();
+        std::vector<char16_t>& texts = corpus.m_savedTexts;
+        texts.resize(textBytes / sizeof(char16_t));
+        std::memcpy(texts.data(), in + count * kFieldBytes, textBytes);
         std::vector<CKeywordRow> rows(count);
+        std::size_t textAt = 0;
         for (CKeywordRow& row : rows) {
             std::uint32_t length = 0;
             std::int32_t kind = 0;
@@ -158,17 +163,14 @@ public:
             in = Get(in, kind);
             in = Get(in, row.frequency);
             in = Get(in, row.documents);
-            if (length > static_cast<std::size_t>(end - text) / sizeof(char16_t) ||
-                row.documents < 1) {
-                throw refuse();
-            }
-            row.text = std::u16string_view(reinterpret_cast<const char16_t*>(text), length);
+            if (length > texts.size() - textAt || row.documents < 1) throw refuse();
+            row.text = std::u16string_view(texts.data() + textAt, length);
             row.kind = static_cast<CharClass>(kind);
-            text += length * sizeof(char16_t);
+            textAt += length;
         }
-        CCorpusCounts counts;
-        counts.AddRows(0, rows);
-        return CPythonCorpus(std::move(counts), documents);
+        if (textAt != texts.size()) throw refuse();
+        corpus.m_rows = std::move(rows);
+        return corpus;
     }
 
 private:
@@ -188,6 +190,8 @@ private:
     }
 
     CCorpusCounts m_counts;
+    // The texts of saved rows, which the rows view; a vector keeps its storage when it moves.
+    std::vector<char16_t> m_savedTexts;
     std::size_t m_documents = 0;
     std::optional<std::vector<CKeywordRow>> m_rows;
     py::list m_keywords;

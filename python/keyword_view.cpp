@@ -21,6 +21,7 @@ namespace {
 // The struct sequence types; they live as long as the process, like the module.
 PyTypeObject* keywordType = nullptr;
 PyTypeObject* corpusKeywordType = nullptr;
+PyTypeObject* kwicLineType = nullptr;
 
 PyStructSequence_Field keywordFields[] = {
     {"text", "the keyword's text"},
@@ -61,8 +62,6 @@ PyStructSequence_Desc corpusKeywordDesc = {
     corpusKeywordFields,
     6,
 };
-
-PyTypeObject* kwicLineType = nullptr;
 
 PyStructSequence_Field kwicLineFields[] = {
     {"left", "up to `width` code units of text before the keyword"},
@@ -114,9 +113,13 @@ MatchMode ParseMatchMode(const std::string& match)
                           "'");
 }
 
-// The kinds as the query's bit set: numbers, or names as ParseKindName reads them.
+// The kinds as the query's bit set: one kind or an iterable of them, each a number or a name as
+// ParseKindName reads it.
 std::uint32_t KindBits(py::handle kinds)
 {
+    if (PyUnicode_Check(kinds.ptr()) || PyLong_Check(kinds.ptr())) {
+        return KindBits(py::make_tuple(kinds));
+    }
     std::uint32_t bits = 0;
     for (py::handle kind : kinds) {
         const std::string name = py::str(kind).cast<std::string>();

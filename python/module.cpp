@@ -42,8 +42,8 @@ match: where it must stand: 'partial' (anywhere), 'exact' (the whole text), 'pre
     the start) or 'suffix' (its first occurrence ends the text).
 min_length, max_length: limits on the length in UTF-16 code units, both inclusive.
 min_frequency, max_frequency: limits on the frequency, both inclusive.
-kinds: the kinds that pass, as numbers (10), English names ('kanji') or display names
-    ('漢字'); None lets every kind pass.
+kinds: the kinds that pass, one or an iterable of them, as numbers (10), English names
+    ('kanji') or display names ('漢字'); None lets every kind pass.
 
 The same tests as the window's filter and `veldane-cli analyze`'s options. Returns a
 KeywordView. ValueError for another match mode or kind, or a limit outside 0 to 2**31 - 1.)";

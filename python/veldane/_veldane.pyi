@@ -77,7 +77,7 @@ class KeywordView:
         max_length: int | None = None,
         min_frequency: int | None = None,
         max_frequency: int | None = None,
-        kinds: Iterable[int | str] | None = None,
+        kinds: int | str | Iterable[int | str] | None = None,
     ) -> KeywordView: ...
     def sort_by(self, key: SortKey, ascending: bool | None = None) -> KeywordView: ...
 

@@ -170,6 +170,7 @@ def test_filter_by_kind_takes_numbers_and_names():
     kanji = [k for k in analysis if k.kind == 10]
     assert kanji and analysis.filter(kinds=[10]).keywords == kanji
     assert analysis.filter(kinds=["kanji"]).keywords == kanji
+    assert analysis.filter(kinds="kanji").keywords == kanji
     assert analysis.filter(kinds=["漢字", "compound"]).keywords == [
         k for k in analysis if k.kind in (10, 11)
     ]
