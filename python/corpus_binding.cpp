@@ -13,6 +13,7 @@
 #include "app/corpus_counts.h"
 #include "app/corpus_run.h"
 #include "engine/keyword_analyzer.h"
+#include "python/corpus_state.h"
 #include "python/file_reading.h"
 #include "python/keyword_view.h"
 #include "python/read_errors.h"
@@ -37,7 +38,7 @@ public:
     }
 
     std::size_t Documents() const noexcept { return m_documents; }
-    std::size_t Size() const noexcept { return m_rows ? m_rows->size() : m_counts.Size(); }
+    std::size_t Size() { return m_rows ? m_rows->size() : m_counts.Size(); }
 
     // The merged rows in the counting's order, made once.
     const std::vector<CKeywordRow>& Rows()
@@ -107,32 +108,16 @@ public:
         return pandas.attr("DataFrame")(columns);
     }
 
-    // The counts as one bytes object for pickle: the number of rows, then per row its length,
-    // kind, frequency and documents, then the texts, all in the machine's byte order (pickles
-    // go between the workers of one cluster); with the number of documents beside it.
+    // The counts for pickle: the number of documents and the rows as bytes (SaveRows).
     py::tuple State()
     {
         const std::vector<CKeywordRow>& rows = Rows();
-        std::size_t units = 0;
-        for (const CKeywordRow& row : rows) units += row.text.size();
-        const std::size_t size =
-            sizeof(std::uint64_t) + rows.size() * kFieldBytes + units * sizeof(char16_t);
-        py::bytes state = py::reinterpret_steal<py::bytes>(
+        const std::size_t size = SavedRowsSize(rows);
+        py::bytes saved = py::reinterpret_steal<py::bytes>(
             PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
-        if (!state) throw py::error_already_set();
-        char* out = PyBytes_AS_STRING(state.ptr());
-        out = Put(out, static_cast<std::uint64_t>(rows.size()));
-        for (const CKeywordRow& row : rows) {
-            out = Put(out, static_cast<std::uint32_t>(row.text.size()));
-            out = Put(out, KindNumber(row.kind));
-            out = Put(out, row.frequency);
-            out = Put(out, row.documents);
-        }
-        for (const CKeywordRow& row : rows) {
-            std::memcpy(out, row.text.data(), row.text.size() * sizeof(char16_t));
-            out += row.text.size() * sizeof(char16_t);
-        }
-        return py::make_tuple(m_documents, state);
+        if (!saved) throw py::error_already_set();
+        SaveRows(rows, PyBytes_AS_STRING(saved.ptr()));
+        return py::make_tuple(m_documents, saved);
     }
 
     // The counts that State saved: their rows as they were, in order, without counting again.
@@ -140,58 +125,23 @@ public:
     {
         auto refuse = [] { return py::value_error("not the state of a veldane.Corpus"); };
         if (state.size() != 2 || !PyBytes_Check(state[1].ptr())) throw refuse();
+        const py::handle bytes = state[1];
+        std::optional<CSavedRows> saved =
+            LoadRows(std::string_view(PyBytes_AS_STRING(bytes.ptr()),
+                                      static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))));
+        if (!saved) throw refuse();
         CPythonCorpus corpus;
         corpus.m_documents = state[0].cast<std::size_t>();
-        const py::bytes data = state[1];
-        const char* in = PyBytes_AS_STRING(data.ptr());
-        const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(data.ptr()));
-        std::uint64_t count = 0;
-        if (size < sizeof count) throw refuse();
-        in = Get(in, count);
-        if (count > (size - sizeof count) / kFieldBytes) throw refuse();
-        const std::size_t textBytes = size - sizeof count - count * kFieldBytes;
-        if (textBytes % sizeof(char16_t) != 0) throw refuse();
-        std::vector<char16_t>& texts = corpus.m_savedTexts;
-        texts.resize(textBytes / sizeof(char16_t));
-        std::memcpy(texts.data(), in + count * kFieldBytes, textBytes);
-        std::vector<CKeywordRow> rows(count);
-        std::size_t textAt = 0;
-        for (CKeywordRow& row : rows) {
-            std::uint32_t length = 0;
-            std::int32_t kind = 0;
-            in = Get(in, length);
-            in = Get(in, kind);
-            in = Get(in, row.frequency);
-            in = Get(in, row.documents);
-            if (length > texts.size() - textAt || row.documents < 1) throw refuse();
-            row.text = std::u16string_view(texts.data() + textAt, length);
-            row.kind = static_cast<CharClass>(kind);
-            textAt += length;
-        }
-        if (textAt != texts.size()) throw refuse();
-        corpus.m_rows = std::move(rows);
+        corpus.m_saved = std::move(*saved);
+        corpus.m_rows = std::move(corpus.m_saved.rows);
         return corpus;
     }
 
 private:
-    static constexpr std::size_t kFieldBytes = 4 + 4 + 8 + 8;
-
-    template <typename Value>
-    static char* Put(char* out, Value value) noexcept
-    {
-        std::memcpy(out, &value, sizeof value);
-        return out + sizeof value;
-    }
-    template <typename Value>
-    static const char* Get(const char* in, Value& value) noexcept
-    {
-        std::memcpy(&value, in, sizeof value);
-        return in + sizeof value;
-    }
-
     CCorpusCounts m_counts;
-    // The texts of saved rows, which the rows view; a vector keeps its storage when it moves.
-    std::vector<char16_t> m_savedTexts;
+    // Rows read from a pickle, whose texts m_rows views; a vector keeps its storage when it
+    // moves.
+    CSavedRows m_saved;
     std::size_t m_documents = 0;
     std::optional<std::vector<CKeywordRow>> m_rows;
     py::list m_keywords;
@@ -309,7 +259,7 @@ partial counts travel between processes (veldane.dask).)")
 Columns: text (str), kind (int64), kind_name (str), length (int64, UTF-16 code units),
 frequency (int64) and documents (int64). Needs pandas.)")
         .def("__repr__",
-             [](const CPythonCorpus& self) {
+             [](CPythonCorpus& self) {
                  return "<veldane.Corpus of " + std::to_string(self.Size()) + " keywords in " +
                         std::to_string(self.Documents()) + " documents>";
              })

@@ -89,6 +89,16 @@ def test_texts_files_jobs_merges_and_pickles_agree(sample_files):
     assert rows(veldane.merge_corpora([copy])) == whole
 
 
+@pytest.mark.parametrize(
+    "state",
+    [(1, b""), (1, b"\x01" + b"\x00" * 7), (1, "text"), (1,), (1, b"\x00" * 8 + b"\x00\x00")],
+)
+def test_a_damaged_state_is_refused(state):
+    corpus = veldane.Corpus.__new__(veldane.Corpus)
+    with pytest.raises((ValueError, TypeError)):
+        corpus.__setstate__(state)
+
+
 def test_corpus_to_pandas_has_the_documents_column(sample_files):
     import_or_skip("pandas")
     paths, _ = sample_files
