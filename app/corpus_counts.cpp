@@ -224,11 +224,36 @@ void CCorpusCounts::AddRows(std::uint32_t firstDocument, std::span<const CKeywor
     // The counts end with at least as many keywords as the larger side has; the rows of
     // partial counts share most of their texts, so more room is not made before it is needed.
     while (10 * (std::max(m_size, rows.size()) + 1) > 7 * m_table.size()) Grow();
-    for (const CKeywordRow& row : rows) {
-        CEntry& entry = Count(row.text, TextHash(row.text), row.kind, row.frequency, firstDocument);
+    // The rows are counted in the order of their slots, as a batch is (see m_pending).
+    const std::size_t mask = m_table.size() - 1;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order[i] = {TextHash(rows[i].text), static_cast<std::uint32_t>(i)};
+    std::sort(order.begin(), order.end(),
+              [mask](const auto& a, const auto& b) { return (a.first & mask) < (b.first & mask); });
+    for (const auto& [hash, index] : order) {
+        const CKeywordRow& row = rows[index];
+        CEntry& entry = Count(row.text, hash, row.kind, row.frequency, firstDocument);
         // Count took the row for one document.
         entry.documents += static_cast<std::uint32_t>(row.documents - 1);
     }
+}
+
+std::vector<CKeywordRow> CCorpusCounts::UnorderedRows()
+{
+    Flush();
+    std::vector<CKeywordRow> rows;
+    rows.reserve(m_size);
+    for (const CEntry& entry : m_table) {
+        if (entry.id == kEmpty) continue;
+        CKeywordRow row;
+        row.text = TextOf(entry);
+        row.kind = entry.kind;
+        row.frequency = entry.frequency;
+        row.documents = entry.documents;
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 void CCorpusCounts::RenumberDocuments(std::span<const std::uint32_t> numbers)

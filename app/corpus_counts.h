@@ -52,6 +52,10 @@ public:
     // Counts that keep positions get none for these rows.
     void AddRows(std::uint32_t firstDocument, std::span<const CKeywordRow> rows);
 
+    // The merged keywords as Rows lists them but in no defined order and without positions:
+    // what AddRows of other counts takes, without the cost of the counting order.
+    std::vector<CKeywordRow> UnorderedRows();
+
     // Renumbers the documents by `numbers` (old number -> new number, in the same order, so
     // increasing): for leaving out documents that were counted but not kept, such as a file that
     // failed after others were read. Old numbers outside `numbers` are left as they are.
