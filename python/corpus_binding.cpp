@@ -27,8 +27,9 @@ namespace veldane {
 namespace {
 
 // The merged keyword counts of documents numbered from 0, as Python holds them: the counts of
-// a run, or the rows they were saved as (a pickle). Immutable once made: merging makes new
-// counts, from the rows of the corpora merged, so rows need no counts of their own.
+// a run, or the rows they were saved as (a pickle), in the counting's order or in none.
+// Immutable once made: merging makes new counts from the rows of the corpora merged, so rows
+// need no counts of their own, and partial counts travel without the cost of the order.
 class CPythonCorpus {
 public:
     CPythonCorpus() = default;
@@ -38,13 +39,37 @@ public:
     }
 
     std::size_t Documents() const noexcept { return m_documents; }
-    std::size_t Size() { return m_rows ? m_rows->size() : m_counts.Size(); }
+    std::size_t Size()
+    {
+        if (m_rows) return m_rows->size();
+        return m_unorderedSaved ? m_saved.rows.size() : m_counts.Size();
+    }
 
-    // The merged rows in the counting's order, made once.
+    // The merged rows in the counting's order, made once (rows saved in no order are counted
+    // again for it).
     const std::vector<CKeywordRow>& Rows()
     {
-        if (!m_rows) m_rows = m_counts.Rows();
+        if (!m_rows) {
+            if (m_unorderedSaved) {
+                m_counts.AddRows(0, m_saved.rows);
+                m_unorderedSaved = false;
+            }
+            m_rows = m_counts.Rows();
+        }
         return *m_rows;
+    }
+
+    // Adds the rows of this corpus to `counts` (AddRows) as documents from `firstDocument` on;
+    // in the counting's order when it is at hand, else in any order, which costs less.
+    void AddTo(CCorpusCounts& counts, std::uint32_t firstDocument)
+    {
+        if (m_rows) {
+            counts.AddRows(firstDocument, *m_rows);
+        } else if (m_unorderedSaved) {
+            counts.AddRows(firstDocument, m_saved.rows);
+        } else {
+            counts.AddRows(firstDocument, m_counts.UnorderedRows());
+        }
     }
 
     // The CorpusKeyword records of the rows, made once.
@@ -108,23 +133,30 @@ public:
         return pandas.attr("DataFrame")(columns);
     }
 
-    // The counts for pickle: the number of documents and the rows as bytes (SaveRows).
+    // The counts for pickle: the number of documents, the rows as bytes (SaveRows) and whether
+    // they are in the counting's order, which they are when it was made already.
     py::tuple State()
     {
-        const std::vector<CKeywordRow>& rows = Rows();
+        std::vector<CKeywordRow> unordered;
+        if (!m_rows && !m_unorderedSaved) unordered = m_counts.UnorderedRows();
+        const std::span<const CKeywordRow> rows =
+            m_rows ? std::span<const CKeywordRow>(*m_rows)
+                   : (m_unorderedSaved ? std::span<const CKeywordRow>(m_saved.rows)
+                                       : std::span<const CKeywordRow>(unordered));
         const std::size_t size = SavedRowsSize(rows);
         py::bytes saved = py::reinterpret_steal<py::bytes>(
             PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
         if (!saved) throw py::error_already_set();
         SaveRows(rows, PyBytes_AS_STRING(saved.ptr()));
-        return py::make_tuple(m_documents, saved);
+        return py::make_tuple(m_documents, saved, m_rows.has_value());
     }
 
-    // The counts that State saved: their rows as they were, in order, without counting again.
+    // The counts that State saved: their rows as they were, without counting them again unless
+    // the order is asked for and they were saved without it.
     static CPythonCorpus FromState(const py::tuple& state)
     {
         auto refuse = [] { return py::value_error("not the state of a veldane.Corpus"); };
-        if (state.size() != 2 || !PyBytes_Check(state[1].ptr())) throw refuse();
+        if (state.size() != 3 || !PyBytes_Check(state[1].ptr())) throw refuse();
         const py::handle bytes = state[1];
         std::optional<CSavedRows> saved =
             LoadRows(std::string_view(PyBytes_AS_STRING(bytes.ptr()),
@@ -133,15 +165,20 @@ public:
         CPythonCorpus corpus;
         corpus.m_documents = state[0].cast<std::size_t>();
         corpus.m_saved = std::move(*saved);
-        corpus.m_rows = std::move(corpus.m_saved.rows);
+        if (state[2].cast<bool>()) {
+            corpus.m_rows = std::move(corpus.m_saved.rows);
+        } else {
+            corpus.m_unorderedSaved = true;
+        }
         return corpus;
     }
 
 private:
     CCorpusCounts m_counts;
-    // Rows read from a pickle, whose texts m_rows views; a vector keeps its storage when it
-    // moves.
+    // Rows read from a pickle (moved to m_rows when in order), whose texts they view; a vector
+    // keeps its storage when it moves.
     CSavedRows m_saved;
+    bool m_unorderedSaved = false;  // m_saved.rows are in no order and not counted yet
     std::size_t m_documents = 0;
     std::optional<std::vector<CKeywordRow>> m_rows;
     py::list m_keywords;
@@ -215,7 +252,7 @@ CPythonCorpus MergeCorpora(py::iterable corpora)
     std::size_t documents = 0;
     for (py::handle item : corpora) {
         CPythonCorpus& corpus = item.cast<CPythonCorpus&>();
-        counts.AddRows(static_cast<std::uint32_t>(documents), corpus.Rows());
+        corpus.AddTo(counts, static_cast<std::uint32_t>(documents));
         documents += corpus.Documents();
     }
     return CPythonCorpus(std::move(counts), documents);

@@ -55,10 +55,11 @@ def _merge(corpora: Iterable[veldane.Corpus]) -> veldane.Corpus:
     return veldane.merge_corpora(corpora)
 
 
-# Tasks per thread of the cluster when files_per_task is not given: enough that a slow task
-# leaves the others something to do, few enough that the merge of their counts (a few hundred
-# thousand keywords each) stays small beside the analyses.
-_TASKS_PER_THREAD = 2
+# Tasks per thread of the cluster when files_per_task is not given. Each task's counts hold
+# most of the corpus's vocabulary, so every further task adds a vocabulary to move and merge:
+# on 400 files of 250 KB, one task per thread was faster than two with one worker and with
+# two. A cluster of uneven machines may want smaller tasks (files_per_task).
+_TASKS_PER_THREAD = 1
 
 
 @contextlib.contextmanager
@@ -112,7 +113,7 @@ def keyword_counts(
         for Dask's current scheduler (the default Client if one is set, else threads).
     encoding, errors, normalize: as veldane.analyze_files.
     files_per_task: files that one task reads and analyses (one bag partition); None: the
-        files shared out as two tasks for each thread of the cluster.
+        files shared out as one task for each thread of the cluster.
     split_every: partial counts merged by one task of the tree reduction.
 
     Returns a pandas.DataFrame with the columns text, kind, kind_name, length, frequency and

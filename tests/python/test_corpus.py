@@ -87,11 +87,22 @@ def test_texts_files_jobs_merges_and_pickles_agree(sample_files):
     copy = pickle.loads(pickle.dumps(nested))
     assert rows(copy) == whole and copy.documents == len(texts)
     assert rows(veldane.merge_corpora([copy])) == whole
+    # Counts pickled before their order was made travel without it, and get it when asked.
+    unordered = [pickle.loads(pickle.dumps(veldane.analyze_texts(texts[i : i + 3]))) for i in (0, 3, 6)]
+    assert len(unordered[0]) == len(veldane.analyze_texts(texts[:3]))
+    assert rows(veldane.merge_corpora(unordered)) == whole
+    assert rows(pickle.loads(pickle.dumps(veldane.merge_corpora(unordered)))) == whole
 
 
 @pytest.mark.parametrize(
     "state",
-    [(1, b""), (1, b"\x01" + b"\x00" * 7), (1, "text"), (1,), (1, b"\x00" * 8 + b"\x00\x00")],
+    [
+        (1, b"", True),
+        (1, b"\x01" + b"\x00" * 7, True),
+        (1, "text", False),
+        (1, b"\x00" * 8),
+        (1, b"\x00" * 8 + b"\x00\x00", False),
+    ],
 )
 def test_a_damaged_state_is_refused(state):
     corpus = veldane.Corpus.__new__(veldane.Corpus)
