@@ -279,6 +279,32 @@ TEST(CorpusCountsTest, KindComesFromTheFirstDocument)
 
 // Partial counts of ranges of documents, passed on as their rows and added in any order, at any
 // depth (ranges of ranges), give the counts of adding every document to one, kinds included.
+// The rows without the order are the ordered rows, each once, without positions.
+TEST(CorpusCountsTest, UnorderedRowsAreTheRowsInAnotherOrder)
+{
+    const std::vector<std::u16string> texts = RandomTexts(4, 20);
+    CCorpusCounts counts(true);
+    std::vector<CAnalysis> analyses;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        analyses.push_back(AnalyzeText(texts[i], {.keepOccurrences = true}));
+        counts.AddDocument(static_cast<std::uint32_t>(i),
+                           std::span<const CKeyword>(analyses.back().Keywords()));
+    }
+    std::vector<CKeywordRow> unordered = counts.UnorderedRows();
+    std::vector<CKeywordRow> ordered = counts.Rows();
+    ASSERT_EQ(unordered.size(), ordered.size());
+    auto byText = [](const CKeywordRow& a, const CKeywordRow& b) { return a.text < b.text; };
+    std::sort(unordered.begin(), unordered.end(), byText);
+    std::sort(ordered.begin(), ordered.end(), byText);
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        EXPECT_EQ(unordered[i].text, ordered[i].text);
+        EXPECT_EQ(unordered[i].kind, ordered[i].kind);
+        EXPECT_EQ(unordered[i].frequency, ordered[i].frequency);
+        EXPECT_EQ(unordered[i].documents, ordered[i].documents);
+        EXPECT_TRUE(unordered[i].positions.empty());
+    }
+}
+
 TEST(CorpusCountsTest, RowsOfDocumentRangesAddUpToTheWholeCounts)
 {
     std::vector<std::u16string> texts = RandomTexts(7, 24);
@@ -340,7 +366,11 @@ TEST(CorpusCountsTest, RowsOfDocumentRangesAddUpToTheWholeCounts)
         }
         std::shuffle(groups.begin(), groups.end(), random);
         CCorpusCounts merged;
-        for (CPart& group : groups) merged.AddRows(group.start, group.counts.Rows());
+        // Rows in no order add up as the ordered ones do.
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            CPart& group = groups[g];
+            merged.AddRows(group.start, g % 2 ? group.counts.UnorderedRows() : group.counts.Rows());
+        }
         const std::vector<CKeywordRow> rows = merged.Rows();
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
