@@ -11,21 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 jobs=${JOBS:-$(nproc)}
 build_dir=${VELDANE_BUILD_DIR:-}
 
-timings=()
-stage() {
-    local name=$1 start=$SECONDS
-    shift
-    echo "== $name" >&2
-    "$@"
-    timings+=("$(printf '  %-20s %5d s' "$name" $((SECONDS - start)))")
-}
-report() {
-    if [[ ${#timings[@]} -gt 0 ]]; then
-        echo "test.sh: time per stage"
-        printf '%s\n' "${timings[@]}"
-    fi
-}
-trap report EXIT
+source tools/stages.sh
 
 # Another build directory than the preset's: configure with the preset into it, then build and
 # test by its path with the options of the "dev" test preset (presets cannot change their

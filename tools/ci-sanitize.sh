@@ -13,21 +13,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 jobs=${JOBS:-2}
 
-timings=()
-stage() {
-    local name=$1 start=$SECONDS
-    shift
-    echo "== $name" >&2
-    "$@"
-    timings+=("$(printf '  %-20s %5d s' "$name" $((SECONDS - start)))")
-}
-report() {
-    if [[ ${#timings[@]} -gt 0 ]]; then
-        echo "ci-sanitize.sh: time per stage"
-        printf '%s\n' "${timings[@]}"
-    fi
-}
-trap report EXIT
+source tools/stages.sh
 
 asan_build() {
     cmake --preset asan
