@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     std::size_t runs = 0;
     int last = -1;
     for (char16_t u : text) {
-        const int c = ClassifyChar(u);
+        const int c = static_cast<int>(ClassifyChar(u));
         runs += c != last;
         last = c;
     }
