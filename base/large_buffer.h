@@ -29,11 +29,14 @@ inline void AdviseHugePages(void* begin, std::size_t bytes) noexcept
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)
     // The part before the first huge page boundary is filled first and stays in small pages:
-    // one call maps it at once instead of a fault per page.
+    // one call maps it at once instead of a fault per page. A few pages are left to fault:
+    // they are often mapped already (small blocks come from the heap), and the call would cost
+    // more than it saves for each of many small texts.
     const std::uintptr_t pageMask = 4095;
+    constexpr std::uintptr_t kFewestPopulated = 16 * 4096;
     const std::uintptr_t headBegin = (start + pageMask) & ~pageMask;
     const std::uintptr_t headEnd = std::min(first, start + bytes) & ~pageMask;
-    if (headBegin < headEnd)
+    if (headBegin + kFewestPopulated <= headEnd)
         madvise(reinterpret_cast<void*>(headBegin), headEnd - headBegin, MADV_POPULATE_WRITE);
 #endif
 #else

@@ -49,6 +49,7 @@ COpenResult OpenForReading(const std::string& path)
         result.error = EISDIR;
         return result;
     }
+    if (S_ISREG(status.st_mode)) result.size = static_cast<long long>(status.st_size);
     result.file = std::move(file);
     return result;
 }
@@ -58,6 +59,7 @@ IByteSource::CChunk CFdByteSource::Read(std::byte* buffer, std::size_t capacity)
     for (;;) {
         const ssize_t count = ::read(m_fd, buffer, capacity);
         if (count >= 0) {
+            m_bytesRead += count;
             return {static_cast<std::size_t>(count), 0};
         }
         if (errno == EINTR) {
@@ -75,6 +77,7 @@ IByteSource::CChunk CFdByteSource::Read(std::byte* buffer, std::size_t capacity)
 
 long long CFdByteSource::SizeHint() const
 {
+    if (m_knownSize >= 0) return m_bytesRead <= m_knownSize ? m_knownSize - m_bytesRead : -1;
     struct stat status {};
     if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return -1;

@@ -48,6 +48,7 @@ private:
 struct [[nodiscard]] COpenResult {
     CFileDescriptor file;
     int error = 0;
+    long long size = -1;  // the size of a regular file when it was opened; -1 for other files
 };
 
 // Opens the file at `path` (bytes, as the operating system takes them) for reading only. The
@@ -60,13 +61,19 @@ COpenResult OpenForReading(const std::string& path);
 class CFdByteSource final : public IByteSource {
 public:
     explicit CFdByteSource(int fd) noexcept : m_fd(fd) {}
+    // A descriptor at the start of a regular file of `size` bytes, as OpenForReading found it:
+    // the size hint is then counted down as bytes are read instead of asked of the system.
+    CFdByteSource(int fd, long long size) noexcept : m_fd(fd), m_knownSize(size) {}
 
     CChunk Read(std::byte* buffer, std::size_t capacity) override;
-    // The size of a regular file from its current offset; -1 for pipes, terminals and devices.
+    // The size of a regular file from its current offset; -1 for pipes, terminals and devices,
+    // and for a file of known size that turned out longer.
     long long SizeHint() const override;
 
 private:
     int m_fd;
+    long long m_knownSize = -1;
+    long long m_bytesRead = 0;
 };
 
 }  // namespace veldane

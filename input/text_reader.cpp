@@ -163,6 +163,36 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
     return result;
 }
 
+// Whether the first bytes `head` are the UTF-16LE mark that sends the text straight into
+// UTF-16 code units: when no encoding is named, or UTF-16LE is.
+bool IsUtf16LeMark(std::string_view head, const CReadOptions& options) noexcept
+{
+    return head == std::string_view("\xFF\xFE", 2) &&
+           (!options.encoding || *options.encoding == Encoding::Utf16Le);
+}
+
+// Reads the text of `source` whose first bytes `head` (at most two) were read already.
+CReadResult ReadTextAfterHead(IByteSource& source, std::string_view head,
+                              const CReadOptions& options)
+{
+    CReadResult result;
+    try {
+        if (IsUtf16LeMark(head, options)) {
+            // Straight into the text, as a dropped file has always been read.
+            result = ReadUtf16LeAfterMark(source, options.maxUnits);
+        } else {
+            result = DecodeRest(source, head, options);
+        }
+        if (result.status == ReadStatus::Ok && options.memoryPerUnit != 0 &&
+            !FitsInMemory(result.text.size(), options.memoryPerUnit)) {
+            result = ReadFailure(ReadStatus::OutOfMemory);
+        }
+    } catch (const std::bad_alloc&) {
+        result = ReadFailure(ReadStatus::OutOfMemory);
+    }
+    return result;
+}
+
 }  // namespace
 
 CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits)
@@ -182,42 +212,29 @@ CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits)
 
 CReadResult ReadText(IByteSource& source, const CReadOptions& options)
 {
-    CReadResult result;
-    try {
-        char head[2] = {};
-        const IByteSource::CChunk chunk =
-            ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
-        if (chunk.error != 0) return ReadFailure(ReadStatus::ReadError, chunk.error);
-        const bool utf16LeMark = chunk.size == 2 && head[0] == '\xFF' && head[1] == '\xFE';
-        if (utf16LeMark && (!options.encoding || *options.encoding == Encoding::Utf16Le)) {
-            // Straight into the text, as a dropped file has always been read.
-            result = ReadUtf16LeAfterMark(source, options.maxUnits);
-        } else {
-            result = DecodeRest(source, std::string_view(head, chunk.size), options);
-        }
-        if (result.status == ReadStatus::Ok && options.memoryPerUnit != 0 &&
-            !FitsInMemory(result.text.size(), options.memoryPerUnit)) {
-            result = ReadFailure(ReadStatus::OutOfMemory);
-        }
-    } catch (const std::bad_alloc&) {
-        result = ReadFailure(ReadStatus::OutOfMemory);
-    }
-    return result;
+    char head[2] = {};
+    const IByteSource::CChunk chunk =
+        ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
+    if (chunk.error != 0) return ReadFailure(ReadStatus::ReadError, chunk.error);
+    return ReadTextAfterHead(source, std::string_view(head, chunk.size), options);
 }
 
 CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
 {
     COpenResult opened = OpenForReading(path);
     if (!opened.file.IsOpen()) return ReadFailure(ReadStatus::CannotOpen, opened.error);
-    CFdByteSource source(opened.file.Get());
-    const long long size = source.SizeHint();
+    // The size from opening serves as the size hint, and the first bytes are read once: a
+    // corpus of small files costs a few system calls per file, not a dozen.
+    CFdByteSource source(opened.file.Get(), opened.size);
+    char head[2] = {};
+    const IByteSource::CChunk chunk =
+        ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
+    if (chunk.error != 0) return ReadFailure(ReadStatus::ReadError, chunk.error);
+    const std::string_view first(head, chunk.size);
+    const long long size = opened.size;
     if (size >= 2) {
-        char head[2] = {};
-        const bool utf16LeMark = ::pread(opened.file.Get(), head, 2, 0) == 2 && head[0] == '\xFF' &&
-                                 head[1] == '\xFE' &&
-                                 (!options.encoding || *options.encoding == Encoding::Utf16Le);
         const auto bytes = static_cast<unsigned long long>(size);
-        if (utf16LeMark) {
+        if (IsUtf16LeMark(first, options)) {
             // Reading would only fill memory with a text that is refused in the end.
             const auto units = (bytes - 2) / 2;
             if (units > options.maxUnits) return ReadFailure(ReadStatus::TooLong);
@@ -230,7 +247,7 @@ CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
             return ReadFailure(ReadStatus::OutOfMemory);
         }
     }
-    return ReadText(source, options);
+    return ReadTextAfterHead(source, first, options);
 }
 
 CBytesResult ReadAllBytes(IByteSource& source, std::size_t maxBytes)

@@ -216,6 +216,48 @@ TEST(ReadTextFileTest, ReportsWhyAFileCannotBeOpened)
     }
 }
 
+// A source told the file's size at opening must still read a file that changed since to its
+// actual end: the size only sizes the buffer.
+TEST(ReadTextFileTest, SizeFromOpeningDoesNotCutAFileThatChanged)
+{
+    CTempDir dir;
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+        std::u16string text;
+    } cases[] = {
+        {"grew",
+         "\xFF\xFE"
+         "A\0"s,
+         "\xFF\xFE"
+         "A\0B\0C\0"s,
+         u"ABC"},
+        {"shrank",
+         "\xFF\xFE"
+         "A\0B\0C\0"s,
+         "\xFF\xFE"
+         "A\0"s,
+         u"A"},
+        {"UTF-8 grew", "ab", "abcdef", u"abcdef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path("changing.txt");
+        dir.Write("changing.txt", c.before);
+        COpenResult opened = OpenForReading(path);
+        ASSERT_TRUE(opened.file.IsOpen());
+        EXPECT_EQ(opened.size, static_cast<long long>(c.before.size()));
+        dir.Write("changing.txt", c.after);
+        CFdByteSource source(opened.file.Get(), opened.size);
+
+        const CReadResult result = ReadText(source, {});
+
+        EXPECT_EQ(result.status, ReadStatus::Ok);
+        EXPECT_EQ(result.text, c.text);
+    }
+}
+
 CReadOptions Utf8Limited(std::size_t maxUnits)
 {
     CReadOptions options;
