@@ -110,8 +110,11 @@ public:
             } catch (...) {
                 failure = std::current_exception();
             }
-            // The calling thread waits for the next file in order only: a file done out of
-            // order wakes nobody, which spares a switch per file on a corpus of small files.
+            // The calling thread is woken only when the next file in order is done and the
+            // window of files in flight is half used up, or every file has been started: it
+            // then reports a batch of files at once. Waking it for each file would cost a
+            // switch or two per file on a corpus of small files. It also wakes by itself to
+            // tell the progress.
             bool wake = true;
             {
                 const std::lock_guard lock(m_mutex);
@@ -121,7 +124,8 @@ public:
                 } else {
                     m_outcomes[index] = std::move(outcome);
                     m_done[index] = 1;
-                    wake = index == m_reported;
+                    wake = m_done[m_reported] != 0 &&
+                           (m_next >= m_files.size() || m_next - m_reported >= m_window / 2);
                 }
             }
             if (wake) m_reportWake.notify_one();
