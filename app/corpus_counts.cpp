@@ -277,46 +277,53 @@ std::vector<CKeywordRow> CCorpusCounts::Rows()
             std::sort(positions.begin(), positions.end());
         m_positionsSorted = true;
     }
-    // The bucket order by a counting sort on the buckets (about four texts each), then text
-    // order within each bucket.
-    std::vector<const CEntry*> entries;
-    entries.reserve(m_size);
-    for (const CEntry& entry : m_table) {
-        if (entry.id != kEmpty) entries.push_back(&entry);
-    }
-    const std::size_t count = entries.size();
-    std::vector<std::uint32_t> buckets(count);
+    // The rows in the table's order, each with its bucket and its first units as a number;
+    // then the bucket order by a counting sort on the buckets, and text order within each
+    // bucket, which reads the texts only when their first four units are the same. The sort
+    // reads these arrays, not the table, whose entries lie far apart; the arrays are in huge
+    // pages, as fresh small pages cost more to map than the sort itself.
+    const std::size_t count = m_size;
+    CLargeVector<CKeywordRow> unordered;
+    unordered.reserve(count);
+    CLargeVector<std::uint32_t> buckets;
+    buckets.reserve(count);
+    CLargeVector<std::uint64_t> prefixes;
+    prefixes.reserve(count);
     std::size_t bucketCount = 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        buckets[i] = KeywordBucket(KeywordHash(TextOf(*entries[i])), count);
-        bucketCount = std::max<std::size_t>(bucketCount, buckets[i] + std::size_t{1});
+    for (const CEntry& entry : m_table) {
+        if (entry.id == kEmpty) continue;
+        CKeywordRow row;
+        row.text = TextOf(entry);
+        row.kind = entry.kind;
+        row.frequency = entry.frequency;
+        row.documents = entry.documents;
+        if (m_keepPositions) row.positions = m_positions[entry.id];
+        unordered.push_back(row);
+        buckets.push_back(KeywordBucket(KeywordHash(row.text), count));
+        bucketCount = std::max<std::size_t>(bucketCount, buckets.back() + std::size_t{1});
+        prefixes.push_back(KeywordPrefix(row.text));
     }
-    std::vector<std::uint32_t> starts(bucketCount + 1, 0);
+    CLargeVector<std::uint32_t> starts(bucketCount + 1, 0);
     for (const std::uint32_t bucket : buckets) ++starts[bucket + 1];
     for (std::size_t b = 1; b <= bucketCount; ++b) starts[b] += starts[b - 1];
-    std::vector<const CEntry*> order(count);
+    CLargeVector<std::uint32_t> order(count);
     {
-        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-        for (std::size_t i = 0; i < count; ++i) order[next[buckets[i]]++] = entries[i];
+        CLargeVector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t i = 0; i < count; ++i)
+            order[next[buckets[i]]++] = static_cast<std::uint32_t>(i);
     }
+    const auto textLess = [&](std::uint32_t x, std::uint32_t y) {
+        if (prefixes[x] != prefixes[y]) return prefixes[x] < prefixes[y];
+        return CompareText(unordered[x].text, unordered[y].text) < 0;
+    };
     for (std::size_t b = 0; b < bucketCount; ++b) {
+        if (starts[b + 1] - starts[b] < 2) continue;
         std::sort(order.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                  order.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]),
-                  [](const CEntry* x, const CEntry* y) {
-                      return CompareText(TextOf(*x), TextOf(*y)) < 0;
-                  });
+                  order.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), textLess);
     }
     std::vector<CKeywordRow> rows;
-    rows.reserve(count);
-    for (const CEntry* entry : order) {
-        CKeywordRow row;
-        row.text = TextOf(*entry);
-        row.kind = entry->kind;
-        row.frequency = entry->frequency;
-        row.documents = entry->documents;
-        if (m_keepPositions) row.positions = m_positions[entry->id];
-        rows.push_back(row);
-    }
+    ReserveLarge(rows, count);
+    for (const std::uint32_t i : order) rows.push_back(unordered[i]);
     return rows;
 }
 

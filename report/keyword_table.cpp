@@ -211,6 +211,11 @@ void AppendUtf8Table(std::string& out, std::span<const Row> rows, CTableLayout l
         AppendUtf8Rows<Format>(out, rows.begin(), rows.end(), layout, path);
         return;
     }
+    // Room for both halves at once: the second is appended without moving the first.
+    const std::string_view rowPath = layout.path ? path : std::string_view();
+    std::size_t total = out.size();
+    for (const Row& row : rows) total += RowRoom(CellsOf(row).text, rowPath);
+    ReserveLarge(out, total);
     const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
     std::string second;
     CBackgroundTask helper(

@@ -94,9 +94,7 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
         entry = static_cast<std::uint32_t>(m_entries.size());
         m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
         m_keywordHashes.push_back(KeywordHash(text));
-        std::uint64_t prefix = 0;
-        for (std::size_t u = 0; u < 4; ++u) prefix = prefix << 16 | (u < text.size() ? text[u] : 0);
-        m_prefixes.push_back(prefix);
+        m_prefixes.push_back(KeywordPrefix(text));
         m_index.Insert(slot, hash, entry);
     }
     if (m_keepOccurrences) m_counted.emplace_back(entry, occurrence);
