@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian packages veldane-cli and veldane into build/package/ from an optimised
-# build (the "release" preset without benchmarks or tests) in build/package-build/, compiled
-# and linked with Debian's hardening flags from dpkg-buildflags. Prints the packages' paths.
+# Builds the Debian packages veldane-cli, veldane and python3-veldane into build/package/ from an
+# optimised build (the "release" preset without benchmarks or tests) in build/package-build/,
+# compiled and linked with Debian's hardening flags from dpkg-buildflags. Prints the packages'
+# paths.
 #   JOBS  parallel jobs for building (default: all processors)
 # Installs what is missing first: tools/debian-packages.txt and tools/debian-packages-package.txt.
 set -euo pipefail
@@ -27,11 +28,13 @@ fi
 
 cmake --preset release -B "$build_dir" \
     -DVELDANE_BUILD_BENCH=OFF -DVELDANE_BUILD_TESTS=OFF -DVELDANE_BUILD_UI=ON \
+    -DVELDANE_BUILD_PYTHON=ON \
     -DVELDANE_DEBIAN_PACKAGE=ON \
     -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
     -DCMAKE_STRIP="$PWD/packaging/strip.sh" \
     -DCMAKE_POLICY_DEFAULT_CMP0083=NEW >&2

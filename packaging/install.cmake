@@ -50,12 +50,16 @@ function(veldane_install_man_page name section component)
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endfunction()
 
-# veldane_install_package_docs(PACKAGE COMPONENT): the sample text as an example of the
-# package, and for a Debian package its copyright file and changelog.
+# veldane_install_package_docs(PACKAGE COMPONENT [NO_EXAMPLES]): the sample text as an example
+# of the package (unless NO_EXAMPLES), and for a Debian package its copyright file and
+# changelog.
 function(veldane_install_package_docs package component)
+  cmake_parse_arguments(DOCS "NO_EXAMPLES" "" "" ${ARGN})
   set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
-  install(FILES ${PROJECT_SOURCE_DIR}/samples/library.txt DESTINATION ${docdir}/examples
-          COMPONENT ${component})
+  if(NOT DOCS_NO_EXAMPLES)
+    install(FILES ${PROJECT_SOURCE_DIR}/samples/library.txt DESTINATION ${docdir}/examples
+            COMPONENT ${component})
+  endif()
   if(VELDANE_DEBIAN_PACKAGE)
     install(FILES ${VELDANE_PACKAGING_DIR}/copyright ${veldane_changelog}.gz
             DESTINATION ${docdir} COMPONENT ${component})

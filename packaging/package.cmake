@@ -1,11 +1,8 @@
 # Debian packages made by CPack from the install components (`make package` runs
 # packaging/build-debs.sh): "cli" is the package veldane-cli, which needs no Qt, so that a
-# server can take it alone; "window" is the package veldane. Their library dependencies come
-# from dpkg-shlibdeps (package dpkg-dev).
-#
-# The Python module, once python/ exists, installs its files with COMPONENT python; adding
-# "python" to CPACK_COMPONENTS_ALL and a CPACK_DEBIAN_PYTHON_* block like the two below makes
-# the package python3-veldane.
+# server can take it alone; "window" is the package veldane; "python", when the module is built,
+# is the package python3-veldane, which needs neither of the two. Their library dependencies
+# come from dpkg-shlibdeps (package dpkg-dev).
 set(VELDANE_PACKAGE_MAINTAINER "The Veldane developers <veldane@example.org>"
     CACHE STRING "Maintainer field of the Debian packages")
 set(VELDANE_HOMEPAGE "https://github.com/veldane/veldane"
@@ -21,6 +18,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL cli window)
+if(VELDANE_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE veldane)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
@@ -53,5 +53,31 @@ string(CONCAT CPACK_COMPONENT_WINDOW_DESCRIPTION
     "This package holds the window program (Qt 6): paste a text or drop a UTF-16LE\n"
     "file, then sort and filter the keyword list and see each keyword's\n"
     "occurrences in context.")
+
+# The extension is built for one Python version (its file name and the C API it was compiled
+# against), so the package takes that version of Debian's python3 and no other, as dh_python3
+# would have it. numpy is not needed to import the module: only to_pandas() makes arrays, and
+# pandas brings numpy.
+if(VELDANE_BUILD_PYTHON)
+  math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-veldane)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${python_version}), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-pandas)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
+  # Byte-compiled on installation and cleaned on removal, as dh_python3's scripts do, so that
+  # removing the package leaves no __pycache__ behind. (CPack names the scripts by their files.)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+      ${VELDANE_PACKAGING_DIR}/python3-veldane/postinst
+      ${VELDANE_PACKAGING_DIR}/python3-veldane/prerm)
+  string(CONCAT CPACK_COMPONENT_PYTHON_DESCRIPTION
+      "keyword lister for Japanese text, Python 3 module\n${veldane_about}\n\n"
+      "This package holds the module veldane for Python ${python_version}: the analysis,\n"
+      "the file readers, the filters, the keyword-in-context listing and the merge\n"
+      "of many files' counts, with the keywords as pandas DataFrames, and\n"
+      "veldane.dask, which counts the keywords of many files on a Dask cluster.")
+endif()
 
 include(CPack)

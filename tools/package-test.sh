@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (packaging/build-debs.sh), checks them with lintian and by their
 # contents, installs them with apt into a fresh minimal Debian 12 root that sees nothing of the
-# build tree but the two .deb files, and checks the installed programs there: veldane-cli
+# build tree but the three .deb files, and checks the installed programs there: veldane-cli
 # alone pulls in no Qt and analyses the shipped sample as the build tree's program does, the
 # window answers --version and --help without a display, the manual pages render without
-# warnings, the desktop entry and the AppStream metadata validate, and the window started from
+# warnings, the desktop entry and the AppStream metadata validate, the window started from
 # /usr/bin/veldane under Xvfb shows the analysed sample (its screenshot checked by its pixels
-# with tests/ui/screen_check). Prints each check; exits 1 when any failed, naming them.
+# with tests/ui/screen_check), and the Python module, without its recommended pandas, lists the
+# sample's keywords as veldane-cli does, and with pandas gives them as a DataFrame. Prints each
+# check; exits 1 when any failed, naming them.
 #
 # Needs root (debootstrap, chroot, mounts) and Debian's mirror. The minimal root comes from
 # debootstrap once and is kept as a tarball for later runs.
@@ -50,6 +52,7 @@ built=$(JOBS=$jobs packaging/build-debs.sh)
 mapfile -t debs <<<"$built"
 cli_deb=$(printf '%s\n' "${debs[@]}" | grep '/veldane-cli_')
 window_deb=$(printf '%s\n' "${debs[@]}" | grep '/veldane_')
+python_deb=$(printf '%s\n' "${debs[@]}" | grep '/python3-veldane_')
 say "built ${debs[*]} ($((SECONDS - started)) s)"
 
 lintian_ok() {
@@ -82,8 +85,24 @@ usr/share/icons/hicolor/48x48/apps/veldane.png
 usr/share/icons/hicolor/scalable/apps/veldane.svg
 usr/share/man/man1/veldane.1.gz
 usr/share/metainfo/io.github.veldane.veldane.metainfo.xml'
+# The module is built for Debian's python3, whose version names the extension's file.
+read -r python_version python_next extension_suffix < <(/usr/bin/python3 -c '
+import sys, sysconfig
+major, minor = sys.version_info[:2]
+print("%d.%d %d.%d %s" % (major, minor, major, minor + 1, sysconfig.get_config_var("EXT_SUFFIX")))')
+extension=_veldane$extension_suffix
+expected_python="usr/lib/python3/dist-packages/veldane/$extension
+usr/lib/python3/dist-packages/veldane/__init__.py
+usr/lib/python3/dist-packages/veldane/__init__.pyi
+usr/lib/python3/dist-packages/veldane/_veldane.pyi
+usr/lib/python3/dist-packages/veldane/dask.py
+usr/lib/python3/dist-packages/veldane/py.typed
+usr/share/doc/python3-veldane/changelog.gz
+usr/share/doc/python3-veldane/copyright"
 check "veldane-cli holds exactly its files" same_list "$expected_cli" "$(deb_files "$cli_deb")"
 check "veldane holds exactly its files" same_list "$expected_window" "$(deb_files "$window_deb")"
+check "python3-veldane holds exactly its files" \
+    same_list "$(sort <<<"$expected_python")" "$(deb_files "$python_deb")"
 
 field() { dpkg-deb -f "$1" "$2"; }
 check "veldane-cli depends on no Qt" \
@@ -94,17 +113,33 @@ check "veldane depends on Qt 6 Widgets (found by dpkg-shlibdeps)" \
 check "veldane depends on the IPA Gothic font" grep -q 'fonts-ipafont-gothic' <<<"$window_depends"
 check "veldane depends on nothing of veldane-cli" \
     bash -c '! grep -q veldane-cli <<<"$1"' _ "$(field "$window_deb" Depends)"
-check "both packages have version $version" \
-    test "$(field "$cli_deb" Version) $(field "$window_deb" Version)" = "$version $version"
+python_depends=$(field "$python_deb" Depends)
+check "python3-veldane depends on python3 $python_version and no other" \
+    grep -qF "python3 (>= $python_version), python3 (<< $python_next)" <<<"$python_depends"
+check "python3-veldane depends on ICU (found by dpkg-shlibdeps)" \
+    grep -q 'libicu' <<<"$python_depends"
+check "python3-veldane depends on no Qt, numpy, pandas, Dask or the programs" \
+    bash -c '! grep -qiE "qt|numpy|pandas|dask|distributed|veldane" <<<"$1"' _ "$python_depends"
+check "python3-veldane recommends pandas and suggests Dask" test \
+    "$(field "$python_deb" Recommends); $(field "$python_deb" Suggests)" = \
+    "python3-pandas; python3-dask, python3-distributed"
+check "python3-veldane is in the section python" \
+    test "$(field "$python_deb" Section)" = python
+check "the three packages have version $version" test \
+    "$(field "$cli_deb" Version) $(field "$window_deb" Version) $(field "$python_deb" Version)" = \
+    "$version $version $version"
 
 # --- the layout of a plain cmake --install, from the dev build -----------------------------
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then cmake --preset dev -B "$build_dir" >&2; fi
-cmake --build "$build_dir" -j "$jobs" --target veldane veldane-cli veldane_screen_check >&2
+cmake --build "$build_dir" -j "$jobs" --target veldane veldane-cli veldane_screen_check _veldane >&2
 stage=$(mktemp -d /tmp/veldane-stage.XXXXXX)
 cmake --install "$build_dir" --prefix "$stage" >/dev/null
-expected_stage=$(sed -e 's#^usr/##' -e 's#\.gz$##' <<<"$expected_window
-$expected_cli" | grep -v -e '/changelog$' -e '/copyright$' | sort)
-check "cmake --install lays out exactly the programs' files" \
+# Below a prefix other than /usr the module goes where that build's cache says.
+stage_python=$(sed -n 's/^VELDANE_PYTHON_INSTALL_DIR:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+expected_stage=$(printf '%s\n' "$expected_window" "$expected_cli" \
+    "$(sed "s#^usr/lib/python3/dist-packages/#usr/$stage_python/#" <<<"$expected_python")" |
+    sed -e 's#^usr/##' -e 's#\.gz$##' | grep -v -e '/changelog$' -e '/copyright$' | sort)
+check "cmake --install lays out exactly the programs' and the module's files" \
     same_list "$expected_stage" "$(cd "$stage" && find . -type f | sed 's#^\./##' | sort)"
 rm -rf "$stage"
 
@@ -156,7 +191,7 @@ apt_install() {
 }
 
 mkdir "$root/tmp/debs"
-cp "$cli_deb" "$window_deb" "$root/tmp/debs/"
+cp "$cli_deb" "$window_deb" "$python_deb" "$root/tmp/debs/"
 in_root apt-get update -q -o APT::Sandbox::User=root >/dev/null
 say "fresh Debian 12 root ready ($((SECONDS - started)) s)"
 
@@ -234,6 +269,50 @@ if [ -s "$root/tmp/screenshot.png" ]; then
 else
     fail "no screenshot written"
 fi
+
+# --- the Python module ------------------------------------------------------------------------
+# The sample's keywords as the rows of veldane-cli analyze, from the module; with "pandas" as
+# its argument, from the DataFrame of to_pandas(), whose columns are checked too.
+python_rows='
+import sys
+import veldane
+
+analysis = veldane.analyze(veldane.read_text(sys.argv[1]))
+if sys.argv[2] == "pandas":
+    frame = analysis.to_pandas()
+    columns = ["text", "kind", "kind_name", "length", "frequency"]
+    assert list(frame.columns) == columns, list(frame.columns)
+    rows = frame[["text", "kind_name", "length", "frequency"]].itertuples(index=False)
+else:
+    rows = ((k.text, k.kind_name, k.length, k.frequency) for k in analysis)
+for row in rows:
+    print("\t".join(map(str, row)))
+'
+check "apt installs python3-veldane without its recommendations" \
+    apt_install "/tmp/debs/$(basename "$python_deb")"
+no_numpy_or_pandas() {
+    ! in_root dpkg-query -W -f='${Status}\n' python3-numpy python3-pandas 2>/dev/null |
+        grep -q 'ok installed'
+}
+check "python3-veldane brought neither numpy nor pandas" no_numpy_or_pandas
+check "veldane.__version__ is $version" \
+    test "$(in_root python3 -c 'import veldane; print(veldane.__version__)')" = "$version"
+module_rows=$(in_root python3 -c "$python_rows" "$sample" plain) ||
+    fail "python3 analyses the sample with veldane"
+check "the module lists the sample's keywords as the installed veldane-cli does" \
+    same_list "$installed_tsv" "$module_rows"
+check "apt installs python3-pandas" apt_install python3-pandas
+pandas_rows=$(in_root python3 -c "$python_rows" "$sample" pandas) ||
+    fail "to_pandas() of the sample's analysis"
+check "to_pandas() holds the rows of the installed veldane-cli" \
+    same_list "$installed_tsv" "$pandas_rows"
+# The installation byte-compiled the modules and the imports above ran as root: the removal
+# must take what they wrote too.
+purge_leaves_nothing() {
+    in_root apt-get purge -y -q -o APT::Sandbox::User=root python3-veldane >/dev/null &&
+        [ ! -e "$root/usr/lib/python3/dist-packages/veldane" ]
+}
+check "apt removes python3-veldane and its byte-compiled files" purge_leaves_nothing
 
 say "took $((SECONDS - started)) s"
 if [ ${#failures[@]} -ne 0 ]; then
