@@ -243,7 +243,7 @@ std::vector<CKeywordRow> CCorpusCounts::UnorderedRows()
 {
     Flush();
     std::vector<CKeywordRow> rows;
-    rows.reserve(m_size);
+    ReserveLarge(rows, m_size);
     for (const CEntry& entry : m_table) {
         if (entry.id == kEmpty) continue;
         CKeywordRow row;
@@ -277,19 +277,10 @@ std::vector<CKeywordRow> CCorpusCounts::Rows()
             std::sort(positions.begin(), positions.end());
         m_positionsSorted = true;
     }
-    // The rows in the table's order, each with its bucket and its first units as a number;
-    // then the bucket order by a counting sort on the buckets, and text order within each
-    // bucket, which reads the texts only when their first four units are the same. The sort
-    // reads these arrays, not the table, whose entries lie far apart; the arrays are in huge
-    // pages, as fresh small pages cost more to map than the sort itself.
-    const std::size_t count = m_size;
+    // The rows in the table's order, gathered in huge pages: fresh small pages cost more to map
+    // than the ordering itself.
     CLargeVector<CKeywordRow> unordered;
-    unordered.reserve(count);
-    CLargeVector<std::uint32_t> buckets;
-    buckets.reserve(count);
-    CLargeVector<std::uint64_t> prefixes;
-    prefixes.reserve(count);
-    std::size_t bucketCount = 1;
+    unordered.reserve(m_size);
     for (const CEntry& entry : m_table) {
         if (entry.id == kEmpty) continue;
         CKeywordRow row;
@@ -299,9 +290,23 @@ std::vector<CKeywordRow> CCorpusCounts::Rows()
         row.documents = entry.documents;
         if (m_keepPositions) row.positions = m_positions[entry.id];
         unordered.push_back(row);
-        buckets.push_back(KeywordBucket(KeywordHash(row.text), count));
-        bucketCount = std::max<std::size_t>(bucketCount, buckets.back() + std::size_t{1});
-        prefixes.push_back(KeywordPrefix(row.text));
+    }
+    return OrderedKeywordRows(unordered);
+}
+
+std::vector<CKeywordRow> OrderedKeywordRows(std::span<const CKeywordRow> unordered)
+{
+    // The bucket order by a counting sort on the buckets, then text order within each bucket,
+    // which reads the texts only when their first four units are the same. The sort reads
+    // arrays of the buckets and first units, not the rows' texts, which lie far apart.
+    const std::size_t count = unordered.size();
+    CLargeVector<std::uint32_t> buckets(count);
+    CLargeVector<std::uint64_t> prefixes(count);
+    std::size_t bucketCount = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        buckets[i] = KeywordBucket(KeywordHash(unordered[i].text), count);
+        bucketCount = std::max<std::size_t>(bucketCount, buckets[i] + std::size_t{1});
+        prefixes[i] = KeywordPrefix(unordered[i].text);
     }
     CLargeVector<std::uint32_t> starts(bucketCount + 1, 0);
     for (const std::uint32_t bucket : buckets) ++starts[bucket + 1];

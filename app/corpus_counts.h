@@ -125,4 +125,9 @@ private:
     bool m_positionsSorted = true;
 };
 
+// Distinct keyword rows (no text twice), such as UnorderedRows gives, in the order that Rows
+// gives them: the order of the counting over their set of texts, which depends on the texts
+// alone. The rows' views are copied, not what they view. Throws std::bad_alloc.
+std::vector<CKeywordRow> OrderedKeywordRows(std::span<const CKeywordRow> unordered);
+
 }  // namespace veldane

@@ -12,6 +12,7 @@
 
 #include "app/corpus_counts.h"
 #include "app/corpus_run.h"
+#include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
 #include "python/corpus_state.h"
 #include "python/file_reading.h"
@@ -49,27 +50,32 @@ public:
     // again for it).
     const std::vector<CKeywordRow>& Rows()
     {
-        if (!m_rows) {
-            if (m_unorderedSaved) {
+        if (!m_rows && m_unorderedSaved) {
+            // Saved rows are distinct texts and need only be ordered; a damaged pickle with a
+            // text twice (its twins end up side by side) is counted again instead.
+            std::vector<CKeywordRow> ordered = OrderedKeywordRows(m_saved.rows);
+            const auto twin = std::adjacent_find(
+                ordered.begin(), ordered.end(),
+                [](const CKeywordRow& a, const CKeywordRow& b) { return a.text == b.text; });
+            if (twin == ordered.end()) {
+                m_rows = std::move(ordered);
+            } else {
                 m_counts.AddRows(0, m_saved.rows);
-                m_unorderedSaved = false;
             }
-            m_rows = m_counts.Rows();
+            m_unorderedSaved = false;
         }
+        if (!m_rows) m_rows = m_counts.Rows();
         return *m_rows;
     }
 
-    // Adds the rows of this corpus to `counts` (AddRows) as documents from `firstDocument` on;
-    // in the counting's order when it is at hand, else in any order, which costs less.
-    void AddTo(CCorpusCounts& counts, std::uint32_t firstDocument)
+    // The rows of this corpus in the counting's order when it is at hand, else in any order,
+    // which costs less; `storage` holds them when they have to be made.
+    std::span<const CKeywordRow> AnyRows(std::vector<CKeywordRow>& storage)
     {
-        if (m_rows) {
-            counts.AddRows(firstDocument, *m_rows);
-        } else if (m_unorderedSaved) {
-            counts.AddRows(firstDocument, m_saved.rows);
-        } else {
-            counts.AddRows(firstDocument, m_counts.UnorderedRows());
-        }
+        if (m_rows) return *m_rows;
+        if (m_unorderedSaved) return m_saved.rows;
+        storage = m_counts.UnorderedRows();
+        return storage;
     }
 
     // The CorpusKeyword records of the rows, made once.
@@ -147,6 +153,8 @@ public:
         py::bytes saved = py::reinterpret_steal<py::bytes>(
             PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
         if (!saved) throw py::error_already_set();
+        // Many MB of fresh pages are mapped far faster as huge pages.
+        AdviseHugePages(PyBytes_AS_STRING(saved.ptr()), size);
         SaveRows(rows, PyBytes_AS_STRING(saved.ptr()));
         return py::make_tuple(m_documents, saved, m_rows.has_value());
     }
@@ -252,7 +260,8 @@ CPythonCorpus MergeCorpora(py::iterable corpora)
     std::size_t documents = 0;
     for (py::handle item : corpora) {
         CPythonCorpus& corpus = item.cast<CPythonCorpus&>();
-        corpus.AddTo(counts, static_cast<std::uint32_t>(documents));
+        std::vector<CKeywordRow> storage;
+        counts.AddRows(static_cast<std::uint32_t>(documents), corpus.AnyRows(storage));
         documents += corpus.Documents();
     }
     return CPythonCorpus(std::move(counts), documents);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/large_buffer.h"
+
 namespace veldane {
 
 namespace {
@@ -62,8 +64,11 @@ std::optional<CSavedRows> LoadRows(std::string_view bytes)
     CSavedRows saved;
     // The texts are copied out of the bytes first, so that the rows view storage that is
     // aligned for code units and lives as long as they do.
+    // In huge pages where large: a fresh small page costs more to map than its copying.
+    ReserveLarge(saved.texts, textBytes / sizeof(char16_t));
     saved.texts.resize(textBytes / sizeof(char16_t));
     std::memcpy(saved.texts.data(), in + count * kFieldBytes, textBytes);
+    ReserveLarge(saved.rows, count);
     saved.rows.resize(count);
     std::size_t textAt = 0;
     for (CKeywordRow& row : saved.rows) {

@@ -1,6 +1,7 @@
 """Keyword counts of many documents with Dask: each task reads and analyses a few files (or texts
 of a dask.bag) where it runs and hands on only its merged counts; the counts are merged by a tree
-reduction (dask.bag's reduction), so no text ever leaves the worker that read it.
+reduction, on the workers while there are many and on the client at the last step, so no text
+ever leaves the worker that read it.
 
 The result is the same DataFrame, row for row, as veldane.analyze_files(paths).to_pandas() and
 `veldane-cli analyze --documents` on the same files: the order and the merge are the engine's.
@@ -85,14 +86,29 @@ def _threads(client: distributed.Client | None) -> int:
     return os.cpu_count() or 1
 
 
-def _compute(total: dask.bag.Item, client: distributed.Client | None) -> veldane.Corpus:
+def _reduce(bag: dask.bag.Bag, count, split_every: int) -> list:
+    """The partial counts of the bag's partitions, merged split_every at a time on the workers
+    until at most split_every remain: the last merge is the client's, which spares the merged
+    counts one more trip through pickle and the network."""
+    parts = [dask.delayed(count, pure=True)(part) for part in bag.to_delayed()]
+    while len(parts) > split_every:
+        parts = [
+            dask.delayed(_merge, pure=True)(parts[i : i + split_every])
+            for i in range(0, len(parts), split_every)
+        ]
+    return parts
+
+
+def _compute(parts: list, client: distributed.Client | None) -> veldane.Corpus:
     if client is not None:
-        return client.compute(total).result()
-    # dask.bag's own default is a pool of processes; the analyses run without the GIL, so
-    # threads do as well without pickling the counts, unless a scheduler was chosen.
-    if dask.config.get("scheduler", None) is None:
-        return total.compute(scheduler="threads")
-    return total.compute()
+        corpora = client.gather(client.compute(parts))
+    elif dask.config.get("scheduler", None) is None:
+        # dask's own default for delayed values may be a pool of processes; the analyses run
+        # without the GIL, so threads do as well without pickling the counts.
+        corpora = dask.compute(*parts, scheduler="threads")
+    else:
+        corpora = dask.compute(*parts)
+    return _merge(corpora)
 
 
 def keyword_counts(
@@ -131,8 +147,7 @@ def keyword_counts(
             tasks = _TASKS_PER_THREAD * _threads(connected)
             files_per_task = -(-len(paths) // tasks)
         bag = dask.bag.from_sequence(paths, partition_size=files_per_task)
-        total = bag.reduction(count, _merge, split_every=split_every, name="veldane-count")
-        corpus = _compute(total, connected)
+        corpus = _compute(_reduce(bag, count, split_every), connected)
     return corpus.to_pandas()
 
 
@@ -149,7 +164,7 @@ def keyword_counts_from_bag(
     """
     if split_every < 2:
         raise ValueError("split_every must be at least 2")
-    total = bag.reduction(_count_texts, _merge, split_every=split_every, name="veldane-count")
+    parts = _reduce(bag, _count_texts, split_every)
     with _connected(client) as connected:
-        corpus = _compute(total, connected)
+        corpus = _compute(parts, connected)
     return corpus.to_pandas()

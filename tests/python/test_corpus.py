@@ -4,6 +4,7 @@ for one document, veldane-cli's rows when it merges documents, pickling and erro
 
 import collections
 import pickle
+import struct
 import subprocess
 
 import pytest
@@ -108,6 +109,23 @@ def test_a_damaged_state_is_refused(state):
     corpus = veldane.Corpus.__new__(veldane.Corpus)
     with pytest.raises((ValueError, TypeError)):
         corpus.__setstate__(state)
+
+
+def test_an_unordered_state_with_a_text_twice_is_counted_again():
+    # Rows saved without their order are ordered as they are when their texts are distinct;
+    # a text saved twice must still come out once, its counts added up.
+    kanji = veldane.analyze("東京").keywords[0].kind
+    texts = ["東京", "大阪", "東京"]
+    fields = b"".join(
+        struct.pack("=Iiqq", len(t), kanji, f, d) for t, f, d in zip(texts, (2, 1, 3), (1, 1, 2))
+    )
+    units = "".join(texts).encode("utf-16-le")
+    corpus = veldane.Corpus.__new__(veldane.Corpus)
+    corpus.__setstate__((3, struct.pack("=Q", len(texts)) + fields + units, False))
+    assert sorted(rows(corpus)) == [
+        ("大阪", kanji, "漢字", 2, 1, 1),
+        ("東京", kanji, "漢字", 2, 5, 3),
+    ]
 
 
 def test_corpus_to_pandas_has_the_documents_column(sample_files):
