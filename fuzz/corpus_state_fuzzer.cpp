@@ -3,7 +3,8 @@
 // Whatever it accepts must be canonical: saved again it gives the input byte for byte, every
 // row's text lies inside the texts read, and each row's numbers keep 1 <= documents <=
 // frequency; added to corpus counts as rows, the texts that the counts list are the distinct
-// texts of the rows, their frequencies and documents summed.
+// texts of the rows, their frequencies and documents summed; rows of distinct texts ordered
+// as they are give the counts' order.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -57,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(found != sums.end());
         FUZZ_CHECK(row.frequency == found->second.frequency);
         FUZZ_CHECK(row.documents == found->second.documents);
+    }
+    // Rows of distinct texts are put in the counting's order without counting them again.
+    if (sums.size() == saved->rows.size()) {
+        const std::vector<CKeywordRow> ordered = OrderedKeywordRows(saved->rows);
+        FUZZ_CHECK(ordered.size() == rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) FUZZ_CHECK(ordered[i].text == rows[i].text);
     }
     return 0;
 }

@@ -47,7 +47,8 @@ void SaveRows(std::span<const CKeywordRow> rows, char* out) noexcept
         out = Put(out, row.documents);
     }
     for (const CKeywordRow& row : rows) {
-        std::memcpy(out, row.text.data(), row.text.size() * sizeof(char16_t));
+        if (!row.text.empty())
+            std::memcpy(out, row.text.data(), row.text.size() * sizeof(char16_t));
         out += row.text.size() * sizeof(char16_t);
     }
 }
@@ -67,7 +68,7 @@ std::optional<CSavedRows> LoadRows(std::string_view bytes)
     // In huge pages where large: a fresh small page costs more to map than its copying.
     ReserveLarge(saved.texts, textBytes / sizeof(char16_t));
     saved.texts.resize(textBytes / sizeof(char16_t));
-    std::memcpy(saved.texts.data(), in + count * kFieldBytes, textBytes);
+    if (textBytes != 0) std::memcpy(saved.texts.data(), in + count * kFieldBytes, textBytes);
     ReserveLarge(saved.rows, count);
     saved.rows.resize(count);
     std::size_t textAt = 0;
