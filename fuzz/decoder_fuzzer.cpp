@@ -228,6 +228,13 @@ void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes inval
             }
             const auto again = IcuEncode(
                 swapped, encoding == Encoding::Cp932 ? "ibm-943_P15A-2003" : "euc-jp-2007");
+            // euc-jp-2007 reads four sequences to characters that it writes with no code (all
+            // two- and three-byte sequences tried): 8E E0, 8E E1, 8E E2 (IBM's ¢ £ ¬) and
+            // 8F A2 C3 (JIS X 0212's ¦). A text with one of them cannot be written back.
+            if (encoding == Encoding::EucJp &&
+                result.text.find_first_of(u"\u00A2\u00A3\u00AC\u00A6") != std::u16string::npos) {
+                break;
+            }
             FUZZ_CHECK(again.has_value());
             // Several codes may share a character (NEC and IBM forms), so the bytes may differ;
             // they decode to the same text.
