@@ -104,38 +104,20 @@ public:
         py::object pandas = py::module_::import("pandas");
         const std::vector<CKeywordRow>& rows = Rows();
         const std::size_t size = rows.size();
-        py::list texts(size);
-        py::list kindNames(size);
-        py::array_t<std::int64_t> kinds(static_cast<py::ssize_t>(size));
-        py::array_t<std::int64_t> lengths(static_cast<py::ssize_t>(size));
-        py::array_t<std::int64_t> frequencies(static_cast<py::ssize_t>(size));
-        py::array_t<std::int64_t> documents(static_cast<py::ssize_t>(size));
-        std::int64_t* kindOut = kinds.mutable_data();
-        std::int64_t* lengthOut = lengths.mutable_data();
-        std::int64_t* frequencyOut = frequencies.mutable_data();
-        std::int64_t* documentsOut = documents.mutable_data();
-        for (std::size_t i = 0; i < size; ++i) {
-            const CKeywordRow& row = rows[i];
-            py::object text =
-                m_keywordsMade
-                    ? py::reinterpret_borrow<py::object>(PyStructSequence_GET_ITEM(
-                          PyList_GET_ITEM(m_keywords.ptr(), static_cast<Py_ssize_t>(i)), 0))
-                    : StrFromUtf16(row.text);
-            PyList_SET_ITEM(texts.ptr(), static_cast<Py_ssize_t>(i), text.release().ptr());
-            PyList_SET_ITEM(kindNames.ptr(), static_cast<Py_ssize_t>(i),
-                            KindNameObject(KindNumber(row.kind)).release().ptr());
-            kindOut[i] = KindNumber(row.kind);
-            lengthOut[i] = static_cast<std::int64_t>(row.text.size());
-            frequencyOut[i] = row.frequency;
-            documentsOut[i] = row.documents;
-        }
         py::dict columns;
-        columns["text"] = texts;
-        columns["kind"] = kinds;
-        columns["kind_name"] = kindNames;
-        columns["length"] = lengths;
-        columns["frequency"] = frequencies;
-        columns["documents"] = documents;
+        columns["text"] = ObjectColumn(size, [&](std::size_t i) -> py::object {
+            if (!m_keywordsMade) return StrFromUtf16(rows[i].text);
+            return py::reinterpret_borrow<py::object>(PyStructSequence_GET_ITEM(
+                PyList_GET_ITEM(m_keywords.ptr(), static_cast<Py_ssize_t>(i)), 0));
+        });
+        columns["kind"] =
+            Int64Column(size, [&](std::size_t i) { return KindNumber(rows[i].kind); });
+        columns["kind_name"] = ObjectColumn(
+            size, [&](std::size_t i) { return KindNameObject(KindNumber(rows[i].kind)); });
+        columns["length"] = Int64Column(
+            size, [&](std::size_t i) { return static_cast<std::int64_t>(rows[i].text.size()); });
+        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return rows[i].frequency; });
+        columns["documents"] = Int64Column(size, [&](std::size_t i) { return rows[i].documents; });
         return pandas.attr("DataFrame")(columns);
     }
 

@@ -135,16 +135,6 @@ std::uint32_t KindBits(py::handle kinds)
     return bits;
 }
 
-// An int64 numpy array of `size` values.
-template <typename Value>
-py::array_t<std::int64_t> Int64Column(std::size_t size, Value value)
-{
-    py::array_t<std::int64_t> column(static_cast<py::ssize_t>(size));
-    std::int64_t* out = column.mutable_data();
-    for (std::size_t i = 0; i < size; ++i) out[i] = value(i);
-    return column;
-}
-
 }  // namespace
 
 void RegisterKeywordTypes(py::module_& module)
@@ -292,19 +282,13 @@ py::object CKeywordView::ToPandas() const
     const std::size_t size = Size();
     const std::vector<CKeywordCount>& counts = m_state->Analysis().Counts();
     auto count = [&](std::size_t row) -> const CKeywordCount& { return counts[ListRow(row)]; };
-    py::list texts(size);
-    py::list kindNames(size);
-    for (std::size_t row = 0; row < size; ++row) {
-        PyList_SET_ITEM(texts.ptr(), static_cast<Py_ssize_t>(row),
-                        m_state->TextOf(ListRow(row)).release().ptr());
-        PyList_SET_ITEM(kindNames.ptr(), static_cast<Py_ssize_t>(row),
-                        KindNameObject(KindNumber(count(row).kind)).release().ptr());
-    }
     py::dict columns;
-    columns["text"] = texts;
+    columns["text"] =
+        ObjectColumn(size, [&](std::size_t row) { return m_state->TextOf(ListRow(row)); });
     columns["kind"] =
         Int64Column(size, [&](std::size_t row) { return KindNumber(count(row).kind); });
-    columns["kind_name"] = kindNames;
+    columns["kind_name"] = ObjectColumn(
+        size, [&](std::size_t row) { return KindNameObject(KindNumber(count(row).kind)); });
     columns["length"] = Int64Column(
         size, [&](std::size_t row) { return static_cast<std::int64_t>(count(row).text.size()); });
     columns["frequency"] = Int64Column(size, [&](std::size_t row) { return count(row).frequency; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
@@ -140,5 +141,34 @@ CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::strin
 // order, with `width` code units of context on each side (FindKeywordInContext, app/kwic.h).
 // Empty when the analysis has no such keyword. ValueError when it kept no positions.
 pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width);
+
+// The columns of the DataFrames of to_pandas(), as numpy arrays: an object array is taken
+// as the column as it is, where a list would first be scanned for its type (100 ms for
+// 264,000 rows).
+
+// An int64 array of `size` values, `value(i)` the i-th.
+template <typename Value>
+pybind11::array_t<std::int64_t> Int64Column(std::size_t size, Value value)
+{
+    pybind11::array_t<std::int64_t> column(static_cast<pybind11::ssize_t>(size));
+    std::int64_t* out = column.mutable_data();
+    for (std::size_t i = 0; i < size; ++i) out[i] = value(i);
+    return column;
+}
+
+// An object array of `size` objects, `make(i)` the i-th (a new reference).
+template <typename Make>
+pybind11::array ObjectColumn(std::size_t size, Make make)
+{
+    pybind11::array column(pybind11::dtype("O"),
+                           std::vector<pybind11::ssize_t>{static_cast<pybind11::ssize_t>(size)});
+    auto** out = static_cast<PyObject**>(column.mutable_data());
+    for (std::size_t i = 0; i < size; ++i) {
+        PyObject* old = out[i];  // None or null, as numpy made the array
+        out[i] = make(i).release().ptr();
+        Py_XDECREF(old);
+    }
+    return column;
+}
 
 }  // namespace veldane
