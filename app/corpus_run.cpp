@@ -291,7 +291,10 @@ CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRun
 {
     const unsigned workers = WorkerCount(files.size(), options.jobs);
     CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress);
-    RunCorpus(files, options, work);
+    // The merged counts are ordered at the end, so each file's counts need no order.
+    CCorpusRunOptions runOptions = options;
+    runOptions.analysis.orderCounts = false;
+    RunCorpus(files, runOptions, work);
     return work.Take();
 }
 

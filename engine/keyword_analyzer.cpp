@@ -101,9 +101,10 @@ public:
     {
         return m_counter.TakeKeywords(memory, parallel);
     }
-    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel)
+    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
+                    bool ordered)
     {
-        m_counter.TakeCounts(texts, counts, parallel);
+        m_counter.TakeCounts(texts, counts, parallel, ordered);
     }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
@@ -555,7 +556,7 @@ int CKeywordAnalyzer::Analyze()
     const std::size_t split = parallel ? SplitPoint(sourceText) : 0;
     auto takeResult = [this, parallel](CPipeline& pipeline) {
         if (countsOnly)
-            pipeline.TakeCounts(keywordCountTexts, keywordCounts, parallel);
+            pipeline.TakeCounts(keywordCountTexts, keywordCounts, parallel, orderCounts);
         else
             keywords = pipeline.TakeKeywords(keywordMemory, parallel);
     };
@@ -598,6 +599,7 @@ CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
     analyzer.SetThreadThreshold(options.threadThreshold);
     analyzer.SetMakeSegmentedText(options.makeSegmentedText);
     analyzer.SetCountsOnly(!options.keepOccurrences);
+    analyzer.SetOrderCounts(options.orderCounts);
     analyzer.AdoptSourceText(std::move(text));
     analyzer.Analyze();
     if (options.keepOccurrences) {

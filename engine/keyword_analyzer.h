@@ -98,6 +98,9 @@ private:
     // With true, Analyze leaves the keyword list empty and gives the keyword counts only
     // (GetKeywordCounts), in the same order. False from the start.
     void SetCountsOnly(bool only) noexcept;
+    // With false, the counts of a counts-only analysis come in no defined order. True from the
+    // start.
+    void SetOrderCounts(bool order) noexcept { orderCounts = order; }
 
     static std::size_t SplitPoint(std::u16string_view text) noexcept;
 
@@ -112,6 +115,7 @@ private:
     std::size_t threadThreshold = kDefaultThreadThreshold;
     bool makeSegmentedText = true;
     bool countsOnly = false;
+    bool orderCounts = true;
 };
 
 // What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the
@@ -121,6 +125,9 @@ struct CAnalysisOptions {
     bool keepOccurrences = true;    // false: the keyword counts only, no records
     bool makeSegmentedText = true;  // false: the segmented text stays empty
     std::size_t threadThreshold = CKeywordAnalyzer::kDefaultThreadThreshold;
+    // false: the counts without records come in no defined order (the same set), which spares
+    // ordering them, for callers that order them anew (the counts of a corpus).
+    bool orderCounts = true;
 };
 
 // The result of one analysis, a move-only value: the source text, the segmented text (when

@@ -223,7 +223,8 @@ CPythonCorpus AnalyzeTexts(py::iterable texts)
 {
     CCorpusCounts counts;
     std::uint32_t document = 0;
-    const CAnalysisOptions options{.keepOccurrences = false, .makeSegmentedText = false};
+    CAnalysisOptions options{.keepOccurrences = false, .makeSegmentedText = false};
+    options.orderCounts = false;  // the merged counts are ordered at the end
     for (py::handle text : texts) {
         RequireStr(text, "every text");
         const CStrStorage storage = StorageOfStr(text.ptr());

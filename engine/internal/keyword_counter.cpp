@@ -1,5 +1,6 @@
 #include "engine/internal/keyword_counter.h"
 
+#include <numeric>
 #include <span>
 
 #include "base/background_task.h"
@@ -138,10 +139,16 @@ CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
     return order;
 }
 
-void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts,
-                          bool parallel) const
+void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
+                          bool ordered) const
 {
-    const CLargeVector<std::uint32_t> order = Order(parallel);
+    CLargeVector<std::uint32_t> order;
+    if (ordered) {
+        order = Order(parallel);
+    } else {
+        order.resize(m_entries.size());
+        std::iota(order.begin(), order.end(), std::uint32_t{0});
+    }
     std::size_t units = 0;
     for (const CEntry& e : m_entries) units += e.length;
     texts.clear();

@@ -183,9 +183,11 @@ public:
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
     // make the list.
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel);
-    // The keywords' texts, kinds and frequencies only, in the same order; the texts one after
-    // another in `texts`, which the counts view.
-    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel) const;
+    // The keywords' texts, kinds and frequencies only, in the same order, or with `ordered`
+    // false in the order of first counting; the texts one after another in `texts`, which the
+    // counts view.
+    void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
+                    bool ordered = true) const;
 
 private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -169,6 +170,19 @@ TEST(Differential, TwoThreadsGiveTheSameResult)
                         c.frequency == expected.GetFrequency())
                 << "keyword " << k;
         }
+        // Counts in no order: the same counts, each once.
+        CAnalysisOptions unordered{.keepOccurrences = false};
+        unordered.orderCounts = false;
+        const CAnalysis loose = AnalyzeText(text, unordered);
+        std::map<std::u16string, std::pair<CharClass, std::int64_t>> expectedCounts;
+        for (const CKeyword& keyword : oneThread.GetKeywords())
+            expectedCounts[std::u16string(keyword.GetText())] = {keyword.GetKind(),
+                                                                 keyword.GetFrequency()};
+        std::map<std::u16string, std::pair<CharClass, std::int64_t>> looseCounts;
+        for (const CKeywordCount& c : loose.Counts())
+            ASSERT_TRUE(
+                looseCounts.emplace(std::u16string(c.text), std::pair(c.kind, c.frequency)).second);
+        ASSERT_EQ(looseCounts, expectedCounts);
     }
 }
 
