@@ -20,11 +20,23 @@ constexpr std::size_t kRadixBits = 11;
 // wastes little.
 constexpr std::size_t kTextBlockUnits = std::size_t{1} << 16;
 
-// FNV-1a over the code units, then mixed so that the low bits that pick a slot depend on all.
+// A hash of the code units, four at a time, mixed so that the low bits that pick a slot depend
+// on all of them. Every keyword of every document is hashed: a hash unit by unit was a chain of
+// multiplications as long as the text.
 std::uint64_t TextHash(std::u16string_view text) noexcept
 {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const char16_t unit : text) h = (h ^ unit) * 0x100000001B3ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    const char16_t* unit = text.data();
+    std::size_t left = text.size();
+    for (; left >= 4; left -= 4, unit += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, unit, sizeof word);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    std::uint64_t rest = 0;
+    if (left != 0) std::memcpy(&rest, unit, left * sizeof(char16_t));
+    h = (h ^ rest) * 0x94D049BB133111EBull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 32);
