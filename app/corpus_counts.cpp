@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "base/text_hash.h"
 #include "engine/keyword_order.h"
 
 namespace veldane {
@@ -20,28 +21,6 @@ constexpr std::size_t kRadixBits = 11;
 // wastes little.
 constexpr std::size_t kTextBlockUnits = std::size_t{1} << 16;
 
-// A hash of the code units, four at a time, mixed so that the low bits that pick a slot depend
-// on all of them. Every keyword of every document is hashed: a hash unit by unit was a chain of
-// multiplications as long as the text.
-std::uint64_t TextHash(std::u16string_view text) noexcept
-{
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    const char16_t* unit = text.data();
-    std::size_t left = text.size();
-    for (; left >= 4; left -= 4, unit += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, unit, sizeof word);
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    std::uint64_t rest = 0;
-    if (left != 0) std::memcpy(&rest, unit, left * sizeof(char16_t));
-    h = (h ^ rest) * 0x94D049BB133111EBull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
-}
-
 }  // namespace
 
 CCorpusCounts::CCorpusCounts(bool keepPositions) : m_keepPositions(keepPositions) {}
@@ -52,6 +31,16 @@ CCorpusCounts& CCorpusCounts::operator=(CCorpusCounts&&) noexcept = default;
 std::u16string_view CCorpusCounts::TextOf(const CEntry& entry) noexcept
 {
     return {entry.length <= kInlineUnits ? entry.inlineText : entry.text, entry.length};
+}
+
+CKeywordRow CCorpusCounts::RowOf(const CEntry& entry) noexcept
+{
+    CKeywordRow row;
+    row.text = TextOf(entry);
+    row.kind = entry.kind;
+    row.frequency = entry.frequency;
+    row.documents = entry.documents;
+    return row;
 }
 
 void CCorpusCounts::Grow()
@@ -257,13 +246,7 @@ std::vector<CKeywordRow> CCorpusCounts::UnorderedRows()
     std::vector<CKeywordRow> rows;
     ReserveLarge(rows, m_size);
     for (const CEntry& entry : m_table) {
-        if (entry.id == kEmpty) continue;
-        CKeywordRow row;
-        row.text = TextOf(entry);
-        row.kind = entry.kind;
-        row.frequency = entry.frequency;
-        row.documents = entry.documents;
-        rows.push_back(row);
+        if (entry.id != kEmpty) rows.push_back(RowOf(entry));
     }
     return rows;
 }
@@ -295,11 +278,7 @@ std::vector<CKeywordRow> CCorpusCounts::Rows()
     unordered.reserve(m_size);
     for (const CEntry& entry : m_table) {
         if (entry.id == kEmpty) continue;
-        CKeywordRow row;
-        row.text = TextOf(entry);
-        row.kind = entry.kind;
-        row.frequency = entry.frequency;
-        row.documents = entry.documents;
+        CKeywordRow row = RowOf(entry);
         if (m_keepPositions) row.positions = m_positions[entry.id];
         unordered.push_back(row);
     }

@@ -107,6 +107,8 @@ private:
     CEntry& Find(std::u16string_view text, std::uint64_t hash, bool& fresh);
     void Grow();
     static std::u16string_view TextOf(const CEntry& entry) noexcept;
+    // The entry's row, without positions.
+    static CKeywordRow RowOf(const CEntry& entry) noexcept;
 
     bool m_keepPositions = false;
     // A power of two of slots, at most 70 % full. In huge pages: a look-up in a table of tens of

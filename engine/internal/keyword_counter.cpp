@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/background_task.h"
+#include "base/text_hash.h"
 #include "engine/keyword_order.h"
 
 namespace veldane {
@@ -24,7 +25,7 @@ void CCounter::Reserve(std::size_t units, bool keepOccurrences)
 void CCounter::Add(std::u16string_view text, bool transient, CharClass kind,
                    const COccurrence& occurrence)
 {
-    const std::uint64_t hash = CKeywordIndex::Hash(text);
+    const std::uint64_t hash = TextHash(text);
     if (transient) {
         // The text may change right after, so it is counted at once, after the waiting
         // records before it.
@@ -60,8 +61,7 @@ void CCounter::Append(const CCounter& later, std::int32_t lines)
     m_laterEntries.resize(count);
     // The hashes first, so that each lookup's slot is loaded some lookups ahead.
     std::vector<std::uint64_t> hashes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        hashes[i] = CKeywordIndex::Hash(later.m_entries[i].Text());
+    for (std::size_t i = 0; i < count; ++i) hashes[i] = TextHash(later.m_entries[i].Text());
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) m_index.Prefetch(hashes[i + kAhead]);

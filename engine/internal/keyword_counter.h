@@ -121,21 +121,6 @@ public:
         m_slots[slot] = {index, static_cast<std::uint32_t>(hash)};
         if (++m_count * 2 > m_slots.size()) Grow();
     }
-    static std::uint64_t Hash(std::u16string_view text) noexcept
-    {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-        const char16_t* p = text.data();
-        std::size_t n = text.size();
-        for (; n >= 4; n -= 4, p += 4) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, sizeof chunk);
-            h = std::rotl((h ^ chunk) * 0xFF51AFD7ED558CCDull, 29);
-        }
-        for (; n > 0; --n, ++p) h = std::rotl((h ^ *p) * 0xFF51AFD7ED558CCDull, 29);
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 33);
-    }
 
 private:
     struct CSlot {
