@@ -125,12 +125,8 @@ public:
     // they are in the counting's order, which they are when it was made already.
     py::tuple State()
     {
-        std::vector<CKeywordRow> unordered;
-        if (!m_rows && !m_unorderedSaved) unordered = m_counts.UnorderedRows();
-        const std::span<const CKeywordRow> rows =
-            m_rows ? std::span<const CKeywordRow>(*m_rows)
-                   : (m_unorderedSaved ? std::span<const CKeywordRow>(m_saved.rows)
-                                       : std::span<const CKeywordRow>(unordered));
+        std::vector<CKeywordRow> storage;
+        const std::span<const CKeywordRow> rows = AnyRows(storage);
         const std::size_t size = SavedRowsSize(rows);
         py::bytes saved = py::reinterpret_steal<py::bytes>(
             PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
