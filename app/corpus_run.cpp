@@ -273,6 +273,12 @@ void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& opti
     } catch (const std::system_error&) {
         // Fewer threads than asked for still do the work; none at all cannot.
         if (threads.empty()) throw;
+    } catch (...) {
+        // Anything else (std::bad_alloc while a thread is made) ends the run, and the workers
+        // that started must be joined before their threads go.
+        state.Stop();
+        for (std::thread& thread : threads) thread.join();
+        throw;
     }
     try {
         state.Report();
@@ -283,6 +289,18 @@ void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& opti
     }
     for (std::thread& thread : threads) thread.join();
     if (state.Failure()) std::rethrow_exception(state.Failure());
+}
+
+std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
+                                                   std::span<const std::size_t> analysed)
+{
+    std::vector<std::uint32_t> numbers(files);
+    std::size_t next = 0;
+    for (std::size_t file = 0; file < files; ++file) {
+        numbers[file] = static_cast<std::uint32_t>(next);
+        if (next < analysed.size() && analysed[next] == file) ++next;
+    }
+    return numbers;
 }
 
 CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,

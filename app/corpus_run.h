@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -71,6 +72,13 @@ struct [[nodiscard]] CCorpusResult {
     std::vector<std::size_t> analysed;  // the places of the files counted, in input order
     bool stopped = false;               // onDone ended the run; the counts are then incomplete
 };
+
+// The number of each of `files` files among those analysed, for CCorpusCounts::RenumberDocuments:
+// `analysed` lists the places of the files analysed, increasing; the k-th of them gets k. A file
+// not analysed gets the number of the next file analysed (or of one past the last), so the
+// numbers never decrease, as renumbering requires.
+std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
+                                                   std::span<const std::size_t> analysed);
 
 // Reads and analyses `files` as RunCorpus does and merges their keyword counts as files finish:
 // each worker counts its files into counts of its own, which are merged at the end; no analysis

@@ -22,9 +22,10 @@ public:
 // The caption of every message of the loader.
 inline constexpr std::u16string_view kLoadFailureCaption = u"読み込み失敗";
 
-// Reads the UTF-16LE file with byte-order mark at `path` (bytes, as the operating system takes
-// them) into the analyzer's source text, by the rules of ReadUtf16Le (input/text_reader.h); a
-// file too large to analyse in the memory left is refused before it is read.
+// Reads the file at `path` (bytes, as the operating system takes them) into the analyzer's source
+// text as ReadTextFile (input/text_reader.h) reads it with its encoding detected: UTF-16LE with
+// its byte-order mark straight into the text, any other encoding that detection knows decoded;
+// a file too large to analyse in the memory left is refused before it is read.
 //
 // Returns 1 when the file was read: the source text is then the file's text and nothing else of
 // the analyzer changed. Returns 0 on any failure, after showing its message under

@@ -553,12 +553,9 @@ int Analyze(const CCommandLine& commandLine)
     // The documents are numbered among the files analysed, for the file list of JSON.
     const std::vector<CCorpusFile>& files = inputs.Files();
     std::vector<std::string> analysedPaths;
-    std::vector<std::uint32_t> numbers(files.size(), 0);
-    for (const std::size_t index : result.analysed) {
-        numbers[index] = static_cast<std::uint32_t>(analysedPaths.size());
-        analysedPaths.push_back(files[index].path);
-    }
-    if (result.analysed.size() != files.size()) result.counts.RenumberDocuments(numbers);
+    for (const std::size_t index : result.analysed) analysedPaths.push_back(files[index].path);
+    if (result.analysed.size() != files.size())
+        result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));
     std::vector<CKeywordRow> rows = result.counts.Rows();
     if (!query.SelectsAll()) {
         const std::vector<std::uint32_t> selected =

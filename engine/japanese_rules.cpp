@@ -157,6 +157,49 @@ bool StartsWithLeadingParticle(std::u16string_view text) noexcept
     return IsOneOf(text[0], u"がを・");
 }
 
+bool CutTrailingParticle(std::u16string_view& text) noexcept
+{
+    struct CEnding {
+        char16_t before, last;
+    };
+    // Endings removed as a whole; trimming ends after one of them.
+    static constexpr CEnding kEndings[] = {
+        {u'あ', u'の'}, {u'こ', u'の'}, {u'そ', u'の'}, {u'ど', u'の'},
+        {u'こ', u'れ'}, {u'そ', u'れ'}, {u'ど', u'れ'}, {u'に', u'は'},
+        {u'で', u'は'}, {u'に', u'も'}, {u'か', u'ら'}, {u'よ', u'り'},
+    };
+    struct CParticle {
+        char16_t last;
+        std::u16string_view keptAfter;  // the particle stays after these characters
+    };
+    static constexpr CParticle kParticles[] = {
+        {u'と', u"あいこごっる"}, {u'で', u"ことのまりろん"},
+        {u'に', u"いうちでのも"}, {u'の', u"とも"},
+        {u'が', u"ろ"},           {u'は', u"い"},
+        {u'を', u"の"},           {u'へ', u""},
+    };
+
+    const std::size_t n = text.size();
+    if (n == 0) return false;
+    const char16_t last = text[n - 1];
+    if (n >= 2) {
+        const char16_t before = text[n - 2];
+        for (const CEnding& e : kEndings) {
+            if (e.before == before && e.last == last) {
+                text.remove_suffix(2);
+                return false;
+            }
+        }
+    }
+    for (const CParticle& p : kParticles) {
+        if (p.last != last) continue;
+        if (n >= 2 && p.keptAfter.find(text[n - 2]) != std::u16string_view::npos) return false;
+        text.remove_suffix(1);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace japanese_rules
 
 }  // namespace veldane

@@ -25,6 +25,13 @@ bool EndsInPhraseEnding(std::u16string_view text) noexcept;
 // The text begins with a particle to strip: は (not before な), が, を or the middle dot.
 bool StartsWithLeadingParticle(std::u16string_view text) noexcept;
 
+// Removes one trailing particle from `text` (shortening the view): a two-character ending
+// (あの, この, その, どの, これ, それ, どれ, には, では, にも, から, より) as a whole, or one of
+// the particles と, で, に, の, が, は, を, へ unless the character before it keeps it. True when a
+// single-character particle was removed and another cut may follow; false when a two-character
+// ending was removed or nothing was.
+bool CutTrailingParticle(std::u16string_view& text) noexcept;
+
 }  // namespace japanese_rules
 
 }  // namespace veldane

@@ -432,7 +432,7 @@ void CPipeline::TrimTrailingParticles(CRecord record)
 {
     if (record.kind == CharClass::Hiragana || record.kind == CharClass::Compound) {
         auto text = Text(record);
-        while (CKeywordAnalyzer::CutTrailingParticle(text)) {
+        while (japanese_rules::CutTrailingParticle(text)) {
         }
         KeepFirst(record, text.size());
     }
@@ -488,7 +488,7 @@ CKeywordAnalyzer& CKeywordAnalyzer::operator=(CKeywordAnalyzer&&) noexcept = def
 
 void CKeywordAnalyzer::SetThreadThreshold(std::size_t units) noexcept
 {
-    threadThreshold = units;
+    m_threadThreshold = units;
 }
 
 // Where the text can be cut into two parts that the passes treat as one stream: a line feed
@@ -510,12 +510,12 @@ std::size_t CKeywordAnalyzer::SplitPoint(std::u16string_view text) noexcept
 
 void CKeywordAnalyzer::SetMakeSegmentedText(bool make) noexcept
 {
-    makeSegmentedText = make;
+    m_makeSegmentedText = make;
 }
 
 void CKeywordAnalyzer::SetCountsOnly(bool only) noexcept
 {
-    countsOnly = only;
+    m_countsOnly = only;
 }
 
 int CKeywordAnalyzer::Reset()
@@ -523,9 +523,9 @@ int CKeywordAnalyzer::Reset()
     segmentedText.clear();
     sourceText.clear();
     keywords.clear();
-    keywordCounts.clear();
-    keywordCountTexts.clear();
-    keywordMemory.clear();
+    m_keywordCounts.clear();
+    m_keywordCountTexts.clear();
+    m_keywordMemory.clear();
     return 1;
 }
 
@@ -546,24 +546,24 @@ int CKeywordAnalyzer::Analyze()
     // The list is emptied even for an empty text, so that a second Analyze without Reset
     // never runs the passes over the counted keywords of the first.
     keywords.clear();
-    keywordMemory.clear();
-    keywordCounts.clear();
-    keywordCountTexts.clear();
+    m_keywordMemory.clear();
+    m_keywordCounts.clear();
+    m_keywordCountTexts.clear();
     segmentedText.clear();
     const std::size_t n = sourceText.size();
-    const bool parallel = n >= threadThreshold && std::thread::hardware_concurrency() > 1;
-    std::u16string* segmented = makeSegmentedText ? &segmentedText : nullptr;
+    const bool parallel = n >= m_threadThreshold && std::thread::hardware_concurrency() > 1;
+    std::u16string* segmented = m_makeSegmentedText ? &segmentedText : nullptr;
     const std::size_t split = parallel ? SplitPoint(sourceText) : 0;
     auto takeResult = [this, parallel](CPipeline& pipeline) {
-        if (countsOnly)
-            pipeline.TakeCounts(keywordCountTexts, keywordCounts, parallel, orderCounts);
+        if (m_countsOnly)
+            pipeline.TakeCounts(m_keywordCountTexts, m_keywordCounts, parallel, m_orderCounts);
         else
-            keywords = pipeline.TakeKeywords(keywordMemory, parallel);
+            keywords = pipeline.TakeKeywords(m_keywordMemory, parallel);
     };
     if (split == 0) {
         // One stream; on two threads its counting runs beside the passes.
         CPipeline pipeline(sourceText, std::nullopt);
-        pipeline.SetKeepOccurrences(!countsOnly);
+        pipeline.SetKeepOccurrences(!m_countsOnly);
         pipeline.Run(segmented, parallel);
         takeResult(pipeline);
         return 1;
@@ -572,8 +572,8 @@ int CKeywordAnalyzer::Analyze()
     // counts of the second.
     CPipeline first(sourceText, 0, split, std::nullopt);
     CPipeline second(sourceText, split, n, std::nullopt);
-    first.SetKeepOccurrences(!countsOnly);
-    second.SetKeepOccurrences(!countsOnly);
+    first.SetKeepOccurrences(!m_countsOnly);
+    second.SetKeepOccurrences(!m_countsOnly);
     // Room for the whole segmented text, so that the second part's is appended in place.
     if (segmented) ReserveLarge(*segmented, n + n / 2);
     std::u16string secondSegmented;
@@ -627,45 +627,7 @@ std::size_t CKeywordAnalyzer::CountRecordsAfter(Phase last) const
 
 bool CKeywordAnalyzer::CutTrailingParticle(std::u16string_view& text) noexcept
 {
-    struct CEnding {
-        char16_t before, last;
-    };
-    // Endings removed as a whole; trimming ends after one of them.
-    static constexpr CEnding kEndings[] = {
-        {u'あ', u'の'}, {u'こ', u'の'}, {u'そ', u'の'}, {u'ど', u'の'},
-        {u'こ', u'れ'}, {u'そ', u'れ'}, {u'ど', u'れ'}, {u'に', u'は'},
-        {u'で', u'は'}, {u'に', u'も'}, {u'か', u'ら'}, {u'よ', u'り'},
-    };
-    struct CParticle {
-        char16_t last;
-        std::u16string_view keptAfter;  // the particle stays after these characters
-    };
-    static constexpr CParticle kParticles[] = {
-        {u'と', u"あいこごっる"}, {u'で', u"ことのまりろん"},
-        {u'に', u"いうちでのも"}, {u'の', u"とも"},
-        {u'が', u"ろ"},           {u'は', u"い"},
-        {u'を', u"の"},           {u'へ', u""},
-    };
-
-    const std::size_t n = text.size();
-    if (n == 0) return false;
-    const char16_t last = text[n - 1];
-    if (n >= 2) {
-        const char16_t before = text[n - 2];
-        for (const CEnding& e : kEndings) {
-            if (e.before == before && e.last == last) {
-                text.remove_suffix(2);
-                return false;
-            }
-        }
-    }
-    for (const CParticle& p : kParticles) {
-        if (p.last != last) continue;
-        if (n >= 2 && p.keptAfter.find(text[n - 2]) != std::u16string_view::npos) return false;
-        text.remove_suffix(1);
-        return true;
-    }
-    return false;
+    return japanese_rules::CutTrailingParticle(text);
 }
 
 }  // namespace veldane

@@ -82,11 +82,11 @@ public:
     // The distinct keywords' texts, kinds and frequencies of the last analysis made for
     // AnalyzeText without occurrences (see CAnalysisOptions). The texts are views into the
     // analyzer, valid until the next Reset or Analyze.
-    const std::vector<CKeywordCount>& GetKeywordCounts() const noexcept { return keywordCounts; }
+    const std::vector<CKeywordCount>& GetKeywordCounts() const noexcept { return m_keywordCounts; }
 
-    // Removes one trailing particle from text (shortening the view). True when a
-    // single-character particle was removed and another cut may follow; false when a
-    // two-character ending was removed or nothing was.
+    // Removes one trailing particle from text (shortening the view), by the rule of
+    // japanese_rules.h. True when a single-character particle was removed and another cut may
+    // follow; false when a two-character ending was removed or nothing was.
     static bool CutTrailingParticle(std::u16string_view& text) noexcept;
 
 private:
@@ -100,7 +100,7 @@ private:
     void SetCountsOnly(bool only) noexcept;
     // With false, the counts of a counts-only analysis come in no defined order. True from the
     // start.
-    void SetOrderCounts(bool order) noexcept { orderCounts = order; }
+    void SetOrderCounts(bool order) noexcept { m_orderCounts = order; }
 
     static std::size_t SplitPoint(std::u16string_view text) noexcept;
 
@@ -108,14 +108,14 @@ private:
     std::u16string sourceText;
     // Holds the texts and occurrence lists of `keywords`, so it is declared first and outlives
     // them.
-    std::vector<std::unique_ptr<CBlockResource>> keywordMemory;
+    std::vector<std::unique_ptr<CBlockResource>> m_keywordMemory;
     std::vector<CKeyword> keywords;
-    std::u16string keywordCountTexts;  // the texts that keywordCounts view
-    std::vector<CKeywordCount> keywordCounts;
-    std::size_t threadThreshold = kDefaultThreadThreshold;
-    bool makeSegmentedText = true;
-    bool countsOnly = false;
-    bool orderCounts = true;
+    std::u16string m_keywordCountTexts;  // the texts that m_keywordCounts view
+    std::vector<CKeywordCount> m_keywordCounts;
+    std::size_t m_threadThreshold = kDefaultThreadThreshold;
+    bool m_makeSegmentedText = true;
+    bool m_countsOnly = false;
+    bool m_orderCounts = true;
 };
 
 // What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the

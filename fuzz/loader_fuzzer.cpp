@@ -2,7 +2,7 @@
 // one code unit per pair of bytes, low byte first, an odd last byte dropped; anything that does
 // not begin with the mark is read as encoding detection reads it (text/encoding.h, fuzzed on its
 // own), and refused with the mark's message when no encoding fits. The bytes go through
-// LoadFile and ReadTextFile as a real file, and through ReadUtf16Le and ReadAllBytes as a source
+// LoadFile and ReadTextFile as a real file, and through ReadText and ReadAllBytes as a source
 // that delivers them in short pieces, with a size hint that may be wrong and, for some inputs, a
 // read error part-way. The pieces, the hint and the error are drawn from a hash of the bytes, so
 // the whole input stays the file's content.
@@ -216,32 +216,30 @@ void CheckReadPieces(const std::uint8_t* data, std::size_t size,
     const long long hint = hints[r % 4];
     const std::size_t units = expected ? expected->size() : 0;
 
-    {
+    if (expected) {
         CPieceSource source(data, size, random.Next(), hint, std::nullopt);
-        const CReadResult read = ReadUtf16Le(source);
-        FUZZ_CHECK(read.status == (expected ? ReadStatus::Ok : ReadStatus::NotUtf16Le));
-        FUZZ_CHECK(read.text == (expected ? *expected : std::u16string()));
+        const CReadResult read = ReadText(source, {});
+        FUZZ_CHECK(read.status == ReadStatus::Ok && read.text == *expected);
     }
     if (expected && units > 0) {
         CPieceSource source(data, size, random.Next(), hint, std::nullopt);
-        const CReadResult read = ReadUtf16Le(source, units - 1);
+        const CReadResult read = ReadText(source, Limited(units - 1));
         FUZZ_CHECK(read.status == ReadStatus::TooLong && read.text.empty());
     }
     if (expected) {
         CPieceSource source(data, size, random.Next(), hint, std::nullopt);
-        const CReadResult read = ReadUtf16Le(source, units);
+        const CReadResult read = ReadText(source, Limited(units));
         FUZZ_CHECK(read.status == ReadStatus::Ok && read.text == *expected);
     }
     {
-        // Every read after failAfter bytes fails; the reader sees the error unless it refused
-        // the mark before it needed another read.
+        // Every read after failAfter bytes fails, and every input is read to its end (a text
+        // after its mark, any other input whole before it is decoded): the reader sees the error.
         const std::size_t failAfter = static_cast<std::size_t>(r >> 8) % (size + 1);
         CPieceSource source(data, size, random.Next(), hint, failAfter);
-        const CReadResult read = ReadUtf16Le(source);
-        const bool markRefused = failAfter >= 2 && !expected;
-        FUZZ_CHECK(read.status == (markRefused ? ReadStatus::NotUtf16Le : ReadStatus::ReadError));
+        const CReadResult read = ReadText(source, {});
+        FUZZ_CHECK(read.status == ReadStatus::ReadError);
         FUZZ_CHECK(read.text.empty());
-        FUZZ_CHECK(read.error == (markRefused ? 0 : EIO));
+        FUZZ_CHECK(read.error == EIO);
     }
     {
         const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -178,7 +178,7 @@ CReadResult ReadTextAfterHead(IByteSource& source, std::string_view head,
     CReadResult result;
     try {
         if (IsUtf16LeMark(head, options)) {
-            // Straight into the text, as a dropped file has always been read.
+            // Straight into the text: every pair of bytes is one code unit as it stands.
             result = ReadUtf16LeAfterMark(source, options.maxUnits);
         } else {
             result = DecodeRest(source, head, options);
@@ -194,21 +194,6 @@ CReadResult ReadTextAfterHead(IByteSource& source, std::string_view head,
 }
 
 }  // namespace
-
-CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits)
-{
-    try {
-        std::byte mark[2] = {};
-        const IByteSource::CChunk head = ReadFully(source, mark, sizeof mark);
-        if (head.error != 0) return ReadFailure(ReadStatus::ReadError, head.error);
-        if (head.size < sizeof mark || mark[0] != kMarkLow || mark[1] != kMarkHigh) {
-            return ReadFailure(ReadStatus::NotUtf16Le);
-        }
-        return ReadUtf16LeAfterMark(source, maxUnits);
-    } catch (const std::bad_alloc&) {
-        return ReadFailure(ReadStatus::OutOfMemory);
-    }
-}
 
 CReadResult ReadText(IByteSource& source, const CReadOptions& options)
 {
@@ -241,7 +226,8 @@ CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
             if (options.memoryPerUnit != 0 &&
                 !FitsInMemory(static_cast<std::size_t>(units), options.memoryPerUnit))
                 return ReadFailure(ReadStatus::OutOfMemory);
-        } else if (!FitsInMemory(static_cast<std::size_t>(bytes), 1 + 2)) {
+        } else if (options.memoryPerUnit != 0 &&
+                   !FitsInMemory(static_cast<std::size_t>(bytes), 1 + 2)) {
             // The bytes and the decoded text at up to one code unit per byte must fit while
             // decoding; the analysis is checked on the text's real length afterwards.
             return ReadFailure(ReadStatus::OutOfMemory);
@@ -272,9 +258,9 @@ std::u16string_view ReadStatusMessage(ReadStatus status) noexcept
             return {};
         case ReadStatus::CannotOpen:
             return u"ファイルが開けませんでした。";
-        case ReadStatus::NotUtf16Le:
         case ReadStatus::InvalidText:
-            return u"UTF16LEのBOM付きのファイルのみ読み込めます。";
+            return u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付"
+                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。";
         case ReadStatus::ReadError:
             return u"ファイルの読み込み中にエラーが発生しました。";
         case ReadStatus::TooLong:

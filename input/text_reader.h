@@ -19,7 +19,6 @@ inline constexpr std::size_t kMaxTextUnits = std::numeric_limits<std::int32_t>::
 enum class ReadStatus {
     Ok,
     CannotOpen,   // missing, a folder, no permission, or any other refusal of the system
-    NotUtf16Le,   // shorter than 2 bytes, or not starting with the byte-order mark FF FE
     ReadError,    // the system reported an error while reading an opened file
     TooLong,      // more code units than kMaxTextUnits
     OutOfMemory,  // the text did not fit into memory
@@ -65,24 +64,19 @@ struct CReadOptions {
 };
 
 // The outcome of reading raw bytes: on Ok every byte of the source; otherwise empty bytes and,
-// for ReadError, the errno value in `error`. NotUtf16Le is never given.
+// for ReadError, the errno value in `error`.
 struct [[nodiscard]] CBytesResult {
     ReadStatus status = ReadStatus::Ok;
     std::string bytes;
     int error = 0;
 };
 
-// Reads a UTF-16 little-endian text with byte-order mark from `source` to its end. The data
-// must begin with the bytes FF FE; every following pair of bytes is one code unit, low byte
-// first, taken as it is (lone surrogates, U+0000, further U+FEFF and CR LF pairs all stay). An
-// odd last byte is dropped. Texts of more than `maxUnits` code units give TooLong. The bytes are
-// read in large chunks straight into the text's storage. Never throws.
-CReadResult ReadUtf16Le(IByteSource& source, std::size_t maxUnits = kMaxTextUnits);
-
 // Reads `source` to its end as text. Input that begins with FF FE, when the encoding is
-// detected or is UTF-16LE, is read as ReadUtf16Le does (straight into the text); any other input
-// is read whole and decoded by DecodeText or DetectAndDecodeText (text/encoding.h), then its
-// bytes are let go. Never throws.
+// detected or is UTF-16LE, is read straight into the text: every following pair of bytes is one
+// code unit, low byte first, taken as it is (lone surrogates, U+0000, further U+FEFF and CR LF
+// pairs all stay), an odd last byte is dropped, and the bytes are read in large chunks into the
+// text's storage. Any other input is read whole and decoded by DecodeText or DetectAndDecodeText
+// (text/encoding.h), then its bytes are let go. Never throws.
 CReadResult ReadText(IByteSource& source, const CReadOptions& options);
 
 // Opens the file at `path` (bytes, as the operating system takes them) and reads it as

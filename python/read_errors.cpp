@@ -42,11 +42,8 @@ std::string PathText(py::handle path)
 
 [[noreturn]] void RaiseDecodeError(const CReadResult& result, py::handle path)
 {
-    const std::string detail = result.status == ReadStatus::NotUtf16Le
-                                   ? std::string("not UTF-16LE with its byte-order mark")
-                                   : result.detail;
     py::object type = py::reinterpret_borrow<py::object>(decodeErrorType);
-    py::object exception = type(PathText(path) + ": " + detail);
+    py::object exception = type(PathText(path) + ": " + result.detail);
     exception.attr("encoding") = py::str(std::string(EncodingName(result.encoding)));
     exception.attr("offset") = result.offset;
     exception.attr("line") = result.line;
@@ -86,7 +83,6 @@ void RaiseReadFailure(const CReadResult& result, py::handle path)
         case ReadStatus::CannotOpen:
         case ReadStatus::ReadError:
             RaiseOsError(result.error != 0 ? result.error : EIO, path);
-        case ReadStatus::NotUtf16Le:
         case ReadStatus::InvalidText:
             RaiseDecodeError(result, path);
         case ReadStatus::TooLong:

@@ -12,7 +12,7 @@ void RegisterReadErrors(pybind11::module_& module);
 // Raises the Python exception of a failed read of the file `path` (the path object as the
 // caller gave it): OSError with errno and filename for CannotOpen and ReadError (Python makes it
 // FileNotFoundError, PermissionError, ... by the errno), DecodeError with encoding, offset, line,
-// column and filename for InvalidText and NotUtf16Le, MemoryError for OutOfMemory and ValueError
+// column and filename for InvalidText, MemoryError for OutOfMemory and ValueError
 // for TooLong. `result` must not be Ok.
 [[noreturn]] void RaiseReadFailure(const CReadResult& result, pybind11::handle path);
 

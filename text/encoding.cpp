@@ -350,9 +350,11 @@ std::string DecodeResultDescription(const CDecodeResult& result)
         case DecodeStatus::TooLong:
             return "text too long";
         case DecodeStatus::NotDetected:
-            return "not UTF-8, CP932 or EUC-JP (invalid UTF-8 at byte offset " +
+            return "encoding not recognised: not UTF-8, CP932 or EUC-JP (invalid UTF-8 at byte "
+                   "offset " +
                    std::to_string(result.offset) + ", line " + std::to_string(result.line) +
-                   ", column " + std::to_string(result.column) + ")";
+                   ", column " + std::to_string(result.column) + "); " +
+                   std::string(kRecognisedEncodings);
     }
     return "unknown status";
 }

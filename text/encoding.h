@@ -93,8 +93,8 @@ struct [[nodiscard]] CDecodeResult {
 //   above U+10FFFF are refused. In Replace mode each maximal ill-formed part becomes one U+FFFD.
 // - UTF-16 takes every pair of bytes as one code unit, as it is: lone surrogates, U+0000 and
 //   further U+FEFF stay. An odd last byte is refused (OddLength) or replaced. Exception, as the
-//   UTF-16LE file reader has always done: UTF-16LE input that begins with FF FE drops an odd
-//   last byte silently, in either mode.
+//   reader of a dropped file does: UTF-16LE input that begins with FF FE drops an odd last byte
+//   silently, in either mode.
 // - CP932 is Windows' Shift_JIS (ICU's windows-31j table, 0x8160 is U+FF5E, 0x8740 U+2460;
 //   0x00 to 0x7F are ASCII). EUC-JP is ICU's euc-jp-2007 table with JIS X 0212 (8F xx xx) and
 //   the same Windows forms (A1 C1 is U+FF5E). ISO-2022-JP takes the designations ESC ( B,
@@ -134,9 +134,15 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes,
 // the text and a few small buffers at most.
 std::size_t DecodedSizeBound(std::size_t byteCount, std::optional<Encoding> encoding) noexcept;
 
+// What detection reads, for the message of a text whose encoding it does not recognise.
+inline constexpr std::string_view kRecognisedEncodings =
+    "the encodings recognised are UTF-8, UTF-16 with a byte-order mark, CP932, EUC-JP and "
+    "ISO-2022-JP";
+
 // One line of English for messages, such as "invalid CP932 at byte offset 12 (line 1,
-// column 5): character without a Unicode mapping" or "not UTF-8, CP932 or EUC-JP (invalid UTF-8
-// at byte offset 3, line 1, column 4)". "valid" for Ok.
+// column 5): character without a Unicode mapping" or "encoding not recognised: not UTF-8, CP932
+// or EUC-JP (invalid UTF-8 at byte offset 3, line 1, column 4); the encodings recognised are
+// ...". "valid" for Ok.
 std::string DecodeResultDescription(const CDecodeResult& result);
 
 // A short English description of `problem`, such as "incomplete sequence".

@@ -235,5 +235,25 @@ TEST(AnalyzeCorpusTest, StoppedRunSaysSo)
     EXPECT_EQ(result.analysed, (std::vector<std::size_t>{0, 1}));
 }
 
+TEST(AnalysedDocumentNumbersTest, NumbersAmongTheAnalysedNeverDecrease)
+{
+    const struct {
+        const char* name;
+        std::size_t files;
+        std::vector<std::size_t> analysed;
+        std::vector<std::uint32_t> numbers;
+    } cases[] = {
+        {"all analysed", 3, {0, 1, 2}, {0, 1, 2}},
+        {"the first left out", 3, {1, 2}, {0, 0, 1}},
+        {"one in the middle left out", 4, {0, 1, 3}, {0, 1, 2, 2}},
+        {"the last left out", 3, {0, 1}, {0, 1, 2}},
+        {"none analysed", 2, {}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnalysedDocumentNumbers(c.files, c.analysed), c.numbers);
+    }
+}
+
 }  // namespace
 }  // namespace veldane

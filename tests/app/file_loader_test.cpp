@@ -35,8 +35,9 @@ private:
 };
 
 const std::u16string kOpenFailed = u"message:ファイルが開けませんでした。|読み込み失敗";
-const std::u16string kNotUtf16Le =
-    u"message:UTF16LEのBOM付きのファイルのみ読み込めます。|読み込み失敗";
+const std::u16string kNotRecognised =
+    u"message:ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付き）、"
+    u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。|読み込み失敗";
 
 // Everything of an analyzer that a load may or may not change, for comparing before and after.
 struct CAnalyzerState {
@@ -88,8 +89,8 @@ const CLoadCase kLoadCases[] = {
     {"CP932", "\x93\xFA\x96\x7B\x82\xCC\x81\x60\x87\x40"s, 1, u"日本の～①", u""},
     {"EUC-JP", "\xC6\xFC\xCB\xDC\xA4\xCE"s, 1, u"日本の", u""},
     // When no encoding fits, the message of a file that is not UTF-16LE.
-    {"one byte of junk", "\xFF"s, 0, u"", kNotUtf16Le},
-    {"binary junk", "\x00\xFF\xFE\xFD\x80\x81\xFF"s, 0, u"", kNotUtf16Le},
+    {"one byte of junk", "\xFF"s, 0, u"", kNotRecognised},
+    {"binary junk", "\x00\xFF\xFE\xFD\x80\x81\xFF"s, 0, u"", kNotRecognised},
 };
 
 TEST(LoadFileTest, ReadsUtf16LeWithMarkAsItIsAndDetectsOtherEncodings)

@@ -248,7 +248,7 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
         {"junk",
          {"segment", "-"},
          "\xFF",
-         "veldane-cli: standard input: not UTF-8, CP932 or EUC-JP"},
+         "veldane-cli: standard input: encoding not recognised: not UTF-8, CP932 or EUC-JP"},
         {"UTF-8 mark on a UTF-16 file",
          {"analyze", "--encoding", "utf-16le", utf8},
          "",

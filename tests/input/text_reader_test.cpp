@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -53,27 +56,27 @@ private:
     int m_reads = 0;
 };
 
-TEST(ReadUtf16LeTest, TextIsTheSameHoweverTheReadsAreCut)
+TEST(ReadMarkedUtf16LeTest, TextIsTheSameHoweverTheReadsAreCut)
 {
     const std::string bytes = "\xFF\xFE\x41\x00\x0D\x00\x0A\x00\xE5\x65\x00\xD8\x42"s;
     const std::u16string expected{u'A', u'\r', u'\n', u'日', char16_t{0xD800}};
     for (const std::size_t chunk : {1u, 2u, 3u, 5u, 1000u}) {
         SCOPED_TRACE("reads of " + std::to_string(chunk) + " bytes");
         CScriptedSource source(bytes, chunk);
-        const CReadResult result = ReadUtf16Le(source);
+        const CReadResult result = ReadText(source, {});
         EXPECT_EQ(result.status, ReadStatus::Ok);
         EXPECT_EQ(result.text, expected);
     }
 }
 
-TEST(ReadUtf16LeTest, ReadsInLargeChunks)
+TEST(ReadMarkedUtf16LeTest, ReadsInLargeChunks)
 {
     std::string bytes = "\xFF\xFE"s;
     bytes.append(1 << 20, 'a');  // half a million units of U+6161
     for (const long long hint : {-1LL, static_cast<long long>(bytes.size() - 2)}) {
         SCOPED_TRACE(hint < 0 ? "size unknown" : "size known");
         CScriptedSource source(bytes, bytes.size(), 0, hint);
-        const CReadResult result = ReadUtf16Le(source);
+        const CReadResult result = ReadText(source, {});
         ASSERT_EQ(result.status, ReadStatus::Ok);
         EXPECT_EQ(result.text.size(), (bytes.size() - 2) / 2);
         EXPECT_EQ(result.text.back(), u'\u6161');
@@ -87,7 +90,7 @@ TEST(ReadUtf16LeTest, ReadsInLargeChunks)
     }
 }
 
-TEST(ReadUtf16LeTest, ReadErrorsFailWithTheirErrno)
+TEST(ReadMarkedUtf16LeTest, ReadErrorsFailWithTheirErrno)
 {
     const struct {
         const char* name;
@@ -101,14 +104,14 @@ TEST(ReadUtf16LeTest, ReadErrorsFailWithTheirErrno)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CScriptedSource source(c.bytes, 1, EIO);
-        const CReadResult result = ReadUtf16Le(source);
+        const CReadResult result = ReadText(source, {});
         EXPECT_EQ(result.status, ReadStatus::ReadError);
         EXPECT_EQ(result.error, EIO);
         EXPECT_TRUE(result.text.empty());
     }
 }
 
-TEST(ReadUtf16LeTest, LimitCountsWholeUnits)
+TEST(ReadMarkedUtf16LeTest, LimitCountsWholeUnits)
 {
     const struct {
         const char* name;
@@ -133,14 +136,14 @@ TEST(ReadUtf16LeTest, LimitCountsWholeUnits)
         SCOPED_TRACE(c.name);
         for (const long long hint : {-1LL, static_cast<long long>(c.bytes.size() - 2)}) {
             CScriptedSource source(c.bytes, 2, 0, hint);
-            const CReadResult result = ReadUtf16Le(source, 3);
+            const CReadResult result = ReadText(source, {.maxUnits = 3});
             EXPECT_EQ(result.status, c.status);
             EXPECT_EQ(result.text, c.text);
         }
     }
 }
 
-TEST(ReadUtf16LeTest, SourceShorterOrLongerThanItsHintIsReadToItsEnd)
+TEST(ReadMarkedUtf16LeTest, SourceShorterOrLongerThanItsHintIsReadToItsEnd)
 {
     const std::string bytes =
         "\xFF\xFE"
@@ -148,13 +151,13 @@ TEST(ReadUtf16LeTest, SourceShorterOrLongerThanItsHintIsReadToItsEnd)
     for (const long long hint : {0LL, 2LL, 100LL}) {
         SCOPED_TRACE("hint " + std::to_string(hint));
         CScriptedSource source(bytes, 3, 0, hint);
-        const CReadResult result = ReadUtf16Le(source);
+        const CReadResult result = ReadText(source, {});
         EXPECT_EQ(result.status, ReadStatus::Ok);
         EXPECT_EQ(result.text, u"abcd");
     }
 }
 
-TEST(ReadUtf16LeTest, ReadingAFolderDescriptorIsAReadError)
+TEST(ReadMarkedUtf16LeTest, ReadingAFolderDescriptorIsAReadError)
 {
     CTempDir dir;
     const int fd = ::open(dir.Path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -162,13 +165,13 @@ TEST(ReadUtf16LeTest, ReadingAFolderDescriptorIsAReadError)
     CFileDescriptor owner(fd);
     CFdByteSource source(fd);
 
-    const CReadResult result = ReadUtf16Le(source);
+    const CReadResult result = ReadText(source, {});
 
     EXPECT_EQ(result.status, ReadStatus::ReadError);
     EXPECT_EQ(result.error, EISDIR);
 }
 
-TEST(ReadUtf16LeTest, ReadsAPipeInNonBlockingModeToItsEnd)
+TEST(ReadMarkedUtf16LeTest, ReadsAPipeInNonBlockingModeToItsEnd)
 {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -188,7 +191,7 @@ TEST(ReadUtf16LeTest, ReadsAPipeInNonBlockingModeToItsEnd)
     });
     CFdByteSource source(fds[0]);
 
-    const CReadResult result = ReadUtf16Le(source);
+    const CReadResult result = ReadText(source, {});
     writer.join();
 
     EXPECT_EQ(result.status, ReadStatus::Ok);
@@ -214,6 +217,39 @@ TEST(ReadTextFileTest, ReportsWhyAFileCannotBeOpened)
         EXPECT_EQ(result.status, ReadStatus::CannotOpen);
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+// The memory check is the caller's to ask for: without memoryPerUnit a file is read as long as
+// reading it really fits, even where a check of three bytes per byte would refuse it. Run in a
+// child process whose address space ends a little above twice the file's size: a UTF-16BE file
+// needs its bytes and its text of the same size.
+TEST(ReadTextFileTest, NoMemoryCheckWithoutMemoryPerUnit)
+{
+    CTempDir dir;
+    constexpr std::size_t kBytes = 48u << 20;
+    std::string bytes(kBytes, '\0');
+    for (std::size_t i = 1; i < kBytes; i += 2) bytes[i] = 'a';
+    const std::string path = dir.Write("big.txt", bytes);
+    bytes = std::string();
+    const auto readWithLimit = [&path](std::size_t memoryPerUnit) {
+        std::FILE* status = std::fopen("/proc/self/status", "r");
+        char line[256];
+        unsigned long long vmKib = 0;
+        while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "VmSize: %llu kB", &vmKib) == 1) break;
+        if (status != nullptr) std::fclose(status);
+        const rlim_t limit = vmKib * 1024 + kBytes * 5 / 2;
+        const rlimit addressSpace{limit, limit};
+        if (vmKib == 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0) std::_Exit(3);
+        const CReadResult result =
+            ReadTextFile(path, {.encoding = Encoding::Utf16Be, .memoryPerUnit = memoryPerUnit});
+        std::_Exit(result.status == ReadStatus::Ok            ? 0
+                   : result.status == ReadStatus::OutOfMemory ? 1
+                                                              : 2);
+    };
+    EXPECT_EXIT(readWithLimit(0), testing::ExitedWithCode(0), "");
+    // The same limit refuses the text when the caller needs four bytes per unit on top.
+    EXPECT_EXIT(readWithLimit(4 + 2), testing::ExitedWithCode(1), "");
 }
 
 // A source told the file's size at opening must still read a file that changed since to its
@@ -321,10 +357,10 @@ TEST(ReadAllBytesTest, DeliversEveryByteUpToTheLimit)
 TEST(ReadStatusMessageTest, LoaderMessagesAreExact)
 {
     EXPECT_EQ(ReadStatusMessage(ReadStatus::CannotOpen), u"ファイルが開けませんでした。");
-    EXPECT_EQ(ReadStatusMessage(ReadStatus::NotUtf16Le),
-              u"UTF16LEのBOM付きのファイルのみ読み込めます。");
-    EXPECT_EQ(ReadStatusMessage(ReadStatus::InvalidText),
-              u"UTF16LEのBOM付きのファイルのみ読み込めます。");
+    EXPECT_EQ(
+        ReadStatusMessage(ReadStatus::InvalidText),
+        u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付き）、"
+        u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。");
     EXPECT_EQ(ReadStatusMessage(ReadStatus::ReadError),
               u"ファイルの読み込み中にエラーが発生しました。");
     EXPECT_TRUE(ReadStatusMessage(ReadStatus::Ok).empty());

@@ -570,7 +570,9 @@ TEST(DecodeResultDescriptionTest, NamesEncodingPositionAndProblem)
          "UTF-16LE byte-order mark (FF FE) at the start of EUC-JP input"},
         {"too long", DecodeText("abc", Encoding::Utf8, InvalidBytes::Error, 2), "text too long"},
         {"not detected", DetectAndDecodeText("abc\xFF"),
-         "not UTF-8, CP932 or EUC-JP (invalid UTF-8 at byte offset 3, line 1, column 4)"},
+         "encoding not recognised: not UTF-8, CP932 or EUC-JP (invalid UTF-8 at byte offset 3, "
+         "line 1, column 4); the encodings recognised are UTF-8, UTF-16 with a byte-order mark, "
+         "CP932, EUC-JP and ISO-2022-JP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
