@@ -14,7 +14,7 @@
 
 #include "app/corpus_counts.h"
 #include "fuzz/fuzz_check.h"
-#include "python/corpus_state.h"
+#include "app/corpus_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

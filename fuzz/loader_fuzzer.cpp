@@ -39,7 +39,9 @@ CReadOptions Limited(std::size_t maxUnits)
     return options;
 }
 
-constexpr std::u16string_view kBomMessage = u"UTF16LEのBOM付きのファイルのみ読み込めます。";
+constexpr std::u16string_view kNotRecognisedMessage =
+    u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付き）、"
+    u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。";
 constexpr std::u16string_view kCaption = u"読み込み失敗";
 
 // The text of the file by the format, or nullopt when the format refuses it.
@@ -179,7 +181,7 @@ void CheckLoadFile(const std::string& path, const std::optional<std::u16string>&
     } else {
         FUZZ_CHECK(result == 0);
         FUZZ_CHECK(feedback.events == "BME");
-        FUZZ_CHECK(feedback.text == kBomMessage);
+        FUZZ_CHECK(feedback.text == kNotRecognisedMessage);
         FUZZ_CHECK(feedback.caption == kCaption);
         FUZZ_CHECK(analyzer.SourceText() == before);
     }
@@ -191,7 +193,7 @@ void CheckReadFile(const std::string& path, std::size_t size,
     const CReadResult whole = ReadTextFile(path);
     FUZZ_CHECK(whole.status == (expected ? ReadStatus::Ok : ReadStatus::InvalidText));
     FUZZ_CHECK(whole.text == (expected ? *expected : std::u16string()));
-    FUZZ_CHECK(ReadStatusMessage(whole.status) == (expected ? u"" : kBomMessage));
+    FUZZ_CHECK(ReadStatusMessage(whole.status) == (expected ? u"" : kNotRecognisedMessage));
     if (!expected)
         FUZZ_CHECK(whole.offset < std::max<std::size_t>(size, 1) && !whole.detail.empty());
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/corpus.h"
 #include "app/corpus_counts.h"
 #include "app/corpus_run.h"
 #include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
-#include "python/corpus_state.h"
 #include "python/file_reading.h"
 #include "python/keyword_view.h"
 #include "python/read_errors.h"
@@ -27,62 +27,21 @@ namespace veldane {
 
 namespace {
 
-// The merged keyword counts of documents numbered from 0, as Python holds them: the counts of
-// a run, or the rows they were saved as (a pickle), in the counting's order or in none.
-// Immutable once made: merging makes new counts from the rows of the corpora merged, so rows
-// need no counts of their own, and partial counts travel without the cost of the order.
+// A Corpus as Python holds it: the corpus, and its CorpusKeyword records once asked for.
 class CPythonCorpus {
 public:
     CPythonCorpus() = default;
-    CPythonCorpus(CCorpusCounts counts, std::size_t documents)
-        : m_counts(std::move(counts)), m_documents(documents)
-    {
-    }
+    explicit CPythonCorpus(CCorpus corpus) : m_corpus(std::move(corpus)) {}
 
-    std::size_t Documents() const noexcept { return m_documents; }
-    std::size_t Size()
-    {
-        if (m_rows) return m_rows->size();
-        return m_unorderedSaved ? m_saved.rows.size() : m_counts.Size();
-    }
-
-    // The merged rows in the counting's order, made once (rows saved in no order are counted
-    // again for it).
-    const std::vector<CKeywordRow>& Rows()
-    {
-        if (!m_rows && m_unorderedSaved) {
-            // Saved rows are distinct texts and need only be ordered; a damaged pickle with a
-            // text twice (its twins end up side by side) is counted again instead.
-            std::vector<CKeywordRow> ordered = OrderedKeywordRows(m_saved.rows);
-            const auto twin = std::adjacent_find(
-                ordered.begin(), ordered.end(),
-                [](const CKeywordRow& a, const CKeywordRow& b) { return a.text == b.text; });
-            if (twin == ordered.end()) {
-                m_rows = std::move(ordered);
-            } else {
-                m_counts.AddRows(0, m_saved.rows);
-            }
-            m_unorderedSaved = false;
-        }
-        if (!m_rows) m_rows = m_counts.Rows();
-        return *m_rows;
-    }
-
-    // The rows of this corpus in the counting's order when it is at hand, else in any order,
-    // which costs less; `storage` holds them when they have to be made.
-    std::span<const CKeywordRow> AnyRows(std::vector<CKeywordRow>& storage)
-    {
-        if (m_rows) return *m_rows;
-        if (m_unorderedSaved) return m_saved.rows;
-        storage = m_counts.UnorderedRows();
-        return storage;
-    }
+    CCorpus& Corpus() noexcept { return m_corpus; }
+    std::size_t Documents() const noexcept { return m_corpus.Documents(); }
+    std::size_t Size() { return m_corpus.Size(); }
 
     // The CorpusKeyword records of the rows, made once.
     const py::list& Keywords()
     {
         if (!m_keywordsMade) {
-            const std::vector<CKeywordRow>& rows = Rows();
+            const std::vector<CKeywordRow>& rows = m_corpus.Rows();
             py::list keywords(rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const CKeywordRow& row = rows[i];
@@ -102,7 +61,7 @@ public:
     py::object ToPandas()
     {
         py::object pandas = py::module_::import("pandas");
-        const std::vector<CKeywordRow>& rows = Rows();
+        const std::vector<CKeywordRow>& rows = m_corpus.Rows();
         const std::size_t size = rows.size();
         py::dict columns;
         columns["text"] = ObjectColumn(size, [&](std::size_t i) -> py::object {
@@ -121,52 +80,38 @@ public:
         return pandas.attr("DataFrame")(columns);
     }
 
-    // The counts for pickle: the number of documents, the rows as bytes (SaveRows) and whether
-    // they are in the counting's order, which they are when it was made already.
+    // The counts for pickle: the number of documents, the saved rows as bytes and whether they
+    // are in the counting's order.
     py::tuple State()
     {
-        std::vector<CKeywordRow> storage;
-        const std::span<const CKeywordRow> rows = AnyRows(storage);
-        const std::size_t size = SavedRowsSize(rows);
-        py::bytes saved = py::reinterpret_steal<py::bytes>(
-            PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
-        if (!saved) throw py::error_already_set();
-        // Many MB of fresh pages are mapped far faster as huge pages.
-        AdviseHugePages(PyBytes_AS_STRING(saved.ptr()), size);
-        SaveRows(rows, PyBytes_AS_STRING(saved.ptr()));
-        return py::make_tuple(m_documents, saved, m_rows.has_value());
+        py::bytes saved;
+        const bool ordered = m_corpus.Save([&saved](std::size_t size) {
+            saved = py::reinterpret_steal<py::bytes>(
+                PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
+            if (!saved) throw py::error_already_set();
+            // Many MB of fresh pages are mapped far faster as huge pages.
+            AdviseHugePages(PyBytes_AS_STRING(saved.ptr()), size);
+            return PyBytes_AS_STRING(saved.ptr());
+        });
+        return py::make_tuple(m_corpus.Documents(), saved, ordered);
     }
 
-    // The counts that State saved: their rows as they were, without counting them again unless
-    // the order is asked for and they were saved without it.
+    // The corpus that State saved.
     static CPythonCorpus FromState(const py::tuple& state)
     {
         auto refuse = [] { return py::value_error("not the state of a veldane.Corpus"); };
         if (state.size() != 3 || !PyBytes_Check(state[1].ptr())) throw refuse();
         const py::handle bytes = state[1];
-        std::optional<CSavedRows> saved =
-            LoadRows(std::string_view(PyBytes_AS_STRING(bytes.ptr()),
-                                      static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))));
-        if (!saved) throw refuse();
-        CPythonCorpus corpus;
-        corpus.m_documents = state[0].cast<std::size_t>();
-        corpus.m_saved = std::move(*saved);
-        if (state[2].cast<bool>()) {
-            corpus.m_rows = std::move(corpus.m_saved.rows);
-        } else {
-            corpus.m_unorderedSaved = true;
-        }
-        return corpus;
+        std::optional<CCorpus> corpus =
+            CCorpus::Load(std::string_view(PyBytes_AS_STRING(bytes.ptr()),
+                                           static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))),
+                          state[0].cast<std::size_t>(), state[2].cast<bool>());
+        if (!corpus) throw refuse();
+        return CPythonCorpus(std::move(*corpus));
     }
 
 private:
-    CCorpusCounts m_counts;
-    // Rows read from a pickle (moved to m_rows when in order), whose texts they view; a vector
-    // keeps its storage when it moves.
-    CSavedRows m_saved;
-    bool m_unorderedSaved = false;  // m_saved.rows are in no order and not counted yet
-    std::size_t m_documents = 0;
-    std::optional<std::vector<CKeywordRow>> m_rows;
+    CCorpus m_corpus;
     py::list m_keywords;
     bool m_keywordsMade = false;
 };
@@ -212,38 +157,33 @@ CPythonCorpus AnalyzeFiles(py::iterable paths, const std::string& encoding,
         });
     }
     if (failure) RaiseReadFailure(failure->second, given[failure->first]);
-    return CPythonCorpus(std::move(result.counts), files.size());
+    return CPythonCorpus(CCorpus(std::move(result.counts), files.size()));
 }
 
 CPythonCorpus AnalyzeTexts(py::iterable texts)
 {
     CCorpusCounts counts;
     std::uint32_t document = 0;
-    CAnalysisOptions options{.keepOccurrences = false, .makeSegmentedText = false};
-    options.orderCounts = false;  // the merged counts are ordered at the end
     for (py::handle text : texts) {
         RequireStr(text, "every text");
         const CStrStorage storage = StorageOfStr(text.ptr());
         py::gil_scoped_release release;
         const std::size_t length = Utf16Length(storage);
         CheckAnalysable(length);
-        const CAnalysis analysis = AnalyzeText(Utf16FromStr(storage, length), options);
-        counts.AddDocument(document++, std::span<const CKeywordCount>(analysis.Counts()));
+        AddTextToCounts(counts, document++, Utf16FromStr(storage, length));
     }
-    return CPythonCorpus(std::move(counts), document);
+    return CPythonCorpus(CCorpus(std::move(counts), document));
 }
 
 CPythonCorpus MergeCorpora(py::iterable corpora)
 {
-    CCorpusCounts counts;
-    std::size_t documents = 0;
+    std::vector<py::object> held;
+    std::vector<CCorpus*> merged;
     for (py::handle item : corpora) {
-        CPythonCorpus& corpus = item.cast<CPythonCorpus&>();
-        std::vector<CKeywordRow> storage;
-        counts.AddRows(static_cast<std::uint32_t>(documents), corpus.AnyRows(storage));
-        documents += corpus.Documents();
+        held.push_back(py::reinterpret_borrow<py::object>(item));
+        merged.push_back(&item.cast<CPythonCorpus&>().Corpus());
     }
-    return CPythonCorpus(std::move(counts), documents);
+    return CPythonCorpus(veldane::MergeCorpora(merged));
 }
 
 }  // namespace

@@ -453,7 +453,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("file in no known encoding")
             << QStringLiteral("junk")
-            << QStringLiteral("UTF16LEのBOM付きのファイルのみ読み込めます。");
+            << QStringLiteral(
+                   "ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-"
+                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。");
         QTest::newRow("missing file")
             << QStringLiteral("missing") << QStringLiteral("ファイルが開けませんでした。");
         QTest::newRow("path over 1023 units")

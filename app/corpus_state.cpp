@@ -1,4 +1,4 @@
-#include "python/corpus_state.h"
+#include "app/corpus_state.h"
 
 #include <cstdint>
 #include <cstring>
