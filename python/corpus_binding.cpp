@@ -175,7 +175,7 @@ CPythonCorpus AnalyzeTexts(py::iterable texts)
     return CPythonCorpus(CCorpus(std::move(counts), document));
 }
 
-CPythonCorpus MergeCorpora(py::iterable corpora)
+CPythonCorpus MergePythonCorpora(py::iterable corpora)
 {
     std::vector<py::object> held;
     std::vector<CCorpus*> merged;
@@ -252,7 +252,7 @@ does, with its path as given.)");
 Each analysis runs without the GIL. TypeError for an item that is not a str; MemoryError
 or ValueError as analyze.)");
 
-    module.def("merge_corpora", &MergeCorpora, "corpora"_a,
+    module.def("merge_corpora", &MergePythonCorpora, "corpora"_a,
                R"(Merges Corpus counts of different documents into one: the documents of each
 corpus follow those of the corpora before it, so a keyword's kind is the one in the
 first corpus that has it. Merging is associative: merge_corpora([merge_corpora([a, b]), c])

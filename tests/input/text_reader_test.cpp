@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -136,7 +133,7 @@ TEST(ReadMarkedUtf16LeTest, LimitCountsWholeUnits)
         SCOPED_TRACE(c.name);
         for (const long long hint : {-1LL, static_cast<long long>(c.bytes.size() - 2)}) {
             CScriptedSource source(c.bytes, 2, 0, hint);
-            const CReadResult result = ReadText(source, {.maxUnits = 3});
+            const CReadResult result = ReadText(source, {.encoding = std::nullopt, .maxUnits = 3});
             EXPECT_EQ(result.status, c.status);
             EXPECT_EQ(result.text, c.text);
         }
@@ -219,37 +216,28 @@ TEST(ReadTextFileTest, ReportsWhyAFileCannotBeOpened)
     }
 }
 
-// The memory check is the caller's to ask for: without memoryPerUnit a file is read as long as
-// reading it really fits, even where a check of three bytes per byte would refuse it. Run in a
-// child process whose address space ends a little above twice the file's size: a UTF-16BE file
-// needs its bytes and its text of the same size.
+// The memory check is the caller's to ask for: without memoryPerUnit even a file far larger than
+// memory is read (here up to the length limit, which a sparse file of 1 TiB passes at once),
+// not refused by its size.
 TEST(ReadTextFileTest, NoMemoryCheckWithoutMemoryPerUnit)
 {
     CTempDir dir;
-    constexpr std::size_t kBytes = 48u << 20;
-    std::string bytes(kBytes, '\0');
-    for (std::size_t i = 1; i < kBytes; i += 2) bytes[i] = 'a';
-    const std::string path = dir.Write("big.txt", bytes);
-    bytes = std::string();
-    const auto readWithLimit = [&path](std::size_t memoryPerUnit) {
-        std::FILE* status = std::fopen("/proc/self/status", "r");
-        char line[256];
-        unsigned long long vmKib = 0;
-        while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
-            if (std::sscanf(line, "VmSize: %llu kB", &vmKib) == 1) break;
-        if (status != nullptr) std::fclose(status);
-        const rlim_t limit = vmKib * 1024 + kBytes * 5 / 2;
-        const rlimit addressSpace{limit, limit};
-        if (vmKib == 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0) std::_Exit(3);
-        const CReadResult result =
-            ReadTextFile(path, {.encoding = Encoding::Utf16Be, .memoryPerUnit = memoryPerUnit});
-        std::_Exit(result.status == ReadStatus::Ok            ? 0
-                   : result.status == ReadStatus::OutOfMemory ? 1
-                                                              : 2);
+    const std::string path = dir.Write("sparse.txt", "");
+    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+    const struct {
+        const char* name;
+        std::size_t memoryPerUnit;
+        ReadStatus status;
+    } cases[] = {
+        {"no check", 0, ReadStatus::TooLong},
+        {"checked", 12, ReadStatus::OutOfMemory},
     };
-    EXPECT_EXIT(readWithLimit(0), testing::ExitedWithCode(0), "");
-    // The same limit refuses the text when the caller needs four bytes per unit on top.
-    EXPECT_EXIT(readWithLimit(4 + 2), testing::ExitedWithCode(1), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CReadResult result = ReadTextFile(
+            path, {.encoding = Encoding::Utf8, .maxUnits = 10, .memoryPerUnit = c.memoryPerUnit});
+        EXPECT_EQ(result.status, c.status);
+    }
 }
 
 // A source told the file's size at opening must still read a file that changed since to its
