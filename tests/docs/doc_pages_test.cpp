@@ -154,7 +154,7 @@ TEST_P(CConsoleExampleTest, PrintsWhatThePageSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, CConsoleExampleTest, testing::ValuesIn(ConsoleExamples()),
+INSTANTIATE_TEST_SUITE_P(DocPages, CConsoleExampleTest, testing::ValuesIn(ConsoleExamples()),
                          [](const testing::TestParamInfo<CConsoleExample>& row) {
                              return CaseName(row.param.page) + "_" +
                                     std::to_string(row.param.block);
@@ -235,7 +235,7 @@ TEST_P(CDocLinkTest, LinksNameFilesAndHeadingsThatExist)
     EXPECT_GT(links, 0) << "every page links to another";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, CDocLinkTest, testing::ValuesIn(DocPages()),
+INSTANTIATE_TEST_SUITE_P(DocPages, CDocLinkTest, testing::ValuesIn(DocPages()),
                          [](const testing::TestParamInfo<std::string>& row) {
                              return CaseName(row.param);
                          });
