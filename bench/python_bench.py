@@ -125,7 +125,7 @@ def main():
     # Dask's nannies start workers with MALLOC_TRIM_THRESHOLD_=65536, which also fixes glibc's
     # mmap threshold at 128 KiB: every large buffer of an analysis is then mapped and faulted
     # in afresh, which doubled the analysis time here. These values keep large buffers in the
-    # heap for reuse, as a plain process does (see README, "Beyond one machine").
+    # heap for reuse, as a plain process does (see docs/dask.md).
     dask.config.set({
         "distributed.nanny.pre-spawn-environ.MALLOC_TRIM_THRESHOLD_": 268435456,
         "distributed.nanny.pre-spawn-environ.MALLOC_MMAP_THRESHOLD_": 33554432,

@@ -443,18 +443,17 @@ TEST_F(CCorpusCliTest, ProgressLineOnATerminalOnly)
     EXPECT_EQ(quiet, "");
 }
 
-// The console example of the README's Corpus section, run from the top of the source tree: each
-// "$ veldane-cli ..." line (arguments without quotes) must print exactly the lines below it.
-TEST_F(CCliTest, ReadmeCorpusExampleIsTrue)
+// The first console example of the corpus page (docs/corpus.md), run from the top of the source
+// tree: each "$ veldane-cli ..." line (arguments without quotes) must print exactly the lines below
+// it, with status 0.
+TEST_F(CCliTest, CorpusPageExampleIsTrue)
 {
-    const std::string readme = ReadAll(VELDANE_SOURCE_DIR "/README.md");
-    const std::size_t section = readme.find("\n## Corpus\n");
-    ASSERT_NE(section, std::string::npos);
-    const std::size_t begin = readme.find("```console\n", section);
+    const std::string page = ReadAll(VELDANE_SOURCE_DIR "/docs/corpus.md");
+    const std::size_t begin = page.find("```console\n");
     ASSERT_NE(begin, std::string::npos);
-    const std::size_t end = readme.find("```\n", begin + 11);
+    const std::size_t end = page.find("```\n", begin + 11);
     ASSERT_NE(end, std::string::npos);
-    const std::string example = readme.substr(begin + 11, end - begin - 11);
+    const std::string example = page.substr(begin + 11, end - begin - 11);
     m_workingDirectory = VELDANE_SOURCE_DIR;
     std::size_t commands = 0;
     std::size_t at = 0;
