@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/keyword_output.h"
 #include "app/keyword_query.h"
 #include "app/kwic.h"
 #include "text/encoding.h"
@@ -15,7 +16,6 @@ namespace veldane {
 
 // What the command line asks for.
 enum class CliCommand { Help, Version, Analyze, Segment, Kwic };
-enum class OutputFormat { Tsv, Csv, Json, Jsonl, Words };
 enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
@@ -74,7 +74,7 @@ std::string_view UsageText() noexcept;
 // The help text: usage, options and exit statuses.
 std::string_view HelpText() noexcept;
 
-// "veldane-cli <version>\n".
+// "veldane-cli <version>\n", then the copyright and the licence, one line each.
 std::string_view VersionText() noexcept;
 
 }  // namespace veldane
