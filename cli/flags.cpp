@@ -516,7 +516,8 @@ with status 0.
      {{{FlagSection::General,
         "  --version        print the version and exit\n",
         R"man(.B \-\-version
-Print the program's name and version on standard output and exit with status 0.
+Print the program's name and version, its copyright and its licence on
+standard output and exit with status 0.
 )man"}}}},
 };
 // clang-format on

@@ -358,7 +358,11 @@ TEST_F(CCliTest, VersionGoesToStandardOutput)
          {std::vector<std::string>{"--version"}, {"analyze", "--version"}}) {
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, "veldane-cli " VELDANE_VERSION "\n");
+        EXPECT_EQ(run.out, "veldane-cli " VELDANE_VERSION
+                           "\n"
+                           "Copyright 2026 The Veldane developers.\n"
+                           "No licence has been chosen yet: this grants no rights beyond those of "
+                           "copyright law.\n");
         EXPECT_EQ(run.err, "");
     }
 }
