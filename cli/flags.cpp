@@ -110,12 +110,13 @@ std::string ParseEncoding(CFlagContext& context, std::string_view value)
 
 constexpr CommandSet kAnalyzeOrKwic = kAnalyzeCommand | kKwicCommand;
 
-// A switch's parser: sets one member of the command line.
-#define VELDANE_SWITCH(member)              \
-    [](CFlagContext& c, std::string_view) { \
-        c.member = true;                    \
-        return std::string();               \
-    }
+// The parser of a switch that sets one member of the command line.
+template <bool CCommandLine::*member>
+std::string Switch(CFlagContext& context, std::string_view)
+{
+    context.line.*member = true;
+    return {};
+}
 
 // clang-format off
 constexpr CFlag kFlags[] = {
@@ -150,14 +151,14 @@ One JSON object per keyword and line, the kind as its number.
 .BR \-\-format " " words
 The keywords' texts alone, one a line.
 )man"}}}},
-    {"--documents", "", FlagValue::None, kAnalyzeCommand, VELDANE_SWITCH(line.documents),
+    {"--documents", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::documents>,
      {{{FlagSection::AnalyzeOutput,
         "  --documents      add the number of files that hold each keyword (tsv, csv, jsonl)\n",
         R"man(.B \-\-documents
 Add the number of files that hold each keyword
 .RB ( tsv ", " csv ", " jsonl ).
 )man"}}}},
-    {"--per-file", "", FlagValue::None, kAnalyzeCommand, VELDANE_SWITCH(line.perFile),
+    {"--per-file", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::perFile>,
      {{{FlagSection::AnalyzeOutput,
         "  --per-file       one block of rows per file, the file's path first, instead of the\n"
         "                   merged list (not with json)\n",
@@ -167,7 +168,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeCommand, VELDANE_SWITCH(line.header),
+    {"--header", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -181,7 +182,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeCommand, VELDANE_SWITCH(line.bom),
+    {"--bom", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -190,7 +191,7 @@ Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
 the output as UTF-8
 .RB ( tsv ", " csv ", " words ).
 )man"}}}},
-    {"--positions", "", FlagValue::None, kAnalyzeCommand, VELDANE_SWITCH(line.positions),
+    {"--positions", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::positions>,
      {{{FlagSection::AnalyzeOutput,
         "  --positions      add each keyword's positions to jsonl\n",
         R"man(.B \-\-positions
@@ -311,7 +312,7 @@ Leave out the keywords listed in
         R"man(.BI \-\-width " n"
 Units of context on each side (default 30, as the window's listing).
 )man"}}}},
-    {"--locations", "", FlagValue::None, kKwicCommand, VELDANE_SWITCH(line.locations),
+    {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CCommandLine::locations>,
      {{{FlagSection::Kwic,
         "  --locations      begin each line with path:line:column and a tab\n",
         R"man(.B \-\-locations
@@ -372,7 +373,7 @@ always or never.
 )man"}}}},
 
     // Several inputs.
-    {"--recursive", "-r", FlagValue::None, kAnalyzeOrKwic, VELDANE_SWITCH(line.recursive),
+    {"--recursive", "-r", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::recursive>,
      {{{FlagSection::SeveralInputs,
         "  -r, --recursive  read the files in folders and their subfolders, sorted by path;\n"
         "                   symbolic links to folders are not followed\n",
@@ -395,7 +396,7 @@ The names of the files to read in folders (default
 .BR *.txt ).
 The option can be repeated; a file that matches any of the patterns is read.
 )man"}}}},
-    {"--keep-going", "", FlagValue::None, kAnalyzeOrKwic, VELDANE_SWITCH(line.keepGoing),
+    {"--keep-going", "", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::keepGoing>,
      {{{FlagSection::SeveralInputs,
         "  --keep-going     go on after a file that cannot be read (the exit status is still 1)\n",
         R"man(.B \-\-keep\-going
@@ -489,13 +490,13 @@ of
 are normalised too.
 Off by default.
 )man"}}}},
-    {"--verbose", "", FlagValue::None, kEveryCommand, VELDANE_SWITCH(line.verbose),
+    {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CCommandLine::verbose>,
      {{{FlagSection::Input,
         "  --verbose        tell on standard error which encoding each input was read as\n",
         R"man(.B \-\-verbose
 Tell on standard error which encoding each input was read as.
 )man"}}}},
-    {"--quiet", "-q", FlagValue::None, kEveryCommand, VELDANE_SWITCH(line.quiet),
+    {"--quiet", "-q", FlagValue::None, kEveryCommand, Switch<&CCommandLine::quiet>,
      {{{FlagSection::Input,
         "  -q, --quiet      no progress line and no notes on standard error\n",
         R"man(.BR \-q ", " \-\-quiet
@@ -521,8 +522,6 @@ standard output and exit with status 0.
 )man"}}}},
 };
 // clang-format on
-
-#undef VELDANE_SWITCH
 
 // Each section's heading in --help and in the manual page (a ".SS" line with what follows it;
 // General's, the section's first lines, come first).
