@@ -61,11 +61,13 @@ struct [[nodiscard]] CParseResult {
 
 // Parses the arguments after the program name (see HelpText). Options may stand before or after
 // the other arguments, "--format=json" is the same as "--format json", "--" ends the options,
-// and "-" or no PATH means standard input. "--help" (or "-h") anywhere asks for the help text,
-// "--version" for the version. "--utf8" is "--encoding utf-8"; "--encoding auto" detects the
-// encoding. Numbers are non-negative decimal integers (those compared with lengths, frequencies
-// and documents at most 2^31 - 1); anything else is a usage error, as are unknown options,
-// missing values, options of another command and combinations that mean nothing.
+// and "-" or no PATH means standard input. The options are those of Flags() (cli/flags.h).
+// "--help" (or "-h") anywhere asks for the help text, "--version" for the version, whatever
+// came before them, unless a usage error did; the command line then holds nothing but the
+// command. "--utf8" is "--encoding utf-8"; "--encoding auto" detects the encoding. Numbers are
+// non-negative decimal integers (those compared with lengths, frequencies and documents at most
+// 2^31 - 1); anything else is a usage error, as are unknown options, missing values, options of
+// another command and, for a command that runs, combinations that mean nothing.
 CParseResult ParseCommandLine(std::span<const std::string_view> args);
 
 // The usage lines, each ended by "\n".

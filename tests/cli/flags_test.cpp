@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -39,8 +40,14 @@ TEST(FlagTableTest, ManualPageOptionsAreTheTables)
     ASSERT_FALSE(page.empty());
     const std::string shipped = Section(page, ".SH OPTIONS\n");
     ASSERT_EQ(shipped.rfind(".SH OPTIONS\n", 0), 0u);
-    // On a difference the failure shows the table's text, which belongs in the page.
-    EXPECT_EQ(shipped, ManOptionsText());
+    const std::string made = ManOptionsText();
+    EXPECT_EQ(shipped, made);
+    if (shipped != made) {
+        // The table's section, for the page, in the test's working folder.
+        const std::string out = std::filesystem::absolute("veldane-cli-options.roff").string();
+        std::ofstream(out, std::ios::binary) << made;
+        ADD_FAILURE() << "put the OPTIONS section of " << out << " into the manual page";
+    }
 }
 
 TEST(FlagTableTest, EveryFlagIsToldOnceInHelpAndInTheManualPage)
