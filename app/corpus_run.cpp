@@ -1,7 +1,5 @@
 #include "app/corpus_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -12,9 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/memory_check.h"
-#include "input/byte_source.h"
-#include "text/normalization.h"
+#include "app/input_reading.h"
 
 namespace veldane {
 
@@ -39,21 +35,12 @@ constexpr std::size_t kFilesAhead = 64;
 CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& options,
                            const CAnalysisOptions& analysisOptions, CAnalysis& analysis)
 {
-    CReadResult result;
-    if (file.path == "-") {
-        CFdByteSource source(STDIN_FILENO);
-        result = ReadText(source, options.read);
-    } else {
-        result = ReadTextFile(file.path, options.read);
-    }
+    CReadResult result = ReadInput(file.path, {.read = options.read,
+                                               .normalizeNfkc = options.normalizeNfkc,
+                                               .memoryCheckUnits = kMemoryCheckUnits});
     if (result.status != ReadStatus::Ok) return result;
     std::u16string text = std::move(result.text);
     result.text = std::u16string();
-    if (options.normalizeNfkc && NormalizeNfkc(text) != NormalizeStatus::Ok) {
-        return ReadFailure(ReadStatus::TooLong);
-    }
-    if (text.size() >= kMemoryCheckUnits && !EnoughMemoryToAnalyze(text.size()))
-        return ReadFailure(ReadStatus::OutOfMemory);
     analysis = AnalyzeText(std::move(text), analysisOptions);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/keyword_output.h"
 #include "app/keyword_query.h"
 #include "app/kwic.h"
 #include "text/encoding.h"
@@ -15,7 +16,6 @@ namespace veldane {
 
 // What the command line asks for.
 enum class CliCommand { Help, Version, Analyze, Segment, Kwic };
-enum class OutputFormat { Tsv, Csv, Json, Jsonl, Words };
 enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
@@ -61,11 +61,13 @@ struct [[nodiscard]] CParseResult {
 
 // Parses the arguments after the program name (see HelpText). Options may stand before or after
 // the other arguments, "--format=json" is the same as "--format json", "--" ends the options,
-// and "-" or no PATH means standard input. "--help" (or "-h") anywhere asks for the help text,
-// "--version" for the version. "--utf8" is "--encoding utf-8"; "--encoding auto" detects the
-// encoding. Numbers are non-negative decimal integers (those compared with lengths, frequencies
-// and documents at most 2^31 - 1); anything else is a usage error, as are unknown options,
-// missing values, options of another command and combinations that mean nothing.
+// and "-" or no PATH means standard input. The options are those of Flags() (cli/flags.h).
+// "--help" (or "-h") anywhere asks for the help text, "--version" for the version, whatever
+// came before them, unless a usage error did; the command line then holds nothing but the
+// command. "--utf8" is "--encoding utf-8"; "--encoding auto" detects the encoding. Numbers are
+// non-negative decimal integers (those compared with lengths, frequencies and documents at most
+// 2^31 - 1); anything else is a usage error, as are unknown options, missing values, options of
+// another command and, for a command that runs, combinations that mean nothing.
 CParseResult ParseCommandLine(std::span<const std::string_view> args);
 
 // The usage lines, each ended by "\n".
@@ -74,7 +76,7 @@ std::string_view UsageText() noexcept;
 // The help text: usage, options and exit statuses.
 std::string_view HelpText() noexcept;
 
-// "veldane-cli <version>\n".
+// "veldane-cli <version>\n", then the copyright and the licence, one line each.
 std::string_view VersionText() noexcept;
 
 }  // namespace veldane

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "app/input_reading.h"
+
 namespace veldane {
 
 namespace {
@@ -50,11 +52,6 @@ void ReportError(std::string_view message) noexcept
     } catch (...) {
         static_cast<void>(WriteAll(STDERR_FILENO, "veldane-cli: out of memory\n"));
     }
-}
-
-std::string SystemErrorText(int error)
-{
-    return std::string(" (") + std::strerror(error) + ")";
 }
 
 int WriteOutput(std::string_view bytes)

@@ -18,9 +18,6 @@ int WriteAll(int fd, std::string_view bytes) noexcept;
 // is shown. A failure to do so cannot be told.
 void ReportError(std::string_view message) noexcept;
 
-// " (<the system's text for errno value `error`>)", for messages.
-std::string SystemErrorText(int error);
-
 // Writes `bytes` to standard output, after clearing the progress line when standard output is a
 // terminal too. Returns kExitSuccess, or kExitFailure after reporting
 // "cannot write to standard output" with the system's reason. A pipe whose reader is gone ends

@@ -2,15 +2,21 @@
 // one-line usage error, must read the same arguments the same way every time, must keep every
 // path it is given in order, must take only numbers in their ranges, and a command line that
 // parses must ask for the help text once "--help" follows it (unless --help or --version came
-// first).
+// first). "--help" or "--version" wins over whatever came before it, as for other programs: the
+// command line then holds nothing else, and only a command that runs must have options that
+// agree with each other.
 //
-// Input: arguments separated by NUL bytes (the first is the command); at most 64 are taken.
+// Input: arguments separated by NUL bytes (the first is the command); at most 64 are taken. An
+// argument of two bytes that begins with 0x01 stands for the long name of the flag that the
+// second byte picks from the table (modulo its size), so that every flag is reached soon.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/flags.h"
 #include "cli/options.h"
 #include "fuzz/fuzz_check.h"
 
@@ -38,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> args;
     for (std::size_t start = 0; start <= bytes.size() && args.size() < 64;) {
         const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
-        args.push_back(bytes.substr(start, end - start));
+        std::string_view arg = bytes.substr(start, end - start);
+        if (arg.size() == 2 && arg[0] == '\x01') {
+            const std::span<const CFlag> flags = Flags();
+            arg = flags[static_cast<unsigned char>(arg[1]) % flags.size()].name;
+        }
+        args.push_back(arg);
         start = end + 1;
     }
     const CParseResult result = ParseCommandLine(args);
@@ -49,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.ok) return 0;
     const CCommandLine& line = result.commandLine;
     FUZZ_CHECK(SameLine(line, again.commandLine));
+    if (line.command == CliCommand::Help || line.command == CliCommand::Version) {
+        CCommandLine asked;
+        asked.command = line.command;
+        FUZZ_CHECK(SameLine(line, asked) && !line.perFile && !line.header && !line.bom &&
+                   !line.positions && !line.documents);
+        return 0;
+    }
 
     // Every path is one of the arguments after the command, in their order.
     std::size_t next = 1;
@@ -69,11 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.query.stopWords == nullptr);
     FUZZ_CHECK(!line.perFile || line.format != OutputFormat::Json);
 
+    // The combinations that mean nothing are refused.
+    const bool table = line.format == OutputFormat::Tsv || line.format == OutputFormat::Csv;
+    FUZZ_CHECK(!line.header || table);
+    FUZZ_CHECK(!line.bom || table || line.format == OutputFormat::Words);
+    FUZZ_CHECK(!line.positions || line.format == OutputFormat::Jsonl);
+
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) optionsEnded = optionsEnded || args[i] == "--";
-    // "--help" or "--version" met first decides the command; after any other command line that
-    // parses, "--help" does.
-    if (!optionsEnded && line.command != CliCommand::Version && line.command != CliCommand::Help) {
+    // After any command line that parses, "--help" decides the command.
+    if (!optionsEnded) {
         std::vector<std::string_view> withHelp = args;
         withHelp.push_back("--help");
         const CParseResult help = ParseCommandLine(withHelp);

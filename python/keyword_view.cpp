@@ -9,6 +9,7 @@
 
 #include "app/keyword_filter.h"
 #include "app/kwic.h"
+#include "app/query_names.h"
 #include "python/read_errors.h"
 #include "report/kind_names.h"
 
@@ -103,14 +104,14 @@ std::optional<std::int32_t> Limit(const std::optional<std::int64_t>& value, cons
     return static_cast<std::int32_t>(*value);
 }
 
-MatchMode ParseMatchMode(const std::string& match)
+MatchMode MatchModeOf(const std::string& match)
 {
-    if (match == "partial") return MatchMode::Partial;
-    if (match == "exact") return MatchMode::Exact;
-    if (match == "prefix") return MatchMode::Prefix;
-    if (match == "suffix") return MatchMode::Suffix;
-    throw py::value_error("match must be 'partial', 'exact', 'prefix' or 'suffix', not '" + match +
-                          "'");
+    const std::optional<MatchMode> mode = veldane::ParseMatchMode(match);
+    if (!mode) {
+        throw py::value_error("match must be " + ChoiceList(MatchModeNames(), "'") + ", not '" +
+                              match + "'");
+    }
+    return *mode;
 }
 
 // The kinds as the query's bit set: one kind or an iterable of them, each a number or a name as
@@ -229,7 +230,7 @@ CKeywordQuery MakeKeywordQuery(const CViewFilter& filter)
 {
     CKeywordQuery query;
     query.search = filter.search;
-    query.match = ParseMatchMode(filter.match);
+    query.match = MatchModeOf(filter.match);
     query.minLength = Limit(filter.minLength, "min_length");
     query.maxLength = Limit(filter.maxLength, "max_length");
     query.minFrequency = Limit(filter.minFrequency, "min_frequency");
@@ -241,18 +242,16 @@ CKeywordQuery MakeKeywordQuery(const CViewFilter& filter)
 std::pair<KeywordSortKey, bool> ParseSortKey(const std::string& key, std::optional<bool> ascending,
                                              bool documents)
 {
-    static constexpr std::pair<const char*, KeywordSortKey> kKeys[] = {
-        {"text", KeywordSortKey::Text},           {"kind", KeywordSortKey::Kind},
-        {"length", KeywordSortKey::Length},       {"frequency", KeywordSortKey::Frequency},
-        {"documents", KeywordSortKey::Documents},
-    };
-    for (const auto& [name, value] : kKeys) {
-        if (key == name && (documents || value != KeywordSortKey::Documents)) {
-            return {value, ascending.value_or(DefaultAscending(value))};
-        }
-    }
-    throw py::value_error(std::string("key must be 'text', 'kind', 'length', 'frequency'") +
-                          (documents ? " or 'documents'" : "") + ", not '" + key + "'");
+    const std::optional<KeywordSortKey> sort = ParseKeywordSortKey(key);
+    if (sort && (documents || *sort != KeywordSortKey::Documents))
+        return {*sort, ascending.value_or(DefaultAscending(*sort))};
+    // Documents, the last key, is named only where it sorts.
+    const std::span<const std::string_view> names = KeywordSortKeyNames();
+    std::string message = "key must be ";
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        message += (i > 0 ? ", '" : "'") + std::string(names[i]) + "'";
+    if (documents) message += " or '" + std::string(names.back()) + "'";
+    throw py::value_error(message + ", not '" + key + "'");
 }
 
 py::list CKeywordView::Keywords() const

@@ -68,4 +68,16 @@ void AppendKwicLine(std::string& out, const CKwicLine& line, std::string_view pr
     out += '\n';
 }
 
+void AppendKwicLineWithLocation(std::string& out, const CKwicLine& line, std::string_view inputName,
+                                std::size_t lineNumber, std::size_t column, bool color)
+{
+    std::string prefix(inputName);
+    prefix += ':';
+    prefix += std::to_string(lineNumber);
+    prefix += ':';
+    prefix += std::to_string(column);
+    prefix += '\t';
+    AppendKwicLine(out, line, prefix, color);
+}
+
 }  // namespace veldane

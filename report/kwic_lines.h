@@ -29,4 +29,9 @@ CKwicLine MakeKwicLine(std::u16string_view source, std::int64_t position, std::u
 // for bold red (ESC [1;31m) and for the normal style (ESC [0m).
 void AppendKwicLine(std::string& out, const CKwicLine& line, std::string_view prefix, bool color);
 
+// Appends the line as AppendKwicLine does after its location: `inputName` as it is, ":", the
+// line number, ":", the column number (both in decimal) and a tab.
+void AppendKwicLineWithLocation(std::string& out, const CKwicLine& line, std::string_view inputName,
+                                std::size_t lineNumber, std::size_t column, bool color);
+
 }  // namespace veldane

@@ -220,7 +220,7 @@ check "apt installs veldane" apt_install "/tmp/debs/$(basename "$window_deb")"
 check "every library of /usr/bin/veldane is found" \
     bash -c '! chroot "$1" ldd /usr/bin/veldane | grep -q "not found"' _ "$root"
 check "veldane --version prints 'veldane $version' without a display" \
-    test "$(in_root veldane --version)" = "veldane $version"
+    test "$(in_root veldane --version | head -n 1)" = "veldane $version"
 check "veldane --help prints the usage without a display" \
     grep -q '^Usage: veldane \[options\] \[FILE\.\.\.\]' <<<"$(in_root veldane --help)"
 unknown_option_status() {

@@ -169,7 +169,13 @@ QString StartupHelpText()
 
 QString StartupVersionText()
 {
-    return QStringLiteral("veldane " VELDANE_VERSION "\n");
+    return QStringLiteral("veldane " VELDANE_VERSION
+                          "\n"
+                          "Copyright 2026 The Veldane developers.\n"
+                          "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                          "<https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 int AnswerStartupOptions(const CStartupOptions& options)

@@ -358,7 +358,13 @@ TEST_F(CCliTest, VersionGoesToStandardOutput)
          {std::vector<std::string>{"--version"}, {"analyze", "--version"}}) {
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, "veldane-cli " VELDANE_VERSION "\n");
+        EXPECT_EQ(run.out, "veldane-cli " VELDANE_VERSION
+                           "\n"
+                           "Copyright 2026 The Veldane developers.\n"
+                           "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                           "<https://gnu.org/licenses/gpl.html>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
         EXPECT_EQ(run.err, "");
     }
 }
@@ -490,6 +496,43 @@ TEST(ParseCommandLineTest, ReadsOptionsAndFile)
         EXPECT_EQ(result.commandLine.format, c.format);
         EXPECT_EQ(result.commandLine.encoding, c.encoding);
         EXPECT_EQ(result.commandLine.paths, c.paths);
+    }
+}
+
+// --help and --version win over what came before them, even options that mean nothing together,
+// and the command line then holds nothing but the command; without them such options are a
+// usage error.
+TEST(ParseCommandLineTest, HelpAndVersionWinOverWhatCameBefore)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string_view> args;
+        std::optional<CliCommand> command;  // empty: a usage error
+    } cases[] = {
+        {"help after per-file json",
+         {"analyze", "--per-file", "--format", "json", "--help"},
+         CliCommand::Help},
+        {"-h after header words",
+         {"analyze", "--header", "--format=words", "-h"},
+         CliCommand::Help},
+        {"version after positions",
+         {"analyze", "--positions", "a", "--version"},
+         CliCommand::Version},
+        {"help in kwic without KEYWORD", {"kwic", "--help"}, CliCommand::Help},
+        {"per-file json alone", {"analyze", "--per-file", "--format", "json"}, std::nullopt},
+        {"help after an unknown option", {"analyze", "--fast", "--help"}, std::nullopt},
+        {"help with a value", {"analyze", "--help=yes"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CParseResult result = ParseCommandLine(c.args);
+        ASSERT_EQ(result.ok, c.command.has_value()) << result.error;
+        if (!c.command) continue;
+        const CCommandLine& line = result.commandLine;
+        EXPECT_EQ(line.command, *c.command);
+        EXPECT_EQ(line.format, OutputFormat::Tsv);
+        EXPECT_FALSE(line.perFile || line.header || line.positions);
+        EXPECT_TRUE(line.paths.empty());
     }
 }
 

@@ -49,5 +49,29 @@ TEST(AppendKwicLineTest, ThreeFieldsWithPrefixAndColour)
     EXPECT_EQ(out, "前\t\x1B[1;31m語\x1B[0m\t後\xEF\xBF\xBD\n");
 }
 
+TEST(AppendKwicLineWithLocationTest, NameLineAndColumnBeforeTheLine)
+{
+    const CKwicLine line{u"前", u"語", u"後"};
+    const struct {
+        const char* name;
+        std::string_view inputName;
+        std::size_t lineNumber;
+        std::size_t column;
+        bool color;
+        std::string expected;
+    } cases[] = {
+        {"a file", "corpus/a.txt", 2, 13, false, "corpus/a.txt:2:13\t前\t語\t後\n"},
+        {"standard input", "standard input", 1, 1, false, "standard input:1:1\t前\t語\t後\n"},
+        {"colour after the location", "a", 10, 200, true,
+         "a:10:200\t前\t\x1B[1;31m語\x1B[0m\t後\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "before\n";
+        AppendKwicLineWithLocation(out, line, c.inputName, c.lineNumber, c.column, c.color);
+        EXPECT_EQ(out, "before\n" + c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace veldane

@@ -100,7 +100,13 @@ TEST(WindowCommandLineTest, VersionGoesToStandardOutputWithoutADisplay)
     const CTempDir dir;
     const CRun run = RunWithoutDisplay(dir, {"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "veldane " VELDANE_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.out, "veldane " VELDANE_PROJECT_VERSION
+                       "\n"
+                       "Copyright 2026 The Veldane developers.\n"
+                       "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                       "<https://gnu.org/licenses/gpl.html>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(run.err, "");
 }
 

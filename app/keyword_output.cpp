@@ -1,0 +1,130 @@
+#include "app/keyword_output.h"
+
+#include <cstdint>
+
+#include "app/keyword_rows.h"
+#include "report/json_writer.h"
+#include "report/keyword_table.h"
+#include "text/utf8.h"
+
+namespace veldane {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+TableFormat TableFormatOf(OutputFormat format) noexcept
+{
+    return format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
+}
+
+// Appends rows in the table, word or JSON Lines format; `corpus` for the merged rows of several
+// documents, `path` for the rows of one file with perFile.
+void AppendRows(std::string& out, const CKeywordOutputOptions& options,
+                std::span<const CKeywordRow> rows, bool corpus, std::string_view path)
+{
+    switch (options.format) {
+        case OutputFormat::Tsv:
+        case OutputFormat::Csv:
+            AppendKeywordTable(out, TableFormatOf(options.format), rows,
+                               {.path = options.perFile, .documents = options.documents}, path);
+            break;
+        case OutputFormat::Words:
+            AppendKeywordWords(out, rows, options.perFile ? path : std::string_view());
+            break;
+        case OutputFormat::Jsonl: {
+            const CJsonLineKeys keys{.file = options.perFile,
+                                     .documents = corpus || options.documents,
+                                     .positions = options.positions,
+                                     .documentPositions = corpus};
+            for (const CKeywordRow& row : rows) AppendKeywordJsonLine(out, row, keys, path);
+            break;
+        }
+        case OutputFormat::Json:
+            break;
+    }
+}
+
+}  // namespace
+
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options, bool oneInput)
+{
+    const bool json = options.format == OutputFormat::Json;
+    return {.keepOccurrences = json || options.positions,
+            .makeSegmentedText = json && oneInput && !options.perFile};
+}
+
+std::string OutputPreamble(const CKeywordOutputOptions& options)
+{
+    std::string out;
+    if (options.bom) out += kByteOrderMark;
+    if (options.header) {
+        out += TableHeader(TableFormatOf(options.format),
+                           {.path = options.perFile, .documents = options.documents});
+    }
+    return out;
+}
+
+std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                           const CAnalysis& analysis)
+{
+    if (options.format == OutputFormat::Json) {
+        if (query.SelectsAll())
+            return BuildAnalysisJson(analysis.SegmentedText(), analysis.Keywords());
+        const std::vector<CKeyword>& keywords = analysis.Keywords();
+        std::vector<const CKeyword*> shown;
+        for (const std::uint32_t index : SelectKeywords(std::span<const CKeyword>(keywords), query))
+            shown.push_back(&keywords[index]);
+        return BuildShownAnalysisJson(analysis.SegmentedText(), shown);
+    }
+    // The fastest path writes the analyzer's own counts, as the window copies them.
+    if (options.format == OutputFormat::Tsv && query.SelectsAll() && !options.documents &&
+        !options.header && !options.bom) {
+        return BuildKeywordTsvUtf8(analysis.Counts());
+    }
+    std::string out = OutputPreamble(options);
+    const CKeywordRowSet set = SelectKeywordRows(analysis, query, options.positions);
+    AppendRows(out, options, set.rows, false, {});
+    return out;
+}
+
+std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                           const CAnalysis& analysis, std::string_view path)
+{
+    const CKeywordRowSet set = SelectKeywordRows(analysis, query, options.positions);
+    std::string block;
+    AppendRows(block, options, set.rows, false, path);
+    return block;
+}
+
+std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                         std::span<const CCorpusFile> files, CCorpusResult& result)
+{
+    // The documents are numbered among the files analysed, for the file list of JSON.
+    std::vector<std::string> analysedPaths;
+    for (const std::size_t index : result.analysed) analysedPaths.push_back(files[index].path);
+    if (result.analysed.size() != files.size())
+        result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));
+    std::vector<CKeywordRow> rows = result.counts.Rows();
+    if (!query.SelectsAll()) {
+        const std::vector<std::uint32_t> selected =
+            SelectKeywords(std::span<const CKeywordRow>(rows), query);
+        std::vector<CKeywordRow> shown;
+        shown.reserve(selected.size());
+        for (const std::uint32_t index : selected) shown.push_back(rows[index]);
+        rows = std::move(shown);
+    }
+    if (options.format == OutputFormat::Json) return BuildCorpusJson(analysedPaths, rows);
+    std::string out = OutputPreamble(options);
+    AppendRows(out, options, rows, true, {});
+    return out;
+}
+
+std::string SegmentedTextOutput(const CAnalysis& analysis)
+{
+    std::string out;
+    AppendUtf8(out, analysis.SegmentedText());
+    return out;
+}
+
+}  // namespace veldane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/corpus_files.h"
+#include "app/corpus_run.h"
+#include "app/keyword_query.h"
+#include "engine/keyword_analyzer.h"
+
+namespace veldane {
+
+// The keyword list of one text or of a corpus in the formats of the front ends without a
+// window (report/ writes each format; this chooses and assembles them). No Qt.
+
+// The formats of a keyword list.
+enum class OutputFormat { Tsv, Csv, Json, Jsonl, Words };
+
+// How a keyword list is written.
+struct CKeywordOutputOptions {
+    OutputFormat format = OutputFormat::Tsv;
+    bool documents = false;  // add the number of documents (tsv, csv, jsonl)
+    bool perFile = false;    // each file's rows on their own, its path first (not json)
+    bool header = false;     // a header row first (tsv, csv)
+    bool bom = false;        // the UTF-8 byte-order mark first (tsv, csv, words)
+    bool positions = false;  // each keyword's positions (jsonl; json always has them)
+};
+
+// What the analysis of one text must keep for the output: occurrences for json and positions,
+// the segmented text for json of one input (`oneInput`).
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options, bool oneInput);
+
+// What comes before the rows: the byte-order mark and the header row, as asked.
+std::string OutputPreamble(const CKeywordOutputOptions& options);
+
+// The whole output for one input: the keywords of `analysis` that `query` selects, with the
+// preamble; json holds the segmented text and the positions.
+std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                           const CAnalysis& analysis);
+
+// The rows of one file for perFile, without the preamble: the keywords of `analysis` that
+// `query` selects, each row beginning with `path` (as it is written, not as a name).
+std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                           const CAnalysis& analysis, std::string_view path);
+
+// The whole output of the merged counts of a corpus run over `files`, with the preamble: the
+// rows that `query` selects; json lists the files analysed, numbering the documents among them.
+// Renumbers the counts' documents when some files were not analysed.
+std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                         std::span<const CCorpusFile> files, CCorpusResult& result);
+
+// The segmented text of `analysis` (which must have made it) in UTF-8, a lone surrogate as
+// U+FFFD, with no line feed added.
+std::string SegmentedTextOutput(const CAnalysis& analysis);
+
+}  // namespace veldane

@@ -1,0 +1,154 @@
+#include <memory>
+#include <string>
+
+#include "app/input_reading.h"
+#include "app/keyword_output.h"
+#include "app/stop_words.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
+#include "cli/keep_to_exit.h"
+#include "cli/process_io.h"
+#include "text/normalization.h"
+
+namespace veldane {
+
+namespace {
+
+CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
+{
+    return {.format = commandLine.format,
+            .documents = commandLine.documents,
+            .perFile = commandLine.perFile,
+            .header = commandLine.header,
+            .bom = commandLine.bom,
+            .positions = commandLine.positions};
+}
+
+// analyze of one input: the whole output at once.
+class COneInputWork final : public CInputWork {
+public:
+    COneInputWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
+        : CInputWork(inputs, commandLine), m_query(query)
+    {
+    }
+
+    void OnAnalysed(std::size_t, unsigned, CAnalysis& analysis) override
+    {
+        m_output = OneInputOutput(OutputOptions(m_line), m_query, analysis);
+        KeepToExit(std::make_unique<CAnalysis>(std::move(analysis)));
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        return Reported(index, read);
+    }
+
+    std::string& Output() noexcept { return m_output; }
+
+private:
+    const CKeywordQuery& m_query;
+    std::string m_output;
+};
+
+// analyze --per-file: each file's rows written as soon as the files before it are.
+class CPerFileWork final : public CInputWork {
+public:
+    CPerFileWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
+        : CInputWork(inputs, commandLine), m_query(query)
+    {
+    }
+
+    bool Begin()
+    {
+        m_blocks.resize(m_files.size());
+        const std::string preamble = OutputPreamble(OutputOptions(m_line));
+        return preamble.empty() || WriteOutput(preamble) == kExitSuccess;
+    }
+
+    void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
+    {
+        m_blocks[index] =
+            FileRowsOutput(OutputOptions(m_line), m_query, analysis, m_files[index].path);
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        const std::string block = std::move(m_blocks[index]);
+        if (!Reported(index, read)) return false;
+        if (read.status != ReadStatus::Ok || block.empty()) return true;
+        if (WriteOutput(block) != kExitSuccess) {
+            m_writeFailed = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool WriteFailed() const noexcept { return m_writeFailed; }
+
+private:
+    const CKeywordQuery& m_query;
+    std::vector<std::string> m_blocks;  // each file's rows until it is reported
+    bool m_writeFailed = false;
+};
+
+// The query of the command line with its stop words, or false after reporting why the stop-word
+// file cannot be read.
+bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords)
+{
+    query = commandLine.query;
+    if (!commandLine.stopWordsFile.empty()) {
+        CStopWordsResult loaded = ReadStopWords(commandLine.stopWordsFile);
+        if (loaded.read.status != ReadStatus::Ok) {
+            ReportError(ReadFailureMessage(commandLine.stopWordsFile, loaded.read));
+            return false;
+        }
+        stopWords = std::move(loaded.words);
+        if (commandLine.normalizeNfkc) stopWords.NormalizeNfkc();
+        query.stopWords = &stopWords;
+    }
+    if (commandLine.normalizeNfkc && query.search) {
+        static_cast<void>(NormalizeNfkc(*query.search));
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunAnalyze(const CCommandLine& commandLine)
+{
+    CKeywordQuery query;
+    CStopWords stopWords;
+    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    const CKeywordOutputOptions output = OutputOptions(commandLine);
+    CInputs inputs(commandLine);
+    if (!inputs.List()) return inputs.Status();
+
+    if (inputs.OneInput() && !commandLine.perFile) {
+        COneInputWork work(inputs, commandLine, query);
+        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, true)), work);
+        if (inputs.Failed()) return inputs.Status();
+        const int status = WriteOutput(work.Output());
+        return status != kExitSuccess ? status : inputs.Status();
+    }
+
+    if (commandLine.perFile) {
+        CPerFileWork work(inputs, commandLine, query);
+        if (!work.Begin()) return kExitFailure;
+        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, false)), work);
+        const int status = inputs.Status();
+        return work.WriteFailed() ? kExitFailure : status;
+    }
+
+    CCorpusResult result = AnalyzeCorpus(
+        inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, false)),
+        [&inputs](std::size_t index, const CReadResult& read) {
+            return inputs.Reported(index, read);
+        },
+        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
+    ClearProgressLine();
+    if (result.stopped) return inputs.Status();
+    const int status = WriteOutput(CorpusOutput(output, query, inputs.Files(), result));
+    return status != kExitSuccess ? status : inputs.Status();
+}
+
+}  // namespace veldane

@@ -1,0 +1,104 @@
+#include <unistd.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/input_reading.h"
+#include "app/kwic.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
+#include "cli/process_io.h"
+#include "report/kwic_lines.h"
+#include "text/normalization.h"
+
+namespace veldane {
+
+namespace {
+
+// kwic: each file's lines, written in input order, or gathered for a sort.
+class CKwicWork final : public CInputWork {
+public:
+    CKwicWork(CInputs& inputs, const CCommandLine& commandLine, std::u16string keyword)
+        : CInputWork(inputs, commandLine),
+          m_keyword(std::move(keyword)),
+          m_color(commandLine.color == ColorMode::Always ||
+                  (commandLine.color == ColorMode::Auto && IsTerminal(STDOUT_FILENO)))
+    {
+        m_found.resize(m_files.size());
+    }
+
+    void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
+    {
+        m_found[index] = FindKeywordInContext(analysis, m_keyword, index, m_line.width);
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        std::vector<CKwicOccurrence> found = std::move(m_found[index]);
+        if (!Reported(index, read)) return false;
+        if (m_line.kwicSort != KwicSort::Position) {
+            m_gathered.insert(m_gathered.end(), std::make_move_iterator(found.begin()),
+                              std::make_move_iterator(found.end()));
+            return true;
+        }
+        return Write(found);
+    }
+
+    // Sorts and writes the gathered lines.
+    bool Finish()
+    {
+        if (m_line.kwicSort == KwicSort::Position) return true;
+        SortKwicOccurrences(m_gathered, m_line.kwicSort);
+        return Write(m_gathered);
+    }
+
+    bool WriteFailed() const noexcept { return m_writeFailed; }
+
+private:
+    bool Write(const std::vector<CKwicOccurrence>& occurrences)
+    {
+        if (occurrences.empty()) return true;
+        std::string out;
+        for (const CKwicOccurrence& occurrence : occurrences) {
+            if (m_line.locations) {
+                AppendKwicLineWithLocation(out, occurrence.context,
+                                           InputName(m_files[occurrence.document].path),
+                                           occurrence.line, occurrence.column, m_color);
+            } else {
+                AppendKwicLine(out, occurrence.context, {}, m_color);
+            }
+        }
+        if (WriteOutput(out) != kExitSuccess) {
+            m_writeFailed = true;
+            return false;
+        }
+        return true;
+    }
+
+    std::u16string m_keyword;
+    bool m_color;
+    std::vector<std::vector<CKwicOccurrence>> m_found;  // each file's, until it is reported
+    std::vector<CKwicOccurrence> m_gathered;
+    bool m_writeFailed = false;
+};
+
+}  // namespace
+
+int RunKwic(const CCommandLine& commandLine)
+{
+    std::u16string keyword = commandLine.keyword;
+    if (commandLine.normalizeNfkc) static_cast<void>(NormalizeNfkc(keyword));
+    CInputs inputs(commandLine);
+    if (!inputs.List()) return inputs.Status();
+    CKwicWork work(inputs, commandLine, std::move(keyword));
+    RunCorpus(inputs.Files(),
+              inputs.RunOptions({.keepOccurrences = true, .makeSegmentedText = false}), work);
+    ClearProgressLine();
+    if (work.WriteFailed()) return kExitFailure;
+    if (inputs.Failed() && !commandLine.keepGoing) return inputs.Status();
+    if (!work.Finish()) return kExitFailure;
+    return inputs.Status();
+}
+
+}  // namespace veldane

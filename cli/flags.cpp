@@ -1,0 +1,618 @@
+#include "cli/flags.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "app/query_names.h"
+#include "cli/argument_text.h"
+
+namespace veldane {
+
+namespace {
+
+// Lengths, frequencies, documents and widths are compared with 32-bit signed numbers.
+constexpr std::int64_t kMaxBound = std::numeric_limits<std::int32_t>::max();
+
+// The most threads that --jobs starts: far more than any machine's processors, few enough
+// that a typing error cannot exhaust the system's threads.
+constexpr std::int64_t kMaxJobs = 4096;
+
+// A non-negative decimal integer of ASCII digits only, at most `max`.
+std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t max)
+{
+    std::int64_t value = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::string Invalid(const CFlagContext& context, std::string_view value, std::string_view use)
+{
+    return "invalid value " + ShownArgument(value) + " for " + std::string(context.name) + ": " +
+           std::string(use);
+}
+
+std::string Bound(CFlagContext& context, std::string_view value,
+                  std::optional<std::int32_t>& target)
+{
+    const std::optional<std::int64_t> number = ParseNumber(value, kMaxBound);
+    if (!number) return Invalid(context, value, "use an integer from 0 to 2147483647");
+    target = static_cast<std::int32_t>(*number);
+    return {};
+}
+
+std::string ParseFormat(CFlagContext& context, std::string_view value)
+{
+    static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
+        {"tsv", OutputFormat::Tsv},     {"csv", OutputFormat::Csv},
+        {"json", OutputFormat::Json},   {"jsonl", OutputFormat::Jsonl},
+        {"words", OutputFormat::Words},
+    };
+    for (const auto& [name, format] : kFormats) {
+        if (value == name) {
+            context.line.format = format;
+            return {};
+        }
+    }
+    return "unknown format " + ShownArgument(value) + ": use tsv, csv, json, jsonl or words";
+}
+
+// --sort orders keywords for analyze and lines for kwic.
+std::string ParseSort(CFlagContext& context, std::string_view value)
+{
+    if (context.line.command == CliCommand::Kwic) {
+        const std::optional<KwicSort> sort = ParseKwicSort(value);
+        if (!sort) {
+            return "unknown sort key " + ShownArgument(value) + ": use " +
+                   ChoiceList(KwicSortNames());
+        }
+        context.line.kwicSort = *sort;
+        return {};
+    }
+    const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value);
+    if (!key) {
+        return "unknown sort key " + ShownArgument(value) + ": use " +
+               ChoiceList(KeywordSortKeyNames());
+    }
+    context.line.query.sort = *key;
+    return {};
+}
+
+std::string ParseColor(CFlagContext& context, std::string_view value)
+{
+    if (value == "auto") {
+        context.line.color = ColorMode::Auto;
+    } else if (value == "always") {
+        context.line.color = ColorMode::Always;
+    } else if (value == "never") {
+        context.line.color = ColorMode::Never;
+    } else {
+        return Invalid(context, value, "use auto, always or never");
+    }
+    return {};
+}
+
+std::string ParseEncoding(CFlagContext& context, std::string_view value)
+{
+    const CInputEncodingChoice choice = ParseInputEncoding(value);
+    if (!choice.known) {
+        return "unknown encoding " + ShownArgument(value) + ": use " +
+               ChoiceList(InputEncodingNames());
+    }
+    context.line.encoding = choice.encoding;
+    return {};
+}
+
+constexpr CommandSet kAnalyzeOrKwic = kAnalyzeCommand | kKwicCommand;
+
+// The parser of a switch that sets one member of the command line.
+template <bool CCommandLine::*member>
+std::string Switch(CFlagContext& context, std::string_view)
+{
+    context.line.*member = true;
+    return {};
+}
+
+// clang-format off
+constexpr CFlag kFlags[] = {
+    // Output of analyze.
+    {"--format", "", FlagValue::Required, kAnalyzeCommand, ParseFormat,
+     {{{FlagSection::AnalyzeOutput,
+        "  --format tsv     one line per keyword: text, kind, length, frequency, separated by tabs\n"
+        "                   (the default; the same text as the window's copy of the rows)\n"
+        "  --format csv     the same columns as CSV (RFC 4180, CR LF line ends)\n"
+        "  --format json    one JSON document: for one input the segmented text and every keyword\n"
+        "                   with its kind, length, frequency and positions (UTF-16 code units from\n"
+        "                   0); for several, {\"files\": [...], \"keywords\": [...]} with documents and\n"
+        "                   positions as [file index, position]\n"
+        "  --format jsonl   one JSON object per keyword and line, kind as its number\n"
+        "  --format words   the keywords' texts alone, one a line\n",
+        R"man(.BR \-\-format " " tsv
+One line per keyword with its text, kind, length and frequency, separated by
+tabs (the default); see
+.BR OUTPUT .
+.TP
+.BR \-\-format " " csv
+The same fields as CSV (RFC 4180, CR LF line ends).
+.TP
+.BR \-\-format " " json
+One JSON document: for one input the segmented text and every keyword with its
+kind, length, frequency and positions; for several the files and every keyword
+with its documents and positions as pairs of file index and position.
+.TP
+.BR \-\-format " " jsonl
+One JSON object per keyword and line, the kind as its number.
+.TP
+.BR \-\-format " " words
+The keywords' texts alone, one a line.
+)man"}}}},
+    {"--documents", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::documents>,
+     {{{FlagSection::AnalyzeOutput,
+        "  --documents      add the number of files that hold each keyword (tsv, csv, jsonl)\n",
+        R"man(.B \-\-documents
+Add the number of files that hold each keyword
+.RB ( tsv ", " csv ", " jsonl ).
+)man"}}}},
+    {"--per-file", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::perFile>,
+     {{{FlagSection::AnalyzeOutput,
+        "  --per-file       one block of rows per file, the file's path first, instead of the\n"
+        "                   merged list (not with json)\n",
+        R"man(.B \-\-per\-file
+One block of rows per file, each row beginning with the file's path, in place
+of the merged list; each block is filtered, sorted and cut on its own.
+Not with
+.BR json .
+)man"}}}},
+    {"--header", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::header>,
+     {{{FlagSection::AnalyzeOutput,
+        "  --header         begin with a header row: text kind length frequency [documents]\n"
+        "                   (path first with --per-file; tsv and csv)\n",
+        R"man(.B \-\-header
+Begin with a row of the fields' names:
+.BR text ", " kind ", " length ", " frequency ,
+with
+.B documents
+last and
+.B path
+first when they are written
+.RB ( tsv " and " csv ).
+)man"}}}},
+    {"--bom", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::bom>,
+     {{{FlagSection::AnalyzeOutput,
+        "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
+        "                   (tsv, csv, words)\n",
+        R"man(.B \-\-bom
+Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
+the output as UTF-8
+.RB ( tsv ", " csv ", " words ).
+)man"}}}},
+    {"--positions", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::positions>,
+     {{{FlagSection::AnalyzeOutput,
+        "  --positions      add each keyword's positions to jsonl\n",
+        R"man(.B \-\-positions
+Add each keyword's positions to
+.BR jsonl .
+)man"}}}},
+
+    // Filters and sort of analyze. --search's lines tell of --match too, and each lower bound's
+    // line of its upper bound.
+    {"--search", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::u16string> search = ArgumentText(value);
+         if (!search) return Invalid(c, value, "the search string must be UTF-8");
+         c.line.query.search = *search;
+         return std::string();
+     },
+     {{{FlagSection::AnalyzeFilters,
+        "  --search S       keywords that hold S; --match partial (the default), exact, prefix or\n"
+        "                   suffix (the first occurrence of S ends the keyword)\n",
+        R"man(.BI \-\-search " s"
+Only the keywords that hold
+.IR s .
+)man"}}}},
+    {"--match", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<MatchMode> match = ParseMatchMode(value);
+         if (!match) return Invalid(c, value, "use " + ChoiceList(MatchModeNames()));
+         c.line.query.match = *match;
+         return std::string();
+     },
+     {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-match " " partial | exact | prefix | suffix
+How
+.B \-\-search
+matches: anywhere in the keyword (the default), the whole keyword, at its start,
+or at its end, where the first occurrence of
+.I s
+must end the keyword (so
+.B abab
+does not end with
+.BR ab ).
+)man"}}}},
+    {"--min-length", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minLength); },
+     {{{FlagSection::AnalyzeFilters,
+        "  --min-length N, --max-length N        length in UTF-16 code units\n",
+        R"man(.BI \-\-min\-length " n\fR, " \-\-max\-length " n"
+Length in UTF-16 code units.
+)man"}}}},
+    {"--max-length", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxLength); }},
+    {"--min-frequency", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minFrequency); },
+     {{{FlagSection::AnalyzeFilters,
+        "  --min-frequency N, --max-frequency N  occurrences\n",
+        R"man(.BI \-\-min\-frequency " n\fR, " \-\-max\-frequency " n"
+Number of occurrences.
+)man"}}}},
+    {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxFrequency); }},
+    {"--min-documents", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         std::optional<std::int32_t> documents;
+         std::string error = Bound(c, value, documents);
+         if (error.empty()) c.line.query.minDocuments = *documents;
+         return error;
+     },
+     {{{FlagSection::AnalyzeFilters,
+        "  --min-documents N                     files that hold the keyword\n",
+        R"man(.BI \-\-min\-documents " n"
+Number of files that hold the keyword.
+)man"}}}},
+    {"--kind", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const CKindListResult kinds = ParseKindList(value);
+         if (!kinds.kinds) {
+             return "unknown kind " + ShownArgument(kinds.unknown) + ": use " +
+                    ChoiceList(KindNames());
+         }
+         c.line.query.kinds |= *kinds.kinds;
+         return std::string();
+     },
+     {{{FlagSection::AnalyzeFilters,
+        "  --kind NAME[,NAME...]  only these kinds: break, punctuation, space, other, digit,\n"
+        "                   latin, fullwidth-digit, fullwidth-latin, hiragana, katakana, kanji,\n"
+        "                   compound, or the names as printed (半角英字, ...), or numbers 0 to 11\n",
+        R"man(.BI \-\-kind " name\fR[,\fIname\fR...]"
+Only these kinds:
+.BR break ", " punctuation ", " space ", " other ", " digit ", " latin ,
+.BR fullwidth\-digit ", " fullwidth\-latin ", " hiragana ", " katakana ,
+.BR kanji ", " compound ,
+or the names as printed
+(半角英字, ...),
+or the numbers 0 to 11.
+)man"}}}},
+    {"--stop-words", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "give a file");
+         c.line.stopWordsFile = std::string(value);
+         return std::string();
+     },
+     {{{FlagSection::AnalyzeFilters,
+        "  --stop-words FILE  leave out the keywords listed in FILE (UTF-8, one a line)\n",
+        R"man(.BI \-\-stop\-words " file"
+Leave out the keywords listed in
+.I file
+(UTF-8, one keyword a line).
+)man"}}}},
+    // Before --sort, for the order of kwic's lines.
+    {"--width", "", FlagValue::Required, kKwicCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::int64_t> width = ParseNumber(value, kMaxBound);
+         if (!width) return Invalid(c, value, "use an integer from 0 to 2147483647");
+         c.line.width = static_cast<std::size_t>(*width);
+         return std::string();
+     },
+     {{{FlagSection::Kwic,
+        "  --width N        units of context on each side (default 30)\n",
+        R"man(.BI \-\-width " n"
+Units of context on each side (default 30, as the window's listing).
+)man"}}}},
+    {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CCommandLine::locations>,
+     {{{FlagSection::Kwic,
+        "  --locations      begin each line with path:line:column and a tab\n",
+        R"man(.B \-\-locations
+Begin each line with
+.IB path : line : column
+and a tab.
+)man"}}}},
+    {"--sort", "", FlagValue::Required, kAnalyzeOrKwic, ParseSort,
+     {{{FlagSection::AnalyzeFilters,
+        "  --sort KEY       text, kind, length, frequency or documents; numbers sort descending and\n"
+        "                   text and kind ascending unless --ascending or --descending says;\n"
+        "                   keywords that tie keep the analyzer's order\n",
+        R"man(.BR \-\-sort " " text | kind | length | frequency | documents
+Order the keywords by this key, as the window's column sort does (texts by
+UTF-16 code units, so katakana before kanji).
+Keywords that tie keep the analyzer's order.
+)man"},
+       {FlagSection::Kwic,
+        "  --sort KEY       position (the default), left (the left context read from the keyword\n"
+        "                   outwards) or right\n",
+        R"man(.BR \-\-sort " " position | left | right
+Order the lines by position in input order (the default), by the left context
+read from the keyword outwards, as concordancers sort, or by the right context.
+)man"}}}},
+    {"--ascending", "", FlagValue::None, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view) { c.ascending = true; return std::string(); },
+     {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-ascending ", " \-\-descending
+The direction of
+.BR \-\-sort ;
+by default numbers sort descending and text and kind ascending.
+)man"}}}},
+    {"--descending", "", FlagValue::None, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view) { c.ascending = false; return std::string(); }},
+    {"--top", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::int64_t> top =
+             ParseNumber(value, std::numeric_limits<std::int64_t>::max());
+         if (!top) return Invalid(c, value, "use a non-negative integer");
+         c.line.query.top = static_cast<std::size_t>(*top);
+         return std::string();
+     },
+     {{{FlagSection::AnalyzeFilters,
+        "  --top N          the first N keywords after filtering and sorting\n",
+        R"man(.BI \-\-top " n"
+Keep the first
+.I n
+keywords after filtering and sorting
+.RB ( "\-\-top 0" :
+none).
+)man"}}}},
+    {"--color", "", FlagValue::Required, kKwicCommand, ParseColor,
+     {{{FlagSection::Kwic,
+        "  --color WHEN     the keyword in bold red: auto (when standard output is a terminal),\n"
+        "                   always or never\n",
+        R"man(.BR \-\-color " " auto | always | never
+Show the keyword in bold red: when standard output is a terminal (the default),
+always or never.
+)man"}}}},
+
+    // Several inputs.
+    {"--recursive", "-r", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::recursive>,
+     {{{FlagSection::SeveralInputs,
+        "  -r, --recursive  read the files in folders and their subfolders, sorted by path;\n"
+        "                   symbolic links to folders are not followed\n",
+        R"man(.BR \-r ", " \-\-recursive
+Read the files in folders and their subfolders, sorted by path.
+Symbolic links to folders are not followed, so no link can make the walk loop;
+a link to a file is read.
+Without it, a folder is an input that cannot be read.
+)man"}}}},
+    {"--glob", "", FlagValue::Required, kAnalyzeOrKwic,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "give a pattern such as *.txt");
+         c.line.globs.emplace_back(value);
+         return std::string();
+     },
+     {{{FlagSection::SeveralInputs,
+        "  --glob PATTERN   the names of the files to read in folders (default *.txt; repeatable)\n",
+        R"man(.BI \-\-glob " pattern"
+The names of the files to read in folders (default
+.BR *.txt ).
+The option can be repeated; a file that matches any of the patterns is read.
+)man"}}}},
+    {"--keep-going", "", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::keepGoing>,
+     {{{FlagSection::SeveralInputs,
+        "  --keep-going     go on after a file that cannot be read (the exit status is still 1)\n",
+        R"man(.B \-\-keep\-going
+Go on after a file that cannot be read or a folder that cannot be listed:
+report it, leave it out and write the output of the others; the exit status is
+still 1.
+Without it the first such input ends the run.
+)man"}}}},
+    {"--jobs", "-j", FlagValue::Required, kAnalyzeOrKwic,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::int64_t> jobs = ParseNumber(value, kMaxJobs);
+         if (!jobs || *jobs == 0) return Invalid(c, value, "use an integer from 1 to 4096");
+         c.line.jobs = static_cast<unsigned>(*jobs);
+         return std::string();
+     },
+     {{{FlagSection::SeveralInputs,
+        "  -j, --jobs N     analyse N files at once (default: the processors available)\n",
+        R"man(.BR \-j ", " \-\-jobs " \fIn\fR"
+Analyse
+.I n
+files at once, each on one thread (default: as many as the processors that the
+process may use).
+)man"}}}},
+
+    // Input.
+    {"--encoding", "", FlagValue::Required, kEveryCommand, ParseEncoding,
+     {{{FlagSection::Input,
+        "  --encoding NAME  auto (the default), utf-8, utf-16le, utf-16be, cp932 (also shift_jis),\n"
+        "                   euc-jp or iso-2022-jp. auto takes a byte-order mark (FF FE, FE FF,\n"
+        "                   EF BB BF), else ISO-2022-JP by its escapes, else UTF-8 if the bytes\n"
+        "                   are valid UTF-8, else CP932 or EUC-JP, whichever decodes (both: the\n"
+        "                   likelier by ICU's detector). Short texts may be ambiguous: name the\n"
+        "                   encoding then. A named encoding drops its own byte-order mark and\n"
+        "                   refuses another's. UTF-16LE with FF FE is read as the window reads it.\n",
+        R"man(.BI \-\-encoding " name"
+Read the input in the encoding
+.IR name :
+.BR auto " (the default), " utf\-8 ", " utf\-16le ", " utf\-16be ,
+.BR cp932 " (also " shift_jis "), " euc\-jp " or " iso\-2022\-jp ;
+see
+.BR ENCODINGS .
+)man"}}}},
+    {"--utf8", "", FlagValue::None, kEveryCommand,
+     [](CFlagContext& c, std::string_view) { c.line.encoding = Encoding::Utf8; return std::string(); },
+     {{{FlagSection::Input,
+        "  --utf8           the same as --encoding utf-8\n",
+        R"man(.B \-\-utf8
+The same as
+.BR "\-\-encoding utf\-8" .
+)man"}}}},
+    {"--invalid", "", FlagValue::Required, kEveryCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<InvalidBytes> invalid = ParseInvalidBytes(value);
+         if (!invalid) {
+             return "unknown value " + ShownArgument(value) + " for --invalid: use " +
+                    ChoiceList(InvalidBytesNames());
+         }
+         c.line.invalid = *invalid;
+         return std::string();
+     },
+     {{{FlagSection::Input,
+        "  --invalid error  stop at the first invalid or unmappable byte sequence (the default)\n"
+        "  --invalid replace  put U+FFFD in place of each invalid sequence and go on\n",
+        R"man(.BR \-\-invalid " " error
+Stop at the first invalid or unmappable byte sequence with a message that
+names the encoding, the byte offset, the line and the column (the default).
+.TP
+.BR \-\-invalid " " replace
+Put U+FFFD in place of each invalid byte sequence and go on.
+)man"}}}},
+    {"--normalize", "", FlagValue::Required, kEveryCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value != "nfkc") return "unknown normalisation " + ShownArgument(value) + ": use nfkc";
+         c.line.normalizeNfkc = true;
+         return std::string();
+     },
+     {{{FlagSection::Input,
+        "  --normalize nfkc   normalise the text to NFKC before the analysis, so that half-width\n"
+        "                   katakana and full-width Latin letters become the forms the character\n"
+        "                   classes know; positions and lengths then refer to the normalised text\n"
+        "                   (the search string, stop words and kwic's KEYWORD are normalised too)\n",
+        R"man(.BR \-\-normalize " " nfkc
+Normalise the text to NFKC (ICU's) before the analysis, so that half-width
+katakana and full-width Latin letters and digits become the forms that the
+character classes know.
+Positions and lengths then refer to the normalised text, and the search string,
+the stop words and
+.I keyword
+of
+.B kwic
+are normalised too.
+Off by default.
+)man"}}}},
+    {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CCommandLine::verbose>,
+     {{{FlagSection::Input,
+        "  --verbose        tell on standard error which encoding each input was read as\n",
+        R"man(.B \-\-verbose
+Tell on standard error which encoding each input was read as.
+)man"}}}},
+    {"--quiet", "-q", FlagValue::None, kEveryCommand, Switch<&CCommandLine::quiet>,
+     {{{FlagSection::Input,
+        "  -q, --quiet      no progress line and no notes on standard error\n",
+        R"man(.BR \-q ", " \-\-quiet
+No progress line and no notes on standard error.
+)man"}}}},
+
+    // General.
+    {"--help", "-h", FlagValue::Final, kEveryCommand,
+     [](CFlagContext& c, std::string_view) { c.line.command = CliCommand::Help; return std::string(); },
+     {{{FlagSection::General,
+        "  -h, --help       print this help and exit\n",
+        R"man(.BR \-h ", " \-\-help
+Print the usage, the options and the exit statuses on standard output and exit
+with status 0.
+)man"}}}},
+    {"--version", "", FlagValue::Final, kEveryCommand,
+     [](CFlagContext& c, std::string_view) { c.line.command = CliCommand::Version; return std::string(); },
+     {{{FlagSection::General,
+        "  --version        print the version and exit\n",
+        R"man(.B \-\-version
+Print the program's name and version, its copyright and its licence on
+standard output and exit with status 0.
+)man"}}}},
+};
+// clang-format on
+
+// Each section's heading in --help and in the manual page (a ".SS" line with what follows it;
+// General's, the section's first lines, come first).
+struct CSection {
+    FlagSection section;
+    std::string_view help;
+    std::string_view man;
+};
+
+constexpr CSection kSections[] = {
+    {FlagSection::General, "",
+     R"man(.SH OPTIONS
+Options may stand before or after the operands;
+.B \-\-
+ends the options.
+An option's value may follow it as the next argument or, for a long option,
+after \(lq=\(rq:
+.B \-\-top=5
+is the same as
+.BR "\-\-top 5" .
+Numbers are non-negative decimal integers; lengths, frequencies, documents and
+widths are at most 2147483647.
+)man"},
+    {FlagSection::AnalyzeOutput, "Options of analyze:\n", ".SS Output options of analyze\n"},
+    {FlagSection::AnalyzeFilters,
+     "Filters and sort of analyze (with the window's meaning; bounds are inclusive):\n",
+     R"man(.SS Filters and sort of analyze
+They select and order the keywords as the window's list does; bounds are
+inclusive.
+)man"},
+    {FlagSection::Kwic,
+     "Options of kwic (one line per occurrence: left, tab, keyword, tab, right):\n",
+     ".SS Options of kwic\n"},
+    {FlagSection::SeveralInputs, "Several inputs (analyze and kwic):\n",
+     ".SS Options for several inputs (analyze and kwic)\n"},
+    {FlagSection::Input, "Input options:\n", ".SS Input options\n"},
+};
+
+// The lines of one section's flags in --help (`help`) or the manual page.
+void AppendSection(std::string& out, FlagSection section, bool help)
+{
+    for (const CFlag& flag : kFlags) {
+        for (const CFlagDoc& doc : flag.docs) {
+            if (doc.section != section) continue;
+            if (help) {
+                out += doc.help;
+            } else if (!doc.man.empty()) {
+                out += ".TP\n";
+                out += doc.man;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::span<const CFlag> Flags() noexcept
+{
+    return kFlags;
+}
+
+const CFlag* FindFlag(std::string_view name) noexcept
+{
+    for (const CFlag& flag : kFlags) {
+        if (name == flag.name || (!flag.shortName.empty() && name == flag.shortName)) return &flag;
+    }
+    return nullptr;
+}
+
+std::string HelpOptionsText()
+{
+    // --help tells of --help and --version last, under the input options.
+    std::string out;
+    for (const CSection& section : kSections) {
+        if (section.section == FlagSection::General) continue;
+        if (!out.empty()) out += '\n';
+        out += section.help;
+        AppendSection(out, section.section, true);
+        if (section.section == FlagSection::Input) AppendSection(out, FlagSection::General, true);
+    }
+    return out;
+}
+
+std::string ManOptionsText()
+{
+    std::string out;
+    for (const CSection& section : kSections) {
+        out += section.man;
+        AppendSection(out, section.section, false);
+    }
+    return out;
+}
+
+}  // namespace veldane

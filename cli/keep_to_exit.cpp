@@ -1,0 +1,38 @@
+#include "cli/keep_to_exit.h"
+
+#include <mutex>
+
+namespace veldane {
+
+namespace {
+
+// The list and its lock are never destroyed, so nothing runs at exit.
+struct CKept {
+    std::mutex mutex;
+    std::vector<CAnalysis*> analyses;
+};
+
+CKept& Kept()
+{
+    static CKept* const kept = new CKept();
+    return *kept;
+}
+
+}  // namespace
+
+void KeepToExit(std::unique_ptr<CAnalysis> analysis)
+{
+    CKept& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    kept.analyses.reserve(kept.analyses.size() + 1);
+    kept.analyses.push_back(analysis.release());
+}
+
+std::vector<const CAnalysis*> KeptToExit()
+{
+    CKept& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    return {kept.analyses.begin(), kept.analyses.end()};
+}
+
+}  // namespace veldane

@@ -1,0 +1,124 @@
+// The table of flags: the manual page's OPTIONS section is the one the table makes, every flag
+// is told in --help and the page, and each flag is taken by exactly the commands it names.
+#include "cli/flags.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace veldane {
+
+namespace {
+
+// The lines of `text` from the one that begins with `first` to the last before the next line
+// that begins with ".SH ", every line ended by "\n"; empty when no line begins with `first`.
+std::string Section(const std::string& text, std::string_view first)
+{
+    const std::size_t begin =
+        text.rfind(std::string(first), 0) == 0 ? 0 : text.find("\n" + std::string(first));
+    if (begin == std::string::npos) return {};
+    const std::size_t start = begin == 0 ? 0 : begin + 1;
+    const std::size_t end = text.find("\n.SH ", start + 1);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(FlagTableTest, ManualPageOptionsAreTheTables)
+{
+    const std::string page =
+        ReadFile(std::string(VELDANE_SOURCE_DIR) + "/packaging/man/veldane-cli.1.in");
+    ASSERT_FALSE(page.empty());
+    const std::string shipped = Section(page, ".SH OPTIONS\n");
+    ASSERT_EQ(shipped.rfind(".SH OPTIONS\n", 0), 0u);
+    const std::string made = ManOptionsText();
+    EXPECT_EQ(shipped, made);
+    if (shipped != made) {
+        // The table's section, for the page, in the test's working folder.
+        const std::string out = std::filesystem::absolute("veldane-cli-options.roff").string();
+        std::ofstream(out, std::ios::binary) << made;
+        ADD_FAILURE() << "put the OPTIONS section of " << out << " into the manual page";
+    }
+}
+
+TEST(FlagTableTest, EveryFlagIsToldOnceInHelpAndInTheManualPage)
+{
+    const std::string help = HelpOptionsText();
+    const std::string man = ManOptionsText();
+    std::set<std::string_view> names;
+    for (const CFlag& flag : Flags()) {
+        SCOPED_TRACE(flag.name);
+        EXPECT_TRUE(names.insert(flag.name).second) << "defined twice";
+        ASSERT_TRUE(flag.name.starts_with("--"));
+        if (!flag.shortName.empty()) {
+            EXPECT_EQ(flag.shortName.size(), 2u);
+            EXPECT_TRUE(names.insert(flag.shortName).second) << "short name defined twice";
+        }
+        EXPECT_NE(flag.parse, nullptr);
+        EXPECT_NE(flag.commands, 0u);
+        // The manual page writes each hyphen as \-.
+        std::string roffName;
+        for (const char c : flag.name)
+            roffName += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.find(std::string(flag.name)), std::string::npos);
+        EXPECT_NE(man.find(roffName), std::string::npos);
+        EXPECT_EQ(FindFlag(flag.name), &flag);
+        if (!flag.shortName.empty()) {
+            EXPECT_EQ(FindFlag(flag.shortName), &flag);
+        }
+    }
+    EXPECT_EQ(FindFlag("--no-such-flag"), nullptr);
+    EXPECT_EQ(FindFlag("-x"), nullptr);
+}
+
+TEST(FlagTableTest, EachFlagBelongsToTheCommandsItNames)
+{
+    const struct {
+        CliCommand command;
+        std::string_view name;
+        std::vector<std::string_view> operands;  // what the command needs besides the flag
+    } commands[] = {
+        {CliCommand::Analyze, "analyze", {}},
+        {CliCommand::Segment, "segment", {}},
+        {CliCommand::Kwic, "kwic", {"KEYWORD"}},
+    };
+    for (const CFlag& flag : Flags()) {
+        if (flag.value == FlagValue::Final) continue;
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(flag.name) + " with " + std::string(c.name));
+            std::vector<std::string_view> args{c.name, flag.name};
+            if (flag.value == FlagValue::Required) args.push_back("no-such-value");
+            args.insert(args.end(), c.operands.begin(), c.operands.end());
+            const CParseResult parsed = ParseCommandLine(args);
+            const bool unknown =
+                !parsed.ok && parsed.error.starts_with("unknown option '" + std::string(flag.name));
+            EXPECT_EQ(unknown, (flag.commands & CommandBit(c.command)) == 0) << parsed.error;
+        }
+    }
+}
+
+TEST(FlagTableTest, CommandsAreBitsOfTheirOwn)
+{
+    EXPECT_EQ(CommandBit(CliCommand::Help), 0u);
+    EXPECT_EQ(CommandBit(CliCommand::Version), 0u);
+    const CommandSet bits[] = {kAnalyzeCommand, kSegmentCommand, kKwicCommand};
+    CommandSet all = 0;
+    for (const CommandSet bit : bits) {
+        EXPECT_EQ(bit & (bit - 1), 0u) << "one bit";
+        EXPECT_EQ(all & bit, 0u) << "a bit of its own";
+        all |= bit;
+    }
+}
+
+}  // namespace
+
+}  // namespace veldane
