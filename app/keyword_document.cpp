@@ -92,26 +92,32 @@ bool CKeywordDocument::AnalyzeOrReport(std::size_t units, const std::function<vo
     return false;
 }
 
-void CKeywordDocument::Refresh(CFilterInputs inputs)
+void CKeywordDocument::Refresh(CFilterControls filter)
 {
     const CRowReset reset(m_observer);
-    m_filterInputs = std::move(inputs);
-    FilterKeywordRecords(m_analyzer.GetKeywords(), m_filterInputs, m_shownKeywords);
+    m_query.SetFilter(std::move(filter));
+    SelectRows();
 }
 
 bool CKeywordDocument::SortByColumn(int column)
 {
-    const std::int32_t ascending = FlipSortDirection(m_sortAscending, column);
-    const std::optional<SortKey> key = SortKeyOfColumn(column);
-    if (!key || m_shownKeywords.empty()) return false;
-    Sort(*key, ascending != 0);
+    const bool sorts = column >= 0 && column < static_cast<int>(kInitialSortDirections.size());
+    (void)m_query.ClickColumn(column);
+    if (!sorts || m_shownKeywords.empty()) return false;
+    // The same keywords come back, in the new order: the filter has not changed since the rows
+    // were selected, as every change of it refreshes them.
+    const CRowSort sort(m_observer);
+    SelectRows();
     return true;
 }
 
-void CKeywordDocument::Sort(SortKey key, bool ascending)
+void CKeywordDocument::SelectRows()
 {
-    const CRowSort sort(m_observer);
-    SortKeywordRows(m_shownKeywords, m_shownKeywords.size(), key, ascending);
+    const std::vector<CKeyword>& keywords = m_analyzer.GetKeywords();
+    const std::vector<std::uint32_t> rows =
+        SelectKeywords(std::span<const CKeyword>(keywords), m_query.Query());
+    m_shownKeywords.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) m_shownKeywords[i] = &keywords[rows[i]];
 }
 
 std::u16string CKeywordDocument::CellText(int row, int column) const
