@@ -42,6 +42,7 @@ CKeywordDocument::CKeywordDocument(ILoadFeedback& feedback, MemoryCheck enoughMe
 void CKeywordDocument::ClearShownKeywords()
 {
     const CRowReset reset(m_observer);
+    m_shownRows.clear();
     m_shownKeywords.clear();
 }
 
@@ -104,8 +105,8 @@ bool CKeywordDocument::SortByColumn(int column)
     const bool sorts = column >= 0 && column < static_cast<int>(kInitialSortDirections.size());
     (void)m_query.ClickColumn(column);
     if (!sorts || m_shownKeywords.empty()) return false;
-    // The same keywords come back, in the new order: the filter has not changed since the rows
-    // were selected, as every change of it refreshes them.
+    // The same keywords come back in the new order: the rows are those of the filter as it
+    // stands, as every change of it refreshes them.
     const CRowSort sort(m_observer);
     SelectRows();
     return true;
@@ -114,10 +115,10 @@ bool CKeywordDocument::SortByColumn(int column)
 void CKeywordDocument::SelectRows()
 {
     const std::vector<CKeyword>& keywords = m_analyzer.GetKeywords();
-    const std::vector<std::uint32_t> rows =
-        SelectKeywords(std::span<const CKeyword>(keywords), m_query.Query());
-    m_shownKeywords.resize(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) m_shownKeywords[i] = &keywords[rows[i]];
+    m_shownRows = SelectKeywords(std::span<const CKeyword>(keywords), m_query.Query(m_shownRows));
+    m_shownKeywords.resize(m_shownRows.size());
+    for (std::size_t i = 0; i < m_shownRows.size(); ++i)
+        m_shownKeywords[i] = &keywords[m_shownRows[i]];
 }
 
 std::u16string CKeywordDocument::CellText(int row, int column) const

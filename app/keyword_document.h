@@ -116,7 +116,7 @@ private:
     // Runs `analyze` when `units` fit into memory; otherwise, or when memory runs out, empties
     // the analysis, shows the message and returns false.
     bool AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze);
-    // Replaces the rows with the keywords that the query selects, in its order.
+    // Replaces the rows with the keywords that the window's query selects, in its order.
     void SelectRows();
 
     ILoadFeedback& m_feedback;
@@ -124,6 +124,8 @@ private:
     IRowObserver* m_observer = nullptr;
     CWindowQuery m_query;
     CKeywordAnalyzer m_analyzer;
+    // The rows as indices into the analyzer's keywords, and as pointers to them.
+    std::vector<std::uint32_t> m_shownRows;
     std::vector<const CKeyword*> m_shownKeywords;
 };
 

@@ -80,7 +80,9 @@ std::u16string_view ZeroTerminated(std::u16string_view text) noexcept
     return text.substr(0, text.find(u'\0'));
 }
 
-bool Passes(const CRowView& row, const CKeywordQuery& query, std::u16string_view search)
+// Whether a keyword passes the conditions of `query`; `search` is its search string cut at the
+// first U+0000, or null when the string test passes every keyword.
+bool Passes(const CRowView& row, const CKeywordQuery& query, const std::u16string_view* search)
 {
     // The tests have no side effects, so those that need no text go first.
     const auto length = static_cast<std::uint32_t>(row.text.size());
@@ -94,7 +96,7 @@ bool Passes(const CRowView& row, const CKeywordQuery& query, std::u16string_view
         const std::int32_t kind = KindNumber(row.kind);
         if (kind < 0 || kind > 31 || (query.kinds >> kind & 1u) == 0) return false;
     }
-    if (query.search && !MatchesSearch(row.text, search, query.match)) return false;
+    if (search != nullptr && !MatchesSearch(row.text, *search, query.match)) return false;
     if (query.stopWords != nullptr && query.stopWords->Contains(row.text)) return false;
     return true;
 }
@@ -118,15 +120,6 @@ std::uint64_t OrderedNumber(const CRowView& row, KeywordSortKey key) noexcept
             break;
     }
     return 0;
-}
-
-// The order of `key` between two keywords in its ascending direction: <0, 0 or >0.
-int CompareByKey(const CRowView& a, const CRowView& b, KeywordSortKey key) noexcept
-{
-    if (key == KeywordSortKey::Text) return CompareText(a.text, b.text);
-    const std::uint64_t x = OrderedNumber(a, key);
-    const std::uint64_t y = OrderedNumber(b, key);
-    return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 // Sorts `entries` stably by the bytes of their values from `firstByte` up to `endByte`, one byte
@@ -171,11 +164,12 @@ std::uint64_t TextChunk(std::u16string_view text, std::size_t offset, bool desce
     return descending ? ~key : key;
 }
 
-// A keyword being sorted by text: the chunk of its text being compared, its text and its index.
+// A keyword being sorted by text: the chunk of its text being compared, its text and its place
+// before the sort. Places fit 32 bits, as keyword indices do.
 struct CTextRow {
     std::uint64_t key;
     std::u16string_view text;
-    std::uint32_t index;
+    std::uint32_t place;
 };
 
 // Sorts rows, keyed by the first chunk of their texts, into text order, four code units at a
@@ -185,11 +179,9 @@ struct CTextRow {
 // ascending order: the chunk order is the text order, and the inverted chunks of a descending
 // sort give the reverse. A run whose texts all end within the chunks compared agrees on every
 // unit, and the longer texts only add U+0000 units: there the shorter text comes first in
-// ascending order and last in descending order, and equal texts keep the order of their
-// indices. Returns whether any two texts are equal.
-bool SortByText(std::vector<CTextRow>& rows, bool descending)
+// ascending order and last in descending order, and equal texts keep their places' order.
+void SortByText(std::vector<CTextRow>& rows, bool descending)
 {
-    bool equalTexts = false;
     struct CRun {
         std::size_t first;
         std::size_t last;
@@ -222,143 +214,146 @@ bool SortByText(std::vector<CTextRow>& rows, bool descending)
                                   const std::size_t x = a.text.size();
                                   const std::size_t y = b.text.size();
                                   if (x != y) return descending ? x > y : x < y;
-                                  return a.index < b.index;
+                                  return a.place < b.place;
                               });
-                    for (std::size_t k = i + 1; k < j; ++k)
-                        equalTexts = equalTexts || rows[k - 1].text.size() == rows[k].text.size();
                 }
             }
             i = j;
         }
     }
-    return equalTexts;
 }
 
-// Sorts the selected keywords by a list of keys, the first deciding. Every run of keywords that
-// a sort is given lies in ascending index order (the selection does, and a stable sort leaves
-// the keywords that it finds equal in the order it found them), so that "keep the order they
-// had" and "by index" are one rule, and a sort needs only the keywords' indices.
+// How many keywords ahead a pass in an order other than the list's asks for a keyword's record:
+// the keywords of `within` may lie anywhere in the list.
+constexpr std::size_t kRecordPrefetchDistance = 16;
+
+// The selected keywords in stable sorted order: `selected` holds their indices in the order that
+// ties keep; the result holds the first `keep` of them after the sort.
 template <typename Keyword>
 class CKeywordSorter {
 public:
-    CKeywordSorter(std::span<const Keyword> keywords, std::span<const CKeywordOrder> orders)
-        : m_keywords(keywords), m_orders(orders)
+    CKeywordSorter(std::span<const Keyword> keywords, const std::vector<std::uint32_t>& selected,
+                   KeywordSortKey key, bool ascending)
+        : m_keywords(keywords), m_selected(selected), m_key(key), m_ascending(ascending)
     {
     }
 
-    // Sorts `rows` (indices of keywords, ascending) by the keys from `level` on.
-    void Sort(std::span<std::uint32_t> rows, std::size_t level) const
+    std::vector<std::uint32_t> Sorted(std::size_t keep) const
     {
-        if (rows.size() < 2 || level == m_orders.size()) return;
-        if (rows.size() < kSmallSort) {
-            std::sort(rows.begin(), rows.end(), [this, level](std::uint32_t a, std::uint32_t b) {
-                return Less(a, b, level);
-            });
-            return;
-        }
-        const CKeywordOrder order = m_orders[level];
-        if (order.key == KeywordSortKey::Text) {
-            SortTexts(rows, level, !order.ascending);
-        } else {
-            SortNumbers(rows, level, order.key, !order.ascending);
-        }
-    }
-
-    // Whether keyword a goes before keyword b by the keys from `level` on, then by index.
-    bool Less(std::uint32_t a, std::uint32_t b, std::size_t level = 0) const noexcept
-    {
-        const CRowView x = View(m_keywords[a]);
-        const CRowView y = View(m_keywords[b]);
-        for (const CKeywordOrder& order : m_orders.subspan(level)) {
-            const int result = CompareByKey(x, y, order.key);
-            if (result != 0) return order.ascending ? result < 0 : result > 0;
-        }
-        return a < b;
+        if (keep < m_selected.size() / 8) return Top(keep);
+        std::vector<std::uint32_t> sorted = m_key == KeywordSortKey::Text ? ByText() : ByNumber();
+        sorted.resize(keep);
+        return sorted;
     }
 
 private:
-    // Runs shorter than this are sorted by comparisons, on all keys at once: the passes of the
-    // radix sort and the chunks of the text sort cost more than they save on a few keywords,
-    // of which many may come, one run per value of a first key.
-    static constexpr std::size_t kSmallSort = 64;
-
-    // Sorts each run of more than one keyword that the sort of `level` found equal (the pairs
-    // of neighbours that `equal` names) by the next keys.
-    template <typename Equal>
-    void SortTies(std::span<std::uint32_t> rows, std::size_t level, Equal equal) const
+    // The keyword at `place` of the selection; asks for the one kRecordPrefetchDistance ahead.
+    const Keyword& At(std::size_t place) const noexcept
     {
-        if (level + 1 == m_orders.size()) return;
-        for (std::size_t i = 0; i < rows.size();) {
-            std::size_t j = i + 1;
-            while (j < rows.size() && equal(j - 1, j)) ++j;
-            if (j - i > 1) Sort(rows.subspan(i, j - i), level + 1);
-            i = j;
-        }
+        if (place + kRecordPrefetchDistance < m_selected.size())
+            Prefetch(&m_keywords[m_selected[place + kRecordPrefetchDistance]]);
+        return m_keywords[m_selected[place]];
     }
 
-    void SortTexts(std::span<std::uint32_t> rows, std::size_t level, bool descending) const
+    // A short top: only its rows need an order, which a partial sort by comparisons finds, on
+    // keys read once.
+    std::vector<std::uint32_t> Top(std::size_t keep) const
     {
-        std::vector<CTextRow> sorted;
-        sorted.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (i + kTextPrefetchDistance < rows.size())
-                Prefetch(TextOf(m_keywords[rows[i + kTextPrefetchDistance]]).data());
-            const std::u16string_view text = TextOf(m_keywords[rows[i]]);
-            sorted.push_back({TextChunk(text, 0, descending), text, rows[i]});
+        const auto firstOf = [this, keep](auto& entries, auto less) {
+            std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(keep),
+                              entries.end(), less);
+            std::vector<std::uint32_t> sorted(keep);
+            for (std::size_t i = 0; i < keep; ++i) sorted[i] = m_selected[entries[i].place];
+            return sorted;
+        };
+        if (m_key == KeywordSortKey::Text) {
+            struct CEntry {
+                std::u16string_view text;
+                std::uint32_t place;
+            };
+            std::vector<CEntry> entries(m_selected.size());
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                entries[i] = {TextOf(At(i)), static_cast<std::uint32_t>(i)};
+            const bool ascending = m_ascending;
+            return firstOf(entries, [ascending](const CEntry& a, const CEntry& b) {
+                const int order =
+                    ascending ? CompareText(a.text, b.text) : CompareText(b.text, a.text);
+                return order != 0 ? order < 0 : a.place < b.place;
+            });
         }
-        const bool equalTexts = SortByText(sorted, descending);
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].index;
-        if (!equalTexts) return;
-        SortTies(rows, level, [&sorted](std::size_t a, std::size_t b) {
-            return sorted[a].text == sorted[b].text;
+        struct CEntry {
+            std::uint64_t value;
+            std::uint32_t place;
+        };
+        std::vector<CEntry> entries(m_selected.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::uint64_t value = OrderedNumber(View(At(i)), m_key);
+            entries[i] = {m_ascending ? value : ~value, static_cast<std::uint32_t>(i)};
+        }
+        return firstOf(entries, [](const CEntry& a, const CEntry& b) {
+            return a.value != b.value ? a.value < b.value : a.place < b.place;
         });
     }
 
-    void SortNumbers(std::span<std::uint32_t> rows, std::size_t level, KeywordSortKey key,
-                     bool descending) const
+    std::vector<std::uint32_t> ByText() const
+    {
+        const bool descending = !m_ascending;
+        std::vector<CTextRow> rows;
+        rows.reserve(m_selected.size());
+        for (std::size_t i = 0; i < m_selected.size(); ++i) {
+            if (i + kTextPrefetchDistance < m_selected.size())
+                Prefetch(TextOf(m_keywords[m_selected[i + kTextPrefetchDistance]]).data());
+            const std::u16string_view text = TextOf(At(i));
+            rows.push_back({TextChunk(text, 0, descending), text, static_cast<std::uint32_t>(i)});
+        }
+        SortByText(rows, descending);
+        std::vector<std::uint32_t> sorted(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) sorted[i] = m_selected[rows[i].place];
+        return sorted;
+    }
+
+    std::vector<std::uint32_t> ByNumber() const
     {
         // Values inverted for a descending sort; their smallest and largest.
-        std::vector<std::uint64_t> values;
-        values.reserve(rows.size());
+        const std::size_t count = m_selected.size();
+        std::vector<std::uint64_t> values(count);
         std::uint64_t low = std::numeric_limits<std::uint64_t>::max();
         std::uint64_t high = 0;
-        for (const std::uint32_t index : rows) {
-            std::uint64_t value = OrderedNumber(View(m_keywords[index]), key);
-            if (descending) value = ~value;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t value = OrderedNumber(View(At(i)), m_key);
+            if (!m_ascending) value = ~value;
             low = std::min(low, value);
             high = std::max(high, value);
-            values.push_back(value);
+            values[i] = value;
         }
+        std::vector<std::uint32_t> sorted(count);
         if (high - low <= std::numeric_limits<std::uint32_t>::max()) {
             // The usual case: the values less the smallest fit 32 bits, and each value and its
-            // keyword's index fit one 64-bit key, which halves the memory moved.
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                values[i] = (values[i] - low) << 32 | rows[i];
+            // place fit one 64-bit key, which halves the memory moved.
+            for (std::size_t i = 0; i < count; ++i) values[i] = (values[i] - low) << 32 | i;
             RadixSort(
                 values, [](std::uint64_t packed) { return packed; }, 4, 8);
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                rows[i] = static_cast<std::uint32_t>(values[i]);
-            SortTies(rows, level, [&values](std::size_t a, std::size_t b) {
-                return values[a] >> 32 == values[b] >> 32;
-            });
-            return;
+            for (std::size_t i = 0; i < count; ++i)
+                sorted[i] = m_selected[static_cast<std::uint32_t>(values[i])];
+            return sorted;
         }
         struct CNumberRow {
             std::uint64_t value;
-            std::uint32_t index;
+            std::uint32_t place;
         };
-        std::vector<CNumberRow> sorted(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) sorted[i] = {values[i] - low, rows[i]};
+        std::vector<CNumberRow> rows(count);
+        for (std::size_t i = 0; i < count; ++i)
+            rows[i] = {values[i] - low, static_cast<std::uint32_t>(i)};
         RadixSort(
-            sorted, [](const CNumberRow& row) { return row.value; }, 0, 8);
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = sorted[i].index;
-        SortTies(rows, level, [&sorted](std::size_t a, std::size_t b) {
-            return sorted[a].value == sorted[b].value;
-        });
+            rows, [](const CNumberRow& row) { return row.value; }, 0, 8);
+        for (std::size_t i = 0; i < count; ++i) sorted[i] = m_selected[rows[i].place];
+        return sorted;
     }
 
     std::span<const Keyword> m_keywords;
-    std::span<const CKeywordOrder> m_orders;
+    const std::vector<std::uint32_t>& m_selected;
+    KeywordSortKey m_key;
+    bool m_ascending;
 };
 
 template <typename Keyword>
@@ -366,7 +361,6 @@ std::vector<std::uint32_t> Select(std::span<const Keyword> keywords, const CKeyw
 {
     std::vector<std::uint32_t> selected;
     if (query.passesNone || (query.top && *query.top == 0)) return selected;
-    const bool all = query.SelectsAll();
     const std::u16string_view search = query.search ? ZeroTerminated(*query.search) : u"";
     // The empty string stands at the start of every text: there the string test passes every
     // keyword without reading its text.
@@ -374,35 +368,39 @@ std::vector<std::uint32_t> Select(std::span<const Keyword> keywords, const CKeyw
         query.search && !(search.empty() &&
                           (query.match == MatchMode::Partial || query.match == MatchMode::Prefix));
     const bool readsTexts = searchReadsTexts || query.stopWords != nullptr;
-    selected.reserve(all ? keywords.size() : keywords.size() / 4);
+    const bool tests = query.minLength || query.maxLength || query.minFrequency ||
+                       query.maxFrequency || query.minDocuments || query.kinds != 0 ||
+                       searchReadsTexts || query.stopWords != nullptr;
+    const auto passes = [&](const Keyword& keyword) {
+        return !tests || Passes(View(keyword), query, searchReadsTexts ? &search : nullptr);
+    };
     const std::size_t count = keywords.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (readsTexts && i + kTextPrefetchDistance < count)
-            Prefetch(TextOf(keywords[i + kTextPrefetchDistance]).data());
-        if (all || Passes(View(keywords[i]), query, search))
-            selected.push_back(static_cast<std::uint32_t>(i));
+    if (query.within) {
+        const std::span<const std::uint32_t> within = *query.within;
+        selected.reserve(within.size());
+        for (std::size_t i = 0; i < within.size(); ++i) {
+            if (tests && i + kRecordPrefetchDistance < within.size() &&
+                within[i + kRecordPrefetchDistance] < count)
+                Prefetch(&keywords[within[i + kRecordPrefetchDistance]]);
+            if (readsTexts && i + kTextPrefetchDistance < within.size() &&
+                within[i + kTextPrefetchDistance] < count)
+                Prefetch(TextOf(keywords[within[i + kTextPrefetchDistance]]).data());
+            if (within[i] < count && passes(keywords[within[i]])) selected.push_back(within[i]);
+        }
+    } else {
+        selected.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (readsTexts && i + kTextPrefetchDistance < count)
+                Prefetch(TextOf(keywords[i + kTextPrefetchDistance]).data());
+            if (passes(keywords[i])) selected.push_back(static_cast<std::uint32_t>(i));
+        }
     }
     const std::size_t keep = std::min(selected.size(), query.top.value_or(selected.size()));
-    if (query.sort == KeywordSortKey::None) {
+    if (query.sort == KeywordSortKey::None || selected.size() < 2) {
         selected.resize(keep);
         return selected;
     }
-
-    std::vector<CKeywordOrder> orders = {{query.sort, query.ascending}};
-    for (const CKeywordOrder& order : query.thenBy) {
-        if (order.key != KeywordSortKey::None) orders.push_back(order);
-    }
-    const CKeywordSorter<Keyword> sorter(keywords, orders);
-    if (keep < selected.size() / 8) {
-        // A short top: only its rows need an order.
-        std::partial_sort(
-            selected.begin(), selected.begin() + static_cast<std::ptrdiff_t>(keep), selected.end(),
-            [&sorter](std::uint32_t a, std::uint32_t b) { return sorter.Less(a, b); });
-    } else {
-        sorter.Sort(selected, 0);
-    }
-    selected.resize(keep);
-    return selected;
+    return CKeywordSorter<Keyword>(keywords, selected, query.sort, query.ascending).Sorted(keep);
 }
 
 }  // namespace
@@ -411,7 +409,7 @@ bool CKeywordQuery::SelectsAll() const noexcept
 {
     return !search && !minLength && !maxLength && !minFrequency && !maxFrequency && !minDocuments &&
            kinds == 0 && stopWords == nullptr && !passesNone && sort == KeywordSortKey::None &&
-           !top;
+           !top && !within;
 }
 
 bool DefaultAscending(KeywordSortKey key) noexcept

@@ -22,12 +22,6 @@ class CStopWords;
 // The key of a sort; None keeps the list's order.
 enum class KeywordSortKey { None, Text, Kind, Length, Frequency, Documents };
 
-// One key of a sort and its direction.
-struct CKeywordOrder {
-    KeywordSortKey key = KeywordSortKey::None;
-    bool ascending = false;
-};
-
 // Every condition is optional; bounds are inclusive, as the window's.
 struct CKeywordQuery {
     std::optional<std::u16string> search;  // tested by MatchesSearch with `match`
@@ -44,9 +38,12 @@ struct CKeywordQuery {
     bool passesNone = false;                // no keyword passes (a condition none can meet)
     KeywordSortKey sort = KeywordSortKey::None;
     bool ascending = false;
-    // Keys that order the keywords that `sort` finds equal, each in turn; unused without `sort`.
-    std::vector<CKeywordOrder> thenBy;
     std::optional<std::size_t> top;  // at most this many rows, after filtering and sorting
+    // When set, only these keywords are tested, in this order, which stands for the list's
+    // order: the result keeps it where `sort` finds keywords equal, or all of it without a
+    // sort. Indices into the list (others are skipped); not owned. A sort of rows that an
+    // earlier query selected orders them anew and keeps the earlier order among equal ones.
+    std::optional<std::span<const std::uint32_t>> within;
 
     // Whether the query passes every keyword in the list's order.
     bool SelectsAll() const noexcept;
@@ -59,11 +56,11 @@ bool DefaultAscending(KeywordSortKey key) noexcept;
 // The indices of the keywords that pass every condition of `query`, sorted as it asks and cut
 // to its top. The sort orders texts by their code units as unsigned 16-bit numbers (a prefix
 // before the longer text), kinds, frequencies and numbers of documents as signed numbers and
-// lengths as unsigned ones; keywords equal by `sort` go by the keys of `thenBy` in turn, and
-// keywords equal by all of them keep the order of the list, whichever the directions. A
-// frequency beyond 32 bits is tested as 2^31 - 1 (and sorted as it is). Keyword counts of one
-// text count as one document each. Linear in the number of keywords but for the sort, which
-// takes O(n) passes over the numbers of a number key and O(n log n) for texts and short tops.
+// lengths as unsigned ones, and is stable: keywords that compare equal keep the order of the
+// list (or of `within`), whichever the direction. A frequency beyond 32 bits is tested as
+// 2^31 - 1 and sorted as it is. Keyword counts of one text count as one document each. A sort
+// by a number is a radix sort, linear in the number of keywords; texts and a top much shorter
+// than the selection are sorted by comparisons.
 std::vector<std::uint32_t> SelectKeywords(std::span<const CKeywordCount> keywords,
                                           const CKeywordQuery& query);
 std::vector<std::uint32_t> SelectKeywords(std::span<const CKeywordRow> keywords,

@@ -1,6 +1,5 @@
 #include "app/window_query.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -41,7 +40,7 @@ void SetCondition(int index, std::int32_t value, std::optional<std::int32_t>& mi
 void CWindowQuery::SetFilter(CFilterControls filter)
 {
     m_filter = std::move(filter);
-    m_sortColumns.clear();
+    m_sortColumn = -1;
 }
 
 std::int32_t CWindowQuery::ClickColumn(int column)
@@ -49,14 +48,20 @@ std::int32_t CWindowQuery::ClickColumn(int column)
     if (column < 0 || column >= static_cast<int>(m_sortAscending.size())) return 0;
     std::int32_t& flag = m_sortAscending[static_cast<std::size_t>(column)];
     flag = flag == 0 ? 1 : 0;
-    std::erase(m_sortColumns, column);
-    m_sortColumns.insert(m_sortColumns.begin(), column);
+    m_sortColumn = column;
     return flag;
 }
 
-CKeywordQuery CWindowQuery::Query() const
+CKeywordQuery CWindowQuery::Query(std::span<const std::uint32_t> shown) const
 {
     CKeywordQuery query;
+    if (m_sortColumn >= 0) {
+        const auto column = static_cast<std::size_t>(m_sortColumn);
+        query.sort = kColumnKeys[column];
+        query.ascending = m_sortAscending[column] != 0;
+        query.within = shown;
+        return query;
+    }
     query.search = m_filter.search;
     if (const std::optional<MatchMode> mode = MatchModeFromText(m_filter.matchModeText)) {
         query.match = *mode;
@@ -67,16 +72,6 @@ CKeywordQuery CWindowQuery::Query() const
                  query.maxLength, query);
     SetCondition(m_filter.frequencyCondition, ConvertValueText(m_filter.frequencyValue),
                  query.minFrequency, query.maxFrequency, query);
-    for (const int column : m_sortColumns) {
-        const auto c = static_cast<std::size_t>(column);
-        const CKeywordOrder order = {kColumnKeys[c], m_sortAscending[c] != 0};
-        if (query.sort == KeywordSortKey::None) {
-            query.sort = order.key;
-            query.ascending = order.ascending;
-        } else {
-            query.thenBy.push_back(order);
-        }
-    }
     return query;
 }
 

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "app/keyword_query.h"
 
@@ -28,7 +28,7 @@ using SortDirections = std::array<std::int32_t, 4>;
 inline constexpr SortDirections kInitialSortDirections = {1, 1, 1, 1};
 
 // The filter controls' contents as of their last change, the columns' direction flags and the
-// columns sorted since.
+// column clicked last since.
 class CWindowQuery {
 public:
     // Takes the filter controls' contents after any of them changed. The sort goes, so that
@@ -37,31 +37,34 @@ public:
 
     // A click on the header of list column `column`: flips the column's direction flag and
     // returns its new value, so that the first click gives 0, descending. Columns 0 to 3 (text,
-    // kind, length, frequency) then sort by their key in that direction, the keywords that it
-    // finds equal keeping the order of the sorts before; other columns give 0 and change
-    // nothing.
+    // kind, length, frequency) then sort the rows by their key in that direction; other columns
+    // give 0 and change nothing.
     std::int32_t ClickColumn(int column);
 
     const CFilterControls& Filter() const noexcept { return m_filter; }
     // The direction flags as the clicks left them.
     const SortDirections& SortAscending() const noexcept { return m_sortAscending; }
 
-    // The query of the controls as they stand. The search string is tested in the mode that
-    // MatchModeFromText reads from the match-mode text; a text that names no mode lets no
-    // keyword pass. A condition's selected index -1 (nothing selected) or 0 (the empty item)
-    // sets no condition, 1 a minimum, 2 a maximum of its value text as ConvertValueText reads
-    // it, and any other index lets no keyword pass; lengths compare with it as unsigned 32-bit
-    // numbers (so -1 is 2^32 - 1), frequencies as signed ones. The sort is the last clicked
-    // column's key in its flag's direction, then the keys of the columns clicked before it,
-    // latest first, each in the direction of its flag.
-    CKeywordQuery Query() const;
+    // The query of the controls as they stand, for a list that shows `shown`: the indices of
+    // the keywords that the query gave last, in its order (kept in the result as a view).
+    //
+    // Until a column is clicked after the filter's last change, the query is the filter's, in
+    // the list's order. The search string is tested in the mode that MatchModeFromText reads
+    // from the match-mode text; a text that names no mode lets no keyword pass. A condition's
+    // selected index -1 (nothing selected) or 0 (the empty item) sets no condition, 1 a
+    // minimum, 2 a maximum of its value text as ConvertValueText reads it, and any other index
+    // lets no keyword pass; lengths compare with it as unsigned 32-bit numbers (so -1 is
+    // 2^32 - 1), frequencies as signed ones.
+    //
+    // After a click the query sorts the rows shown (which passed the unchanged filter) by the
+    // last clicked column's key in its flag's direction; the rows that it finds equal keep the
+    // order that they are shown in, which earlier clicks may have given.
+    CKeywordQuery Query(std::span<const std::uint32_t> shown) const;
 
 private:
     CFilterControls m_filter;
     SortDirections m_sortAscending = kInitialSortDirections;
-    // The columns clicked since the filter's last change, the latest first, each once: a later
-    // click on a column decides every tie that an earlier one would.
-    std::vector<int> m_sortColumns;
+    int m_sortColumn = -1;  // the column clicked last since the filter's change, or -1
 };
 
 }  // namespace veldane

@@ -179,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (PlainPasses(keywords[i], filter, mode)) expected.push_back(i);
     }
     const std::vector<std::uint32_t> filtered = expected;
-    FUZZ_CHECK(SelectKeywords(list, window.Query()) == expected);
+    std::vector<std::uint32_t> shown = SelectKeywords(list, window.Query({}));
+    FUZZ_CHECK(shown == expected);
 
     // Up to three clicks on columns -1 to 4, each a stable sort of the rows as they are; the
     // clicked column's flag flips, the others stay.
@@ -197,20 +198,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(ascending ==
                    (valid ? window.SortAscending()[static_cast<std::size_t>(column)] : 0));
         if (valid) PlainSort(expected, keywords, column, ascending != 0);
-        CKeywordQuery query = window.Query();
-        FUZZ_CHECK(SelectKeywords(list, query) == expected);
+        CKeywordQuery query = window.Query(shown);
+        const std::vector<std::uint32_t> sorted = SelectKeywords(list, query);
+        FUZZ_CHECK(sorted == expected);
         // A top is the start of the full order, whether or not it is sorted apart.
         const std::size_t top = topByte % (expected.size() + 2);
         query.top = top;
         const std::vector<std::uint32_t> first = SelectKeywords(list, query);
         FUZZ_CHECK(first.size() == std::min(top, expected.size()));
         FUZZ_CHECK(std::equal(first.begin(), first.end(), expected.begin()));
+        shown = sorted;
     }
 
     // A filter change gives the records' order again; the flags stay.
     const SortDirections flags = window.SortAscending();
     window.SetFilter(filter);
     FUZZ_CHECK(window.SortAscending() == flags);
-    FUZZ_CHECK(SelectKeywords(list, window.Query()) == filtered);
+    FUZZ_CHECK(SelectKeywords(list, window.Query(shown)) == filtered);
     return 0;
 }

@@ -60,18 +60,15 @@ int PlainCompare(const CKeyword& a, const CKeyword& b, KeywordSortKey key)
     }
 }
 
-// The indices of `keywords` in the plain stable sort by the given keys, the first deciding.
-std::vector<std::uint32_t> PlainSorted(const std::vector<CKeyword>& keywords,
-                                       const std::vector<CKeywordOrder>& orders)
+// The indices of `keywords` in the plain stable sort by `key`.
+std::vector<std::uint32_t> PlainSorted(const std::vector<CKeyword>& keywords, KeywordSortKey key,
+                                       bool ascending)
 {
     std::vector<std::uint32_t> rows(keywords.size());
     for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = i;
     std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
-        for (const CKeywordOrder& order : orders) {
-            const int result = PlainCompare(keywords[a], keywords[b], order.key);
-            if (result != 0) return order.ascending ? result < 0 : result > 0;
-        }
-        return false;
+        const int order = PlainCompare(keywords[a], keywords[b], key);
+        return ascending ? order < 0 : order > 0;
     });
     return rows;
 }
@@ -216,7 +213,7 @@ TEST(KeywordQuerySort, SortsAsAPlainStableSort)
                          << "key " << static_cast<int>(key) << ", ascending " << ascending);
             CKeywordQuery query = SortQuery(key, ascending);
             const std::vector<std::uint32_t> sorted = SelectKeywords(std::span(keywords), query);
-            ASSERT_EQ(sorted, PlainSorted(keywords, {{key, ascending}}));
+            ASSERT_EQ(sorted, PlainSorted(keywords, key, ascending));
             for (const std::size_t top : {0u, 1u, 7u, 100u, 2999u, 5000u}) {
                 query.top = top;
                 const std::vector<std::uint32_t> first = SelectKeywords(std::span(keywords), query);
@@ -294,7 +291,7 @@ TEST(KeywordQuerySort, OrdersTrickyKeywordsAsAPlainStableSort)
                 SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(key) << ", ascending "
                                                 << ascending << ", reversed " << reversed);
                 EXPECT_EQ(SelectKeywords(std::span(keywords), SortQuery(key, ascending)),
-                          PlainSorted(keywords, {{key, ascending}}));
+                          PlainSorted(keywords, key, ascending));
             }
         }
     }
@@ -328,31 +325,46 @@ TEST(KeywordQuerySort, KeepsEqualKeywordsInTheListsOrderInBothDirections)
     }
 }
 
-TEST(KeywordQuerySort, FurtherKeysOrderTheKeywordsThatTheFirstFindsEqual)
+TEST(KeywordQuerySort, WithinTestsTheGivenKeywordsAndKeepsTheirOrderForTies)
 {
     const std::vector<CKeyword> keywords = RandomKeywords(5, 2000);
     std::mt19937 random(6);
-    std::uniform_int_distribution<int> keys(0, 3);
-    std::uniform_int_distribution<int> coin(0, 1);
-    for (int n = 0; n < 40; ++n) {
-        std::vector<CKeywordOrder> orders;
-        for (int k = n % 4; k >= 0; --k)
-            orders.push_back({kKeywordKeys[keys(random)], coin(random) != 0});
-        CKeywordQuery query = SortQuery(orders[0].key, orders[0].ascending);
-        query.thenBy.assign(orders.begin() + 1, orders.end());
-        const std::vector<std::uint32_t> expected = PlainSorted(keywords, orders);
-        SCOPED_TRACE(n);
-        ASSERT_EQ(SelectKeywords(std::span(keywords), query), expected);
-        // A short top is sorted apart from the rest, by the same keys.
-        query.top = 25;
-        EXPECT_EQ(SelectKeywords(std::span(keywords), query),
-                  std::vector<std::uint32_t>(expected.begin(), expected.begin() + 25));
+    std::vector<std::uint32_t> within;
+    for (std::uint32_t i = 0; i < keywords.size(); i += 2) within.push_back(i);
+    std::shuffle(within.begin(), within.end(), random);
+    within.push_back(static_cast<std::uint32_t>(keywords.size()));  // no such keyword: skipped
+    for (const KeywordSortKey key : kKeywordKeys) {
+        for (const bool ascending : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "key " << static_cast<int>(key) << ", ascending " << ascending);
+            CKeywordQuery query = SortQuery(key, ascending);
+            query.minFrequency = 3;
+            query.within = within;
+            std::vector<std::uint32_t> expected;
+            for (const std::uint32_t index : within) {
+                if (index < keywords.size() && keywords[index].GetFrequency() >= 3)
+                    expected.push_back(index);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](std::uint32_t a, std::uint32_t b) {
+                                 const int order = PlainCompare(keywords[a], keywords[b], key);
+                                 return ascending ? order < 0 : order > 0;
+                             });
+            ASSERT_EQ(SelectKeywords(std::span(keywords), query), expected);
+            // A short top is sorted apart from the rest, in the same order.
+            query.top = 25;
+            EXPECT_EQ(SelectKeywords(std::span(keywords), query),
+                      std::vector<std::uint32_t>(expected.begin(), expected.begin() + 25));
+        }
     }
-    // Without a first key, further keys do nothing.
+    // Without a sort the given order stays; an empty one selects nothing.
     CKeywordQuery query;
-    query.thenBy = {{KeywordSortKey::Frequency, true}};
-    const std::vector<std::uint32_t> rows = SelectKeywords(std::span(keywords), query);
-    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    query.within = within;
+    std::vector<std::uint32_t> given(within.begin(), within.end() - 1);
+    EXPECT_EQ(SelectKeywords(std::span(keywords), query), given);
+    EXPECT_FALSE(query.SelectsAll());
+    query.within = std::span<const std::uint32_t>();
+    EXPECT_TRUE(SelectKeywords(std::span(keywords), query).empty());
 }
 
 TEST(KeywordQuerySort, NumbersBeyond32BitsSortAsNumbers)

@@ -23,12 +23,13 @@ CFilterControls Partial()
     return filter;
 }
 
-// The keywords that the query of `window` selects from `keywords`, as texts in their order.
+// The keywords that the query of `window` selects from `keywords` for a list that shows
+// nothing yet, as texts in their order.
 std::vector<std::u16string> Selected(const std::vector<CKeyword>& keywords,
                                      const CWindowQuery& window)
 {
     std::vector<std::u16string> texts;
-    for (const std::uint32_t index : SelectKeywords(std::span(keywords), window.Query()))
+    for (const std::uint32_t index : SelectKeywords(std::span(keywords), window.Query({})))
         texts.emplace_back(keywords[index].GetText());
     return texts;
 }
@@ -119,7 +120,7 @@ TEST_F(WindowQueryFilter, InitialSettingsShowLengthThreeAndMoreInListOrder)
     filter.lengthValue = u"3";
     CWindowQuery window;
     window.SetFilter(filter);
-    const CKeywordQuery query = window.Query();
+    const CKeywordQuery query = window.Query({});
     EXPECT_EQ(query.minLength, 3);
     EXPECT_EQ(query.maxLength, std::nullopt);
     EXPECT_EQ(query.minFrequency, std::nullopt);
@@ -139,8 +140,8 @@ TEST_F(WindowQueryFilter, AppliesStringLengthAndFrequencyTestsTogether)
     filter.frequencyValue = u"3";
     CWindowQuery window;
     window.SetFilter(filter);
-    EXPECT_EQ(window.Query().match, MatchMode::Suffix);
-    EXPECT_EQ(window.Query().maxFrequency, 3);
+    EXPECT_EQ(window.Query({}).match, MatchMode::Suffix);
+    EXPECT_EQ(window.Query({}).maxFrequency, 3);
     EXPECT_EQ(Selected(m_keywords, window), (std::vector<std::u16string>{u"ab", u"xab"}));
     // The search string ends at its first U+0000.
     filter.search = u"ab\0zz"s;
@@ -156,7 +157,7 @@ TEST_F(WindowQueryFilter, UnknownModeShowsNothing)
         filter.matchModeText = text;
         CWindowQuery window;
         window.SetFilter(filter);
-        EXPECT_TRUE(window.Query().passesNone);
+        EXPECT_TRUE(window.Query({}).passesNone);
         EXPECT_TRUE(Selected(m_keywords, window).empty());
     }
 }
@@ -298,59 +299,43 @@ TEST(WindowQuery, ColumnClicksFlipOnlyTheirOwnFlagStartingFromAscending)
     EXPECT_EQ(window.SortAscending(), (SortDirections{0, 1, 1, 0}));
 }
 
-TEST(WindowQuery, EachColumnSortsByItsKeyInItsFlagsDirection)
+TEST(WindowQuery, EachColumnSortsTheShownRowsByItsKeyInItsFlagsDirection)
 {
     const KeywordSortKey keys[] = {KeywordSortKey::Text, KeywordSortKey::Kind,
                                    KeywordSortKey::Length, KeywordSortKey::Frequency};
+    const std::vector<std::uint32_t> shown = {4, 0, 2};
     for (int column = 0; column < 4; ++column) {
         SCOPED_TRACE(testing::Message() << "column " << column);
+        CFilterControls filter = Partial();
+        filter.search = u"x";
         CWindowQuery window;
-        window.SetFilter(Partial());
+        window.SetFilter(filter);
         window.ClickColumn(column);
-        EXPECT_EQ(window.Query().sort, keys[column]);
-        EXPECT_FALSE(window.Query().ascending);
-        EXPECT_TRUE(window.Query().thenBy.empty());
+        CKeywordQuery query = window.Query(shown);
+        EXPECT_EQ(query.sort, keys[column]);
+        EXPECT_FALSE(query.ascending);
+        ASSERT_TRUE(query.within.has_value());
+        EXPECT_EQ(query.within->data(), shown.data());
+        EXPECT_EQ(query.within->size(), shown.size());
+        // The rows shown passed the filter, which has not changed: it is not tested again.
+        EXPECT_EQ(query.search, std::nullopt);
         window.ClickColumn(column);
-        EXPECT_EQ(window.Query().sort, keys[column]);
-        EXPECT_TRUE(window.Query().ascending);
-        EXPECT_TRUE(window.Query().thenBy.empty());
+        query = window.Query(shown);
+        EXPECT_EQ(query.sort, keys[column]);
+        EXPECT_TRUE(query.ascending);
+        // A filter change drops the sort: the filter's query again, over the whole list.
+        window.SetFilter(filter);
+        query = window.Query(shown);
+        EXPECT_EQ(query.sort, KeywordSortKey::None);
+        EXPECT_FALSE(query.within.has_value());
+        EXPECT_EQ(query.search, u"x");
     }
     // Other columns sort nothing.
     CWindowQuery window;
     window.ClickColumn(4);
     window.ClickColumn(-1);
-    EXPECT_EQ(window.Query().sort, KeywordSortKey::None);
-}
-
-TEST(WindowQuery, ClicksSortAfterTheSortsBeforeUntilTheFilterChanges)
-{
-    CWindowQuery window;
-    window.SetFilter(Partial());
-    window.ClickColumn(3);  // frequency, descending
-    window.ClickColumn(0);  // text, descending; equal texts by frequency
-    window.ClickColumn(2);  // length, descending; equal lengths by text, then frequency
-    CKeywordQuery query = window.Query();
-    EXPECT_EQ(query.sort, KeywordSortKey::Length);
-    EXPECT_FALSE(query.ascending);
-    ASSERT_EQ(query.thenBy.size(), 2u);
-    EXPECT_EQ(query.thenBy[0].key, KeywordSortKey::Text);
-    EXPECT_FALSE(query.thenBy[0].ascending);
-    EXPECT_EQ(query.thenBy[1].key, KeywordSortKey::Frequency);
-    EXPECT_FALSE(query.thenBy[1].ascending);
-    // A second click on the frequency column puts it first again, in its new direction; its
-    // first click no longer decides anything.
-    window.ClickColumn(3);
-    query = window.Query();
-    EXPECT_EQ(query.sort, KeywordSortKey::Frequency);
-    EXPECT_TRUE(query.ascending);
-    ASSERT_EQ(query.thenBy.size(), 2u);
-    EXPECT_EQ(query.thenBy[0].key, KeywordSortKey::Length);
-    EXPECT_EQ(query.thenBy[1].key, KeywordSortKey::Text);
-    // A filter change drops the sort.
-    window.SetFilter(Partial());
-    query = window.Query();
-    EXPECT_EQ(query.sort, KeywordSortKey::None);
-    EXPECT_TRUE(query.thenBy.empty());
+    EXPECT_EQ(window.Query(shown).sort, KeywordSortKey::None);
+    EXPECT_FALSE(window.Query(shown).within.has_value());
 }
 
 // The order of a column by a plain comparison of its key, ascending: <0, 0 or >0.
@@ -373,26 +358,34 @@ int PlainCompare(const CKeyword& a, const CKeyword& b, int column)
 
 TEST(WindowQuery, ClicksInARowGiveTheStableSortOfEachClickInTurn)
 {
-    // The rows as the window sorts them in place: each click a stable sort of the rows as the
-    // clicks before left them.
+    // The rows as the window shows them: each click a stable sort of the rows as the clicks
+    // before left them, until a filter change shows the filter's rows in the list's order.
     const std::vector<CKeyword> keywords = RandomKeywords(3, 500);
     std::mt19937 random(4);
-    std::uniform_int_distribution<int> columns(0, 3);
+    std::uniform_int_distribution<int> columns(-1, 4);
     for (int sequence = 0; sequence < 20; ++sequence) {
+        CFilterControls filter = Partial();
+        filter.search = sequence % 2 == 0 ? u"a" : u"";
         CWindowQuery window;
-        window.SetFilter(Partial());
-        std::vector<std::uint32_t> rows(keywords.size());
-        for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = i;
+        window.SetFilter(filter);
+        std::vector<std::uint32_t> shown = SelectKeywords(std::span(keywords), window.Query({}));
+        const std::vector<std::uint32_t> filtered = shown;
+        std::vector<std::uint32_t> expected = shown;
         for (int click = 0; click < 6; ++click) {
             const int column = columns(random);
             const bool ascending = window.ClickColumn(column) != 0;
-            std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
-                const int order = PlainCompare(keywords[a], keywords[b], column);
-                return ascending ? order < 0 : order > 0;
-            });
-            ASSERT_EQ(SelectKeywords(std::span(keywords), window.Query()), rows)
-                << "sequence " << sequence << ", click " << click;
+            if (column >= 0 && column < 4) {
+                std::stable_sort(
+                    expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+                        const int order = PlainCompare(keywords[a], keywords[b], column);
+                        return ascending ? order < 0 : order > 0;
+                    });
+            }
+            shown = SelectKeywords(std::span(keywords), window.Query(shown));
+            ASSERT_EQ(shown, expected) << "sequence " << sequence << ", click " << click;
         }
+        window.SetFilter(filter);
+        EXPECT_EQ(SelectKeywords(std::span(keywords), window.Query(shown)), filtered);
     }
 }
 
