@@ -178,8 +178,10 @@ private slots:
         });
 
         // A first analysis, shown, then a second one: the rows go before the records.
+        CFilterControls filter;
+        filter.matchModeText = u"部分一致検索";
         QVERIFY(document.Analyze(ToU16String(kSampleText)));
-        document.Refresh({u"", u"部分一致検索"});
+        document.Refresh(filter);
         const bool hadRecords = !document.Analyzer().GetKeywords().empty();
         rowsAtReset.clear();
         recordsAtReset.clear();
@@ -192,9 +194,7 @@ private slots:
 
         // A refresh is one reset, after which every row shows its keyword.
         resets.clear();
-        CFilterControls filter;
         filter.search = ToU16String(search);
-        filter.matchModeText = u"部分一致検索";
         document.Refresh(filter);
         QCOMPARE(resets.count(), 1);
         const int rows = model.rowCount();
