@@ -28,7 +28,7 @@ using SortDirections = std::array<std::int32_t, 4>;
 inline constexpr SortDirections kInitialSortDirections = {1, 1, 1, 1};
 
 // The filter controls' contents as of their last change, the columns' direction flags and the
-// column clicked last since.
+// column clicked last since that change.
 class CWindowQuery {
 public:
     // Takes the filter controls' contents after any of them changed. The sort goes, so that
