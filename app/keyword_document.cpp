@@ -42,6 +42,7 @@ CKeywordDocument::CKeywordDocument(ILoadFeedback& feedback, MemoryCheck enoughMe
 void CKeywordDocument::ClearShownKeywords()
 {
     const CRowReset reset(m_observer);
+    m_shownRows.clear();
     m_shownKeywords.clear();
 }
 
@@ -92,26 +93,32 @@ bool CKeywordDocument::AnalyzeOrReport(std::size_t units, const std::function<vo
     return false;
 }
 
-void CKeywordDocument::Refresh(CFilterInputs inputs)
+void CKeywordDocument::Refresh(CFilterControls filter)
 {
     const CRowReset reset(m_observer);
-    m_filterInputs = std::move(inputs);
-    FilterKeywordRecords(m_analyzer.GetKeywords(), m_filterInputs, m_shownKeywords);
+    m_query.SetFilter(std::move(filter));
+    SelectRows();
 }
 
 bool CKeywordDocument::SortByColumn(int column)
 {
-    const std::int32_t ascending = FlipSortDirection(m_sortAscending, column);
-    const std::optional<SortKey> key = SortKeyOfColumn(column);
-    if (!key || m_shownKeywords.empty()) return false;
-    Sort(*key, ascending != 0);
+    const bool sorts = column >= 0 && column < static_cast<int>(kInitialSortDirections.size());
+    (void)m_query.ClickColumn(column);
+    if (!sorts || m_shownKeywords.empty()) return false;
+    // The same keywords come back in the new order: the rows are those of the filter as it
+    // stands, as every change of it refreshes them.
+    const CRowSort sort(m_observer);
+    SelectRows();
     return true;
 }
 
-void CKeywordDocument::Sort(SortKey key, bool ascending)
+void CKeywordDocument::SelectRows()
 {
-    const CRowSort sort(m_observer);
-    SortKeywordRows(m_shownKeywords, m_shownKeywords.size(), key, ascending);
+    const std::vector<CKeyword>& keywords = m_analyzer.GetKeywords();
+    m_shownRows = SelectKeywords(std::span<const CKeyword>(keywords), m_query.Query(m_shownRows));
+    m_shownKeywords.resize(m_shownRows.size());
+    for (std::size_t i = 0; i < m_shownRows.size(); ++i)
+        m_shownKeywords[i] = &keywords[m_shownRows[i]];
 }
 
 std::u16string CKeywordDocument::CellText(int row, int column) const

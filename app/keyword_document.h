@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/file_loader.h"
-#include "app/keyword_filter.h"
-#include "app/keyword_sort.h"
 #include "app/memory_check.h"
 #include "app/row_source.h"
+#include "app/window_query.h"
 #include "engine/keyword_analyzer.h"
 #include "report/context_listing.h"
 
@@ -26,10 +25,10 @@ inline constexpr std::u16string_view kOutOfMemoryMessage =
 inline constexpr std::u16string_view kAnalysisFailureCaption = u"解析失敗";
 
 // The keyword document behind the window: the analysis of one text, the rows that the keyword
-// list shows (the keywords that pass the filter, in the analyzer's order or sorted by a
-// column), the sort directions of the columns, and what the list's commands make of the rows:
-// the listing of a keyword in context, the copy text and the position text. No Qt; a view
-// follows the rows as an IRowObserver.
+// list shows (the keywords that the query of the window's controls selects: those that pass
+// the filter, in the analyzer's order or sorted by the columns clicked), and what the list's
+// commands make of the rows: the listing of a keyword in context, the copy text and the
+// position text. No Qt; a view follows the rows as an IRowObserver.
 //
 // The rows point into the analyzer's records, so every operation that resets or reruns the
 // analysis empties them first (ClearShownKeywords), telling the observer, before a record
@@ -54,9 +53,10 @@ public:
     // operation that changes the rows.
     const std::vector<const CKeyword*>& ShownKeywords() const noexcept { return m_shownKeywords; }
     // The sort direction flags of the four columns (1 ascending), as SortByColumn flips them.
-    const SortDirections& SortAscending() const noexcept { return m_sortAscending; }
-    // The filter inputs of the last Refresh.
-    const CFilterInputs& FilterInputs() const noexcept { return m_filterInputs; }
+    const SortDirections& SortAscending() const noexcept { return m_query.SortAscending(); }
+    // The filter controls of the last Refresh and the columns clicked since; its Query gives
+    // the rows.
+    const CWindowQuery& Query() const noexcept { return m_query; }
 
     std::size_t RowCount() const noexcept override { return m_shownKeywords.size(); }
     void SetRowObserver(IRowObserver* observer) noexcept override { m_observer = observer; }
@@ -88,19 +88,17 @@ public:
     // as it stands, with the memory check and failure of Analyze. Returns true when it ran.
     bool AnalyzeSource();
 
-    // Stores `inputs` and rebuilds the rows: the analyzer's keywords that pass the filter
-    // (FilterKeywordRecords), in the analyzer's order, which undoes a sort. The observer sees
-    // one reset around the rebuild. The sort directions stay.
-    void Refresh(CFilterInputs inputs);
+    // Takes the filter controls' contents (CWindowQuery::SetFilter, which drops the sort) and
+    // rebuilds the rows: the analyzer's keywords that the query selects, in the analyzer's
+    // order. The observer sees one reset around the rebuild. The sort directions stay.
+    void Refresh(CFilterControls filter);
 
-    // A click on list column `column`: flips its sort direction (SortAscending), then, when
-    // the column is 0 to 3 and there are rows, sorts them by the column's key in the new
-    // direction (Sort). Returns true when it sorted. The first click on a column sorts it
+    // A click on list column `column`: flips its sort direction (CWindowQuery::ClickColumn),
+    // then, when the column is 0 to 3 and there are rows, sorts them by the column's key in the
+    // new direction, rows that it finds equal keeping their order. The observer sees the rows
+    // move, not a reset. Returns true when it sorted. The first click on a column sorts it
     // descending, as every flag starts ascending.
     bool SortByColumn(int column);
-    // Sorts the rows by `key`, ascending or descending (SortKeywordRows); rows that compare
-    // equal keep their order. The observer sees the rows move, not a reset.
-    void Sort(SortKey key, bool ascending);
 
     // The text of the cell of `row` and `column` (CellText); empty for a row outside the rows.
     std::u16string CellText(int row, int column) const;
@@ -118,13 +116,16 @@ private:
     // Runs `analyze` when `units` fit into memory; otherwise, or when memory runs out, empties
     // the analysis, shows the message and returns false.
     bool AnalyzeOrReport(std::size_t units, const std::function<void()>& analyze);
+    // Replaces the rows with the keywords that the window's query selects, in its order.
+    void SelectRows();
 
     ILoadFeedback& m_feedback;
     MemoryCheck m_enoughMemory;
     IRowObserver* m_observer = nullptr;
-    SortDirections m_sortAscending = kInitialSortDirections;
-    CFilterInputs m_filterInputs;
+    CWindowQuery m_query;
     CKeywordAnalyzer m_analyzer;
+    // The rows as indices into the analyzer's keywords, and as pointers to them.
+    std::vector<std::uint32_t> m_shownRows;
     std::vector<const CKeyword*> m_shownKeywords;
 };
 

@@ -93,19 +93,6 @@ bool MatchesTerminatedSearch(std::u16string_view text, std::u16string_view searc
     return false;
 }
 
-// How many keywords ahead the filter asks for a text: enough to cover a memory access while
-// the keywords between are tested, few enough that the texts are still cached when reached.
-constexpr std::size_t kTextPrefetchDistance = 8;
-
-void PrefetchText(const CKeywordText& text) noexcept
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(text.data());
-#else
-    (void)text;
-#endif
-}
-
 }  // namespace
 
 std::int32_t ConvertValueText(std::u16string_view text) noexcept
@@ -139,52 +126,6 @@ std::optional<MatchMode> MatchModeFromText(std::u16string_view text) noexcept
 bool MatchesSearch(std::u16string_view text, std::u16string_view search, MatchMode mode) noexcept
 {
     return MatchesTerminatedSearch(text, ZeroTerminated(search), mode);
-}
-
-bool PassesLengthCondition(std::uint32_t length, int condition, std::int32_t value) noexcept
-{
-    const auto limit = static_cast<std::uint32_t>(value);
-    if (condition <= kConditionNone) return true;
-    if (condition == kConditionMinimum) return length >= limit;
-    if (condition == kConditionMaximum) return length <= limit;
-    return false;
-}
-
-bool PassesFrequencyCondition(std::int32_t frequency, int condition, std::int32_t value) noexcept
-{
-    if (condition <= kConditionNone) return true;
-    if (condition == kConditionMinimum) return frequency >= value;
-    if (condition == kConditionMaximum) return frequency <= value;
-    return false;
-}
-
-void FilterKeywordRecords(const std::vector<CKeyword>& keywords, const CFilterInputs& inputs,
-                          std::vector<const CKeyword*>& shown)
-{
-    shown.clear();
-    shown.shrink_to_fit();
-    const std::optional<MatchMode> mode = MatchModeFromText(inputs.matchModeText);
-    if (!mode) return;
-    const std::u16string_view search = ZeroTerminated(inputs.search);
-    const std::size_t count = keywords.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // A text too long for the room inside its record (seven units with GCC's library) lies
-        // in the analysis's block in the order in which the keywords first occur in the source
-        // text, not in list order, so the pass would wait on memory more than it computes. Ask for
-        // the text a few keywords ahead while this one is tested.
-        if (i + kTextPrefetchDistance < count) {
-            PrefetchText(keywords[i + kTextPrefetchDistance].GetText());
-        }
-        // The three tests have no side effects, so the two that need no text go first.
-        const CKeyword& keyword = keywords[i];
-        if (PassesLengthCondition(keyword.GetLength(), inputs.lengthCondition,
-                                  inputs.lengthValue) &&
-            PassesFrequencyCondition(keyword.GetFrequency(), inputs.frequencyCondition,
-                                     inputs.frequencyValue) &&
-            MatchesTerminatedSearch(keyword.GetText(), search, *mode)) {
-            shown.push_back(&keyword);
-        }
-    }
 }
 
 }  // namespace veldane

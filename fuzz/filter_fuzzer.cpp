@@ -1,22 +1,25 @@
-// The filter of the keyword list and the column sort of its rows, on keyword records, search
-// string, match mode and conditions drawn from the input. The shown rows must be exactly the
-// records that a plain reading of the string, length and frequency tests lets pass, in the
-// records' order; sorting them by any column, also after a sort by another, must give what a
-// plain stable sort by a plain reading of that column's order gives.
+// The window's query of the keyword list (CWindowQuery) and SelectKeywords, on keyword records,
+// search string, match mode, conditions and column clicks drawn from the input. The selected
+// keywords must be exactly the records that a plain reading of the string, length and frequency
+// tests lets pass, in the records' order; after each column click they must be what a plain
+// stable sort of the rows as they were, by a plain reading of that column's order, gives; a top
+// must be the start of the full order; a filter change must give the records' order again.
 //
 // Input: mode byte, search text, length condition byte and value text, frequency condition
-// byte and value text, then records (kind byte, frequency, text) to the end. Texts are a length
-// byte and that many code units, low byte first.
+// byte and value text, click byte, top byte, then records (kind byte, frequency, text) to the
+// end. Texts are a length byte and that many code units, low byte first.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/keyword_filter.h"
-#include "app/keyword_sort.h"
+#include "app/keyword_query.h"
+#include "app/window_query.h"
 #include "engine/keyword.h"
 #include "engine/keyword_order.h"
 #include "fuzz/fuzz_check.h"
@@ -59,10 +62,13 @@ int PlainMode(std::u16string_view text)
     return -1;
 }
 
-bool PlainPasses(const CKeyword& keyword, const CFilterInputs& inputs, int mode)
+// Whether a keyword passes the filter controls, by a plain reading of the window's rules: the
+// value texts are read by ConvertValueText (checked by its own fuzzer), a condition index
+// below 1 sets no condition, 1 a minimum, 2 a maximum and any other lets nothing pass.
+bool PlainPasses(const CKeyword& keyword, const CFilterControls& filter, int mode)
 {
     const std::u16string_view text = UpToZero(keyword.GetText());
-    const std::u16string_view search = UpToZero(inputs.search);
+    const std::u16string_view search = UpToZero(filter.search);
     const std::size_t first = PlainFind(text, search);
     bool matches = false;
     switch (mode) {
@@ -82,14 +88,15 @@ bool PlainPasses(const CKeyword& keyword, const CFilterInputs& inputs, int mode)
             return false;
     }
     const std::uint32_t length = keyword.GetLength();
-    const auto lengthLimit = static_cast<std::uint32_t>(inputs.lengthValue);
-    bool lengthPasses = inputs.lengthCondition <= 0;
-    if (inputs.lengthCondition == 1) lengthPasses = length >= lengthLimit;
-    if (inputs.lengthCondition == 2) lengthPasses = length <= lengthLimit;
+    const auto lengthLimit = static_cast<std::uint32_t>(ConvertValueText(filter.lengthValue));
+    bool lengthPasses = filter.lengthCondition <= 0;
+    if (filter.lengthCondition == 1) lengthPasses = length >= lengthLimit;
+    if (filter.lengthCondition == 2) lengthPasses = length <= lengthLimit;
     const std::int32_t frequency = keyword.GetFrequency();
-    bool frequencyPasses = inputs.frequencyCondition <= 0;
-    if (inputs.frequencyCondition == 1) frequencyPasses = frequency >= inputs.frequencyValue;
-    if (inputs.frequencyCondition == 2) frequencyPasses = frequency <= inputs.frequencyValue;
+    const std::int32_t frequencyLimit = ConvertValueText(filter.frequencyValue);
+    bool frequencyPasses = filter.frequencyCondition <= 0;
+    if (filter.frequencyCondition == 1) frequencyPasses = frequency >= frequencyLimit;
+    if (filter.frequencyCondition == 2) frequencyPasses = frequency <= frequencyLimit;
     return matches && lengthPasses && frequencyPasses;
 }
 
@@ -120,65 +127,13 @@ int PlainCompare(const CKeyword& a, const CKeyword& b, int column)
 }
 
 // The rows sorted by `column` as a plain stable sort by the plain order gives them.
-std::vector<const CKeyword*> PlainSorted(std::vector<const CKeyword*> rows, int column,
-                                         bool ascending, std::size_t count)
+void PlainSort(std::vector<std::uint32_t>& rows, const std::vector<CKeyword>& keywords, int column,
+               bool ascending)
 {
     const int direction = ascending ? 1 : -1;
-    std::stable_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count),
-                     [&](const CKeyword* a, const CKeyword* b) {
-                         return direction * PlainCompare(*a, *b, column) < 0;
-                     });
-    return rows;
-}
-
-// The column's key and order agree with the plain order, and the sort of the first `count`
-// rows is the plain stable sort: rows in the column's order, equal ones in their earlier
-// order, the rows after `count` untouched.
-void CheckSort(const std::vector<const CKeyword*>& rows, int column, std::int32_t ascending,
-               std::size_t count)
-{
-    const std::optional<SortKey> key = SortKeyOfColumn(column);
-    if (column < 0 || column > 3) {
-        FUZZ_CHECK(!key);
-        return;
-    }
-    FUZZ_CHECK(key.has_value());
-    const int direction = ascending != 0 ? 1 : -1;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = i; j < rows.size() && j < i + 4; ++j) {
-            const int expected = direction * PlainCompare(*rows[i], *rows[j], column);
-            FUZZ_CHECK(CompareKeywords(*rows[i], *rows[j], *key, ascending != 0) == expected);
-            FUZZ_CHECK(CompareKeywords(*rows[j], *rows[i], *key, ascending != 0) == -expected);
-        }
-    }
-    std::vector<const CKeyword*> sorted = rows;
-    SortKeywordRows(sorted, count, *key, ascending != 0);
-    FUZZ_CHECK(sorted == PlainSorted(rows, column, ascending != 0, count));
-}
-
-// Two sorts in a row, as two column clicks: the second keeps the rows that it finds equal in
-// the order of the first.
-void CheckSortAfterSort(const std::vector<const CKeyword*>& rows, int first, int second,
-                        bool ascending)
-{
-    std::vector<const CKeyword*> sorted = rows;
-    SortKeywordRows(sorted, sorted.size(), *SortKeyOfColumn(first), ascending);
-    SortKeywordRows(sorted, sorted.size(), *SortKeyOfColumn(second), !ascending);
-    FUZZ_CHECK(sorted == PlainSorted(PlainSorted(rows, first, ascending, rows.size()), second,
-                                     !ascending, rows.size()));
-}
-
-// A column's flag starts ascending and flips with each click; other columns give 0 and change
-// nothing.
-void CheckFlipSortDirection(int column)
-{
-    SortDirections directions = kInitialSortDirections;
-    const bool valid = column >= 0 && column < 4;
-    FUZZ_CHECK(FlipSortDirection(directions, column) == 0);
-    for (int c = 0; c < 4; ++c)
-        FUZZ_CHECK(directions[static_cast<std::size_t>(c)] == (c == column ? 0 : 1));
-    FUZZ_CHECK(FlipSortDirection(directions, column) == (valid ? 1 : 0));
-    FUZZ_CHECK(directions == kInitialSortDirections);
+    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return direction * PlainCompare(keywords[a], keywords[b], column) < 0;
+    });
 }
 
 }  // namespace
@@ -189,44 +144,76 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace veldane;
     CFuzzInput input(data, size);
-    CFilterInputs inputs;
+    CFilterControls filter;
     const std::uint8_t modeByte = input.Byte();
     const std::size_t modeChoice = modeByte % (std::size(kModeTexts) + 1);
-    inputs.search = input.ShortText();
-    inputs.matchModeText = modeChoice < std::size(kModeTexts)
+    filter.search = input.ShortText();
+    filter.matchModeText = modeChoice < std::size(kModeTexts)
                                ? std::u16string(kModeTexts[modeChoice])
                                : input.ShortText();
     // Condition indexes -1 (nothing selected) to 3 (no such item).
-    inputs.lengthCondition = input.Byte() % 5 - 1;
-    inputs.lengthValue = ConvertValueText(input.ShortText());
-    inputs.frequencyCondition = input.Byte() % 5 - 1;
-    inputs.frequencyValue = ConvertValueText(input.ShortText());
-    const std::uint8_t sortByte = input.Byte();
+    filter.lengthCondition = input.Byte() % 5 - 1;
+    filter.lengthValue = input.ShortText();
+    filter.frequencyCondition = input.Byte() % 5 - 1;
+    filter.frequencyValue = input.ShortText();
+    const std::uint8_t clickByte = input.Byte();
+    const std::uint8_t topByte = input.Byte();
     std::vector<CKeyword> keywords;
     while (input.Remaining() > 0) {
         const auto kind = static_cast<CharClass>(static_cast<std::int8_t>(input.Byte()));
         const std::int32_t frequency = input.Int32();
         keywords.emplace_back(input.ShortText(), kind, frequency);
     }
+    const std::span<const CKeyword> list(keywords);
 
-    const int mode = PlainMode(inputs.matchModeText);
-    const std::optional<MatchMode> parsed = MatchModeFromText(inputs.matchModeText);
+    const int mode = PlainMode(filter.matchModeText);
+    const std::optional<MatchMode> parsed = MatchModeFromText(filter.matchModeText);
     const MatchMode modes[] = {MatchMode::Partial, MatchMode::Exact, MatchMode::Prefix,
                                MatchMode::Suffix};
     FUZZ_CHECK(mode < 0 ? !parsed : parsed == modes[mode]);
 
-    std::vector<const CKeyword*> shown = {nullptr};
-    FilterKeywordRecords(keywords, inputs, shown);
-    std::vector<const CKeyword*> expected;
-    for (const CKeyword& keyword : keywords) {
-        if (PlainPasses(keyword, inputs, mode)) expected.push_back(&keyword);
+    CWindowQuery window;
+    window.SetFilter(filter);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t i = 0; i < keywords.size(); ++i) {
+        if (PlainPasses(keywords[i], filter, mode)) expected.push_back(i);
     }
+    const std::vector<std::uint32_t> filtered = expected;
+    std::vector<std::uint32_t> shown = SelectKeywords(list, window.Query({}));
     FUZZ_CHECK(shown == expected);
 
-    const int column = sortByte % 5;
-    const std::int32_t ascending = sortByte / 5 % 2;
-    CheckSort(shown, column, ascending, shown.empty() ? 0 : sortByte % (shown.size() + 1));
-    CheckSortAfterSort(shown, sortByte % 4, sortByte / 4 % 4, sortByte / 16 % 2 != 0);
-    CheckFlipSortDirection(static_cast<std::int8_t>(sortByte) % 6);
+    // Up to three clicks on columns -1 to 4, each a stable sort of the rows as they are; the
+    // clicked column's flag flips, the others stay.
+    const int clicks[] = {clickByte % 6 - 1, clickByte / 6 % 6 - 1, clickByte / 36 % 6 - 1};
+    const int clickCount = clickByte / 216 + 1;
+    for (int n = 0; n < clickCount; ++n) {
+        const int column = clicks[n];
+        const bool valid = column >= 0 && column < 4;
+        const SortDirections before = window.SortAscending();
+        const std::int32_t ascending = window.ClickColumn(column);
+        for (int c = 0; c < 4; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            FUZZ_CHECK(window.SortAscending()[i] == (c == column ? 1 - before[i] : before[i]));
+        }
+        FUZZ_CHECK(ascending ==
+                   (valid ? window.SortAscending()[static_cast<std::size_t>(column)] : 0));
+        if (valid) PlainSort(expected, keywords, column, ascending != 0);
+        CKeywordQuery query = window.Query(shown);
+        const std::vector<std::uint32_t> sorted = SelectKeywords(list, query);
+        FUZZ_CHECK(sorted == expected);
+        // A top is the start of the full order, whether or not it is sorted apart.
+        const std::size_t top = topByte % (expected.size() + 2);
+        query.top = top;
+        const std::vector<std::uint32_t> first = SelectKeywords(list, query);
+        FUZZ_CHECK(first.size() == std::min(top, expected.size()));
+        FUZZ_CHECK(std::equal(first.begin(), first.end(), expected.begin()));
+        shown = sorted;
+    }
+
+    // A filter change gives the records' order again; the flags stay.
+    const SortDirections flags = window.SortAscending();
+    window.SetFilter(filter);
+    FUZZ_CHECK(window.SortAscending() == flags);
+    FUZZ_CHECK(SelectKeywords(list, window.Query(shown)) == filtered);
     return 0;
 }

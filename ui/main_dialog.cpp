@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 #include "app/file_loader.h"
-#include "app/keyword_filter.h"
+#include "app/window_query.h"
 #include "input/text_reader.h"
 #include "report/context_listing.h"
 #include "report/list_display.h"
@@ -269,14 +269,14 @@ void CMainDialog::RefreshKeywordList()
 
 void CMainDialog::FilterKeywords()
 {
-    CFilterInputs inputs;
-    inputs.search = ToU16String(m_searchEdit->text());
-    inputs.lengthCondition = m_lengthConditionCombo->currentIndex();
-    inputs.lengthValue = ConvertValueText(ToU16String(m_lengthValueEdit->text()));
-    inputs.frequencyCondition = m_frequencyConditionCombo->currentIndex();
-    inputs.frequencyValue = ConvertValueText(ToU16String(m_frequencyValueEdit->text()));
-    inputs.matchModeText = ToU16String(m_matchModeCombo->currentText());
-    m_document.Refresh(std::move(inputs));
+    CFilterControls filter;
+    filter.search = ToU16String(m_searchEdit->text());
+    filter.matchModeText = ToU16String(m_matchModeCombo->currentText());
+    filter.lengthCondition = m_lengthConditionCombo->currentIndex();
+    filter.lengthValue = ToU16String(m_lengthValueEdit->text());
+    filter.frequencyCondition = m_frequencyConditionCombo->currentIndex();
+    filter.frequencyValue = ToU16String(m_frequencyValueEdit->text());
+    m_document.Refresh(std::move(filter));
 }
 
 void CMainDialog::UpdatePositionBox()

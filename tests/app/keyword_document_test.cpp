@@ -75,11 +75,11 @@ const std::u16string kSampleText =
     u"ABC123とXYZ、そしてＡＢＣ。峠の茶屋。\r\n"
     u"街道。街道。図書館。";
 
-CFilterInputs AllKeywords()
+CFilterControls AllKeywords()
 {
-    CFilterInputs inputs;
-    inputs.matchModeText = u"部分一致検索";
-    return inputs;
+    CFilterControls filter;
+    filter.matchModeText = u"部分一致検索";
+    return filter;
 }
 
 std::vector<std::u16string> Texts(const std::vector<const CKeyword*>& rows)
@@ -87,6 +87,25 @@ std::vector<std::u16string> Texts(const std::vector<const CKeyword*>& rows)
     std::vector<std::u16string> texts;
     for (const CKeyword* keyword : rows) texts.emplace_back(keyword->GetText());
     return texts;
+}
+
+// The ascending order of list column `column` by a plain comparison of its key: texts by code
+// units, kinds and frequencies as signed numbers, lengths as unsigned ones. <0, 0 or >0.
+int PlainCompare(const CKeyword& a, const CKeyword& b, int column)
+{
+    const auto order = [](auto x, auto y) {
+        return static_cast<int>(x > y) - static_cast<int>(x < y);
+    };
+    switch (column) {
+        case 0:
+            return std::u16string_view(a.GetText()).compare(b.GetText());
+        case 1:
+            return order(KindNumber(a.GetKind()), KindNumber(b.GetKind()));
+        case 2:
+            return order(a.GetLength(), b.GetLength());
+        default:
+            return order(a.GetFrequency(), b.GetFrequency());
+    }
 }
 
 std::vector<const CKeyword*> AnalyzerOrder(const CKeywordDocument& document)
@@ -133,13 +152,13 @@ TEST(KeywordDocument, AnalysisGivesNoRowsUntilRefreshThenTheKeywordsInAnalyzerOr
         Texts(document.ShownKeywords()),
         (std::vector<std::u16string>{u"東京タワー", u"ABC123", u"店がある", u"近く", u"高い"}));
     EXPECT_EQ(document.ShownKeywords(), AnalyzerOrder(document));
-    EXPECT_EQ(document.FilterInputs().matchModeText, u"部分一致検索");
+    EXPECT_EQ(document.Query().Filter().matchModeText, u"部分一致検索");
     EXPECT_EQ(document.PositionText(-1), u"0/5");
     EXPECT_EQ(document.PositionText(2), u"3/5");
     EXPECT_TRUE(feedback.events.empty());
 }
 
-TEST(KeywordDocument, FilterInputsChooseTheRows)
+TEST(KeywordDocument, FilterControlsChooseTheRows)
 {
     CRecordingFeedback feedback;
     CKeywordDocument document(feedback);
@@ -150,41 +169,41 @@ TEST(KeywordDocument, FilterInputsChooseTheRows)
         std::u16string search;
         std::u16string mode;
         int lengthCondition;
-        std::int32_t lengthValue;
+        std::u16string lengthValue;
         int frequencyCondition;
-        std::int32_t frequencyValue;
+        std::u16string frequencyValue;
         std::function<bool(std::u16string_view text, const CKeyword&)> passes;
     };
     const CCase cases[] = {
-        {"the window's first settings: length at least 3", u"", u"部分一致検索", 1, 3, -1, 0,
+        {"the window's first settings: length at least 3", u"", u"部分一致検索", 1, u"3", -1, u"",
          [](std::u16string_view text, const CKeyword&) { return text.size() >= 3; }},
-        {"partial", u"茶屋", u"部分一致検索", 0, 0, -1, 0,
+        {"partial", u"茶屋", u"部分一致検索", 0, u"", -1, u"",
          [](std::u16string_view text, const CKeyword&) {
              return text.find(u"茶屋") != std::u16string_view::npos;
          }},
-        {"prefix", u"宿場", u"前方一致検索", -1, 0, -1, 0,
+        {"prefix", u"宿場", u"前方一致検索", -1, u"", -1, u"",
          [](std::u16string_view text, const CKeyword&) { return text.starts_with(u"宿場"); }},
-        {"exact", u"街道", u"完全一致検索", -1, 0, -1, 0,
+        {"exact", u"街道", u"完全一致検索", -1, u"", -1, u"",
          [](std::u16string_view text, const CKeyword&) { return text == u"街道"; }},
-        {"suffix", u"館", u"後方一致検索", -1, 0, -1, 0,
+        {"suffix", u"館", u"後方一致検索", -1, u"", -1, u"",
          [](std::u16string_view text, const CKeyword&) { return text.ends_with(u"館"); }},
-        {"frequency at least 2, length at most 3", u"", u"部分一致検索", 2, 3, 1, 2,
+        {"frequency at least 2, length at most 3", u"", u"部分一致検索", 2, u"3", 1, u"2",
          [](std::u16string_view text, const CKeyword& k) {
              return text.size() <= 3 && k.GetFrequency() >= 2;
          }},
-        {"no mode named", u"", u"", -1, 0, -1, 0,
+        {"no mode named", u"", u"", -1, u"", -1, u"",
          [](std::u16string_view, const CKeyword&) { return false; }},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CFilterInputs inputs;
-        inputs.search = c.search;
-        inputs.matchModeText = c.mode;
-        inputs.lengthCondition = c.lengthCondition;
-        inputs.lengthValue = c.lengthValue;
-        inputs.frequencyCondition = c.frequencyCondition;
-        inputs.frequencyValue = c.frequencyValue;
-        document.Refresh(inputs);
+        CFilterControls filter;
+        filter.search = c.search;
+        filter.matchModeText = c.mode;
+        filter.lengthCondition = c.lengthCondition;
+        filter.lengthValue = c.lengthValue;
+        filter.frequencyCondition = c.frequencyCondition;
+        filter.frequencyValue = c.frequencyValue;
+        document.Refresh(filter);
         std::vector<const CKeyword*> expected;
         for (const CKeyword& keyword : document.Analyzer().GetKeywords()) {
             const std::u16string_view text = keyword.GetText();
@@ -203,20 +222,37 @@ TEST(KeywordDocument, SortsByEachKeyInBothDirectionsWithTiesInAnalyzerOrder)
     document.Refresh(AllKeywords());
     ASSERT_GT(document.RowCount(), 10u);
     const std::vector<const CKeyword*> analyzerOrder = AnalyzerOrder(document);
-    for (SortKey key : {SortKey::Text, SortKey::Kind, SortKey::Length, SortKey::Frequency}) {
-        for (bool ascending : {true, false}) {
-            SCOPED_TRACE(testing::Message()
-                         << "key " << static_cast<int>(key) << ", ascending " << ascending);
-            document.Refresh(AllKeywords());
-            document.Sort(key, ascending);
+    for (int column = 0; column < 4; ++column) {
+        // The first click sorts descending, the second ascending; the second orders the
+        // keywords as from the analyzer's order, as its key decides every tie of the first.
+        document.Refresh(AllKeywords());
+        for (bool ascending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", ascending " << ascending);
+            ASSERT_TRUE(document.SortByColumn(column));
+            ASSERT_EQ(document.SortAscending()[static_cast<std::size_t>(column)],
+                      ascending ? 1 : 0);
             std::vector<const CKeyword*> expected = analyzerOrder;
             std::stable_sort(expected.begin(), expected.end(),
                              [&](const CKeyword* a, const CKeyword* b) {
-                                 return CompareKeywords(*a, *b, key, ascending) < 0;
+                                 const int order = PlainCompare(*a, *b, column);
+                                 return ascending ? order < 0 : order > 0;
                              });
             EXPECT_EQ(document.ShownKeywords(), expected);
         }
     }
+    // A sort after a sort leaves the keywords that it finds equal in the first sort's order:
+    // frequency, then length, both descending.
+    document.Refresh(AllKeywords());
+    ASSERT_TRUE(document.SortByColumn(3));
+    ASSERT_TRUE(document.SortByColumn(2));
+    std::vector<const CKeyword*> expected = analyzerOrder;
+    std::stable_sort(expected.begin(), expected.end(), [](const CKeyword* a, const CKeyword* b) {
+        return a->GetFrequency() > b->GetFrequency();
+    });
+    std::stable_sort(expected.begin(), expected.end(), [](const CKeyword* a, const CKeyword* b) {
+        return a->GetLength() > b->GetLength();
+    });
+    EXPECT_EQ(document.ShownKeywords(), expected);
     // A refresh shows the analyzer's order again.
     document.Refresh(AllKeywords());
     EXPECT_EQ(document.ShownKeywords(), analyzerOrder);
@@ -302,8 +338,9 @@ TEST(KeywordDocument, CopyTextAndCellsOfRows)
     EXPECT_EQ(document.CellText(1, 3), u"1");
     EXPECT_EQ(document.CellText(5, 0), u"");
     EXPECT_EQ(document.CellText(-1, 0), u"");
-    // After a sort the rows copy in their new order.
-    document.Sort(SortKey::Text, true);
+    // After a sort the rows copy in their new order: two clicks sort the text ascending.
+    document.SortByColumn(0);
+    document.SortByColumn(0);
     const std::vector<int> first = {0};
     EXPECT_EQ(document.CopyText(first, 4), u"ABC123\t半角英字\t6\t1\n");
 }

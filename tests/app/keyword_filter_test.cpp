@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,120 +99,6 @@ TEST(MatchesSearch, AppliesTheStringTestOfEachMode)
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MatchesSearch(c.text, c.search, c.mode), c.expected);
-    }
-}
-
-struct ConditionCase {
-    const char* name;
-    std::int32_t subject;
-    int condition;
-    std::int32_t value;
-    bool expected;
-};
-
-TEST(PassesLengthCondition, ComparesAsUnsignedNumbers)
-{
-    const ConditionCase cases[] = {
-        {"nothing selected", 5, -1, 100, true},
-        {"empty item", 5, 0, 100, true},
-        {"minimum met", 3, 1, 3, true},
-        {"minimum missed", 2, 1, 3, false},
-        {"maximum met", 3, 2, 3, true},
-        {"maximum missed", 5, 2, 3, false},
-        {"minimum -1 is 2^32 - 1", 5, 1, -1, false},
-        {"maximum -1 is 2^32 - 1", 5, 2, -1, true},
-        {"minimum 0 (empty value)", 2, 1, 0, true},
-        {"maximum 0 (empty value)", 2, 2, 0, false},
-        {"unknown condition", 5, 3, 0, false},
-    };
-    for (const ConditionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(
-            PassesLengthCondition(static_cast<std::uint32_t>(c.subject), c.condition, c.value),
-            c.expected);
-    }
-}
-
-TEST(PassesFrequencyCondition, ComparesAsSignedNumbers)
-{
-    const ConditionCase cases[] = {
-        {"nothing selected", 1, -1, 100, true}, {"empty item", 1, 0, 100, true},
-        {"minimum met", 3, 1, 3, true},         {"minimum missed", 2, 1, 3, false},
-        {"maximum met", 2, 2, 2, true},         {"maximum missed", 3, 2, 2, false},
-        {"minimum -1", 1, 1, -1, true},         {"maximum -1", 1, 2, -1, false},
-        {"unknown condition", 1, 7, 0, false},
-    };
-    for (const ConditionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PassesFrequencyCondition(c.subject, c.condition, c.value), c.expected);
-    }
-}
-
-std::vector<std::u16string> Texts(const std::vector<const CKeyword*>& shown)
-{
-    std::vector<std::u16string> texts;
-    for (const CKeyword* keyword : shown) texts.emplace_back(keyword->GetText());
-    return texts;
-}
-
-class FilterKeywordRecordsTest : public ::testing::Test {
-protected:
-    // Deliberately not in text order, to show that the filter keeps the records' order.
-    std::vector<CKeyword> m_keywords = {
-        {u"宿場町", CharClass::Kanji, 3},         {u"峠", CharClass::Kanji, 5},
-        {u"旅行記", CharClass::Kanji, 2},         {u"ab", CharClass::HalfWidthLetter, 1},
-        {u"abab", CharClass::HalfWidthLetter, 4}, {u"xab", CharClass::HalfWidthLetter, 1},
-    };
-};
-
-TEST_F(FilterKeywordRecordsTest, InitialSettingsShowLengthThreeAndMoreInRecordOrder)
-{
-    CFilterInputs inputs;
-    inputs.matchModeText = u"部分一致検索";
-    inputs.lengthCondition = kConditionMinimum;
-    inputs.lengthValue = ConvertValueText(u"3");
-    std::vector<const CKeyword*> shown = {&m_keywords[1]};
-    FilterKeywordRecords(m_keywords, inputs, shown);
-    EXPECT_EQ(Texts(shown), (std::vector<std::u16string>{u"宿場町", u"旅行記", u"abab", u"xab"}));
-    EXPECT_EQ(shown.front(), &m_keywords[0]);
-}
-
-TEST_F(FilterKeywordRecordsTest, AppliesStringLengthAndFrequencyTestsTogether)
-{
-    CFilterInputs inputs;
-    inputs.search = u"ab";
-    inputs.matchModeText = u"後方一致検索";
-    inputs.frequencyCondition = kConditionMaximum;
-    inputs.frequencyValue = 3;
-    std::vector<const CKeyword*> shown;
-    FilterKeywordRecords(m_keywords, inputs, shown);
-    EXPECT_EQ(Texts(shown), (std::vector<std::u16string>{u"ab", u"xab"}));
-    // The search string ends at its first U+0000.
-    inputs.search = std::u16string(u"ab\0zz", 5);
-    FilterKeywordRecords(m_keywords, inputs, shown);
-    EXPECT_EQ(Texts(shown), (std::vector<std::u16string>{u"ab", u"xab"}));
-}
-
-TEST_F(FilterKeywordRecordsTest, UnknownModeShowsNothing)
-{
-    CFilterInputs inputs;
-    inputs.matchModeText = u"一致検索";
-    std::vector<const CKeyword*> shown = {&m_keywords[0]};
-    FilterKeywordRecords(m_keywords, inputs, shown);
-    EXPECT_TRUE(shown.empty());
-}
-
-TEST_F(FilterKeywordRecordsTest, EmptySearchShowsAllInPartialAndPrefixAndNoneOtherwise)
-{
-    for (const char16_t* mode :
-         {u"部分一致検索", u"前方一致検索", u"完全一致検索", u"後方一致検索"}) {
-        CFilterInputs inputs;
-        inputs.matchModeText = mode;
-        std::vector<const CKeyword*> shown;
-        FilterKeywordRecords(m_keywords, inputs, shown);
-        const bool showsAll = *MatchModeFromText(mode) == MatchMode::Partial ||
-                              *MatchModeFromText(mode) == MatchMode::Prefix;
-        EXPECT_EQ(shown.size(), showsAll ? m_keywords.size() : 0u);
     }
 }
 

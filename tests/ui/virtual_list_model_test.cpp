@@ -2,6 +2,7 @@
 // signals with which it follows its row source, the keyword document among them.
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractItemModelTester>
@@ -36,6 +37,26 @@ private:
     std::size_t m_count = 0;
     IRowObserver* m_observer = nullptr;
 };
+
+// The ascending order of list column `column` between two keywords by a plain comparison of its
+// key: texts by code units, kinds and frequencies as signed numbers, lengths as unsigned ones.
+// <0, 0 or >0.
+int AscendingOrder(const CKeyword& a, const CKeyword& b, int column)
+{
+    const auto order = [](auto x, auto y) {
+        return static_cast<int>(x > y) - static_cast<int>(x < y);
+    };
+    switch (column) {
+        case 0:
+            return std::u16string_view(a.GetText()).compare(b.GetText());
+        case 1:
+            return order(KindNumber(a.GetKind()), KindNumber(b.GetKind()));
+        case 2:
+            return order(a.GetLength(), b.GetLength());
+        default:
+            return order(a.GetFrequency(), b.GetFrequency());
+    }
+}
 
 // Records the document's messages; the texts here need none.
 class CRecordingFeedback final : public ILoadFeedback {
@@ -157,8 +178,10 @@ private slots:
         });
 
         // A first analysis, shown, then a second one: the rows go before the records.
+        CFilterControls filter;
+        filter.matchModeText = u"部分一致検索";
         QVERIFY(document.Analyze(ToU16String(kSampleText)));
-        document.Refresh({u"", u"部分一致検索"});
+        document.Refresh(filter);
         const bool hadRecords = !document.Analyzer().GetKeywords().empty();
         rowsAtReset.clear();
         recordsAtReset.clear();
@@ -171,10 +194,8 @@ private slots:
 
         // A refresh is one reset, after which every row shows its keyword.
         resets.clear();
-        CFilterInputs inputs;
-        inputs.search = ToU16String(search);
-        inputs.matchModeText = u"部分一致検索";
-        document.Refresh(inputs);
+        filter.search = ToU16String(search);
+        document.Refresh(filter);
         QCOMPARE(resets.count(), 1);
         const int rows = model.rowCount();
         QCOMPARE(rows, static_cast<int>(document.RowCount()));
@@ -199,9 +220,8 @@ private slots:
             QCOMPARE(last.data().toString(), ToQString(document.ShownKeywords().back()->GetText()));
             // The first click sorts descending.
             const std::vector<const CKeyword*>& shown = document.ShownKeywords();
-            const SortKey key = *SortKeyOfColumn(sortColumn);
             for (std::size_t row = 1; row < shown.size(); ++row) {
-                QVERIFY(CompareKeywords(*shown[row - 1], *shown[row], key, false) <= 0);
+                QVERIFY(AscendingOrder(*shown[row - 1], *shown[row], sortColumn) >= 0);
             }
         }
         QVERIFY(feedback.messages.empty());
