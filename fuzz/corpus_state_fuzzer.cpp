@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/corpus_counts.h"
-#include "fuzz/fuzz_check.h"
 #include "app/corpus_state.h"
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
