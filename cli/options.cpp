@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/licence_notice.h"
 #include "cli/argument_text.h"
 #include "cli/flags.h"
 
@@ -168,14 +169,9 @@ std::string_view HelpText() noexcept
 
 std::string_view VersionText() noexcept
 {
-    // The terms are those of packaging/copyright, which the packages install.
-    return "veldane-cli " VELDANE_VERSION
-           "\n"
-           "Copyright 2026 The Veldane developers.\n"
-           "License GPL-3.0-or-later: GNU GPL version 3 or later "
-           "<https://gnu.org/licenses/gpl.html>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    static const std::string text =
+        "veldane-cli " VELDANE_VERSION "\n" + std::string(kLicenceNotice);
+    return text;
 }
 
 CParseResult ParseCommandLine(std::span<const std::string_view> args)

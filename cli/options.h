@@ -76,7 +76,7 @@ std::string_view UsageText() noexcept;
 // The help text: usage, options and exit statuses.
 std::string_view HelpText() noexcept;
 
-// "veldane-cli <version>\n", then the copyright and the licence, one line each.
+// "veldane-cli <version>\n", then the copyright and the licence (kLicenceNotice).
 std::string_view VersionText() noexcept;
 
 }  // namespace veldane

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "base/licence_notice.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/fonts.h"
@@ -169,13 +170,8 @@ QString StartupHelpText()
 
 QString StartupVersionText()
 {
-    return QStringLiteral("veldane " VELDANE_VERSION
-                          "\n"
-                          "Copyright 2026 The Veldane developers.\n"
-                          "License GPL-3.0-or-later: GNU GPL version 3 or later "
-                          "<https://gnu.org/licenses/gpl.html>.\n"
-                          "This is free software: you are free to change and redistribute it.\n"
-                          "There is NO WARRANTY, to the extent permitted by law.\n");
+    return QStringLiteral("veldane " VELDANE_VERSION "\n") +
+           QString::fromUtf8(kLicenceNotice.data(), static_cast<qsizetype>(kLicenceNotice.size()));
 }
 
 int AnswerStartupOptions(const CStartupOptions& options)

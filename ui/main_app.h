@@ -35,7 +35,8 @@ CStartupOptions ParseStartupOptions(const QStringList& arguments);
 // The text of --help, ended by a line feed.
 QString StartupHelpText();
 
-// The text of --version, "veldane 1.2.0" and a line feed.
+// The text of --version: "veldane 1.2.0" and a line feed, then the copyright and the licence
+// (kLicenceNotice).
 QString StartupVersionText();
 
 // Answers an action other than Run: prints the help or the version on standard output
