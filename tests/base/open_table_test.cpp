@@ -155,7 +155,9 @@ TYPED_TEST(OpenTableTest, KeysThatMeetAreAllKeptAndFoundThroughGrowth)
         for (std::uint32_t key = 1; key <= kKeys; ++key) {
             // Each key is counted `key % 3 + 1` times, the repeats after later keys came in.
             ASSERT_TRUE(Count(table, key, hashCase.hash(key)));
-            if (key > 2) ASSERT_FALSE(Count(table, key - 2, hashCase.hash(key - 2)));
+            if (key > 2) {
+                ASSERT_FALSE(Count(table, key - 2, hashCase.hash(key - 2)));
+            }
         }
         ASSERT_EQ(table.Size(), kKeys);
         for (std::uint32_t key = 1; key <= kKeys; ++key) {
@@ -193,7 +195,8 @@ TYPED_TEST(OpenTableTest, ManyKeysCountAsAStandardMapDoes)
     COpenTable<TypeParam> table;
     std::unordered_map<std::uint32_t, std::uint32_t> reference;
     for (int i = 0; i < 400000; ++i) {
-        const std::uint32_t key = 1 + (random() & ((std::uint32_t{1} << bits(random)) - 1));
+        const std::uint32_t key =
+            1 + (static_cast<std::uint32_t>(random()) & ((std::uint32_t{1} << bits(random)) - 1));
         const bool added = Count(table, key, GoodHash(key));
         ASSERT_EQ(added, reference[key]++ == 0) << "key " << key;
     }
@@ -222,7 +225,9 @@ TYPED_TEST(OpenTableTest, ReservedRoomTakesItsKeysWithoutGrowing)
             return slots * TypeParam::kLoadNumerator / TypeParam::kLoadDenominator;
         };
         EXPECT_GE(holds(capacity), count);
-        if (capacity > 8) EXPECT_LT(holds(capacity / 2), count);
+        if (capacity > 8) {
+            EXPECT_LT(holds(capacity / 2), count);
+        }
         for (std::uint32_t key = 1; key <= count; ++key) Count(table, key, GoodHash(key));
         EXPECT_EQ(table.Capacity(), capacity);
         // Less room than there is never shrinks the array or loses keys.
