@@ -50,39 +50,37 @@ std::uint32_t CCorpusCounts::NextId() const
     return static_cast<std::uint32_t>(m_table.Size());
 }
 
+void CCorpusCounts::MakeEntry(CEntry& entry, std::u16string_view text, std::uint64_t hash,
+                              CharClass kind, std::uint32_t document)
+{
+    const std::uint32_t id = NextId();
+    entry.hash = hash;
+    entry.length = static_cast<std::uint32_t>(text.size());
+    if (text.size() <= kInlineUnits) {
+        std::copy(text.begin(), text.end(), entry.inlineText);
+    } else {
+        // A long text goes to the end of the blocks, in a new block when the last is full.
+        if (m_textBlocks.empty() ||
+            m_textBlocks.back().capacity() - m_textBlocks.back().size() < text.size()) {
+            m_textBlocks.emplace_back();
+            m_textBlocks.back().reserve(std::max(kTextBlockUnits, text.size()));
+        }
+        std::u16string& block = m_textBlocks.back();
+        entry.text = block.data() + block.size();
+        block.append(text);
+    }
+    entry.firstDocument = document;
+    entry.kind = kind;
+    if (m_keepPositions) m_positions.emplace_back();
+    entry.id = id;
+}
+
 CCorpusCounts::CEntry& CCorpusCounts::Count(std::u16string_view text, std::uint64_t hash,
                                             CharClass kind, std::int64_t frequency,
                                             std::uint32_t document)
 {
-    CEntry& entry =
-        *m_table
-             .FindOrAdd(
-                 hash, HoldsText(text, hash),
-                 [&](CEntry& fresh) {
-                     const std::uint32_t id = NextId();
-                     fresh.hash = hash;
-                     fresh.length = static_cast<std::uint32_t>(text.size());
-                     if (text.size() <= kInlineUnits) {
-                         std::copy(text.begin(), text.end(), fresh.inlineText);
-                     } else {
-                         // A long text goes to the end of the blocks, in a new block when the last
-                         // is full.
-                         if (m_textBlocks.empty() ||
-                             m_textBlocks.back().capacity() - m_textBlocks.back().size() <
-                                 text.size()) {
-                             m_textBlocks.emplace_back();
-                             m_textBlocks.back().reserve(std::max(kTextBlockUnits, text.size()));
-                         }
-                         std::u16string& block = m_textBlocks.back();
-                         fresh.text = block.data() + block.size();
-                         block.append(text);
-                     }
-                     fresh.firstDocument = document;
-                     fresh.kind = kind;
-                     if (m_keepPositions) m_positions.emplace_back();
-                     fresh.id = id;
-                 })
-             .first;
+    const auto fill = [&](CEntry& fresh) { MakeEntry(fresh, text, hash, kind, document); };
+    CEntry& entry = *m_table.FindOrAdd(hash, HoldsText(text, hash), fill).first;
     entry.frequency += frequency;
     entry.documents += 1;
     if (document < entry.firstDocument) {

@@ -118,6 +118,10 @@ private:
     void Flush();
     // The id of the next new entry. Throws std::bad_alloc when the ids are used up.
     std::uint32_t NextId() const;
+    // Fills in an empty slot as the entry of `text` (with its hash), of one document, not
+    // counted yet.
+    void MakeEntry(CEntry& entry, std::u16string_view text, std::uint64_t hash, CharClass kind,
+                   std::uint32_t document);
     // Adds one keyword of a document (`hash` of its text) and returns its entry.
     CEntry& Count(std::u16string_view text, std::uint64_t hash, CharClass kind,
                   std::int64_t frequency, std::uint32_t document);
