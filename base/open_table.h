@@ -55,6 +55,8 @@ public:
                   "the first array must have a power of two of slots");
     static_assert(Traits::kLoadNumerator > 0 && Traits::kLoadNumerator < Traits::kLoadDenominator,
                   "a full table would never end a probe");
+    static_assert(Traits::kMinSlots * Traits::kLoadNumerator >= Traits::kLoadDenominator,
+                  "the first array must hold a key");
 
     // An empty table, with no array until the first key or reservation.
     COpenTable() = default;
