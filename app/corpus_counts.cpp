@@ -43,66 +43,44 @@ CKeywordRow CCorpusCounts::RowOf(const CEntry& entry) noexcept
     return row;
 }
 
-void CCorpusCounts::Grow()
+std::uint32_t CCorpusCounts::NextId() const
 {
-    CLargeVector<CEntry> old = std::move(m_table);
-    m_table.assign(std::max<std::size_t>(256, old.size() * 2), CEntry());
-    const std::size_t mask = m_table.size() - 1;
-    for (const CEntry& entry : old) {
-        if (entry.id == kEmpty) continue;
-        std::size_t slot = entry.hash & mask;
-        while (m_table[slot].id != kEmpty) slot = (slot + 1) & mask;
-        m_table[slot] = entry;
-    }
+    // An id is a number below kEmpty.
+    if (m_table.Size() >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::bad_alloc();
+    return static_cast<std::uint32_t>(m_table.Size());
 }
 
-CCorpusCounts::CEntry& CCorpusCounts::Find(std::u16string_view text, std::uint64_t hash,
-                                           bool& fresh)
+void CCorpusCounts::MakeEntry(CEntry& entry, std::u16string_view text, std::uint64_t hash,
+                              CharClass kind, std::uint32_t document)
 {
-    // At most 70 % full: short probes, and a table of this corpus's size fits one size step.
-    if (10 * (m_size + 1) > 7 * m_table.size()) Grow();
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t slot = hash & mask;
-    for (; m_table[slot].id != kEmpty; slot = (slot + 1) & mask) {
-        CEntry& entry = m_table[slot];
-        if (entry.hash == hash && entry.length == text.size() && TextOf(entry) == text) {
-            fresh = false;
-            return entry;
-        }
-    }
-    if (m_size >= std::numeric_limits<std::uint32_t>::max() - 1) throw std::bad_alloc();
-    fresh = true;
-    CEntry& entry = m_table[slot];
+    const std::uint32_t id = NextId();
     entry.hash = hash;
     entry.length = static_cast<std::uint32_t>(text.size());
-    return entry;
+    if (text.size() <= kInlineUnits) {
+        std::copy(text.begin(), text.end(), entry.inlineText);
+    } else {
+        // A long text goes to the end of the blocks, in a new block when the last is full.
+        if (m_textBlocks.empty() ||
+            m_textBlocks.back().capacity() - m_textBlocks.back().size() < text.size()) {
+            m_textBlocks.emplace_back();
+            m_textBlocks.back().reserve(std::max(kTextBlockUnits, text.size()));
+        }
+        std::u16string& block = m_textBlocks.back();
+        entry.text = block.data() + block.size();
+        block.append(text);
+    }
+    entry.firstDocument = document;
+    entry.kind = kind;
+    if (m_keepPositions) m_positions.emplace_back();
+    entry.id = id;
 }
 
 CCorpusCounts::CEntry& CCorpusCounts::Count(std::u16string_view text, std::uint64_t hash,
                                             CharClass kind, std::int64_t frequency,
                                             std::uint32_t document)
 {
-    bool fresh = false;
-    CEntry& entry = Find(text, hash, fresh);
-    if (fresh) {
-        if (text.size() <= kInlineUnits) {
-            std::copy(text.begin(), text.end(), entry.inlineText);
-        } else {
-            // A long text goes to the end of the blocks, in a new block when the last is full.
-            if (m_textBlocks.empty() ||
-                m_textBlocks.back().capacity() - m_textBlocks.back().size() < text.size()) {
-                m_textBlocks.emplace_back();
-                m_textBlocks.back().reserve(std::max(kTextBlockUnits, text.size()));
-            }
-            std::u16string& block = m_textBlocks.back();
-            entry.text = block.data() + block.size();
-            block.append(text);
-        }
-        entry.id = static_cast<std::uint32_t>(m_size++);
-        entry.firstDocument = document;
-        entry.kind = kind;
-        if (m_keepPositions) m_positions.emplace_back();
-    }
+    const auto fill = [&](CEntry& fresh) { MakeEntry(fresh, text, hash, kind, document); };
+    CEntry& entry = *m_table.FindOrAdd(hash, HoldsText(text, hash), fill).first;
     entry.frequency += frequency;
     entry.documents += 1;
     if (document < entry.firstDocument) {
@@ -136,8 +114,8 @@ void CCorpusCounts::Flush()
     if (m_pending.empty()) return;
     // Most of a batch is found in the table; should it grow on the way, the rest of the batch
     // is merely counted in a less favourable order.
-    if (m_table.empty()) Grow();
-    const std::size_t mask = m_table.size() - 1;
+    m_table.Reserve(1);
+    const std::size_t mask = m_table.Capacity() - 1;
     // A radix sort on the slot, least significant digit first, kRadixBits at a time.
     // The scratch array stays between batches: a fresh one would be fresh pages every time.
     std::vector<CPending>& sorted = m_sortScratch;
@@ -145,7 +123,7 @@ void CCorpusCounts::Flush()
     for (std::size_t shift = 0; (mask >> shift) != 0; shift += kRadixBits) {
         std::vector<std::size_t> starts((std::size_t{1} << kRadixBits) + 1, 0);
         auto digit = [&](const CPending& p) {
-            return ((p.hash & mask) >> shift) & ((std::size_t{1} << kRadixBits) - 1);
+            return (m_table.Home(p.hash) >> shift) & ((std::size_t{1} << kRadixBits) - 1);
         };
         for (const CPending& p : m_pending) ++starts[digit(p) + 1];
         for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
@@ -163,7 +141,7 @@ void CCorpusCounts::Flush()
 std::size_t CCorpusCounts::Size()
 {
     Flush();
-    return m_size;
+    return m_table.Size();
 }
 
 void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeyword> keywords)
@@ -186,16 +164,17 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
     Flush();
     other.Flush();
     const bool positions = m_keepPositions && other.m_keepPositions;
-    for (CEntry& theirs : other.m_table) {
-        if (theirs.id == kEmpty) continue;
-        bool fresh = false;
-        CEntry& entry = Find(TextOf(theirs), theirs.hash, fresh);
-        if (fresh) {
-            // Its long text stays in the other's blocks, which move here below.
-            entry = theirs;
-            entry.id = static_cast<std::uint32_t>(m_size++);
-            if (m_keepPositions) m_positions.emplace_back();
-        } else {
+    other.m_table.ForEach([&](CEntry& theirs) {
+        const auto [found, fresh] =
+            m_table.FindOrAdd(theirs.hash, HoldsText(TextOf(theirs), theirs.hash), [&](CEntry& e) {
+                const std::uint32_t id = NextId();
+                if (m_keepPositions) m_positions.emplace_back();
+                // Its long text stays in the other's blocks, which move here below.
+                e = theirs;
+                e.id = id;
+            });
+        CEntry& entry = *found;
+        if (!fresh) {
             entry.frequency += theirs.frequency;
             entry.documents += theirs.documents;
             if (theirs.firstDocument < entry.firstDocument) {
@@ -213,7 +192,7 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
                 m_positionsSorted = false;
             }
         }
-    }
+    });
     m_positionsSorted = m_positionsSorted && other.m_positionsSorted;
     for (std::u16string& block : other.m_textBlocks) m_textBlocks.push_back(std::move(block));
     other = CCorpusCounts(other.m_keepPositions);
@@ -224,14 +203,14 @@ void CCorpusCounts::AddRows(std::uint32_t firstDocument, std::span<const CKeywor
     Flush();
     // The counts end with at least as many keywords as the larger side has; the rows of
     // partial counts share most of their texts, so more room is not made before it is needed.
-    while (10 * (std::max(m_size, rows.size()) + 1) > 7 * m_table.size()) Grow();
+    m_table.Reserve(std::max(m_table.Size(), rows.size()) + 1);
     // The rows are counted in the order of their slots, as a batch is (see m_pending).
-    const std::size_t mask = m_table.size() - 1;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         order[i] = {TextHash(rows[i].text), static_cast<std::uint32_t>(i)};
-    std::sort(order.begin(), order.end(),
-              [mask](const auto& a, const auto& b) { return (a.first & mask) < (b.first & mask); });
+    std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+        return m_table.Home(a.first) < m_table.Home(b.first);
+    });
     for (const auto& [hash, index] : order) {
         const CKeywordRow& row = rows[index];
         CEntry& entry = Count(row.text, hash, row.kind, row.frequency, firstDocument);
@@ -244,10 +223,8 @@ std::vector<CKeywordRow> CCorpusCounts::UnorderedRows()
 {
     Flush();
     std::vector<CKeywordRow> rows;
-    ReserveLarge(rows, m_size);
-    for (const CEntry& entry : m_table) {
-        if (entry.id != kEmpty) rows.push_back(RowOf(entry));
-    }
+    ReserveLarge(rows, m_table.Size());
+    m_table.ForEach([&](const CEntry& entry) { rows.push_back(RowOf(entry)); });
     return rows;
 }
 
@@ -257,9 +234,7 @@ void CCorpusCounts::RenumberDocuments(std::span<const std::uint32_t> numbers)
     auto renumber = [numbers](std::uint32_t document) {
         return document < numbers.size() ? numbers[document] : document;
     };
-    for (CEntry& entry : m_table) {
-        if (entry.id != kEmpty) entry.firstDocument = renumber(entry.firstDocument);
-    }
+    m_table.ForEach([&](CEntry& entry) { entry.firstDocument = renumber(entry.firstDocument); });
     for (std::vector<CDocumentPosition>& positions : m_positions)
         for (CDocumentPosition& place : positions) place.document = renumber(place.document);
 }
@@ -275,13 +250,12 @@ std::vector<CKeywordRow> CCorpusCounts::Rows()
     // The rows in the table's order, gathered in huge pages: fresh small pages cost more to map
     // than the ordering itself.
     CLargeVector<CKeywordRow> unordered;
-    unordered.reserve(m_size);
-    for (const CEntry& entry : m_table) {
-        if (entry.id == kEmpty) continue;
+    unordered.reserve(m_table.Size());
+    m_table.ForEach([&](const CEntry& entry) {
         CKeywordRow row = RowOf(entry);
         if (m_keepPositions) row.positions = m_positions[entry.id];
         unordered.push_back(row);
-    }
+    });
     return OrderedKeywordRows(unordered);
 }
 

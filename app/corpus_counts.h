@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/large_buffer.h"
+#include "base/open_table.h"
 #include "engine/keyword.h"
 #include "report/keyword_row.h"
 
@@ -97,24 +98,46 @@ private:
         CharClass kind = CharClass::Other;
     };
 
+    // The table of entries: a power of two of slots, at most 70 % full, so that probes stay
+    // short and a table of this corpus's size fits one size step. In huge pages: a look-up in
+    // a table of tens of MB would otherwise miss the TLB as well as the caches, which
+    // prefetching does not hide.
+    struct CTableTraits {
+        using Slot = CEntry;
+        using Allocator = CHugePageAllocator<CEntry>;
+        using Probe = CLinearProbe;
+        static constexpr std::size_t kMinSlots = 256;
+        static constexpr std::size_t kLoadNumerator = 7;
+        static constexpr std::size_t kLoadDenominator = 10;
+
+        static bool IsEmpty(const CEntry& entry) noexcept { return entry.id == kEmpty; }
+        static std::uint64_t HashOf(const CEntry& entry) noexcept { return entry.hash; }
+    };
+
     // Counts the waiting keywords in the order of their slots.
     void Flush();
+    // The id of the next new entry. Throws std::bad_alloc when the ids are used up.
+    std::uint32_t NextId() const;
+    // Fills in an empty slot as the entry of `text` (with its hash), of one document, not
+    // counted yet.
+    void MakeEntry(CEntry& entry, std::u16string_view text, std::uint64_t hash, CharClass kind,
+                   std::uint32_t document);
     // Adds one keyword of a document (`hash` of its text) and returns its entry.
     CEntry& Count(std::u16string_view text, std::uint64_t hash, CharClass kind,
                   std::int64_t frequency, std::uint32_t document);
-    // The entry of `text` (with its hash); a new one (id kEmpty until the caller fills it in)
-    // when there is none. `fresh` tells which.
-    CEntry& Find(std::u16string_view text, std::uint64_t hash, bool& fresh);
-    void Grow();
+    // The test of a slot for the entry of `text`, of TextHash `hash`.
+    static auto HoldsText(std::u16string_view text, std::uint64_t hash) noexcept
+    {
+        return [text, hash](const CEntry& entry) noexcept {
+            return entry.hash == hash && entry.length == text.size() && TextOf(entry) == text;
+        };
+    }
     static std::u16string_view TextOf(const CEntry& entry) noexcept;
     // The entry's row, without positions.
     static CKeywordRow RowOf(const CEntry& entry) noexcept;
 
     bool m_keepPositions = false;
-    // A power of two of slots, at most 70 % full. In huge pages: a look-up in a table of tens of
-    // MB would otherwise miss the TLB as well as the caches, which prefetching does not hide.
-    CLargeVector<CEntry> m_table;
-    std::size_t m_size = 0;
+    COpenTable<CTableTraits> m_table;
     // The long texts, back to back in blocks that never move once filled.
     std::vector<std::u16string> m_textBlocks;
     std::vector<std::vector<CDocumentPosition>> m_positions;  // by entry id, when kept

@@ -9,6 +9,19 @@
 
 namespace veldane {
 
+namespace {
+
+// The test of a keyword index slot for the entry whose text is `text`, of TextHash `hash`.
+auto HoldsText(const CLargeVector<CEntry>& entries, std::u16string_view text,
+               std::uint64_t hash) noexcept
+{
+    return [&entries, text, hash](const CKeywordSlot& slot) noexcept {
+        return slot.hash == static_cast<std::uint32_t>(hash) && entries[slot.entry].Text() == text;
+    };
+}
+
+}  // namespace
+
 void CCounter::Reserve(std::size_t units, bool keepOccurrences)
 {
     m_keepOccurrences = keepOccurrences;
@@ -66,18 +79,16 @@ void CCounter::Append(const CCounter& later, std::int32_t lines)
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) m_index.Prefetch(hashes[i + kAhead]);
         const CEntry& e = later.m_entries[i];
-        std::size_t slot = 0;
-        std::uint32_t entry = m_index.Find(e.Text(), m_entries, hashes[i], slot);
-        if (entry != CKeywordIndex::kNone) {
-            m_entries[entry].frequency += e.frequency;
-        } else {
-            entry = static_cast<std::uint32_t>(m_entries.size());
-            m_entries.push_back(e);
-            m_keywordHashes.push_back(later.m_keywordHashes[i]);
-            m_prefixes.push_back(later.m_prefixes[i]);
-            m_index.Insert(slot, hashes[i], entry);
-        }
-        m_laterEntries[i] = entry;
+        const auto [slot, added] = m_index.FindOrAdd(
+            hashes[i], HoldsText(m_entries, e.Text(), hashes[i]), [&](CKeywordSlot& fresh) {
+                fresh = {static_cast<std::uint32_t>(m_entries.size()),
+                         static_cast<std::uint32_t>(hashes[i])};
+                m_entries.push_back(e);
+                m_keywordHashes.push_back(later.m_keywordHashes[i]);
+                m_prefixes.push_back(later.m_prefixes[i]);
+            });
+        if (!added) m_entries[slot->entry].frequency += e.frequency;
+        m_laterEntries[i] = slot->entry;
     }
 }
 
@@ -85,20 +96,17 @@ void CCounter::Append(const CCounter& later, std::int32_t lines)
 void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind,
                         std::uint64_t hash, const COccurrence& occurrence)
 {
-    std::size_t slot = 0;
-    std::uint32_t entry = m_index.Find(text, m_entries, hash, slot);
-    if (entry != CKeywordIndex::kNone) {
-        ++m_entries[entry].frequency;
-    } else {
-        const char16_t* key = text.data();
-        if (transient) key = m_keyStore.Keep(text);
-        entry = static_cast<std::uint32_t>(m_entries.size());
-        m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
-        m_keywordHashes.push_back(KeywordHash(text));
-        m_prefixes.push_back(KeywordPrefix(text));
-        m_index.Insert(slot, hash, entry);
-    }
-    if (m_keepOccurrences) m_counted.emplace_back(entry, occurrence);
+    const auto [slot, added] =
+        m_index.FindOrAdd(hash, HoldsText(m_entries, text, hash), [&](CKeywordSlot& fresh) {
+            const char16_t* key = transient ? m_keyStore.Keep(text) : text.data();
+            fresh = {static_cast<std::uint32_t>(m_entries.size()),
+                     static_cast<std::uint32_t>(hash)};
+            m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
+            m_keywordHashes.push_back(KeywordHash(text));
+            m_prefixes.push_back(KeywordPrefix(text));
+        });
+    if (!added) ++m_entries[slot->entry].frequency;
+    if (m_keepOccurrences) m_counted.emplace_back(slot->entry, occurrence);
 }
 
 CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const

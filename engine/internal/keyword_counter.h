@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/large_buffer.h"
+#include "base/open_table.h"
 #include "engine/keyword.h"
 
 namespace veldane {
@@ -82,68 +83,33 @@ struct CCounted {
     }
 };
 
-// Maps a keyword text to its index in the keyword list: open addressing over the full-text
-// hash, the keys being the keywords' own texts.
-class CKeywordIndex {
-public:
+// A slot of the keyword index: an entry's number and the low half of its text's hash, which
+// spares most comparisons of texts that only share a slot.
+struct CKeywordSlot {
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-    // Index of text, or kNone; `slot` receives where it would be inserted.
-    template <typename Entries>
-    std::uint32_t Find(std::u16string_view text, const Entries& entries, std::uint64_t hash,
-                       std::size_t& slot) const noexcept
-    {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const CSlot& s = m_slots[i];
-            if (s.index == kNone) {
-                slot = i;
-                return kNone;
-            }
-            if (s.hash == static_cast<std::uint32_t>(hash) && entries[s.index].Text() == text)
-                return s.index;
-        }
-    }
-    // Makes room for `count` keywords without growing.
-    void Reserve(std::size_t count)
-    {
-        std::size_t size = m_slots.size();
-        while (size < count * 2) size *= 2;
-        if (size > m_slots.size()) Rehash(size);
-    }
-    // Starts loading the slot where a lookup of `hash` begins.
-    void Prefetch(std::uint64_t hash) const noexcept
-    {
-        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
-    void Insert(std::size_t slot, std::uint64_t hash, std::uint32_t index)
-    {
-        m_slots[slot] = {index, static_cast<std::uint32_t>(hash)};
-        if (++m_count * 2 > m_slots.size()) Grow();
-    }
-
-private:
-    struct CSlot {
-        std::uint32_t index = kNone;
-        std::uint32_t hash = 0;
-    };
-    void Grow() { Rehash(m_slots.size() * 2); }
-    void Rehash(std::size_t size)
-    {
-        CLargeVector<CSlot> old(size);
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const CSlot& s : old) {
-            if (s.index == kNone) continue;
-            std::size_t i = s.hash & mask;
-            while (m_slots[i].index != kNone) i = (i + 1) & mask;
-            m_slots[i] = s;
-        }
-    }
-    // The low 32 bits of the hash pick the slot, so tables up to 2^32 slots spread well.
-    CLargeVector<CSlot> m_slots = CLargeVector<CSlot>(1024);
-    std::size_t m_count = 0;
+    std::uint32_t entry = kNone;  // kNone: an empty slot
+    std::uint32_t hash = 0;
 };
+
+// The keyword index maps a keyword text to its entry: the keys are the entries' own texts, the
+// slots 8 bytes each, at most half of them used so that probes stay short. The low 32 bits of
+// the hash pick the slot, so tables up to 2^32 slots spread well.
+struct CKeywordIndexTraits {
+    using Slot = CKeywordSlot;
+    using Allocator = CHugePageAllocator<CKeywordSlot>;
+    using Probe = CLinearProbe;
+    static constexpr std::size_t kMinSlots = 1024;
+    static constexpr std::size_t kLoadNumerator = 1;
+    static constexpr std::size_t kLoadDenominator = 2;
+
+    static bool IsEmpty(const CKeywordSlot& slot) noexcept
+    {
+        return slot.entry == CKeywordSlot::kNone;
+    }
+    static std::uint64_t HashOf(const CKeywordSlot& slot) noexcept { return slot.hash; }
+};
+using CKeywordIndex = COpenTable<CKeywordIndexTraits>;
 
 // The memory of an analysis's keywords: their texts and occurrence lists.
 using CKeywordMemory = std::vector<std::unique_ptr<CBlockResource>>;
