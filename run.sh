@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, builds the program and opens its window on the shipped sample
 # text (or on the file given as the argument). Without a display it says so and lists the
 # sample's keywords with veldane-cli instead.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, checks the formatting, configures, builds and runs every test
 # through ctest (the "dev" presets); then builds and runs the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every fuzz target for a short bounded

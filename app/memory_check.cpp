@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/memory_check.h"
 
 #include "base/memory_budget.h"

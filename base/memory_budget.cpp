@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "base/memory_budget.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole analysis and each phase on the corpus files, in bytes of UTF-16 text per second.
 // The corpus folder is taken from VELDANE_CORPUS (default: build/corpus).
 #include <benchmark/benchmark.h>

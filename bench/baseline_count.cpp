@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the counting: as baseline-runs, and count every run's text in a hash map.
 #include <cstdio>
 #include <string_view>

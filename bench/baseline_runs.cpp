@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the analysis: read a UTF-16LE file, classify every code unit by a 64K table
 // and count the class runs.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Side by side, in one run: veldane-cli against our two baselines and a MeCab word count, then
 # veldane-cli on a corpus (a folder of 10,000 files, kwic, a sorted top) against its own runs on
 # the same text.

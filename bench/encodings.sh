@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reading other encodings, side by side in one run: veldane-cli analyze of the 10 MB corpus in
 # UTF-16LE against the same text in UTF-8, CP932 and EUC-JP, each with its encoding named and
 # detected, and the peak memory of the 100 MB corpus in UTF-8 and CP932 against its UTF-16 size.

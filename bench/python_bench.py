@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Speed of the Python module against veldane-cli, and of veldane.dask against
 veldane.analyze_files, on the benchmark corpus. Prints the figures and their ratios.
 

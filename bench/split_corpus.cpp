@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts a UTF-16LE text into a folder of smaller UTF-16LE files for the corpus benchmarks: COUNT
 // parts of about equal size, each ending after a line feed (so that no part begins inside a
 // line), written with the byte-order mark as DIR/<hundreds>/<number>.txt, a hundred files to a

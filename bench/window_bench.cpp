@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on large inputs, on the offscreen platform: Analyze until the list is shown, the
 // largest stall of the event loop in the 5 s after it, a keystroke in the search edit, a column
 // sort, the keyword-in-context listing of the most frequent keyword, and a listing of 100,000

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzz targets, one per entry point:
 #   veldane_fuzz_target(name SOURCES files... LIBS libs... [INCLUDES folders...])
 #

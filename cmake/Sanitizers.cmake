@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # VELDANE_SANITIZE=ON builds everything with AddressSanitizer and UndefinedBehaviorSanitizer.
 option(VELDANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VELDANE_SANITIZE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyzer on arbitrary UTF-16 text: the input's bytes in pairs, low byte first, are the
 // code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
 // result invariant is checked, the segmented text is checked against the source text, a second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veldane-cli's option parser on arguments drawn from the input: it must never fail but by a
 // one-line usage error, must read the same arguments the same way every time, must keep every
 // path it is given in order, must take only numbers in their ranges, and a command line that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword-in-context listing, against a plain construction column by column. Either the
 // input's text is analysed and one of its keywords is listed at its own occurrences, or a
 // keyword length and occurrence positions (inside the text and beyond its end) are drawn from

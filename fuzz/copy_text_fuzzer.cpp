@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy text of the keyword list, the cells it is made of and the TSV of veldane-cli, against
 // an oracle built another way: each row is printed with snprintf from the keyword's UTF-8 text,
 // its kind's name from a table of UTF-8 names by number, its length and its frequency, and the

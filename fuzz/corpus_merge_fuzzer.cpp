@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of keyword counts over documents, against a plain reading: the documents' keywords
 // summed in a std::map, the number of documents counted, the kind of the lowest-numbered
 // document kept, and every position kept in document order. The documents are spread over up

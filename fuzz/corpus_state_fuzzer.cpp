@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved rows of merged keyword counts (what a veldane.Corpus pickles as), read from any
 // bytes: LoadRows must refuse what SaveRows cannot have written and never read past the input.
 // Whatever it accepts must be canonical: saved again it gives the input byte for byte, every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and detection of arbitrary bytes. The first byte picks the encoding that gets the
 // costly checks (bits 0-2: utf-8, utf-16le, utf-16be, cp932, euc-jp, iso-2022-jp, detection
 // for 6 and 7) and bit 3 the mode for them; the rest are the bytes. For every encoding and both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's query of the keyword list (CWindowQuery) and SelectKeywords, on keyword records,
 // search string, match mode, conditions and column clicks drawn from the input. The selected
 // keywords must be exactly the records that a plain reading of the string, length and frequency

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader on arbitrary bytes, against a plain reading of the format: the mark FF FE, then
 // one code unit per pair of bytes, low byte first, an odd last byte dropped; anything that does
 // not begin with the mark is read as encoding detection reads it (text/encoding.h, fuzzed on its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays inputs through a fuzz target without libFuzzer, so that every compiler builds the
 // targets and ctest runs them over their seed corpora. Arguments are files or folders; a folder
 // stands for every regular file in it, in name order. A broken invariant aborts inside the

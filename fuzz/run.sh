@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (the "fuzz" preset, clang) and runs each for a bounded time on a
 # working copy of its seed corpus, one after another.
 #   FUZZ_SECONDS    seconds per target (default 60)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop-word list from the bytes of a stop-word file: the bytes are read as strict UTF-8 as
 // ReadStopWords reads them, and the words must be exactly the non-empty lines (ended by LF, CR
 // LF or CR) in the order of their first line, each once; each is found and nothing with a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict UTF-8 decoding (DecodeText) on arbitrary bytes, against a plain decoder: the same text
 // for well-formed input, and for ill-formed input the byte offset of the first sequence that is
 // not well-formed. The same bytes, read as UTF-16 code units, must come back from AppendUtf8

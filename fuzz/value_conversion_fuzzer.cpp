@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion of the filter's value texts on arbitrary UTF-16 text (the input's bytes in
 // pairs, low byte first). Against a plain reading of ASCII and full-width digits, signs and the
 // usual white space wherever the text holds only those and other ASCII, and for every text

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages veldane-cli, veldane and python3-veldane into build/package/ from an
 # optimised build (the "release" preset without benchmarks or tests) in build/package-build/,
 # compiled and linked with Debian's hardening flags from dpkg-buildflags. Prints the packages'

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the programs' files install (GNUInstallDirs), and the helpers that cli/ and ui/ call
 # beside their install() lines. VELDANE_DEBIAN_PACKAGE, set by packaging/build-debs.sh, adds
 # what Debian's policy asks of a package: manual pages compressed, and the copyright file and

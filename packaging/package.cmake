@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages made by CPack from the install components (`make package` runs
 # packaging/build-debs.sh): "cli" is the package veldane-cli, which needs no Qt, so that a
 # server can take it alone; "window" is the package veldane; "python", when the module is built,

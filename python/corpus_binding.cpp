@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "python/corpus_binding.h"
 
 #include <pybind11/numpy.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Draws the program icon (a page of text lines with red keywords) as 16, 32, 48 and 256 pixel
 PNG images and as a scalable SVG image of the same shapes. Only the standard library is used;
 run it from any directory to rewrite res/icons/veldane_*.png and res/icons/veldane.svg."""

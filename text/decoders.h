@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The decoders behind DecodeText and DetectAndDecodeText (encoding.h). Each one decodes the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every tracked .cpp and .h file is formatted by clang-format 14 with the
 # repository's .clang-format. Prints the files that are not, and exits 1 when there is any;
 # `make format` formats them. Exits 2 when clang-format 14 or git is missing (another version

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every #include of the project's C++ sources follows the layering: the folders are
 # the layers and an include may only point down. Prints one line per offending include
 # (file:line: what is included and which rule it breaks) and exits 1 when there is any, 0 when

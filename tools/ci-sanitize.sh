@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sanitizer half of CI: builds the "asan" preset (AddressSanitizer and
 # UndefinedBehaviorSanitizer, the window included) and runs its tests through the "asan" test
 # preset, then builds the "fuzz" preset and runs every fuzz target for a short bounded time on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages (packaging/build-debs.sh), checks them with lintian and by their
 # contents, installs them with apt into a fresh minimal Debian 12 root that sees nothing of the
 # build tree but the three .deb files, and checks the installed programs there: veldane-cli

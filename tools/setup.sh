@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages listed in tools/debian-packages.txt, and in
 # tools/debian-packages-NAME.txt for each NAME given as an argument, that are not installed yet.
 # Calls apt-get only when something is missing, through sudo when not run as root. Its own

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stage timing for the build scripts, sourced by them: `stage NAME COMMAND...` runs a command
 # under a heading and records how long it took; the times are printed when the script exits,
 # also when a stage fails. STAGES_TITLE names the script in that report.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The keywords of Japanese text: words, compounds and short phrases, with their kind, length,
 frequency and positions, from the engine of veldane-cli and the Veldane window.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the package veldane: what __init__.py takes from the compiled part.
 from ._veldane import Analysis as Analysis
 from ._veldane import Corpus as Corpus

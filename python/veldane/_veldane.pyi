@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the compiled part of veldane.
 from os import PathLike
 from typing import Iterable, Iterator, Literal, overload

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Keyword counts of many documents with Dask: each task reads and analyses a few files (or texts
 of a dask.bag) where it runs and hands on only its merged counts; the counts are merged by a tree
 reduction, on the workers while there are many and on the client at the last step, so no text

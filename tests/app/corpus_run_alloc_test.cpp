@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a corpus with each allocation of the calling thread failing in turn: every failure must
 // come out of RunCorpus as std::bad_alloc, with the workers that started joined, and never end
 // the process. The global operator new is replaced, so this test has an executable of its own

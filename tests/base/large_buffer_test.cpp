@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "base/large_buffer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veldane-cli over several inputs: merging, folders, the new formats, filters, kwic and the
 // failures of a corpus run, through the built program.
 #include <gtest/gtest.h>

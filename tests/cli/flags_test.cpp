@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of flags: the manual page's OPTIONS section is the one the table makes, every flag
 // is told in --help and the page, and each flag is taken by exactly the commands it names.
 #include "cli/flags.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the manual page of veldane-cli names the same long options as its --help: each
 # option that --help prints must be described in the page, and each option that the page names
 # must still exist. Prints the options found on one side only; exits 1 when there is any.

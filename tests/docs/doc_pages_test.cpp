@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The documentation pages (README.md and docs/*.md) against the program: every console example
 // prints what the page says it prints, and every relative link names a file and a heading that
 // exist.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against a slow, literal reference analyzer, and the invariants of its result.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Shared set-up of the Python module's tests: where the sources and veldane-cli are, and the
 command-line program's output as rows to compare with."""
 

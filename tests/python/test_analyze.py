@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """veldane.analyze against veldane-cli on the samples, positions in both units on texts with
 characters outside the Basic Multilingual Plane and lone surrogates, filter, sort_by, kwic."""
 

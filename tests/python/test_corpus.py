@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """veldane.analyze_files, analyze_texts and merge_corpora: the merge of separate analyses
 (frequencies summed, documents counted, the kind of the first document), the analyzer's order
 for one document, veldane-cli's rows when it merges documents, pickling and errors."""

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """veldane.dask on a LocalCluster of two worker processes: the same rows, in the same order, as
 veldane.analyze_files (and veldane-cli when it merges documents), whatever the task sizes."""
 

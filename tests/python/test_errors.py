@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Failures as Python exceptions: DecodeError with its fields, OSError with errno and filename,
 TypeError for bytes, MemoryError when the memory budget refuses a text; and reading by
 encoding."""

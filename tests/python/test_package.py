@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The package as Python sees it: the type stubs name what the module holds, every public
 function and class has a docstring, and threads analyse in parallel."""
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The Python sessions of the documentation, run from the top of the source tree: every example
 of the README and of docs/python.md with its output as written there."""
 

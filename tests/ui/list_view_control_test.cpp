@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list control on the offscreen platform: what it asks its model for when its rows are
 // sorted or replaced, and where its selection stays.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: its controls, commands, filters, sort, listing,
 // copy and keyboard rules, driven through its widgets as a user would.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text pane on the offscreen platform: the text as set and read back, red ranges, paragraph
 // alignment on screen, no wrap, large texts laid out only where shown, pasting and dropping.
 #include <memory>

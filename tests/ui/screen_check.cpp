@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a screenshot of the window taken after a file was analyzed and the first row was
 // selected: the second row of the list is striped light blue, its keyword is drawn in real
 // glyphs, and the keyword in the text pane is red in real glyphs (not the empty boxes of a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb with a sample file, selects the first row, takes a
 # screenshot from the screen and checks it by its pixels.
 # Usage: screen_test.sh VELDANE SCREEN_CHECK SAMPLE SCREENSHOT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual list model under Qt's model tester: its answers for cells and rows, and the model
 // signals with which it follows its row source, the keyword document among them.
 #include <climits>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/kit/dialog_units.h"
 
 #include <cstdint>
