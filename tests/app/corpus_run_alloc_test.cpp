@@ -54,7 +54,8 @@ TEST(CorpusRunAllocationTest, EveryFailedAllocationOfTheCallerIsThrownAfterTheWo
     std::vector<CCorpusFile> files;
     for (int i = 0; i < 8; ++i)
         files.push_back({.path = dir.Write("f" + std::to_string(i) + ".txt", "東京タワー")});
-    const CCorpusRunOptions options{.jobs = 4};
+    CCorpusRunOptions options;
+    options.jobs = 4;
 
     int failures = 0;
     for (long failing = 0;; ++failing) {
