@@ -23,9 +23,6 @@ namespace {
 // The first buffer when the source cannot tell its size; doubled as the data keeps coming.
 constexpr std::size_t kInitialChunkBytes = 64 * 1024;
 
-constexpr std::byte kMarkLow{0xFF};
-constexpr std::byte kMarkHigh{0xFE};
-
 // Reads into `buffer` until `size` bytes arrived, the data ended or a read failed.
 IByteSource::CChunk ReadFully(IByteSource& source, std::byte* buffer, std::size_t size)
 {
