@@ -195,8 +195,9 @@ class CMergeWork final : public ICorpusWork {
 public:
     CMergeWork(unsigned workers, bool keepPositions,
                const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-               const std::function<void(const CCorpusProgress&)>& onProgress)
-        : m_onDone(onDone), m_onProgress(onProgress)
+               const std::function<void(const CCorpusProgress&)>& onProgress,
+               const CAnalysedHook& onAnalysed)
+        : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
     {
         for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
     }
@@ -210,6 +211,7 @@ public:
         } else {
             counts.AddDocument(document, std::span<const CKeywordCount>(analysis.Counts()));
         }
+        if (m_onAnalysed) m_onAnalysed(index, worker, analysis);
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
@@ -236,6 +238,7 @@ public:
 private:
     const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
     const std::function<void(const CCorpusProgress&)>& m_onProgress;
+    const CAnalysedHook& m_onAnalysed;
     std::vector<CCorpusCounts> m_partials;
     std::vector<std::size_t> m_analysed;
     bool m_stopped = false;
@@ -294,10 +297,13 @@ std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
 
 CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
                             const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-                            const std::function<void(const CCorpusProgress&)>& onProgress)
+                            const std::function<void(const CCorpusProgress&)>& onProgress,
+                            const CAnalysedHook& onAnalysed)
 {
     const unsigned workers = WorkerCount(files.size(), options.jobs);
-    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress);
+    // An analysis keeps its occurrences for onAnalysed; the counts need no positions then.
+    const bool keepPositions = options.analysis.keepOccurrences && !onAnalysed;
+    CMergeWork work(workers, keepPositions, onDone, onProgress, onAnalysed);
     // The merged counts are ordered at the end, so each file's counts need no order.
     CCorpusRunOptions runOptions = options;
     runOptions.analysis.orderCounts = false;
