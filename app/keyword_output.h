@@ -11,6 +11,7 @@
 #include "app/corpus_run.h"
 #include "app/keyword_query.h"
 #include "engine/keyword_analyzer.h"
+#include "report/measure_table.h"
 
 namespace veldane {
 
@@ -52,6 +53,25 @@ std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQ
 // Renumbers the counts' documents when some files were not analysed.
 std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                          std::span<const CCorpusFile> files, CCorpusResult& result);
+
+// The keyword cells of measure rows besides text, kind and length.
+struct CMeasureLayout {
+    bool frequency = true;   // the row's frequency
+    bool documents = false;  // the row's number of documents, after the frequency
+    // json: each keyword's positions as [document, position] pairs (the rows must hold them),
+    // before the measures; jsonl has them when options.positions asks.
+    bool positions = false;
+};
+
+// The whole output of the rows `order` (indices into table.rows, in the order written) of
+// `table` in options.format: the byte-order mark and the header row (with the measure
+// columns' names) as asked, then each row's cells of `layout` and its measures (report/:
+// AppendMeasureTable, AppendMeasureJsonLines, BuildMeasureJson; words: the texts alone). json
+// is one document {JSONHEAD, "keywords": [...]}, `jsonHead` being the members before
+// "keywords" as JSON text (or empty).
+std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                          std::span<const std::uint32_t> order, CMeasureLayout layout,
+                          std::string_view jsonHead = {});
 
 // The segmented text of `analysis` (which must have made it) in UTF-8, a lone surrogate as
 // U+FFFD, with no line feed added.

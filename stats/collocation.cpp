@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/wide_integer.h"
+
 namespace veldane {
 
 namespace {
-
-// Products of two or three 64-bit counts, exact.
-__extension__ typedef __int128 CWide;
 
 }  // namespace
 
@@ -30,17 +29,17 @@ CCollocationScores CollocationScores(std::int64_t cooccurrence, std::int64_t nod
                                      std::int64_t collocateFrequency, std::int64_t corpusSize)
 {
     // The products are taken exactly and rounded once, as the formulas read.
-    const auto exact = [](CWide value) { return static_cast<double>(value); };
+    const auto exact = [](CWideInteger value) { return static_cast<double>(value); };
     const double o = static_cast<double>(cooccurrence);
-    const double expected = exact(static_cast<CWide>(nodeFrequency) * collocateFrequency) /
+    const double expected = exact(static_cast<CWideInteger>(nodeFrequency) * collocateFrequency) /
                             static_cast<double>(corpusSize);
-    const CWide cube = static_cast<CWide>(cooccurrence) * cooccurrence * cooccurrence;
+    const CWideInteger cube = static_cast<CWideInteger>(cooccurrence) * cooccurrence * cooccurrence;
     CCollocationScores scores;
     scores.mi = std::log2(o / expected);
     scores.mi3 = std::log2(exact(cube) / expected);
     scores.t = (o - expected) / std::sqrt(o);
     scores.logDice =
-        14 + std::log2(2 * o / exact(static_cast<CWide>(nodeFrequency) + collocateFrequency));
+        14 + std::log2(2 * o / exact(static_cast<CWideInteger>(nodeFrequency) + collocateFrequency));
     return scores;
 }
 

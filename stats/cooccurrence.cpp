@@ -4,12 +4,11 @@
 
 #include <algorithm>
 
+#include "stats/wide_integer.h"
+
 namespace veldane {
 
 namespace {
-
-// Products of two or three 64-bit counts, exact.
-__extension__ typedef __int128 CWide;
 
 // The most cells of the triangular array: 2^22 (32 MB of counts), up to about 2,900 nodes.
 constexpr std::size_t kMostDenseCells = std::size_t{1} << 22;
@@ -65,8 +64,8 @@ std::vector<CCooccurrenceEdge> StrongestEdges(const CCooccurrenceCounts& counts,
     });
     const auto stronger = [](const CCooccurrenceEdge& x, const CCooccurrenceEdge& y) {
         // x.both / x.either against y.both / y.either, without rounding.
-        const CWide left = static_cast<CWide>(x.both) * y.either;
-        const CWide right = static_cast<CWide>(y.both) * x.either;
+        const CWideInteger left = static_cast<CWideInteger>(x.both) * y.either;
+        const CWideInteger right = static_cast<CWideInteger>(y.both) * x.either;
         if (left != right) return left > right;
         if (x.both != y.both) return x.both > y.both;
         if (x.source != y.source) return x.source < y.source;
