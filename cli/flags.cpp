@@ -7,8 +7,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "app/query_names.h"
+#include "app/term_tables.h"
 #include "cli/argument_text.h"
 
 namespace veldane {
@@ -50,6 +52,20 @@ std::string Bound(CFlagContext& context, std::string_view value,
 
 std::string ParseFormat(CFlagContext& context, std::string_view value)
 {
+    if (context.line.command == CliCommand::Network) {
+        static constexpr std::pair<std::string_view, GraphFormat> kGraphFormats[] = {
+            {"graphml", GraphFormat::GraphMl}, {"gexf", GraphFormat::Gexf},
+            {"dot", GraphFormat::Dot},         {"csv", GraphFormat::Csv},
+            {"json", GraphFormat::Json},
+        };
+        for (const auto& [name, format] : kGraphFormats) {
+            if (value == name) {
+                context.line.graphFormat = format;
+                return {};
+            }
+        }
+        return "unknown format " + ShownArgument(value) + ": use graphml, gexf, dot, csv or json";
+    }
     static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
         {"tsv", OutputFormat::Tsv},     {"csv", OutputFormat::Csv},
         {"json", OutputFormat::Json},   {"jsonl", OutputFormat::Jsonl},
@@ -64,9 +80,22 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
     return "unknown format " + ShownArgument(value) + ": use tsv, csv, json, jsonl or words";
 }
 
-// --sort orders keywords for analyze and lines for kwic.
+// --sort orders keywords for analyze, lines for kwic and rows by their columns for terms and
+// collocates.
 std::string ParseSort(CFlagContext& context, std::string_view value)
 {
+    const CliCommand command = context.line.command;
+    if (command == CliCommand::Terms || command == CliCommand::Collocates) {
+        const std::span<const std::string_view> names =
+            command == CliCommand::Terms ? TermSortNames() : CollocateSortNames();
+        for (const std::string_view name : names) {
+            if (value == name) {
+                context.line.measureSort = std::string(value);
+                return {};
+            }
+        }
+        return "unknown sort key " + ShownArgument(value) + ": use " + ChoiceList(names);
+    }
     if (context.line.command == CliCommand::Kwic) {
         const std::optional<KwicSort> sort = ParseKwicSort(value);
         if (!sort) {
@@ -111,6 +140,23 @@ std::string ParseEncoding(CFlagContext& context, std::string_view value)
 }
 
 constexpr CommandSet kAnalyzeOrKwic = kAnalyzeCommand | kKwicCommand;
+// The commands over the merged rows of a corpus with the display filters of analyze.
+constexpr CommandSet kTermCommands = kTermsCommand | kCollocatesCommand | kNetworkCommand;
+// The commands whose rows are tables of analyze's formats.
+constexpr CommandSet kTableCommands = kAnalyzeCommand | kTermsCommand | kCollocatesCommand;
+constexpr CommandSet kFilterCommands = kAnalyzeCommand | kTermCommands;
+constexpr CommandSet kInputCommands = kAnalyzeOrKwic | kTermCommands;
+
+// The parser of a count option: a non-negative integer of at most 2^31 - 1.
+template <auto Member>
+std::string Count(CFlagContext& context, std::string_view value)
+{
+    const std::optional<std::int64_t> number = ParseNumber(value, kMaxBound);
+    if (!number) return Invalid(context, value, "use an integer from 0 to 2147483647");
+    using Target = std::remove_reference_t<decltype(context.line.*Member)>;
+    context.line.*Member = static_cast<Target>(*number);
+    return {};
+}
 
 // The parser of a switch that sets one member of the command line.
 template <bool CCommandLine::*member>
@@ -123,7 +169,7 @@ std::string Switch(CFlagContext& context, std::string_view)
 // clang-format off
 constexpr CFlag kFlags[] = {
     // Output of analyze.
-    {"--format", "", FlagValue::Required, kAnalyzeCommand, ParseFormat,
+    {"--format", "", FlagValue::Required, kTableCommands | kNetworkCommand, ParseFormat,
      {{{FlagSection::AnalyzeOutput,
         "  --format tsv     one line per keyword: text, kind, length, frequency, separated by tabs\n"
         "                   (the default; the same text as the window's copy of the rows)\n"
@@ -152,6 +198,29 @@ One JSON object per keyword and line, the kind as its number.
 .TP
 .BR \-\-format " " words
 The keywords' texts alone, one a line.
+)man"},
+       {FlagSection::Terms,
+        "  --format FORMAT  of network: graphml (the default), gexf (1.2draft), dot, csv (the edges\n"
+        "                   as Source,Target,Weight,Cooccurrence) or json (networkx's node-link\n"
+        "                   form); terms and collocates take the formats of analyze\n",
+        R"man(.BR \-\-format " " graphml | gexf | dot | csv | json
+The format of
+.BR network :
+GraphML (the default), GEXF 1.2draft, Graphviz DOT, the edges as CSV with the
+columns
+.BR Source ", " Target ", " Weight ", " Cooccurrence
+(Gephi's edge import), or JSON in networkx's node-link form.
+A node's id and label are its keyword's text; its attributes are
+.BR label ", " kind " and " frequency ,
+an edge's
+.B weight
+(the Jaccard coefficient) and
+.BR cooccurrence .
+.B terms
+and
+.B collocates
+take the formats of
+.BR analyze .
 )man"}}}},
     {"--documents", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::documents>,
      {{{FlagSection::AnalyzeOutput,
@@ -170,7 +239,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::header>,
+    {"--header", "", FlagValue::None, kTableCommands, Switch<&CCommandLine::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -184,7 +253,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::bom>,
+    {"--bom", "", FlagValue::None, kTableCommands, Switch<&CCommandLine::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -203,7 +272,7 @@ Add each keyword's positions to
 
     // Filters and sort of analyze. --search's lines tell of --match too, and each lower bound's
     // line of its upper bound.
-    {"--search", "", FlagValue::Required, kAnalyzeCommand,
+    {"--search", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::u16string> search = ArgumentText(value);
          if (!search) return Invalid(c, value, "the search string must be UTF-8");
@@ -217,7 +286,7 @@ Add each keyword's positions to
 Only the keywords that hold
 .IR s .
 )man"}}}},
-    {"--match", "", FlagValue::Required, kAnalyzeCommand,
+    {"--match", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<MatchMode> match = ParseMatchMode(value);
          if (!match) return Invalid(c, value, "use " + ChoiceList(MatchModeNames()));
@@ -235,25 +304,25 @@ must end the keyword (so
 does not end with
 .BR ab ).
 )man"}}}},
-    {"--min-length", "", FlagValue::Required, kAnalyzeCommand,
+    {"--min-length", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minLength); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-length N, --max-length N        length in UTF-16 code units\n",
         R"man(.BI \-\-min\-length " n\fR, " \-\-max\-length " n"
 Length in UTF-16 code units.
 )man"}}}},
-    {"--max-length", "", FlagValue::Required, kAnalyzeCommand,
+    {"--max-length", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxLength); }},
-    {"--min-frequency", "", FlagValue::Required, kAnalyzeCommand,
+    {"--min-frequency", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minFrequency); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-frequency N, --max-frequency N  occurrences\n",
         R"man(.BI \-\-min\-frequency " n\fR, " \-\-max\-frequency " n"
 Number of occurrences.
 )man"}}}},
-    {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand,
+    {"--max-frequency", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxFrequency); }},
-    {"--min-documents", "", FlagValue::Required, kAnalyzeCommand,
+    {"--min-documents", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          std::optional<std::int32_t> documents;
          std::string error = Bound(c, value, documents);
@@ -265,7 +334,7 @@ Number of occurrences.
         R"man(.BI \-\-min\-documents " n"
 Number of files that hold the keyword.
 )man"}}}},
-    {"--kind", "", FlagValue::Required, kAnalyzeCommand,
+    {"--kind", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          const CKindListResult kinds = ParseKindList(value);
          if (!kinds.kinds) {
@@ -288,7 +357,7 @@ or the names as printed
 (半角英字, ...),
 or the numbers 0 to 11.
 )man"}}}},
-    {"--stop-words", "", FlagValue::Required, kAnalyzeCommand,
+    {"--stop-words", "", FlagValue::Required, kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file");
          c.line.stopWordsFile = std::string(value);
@@ -322,7 +391,7 @@ Begin each line with
 .IB path : line : column
 and a tab.
 )man"}}}},
-    {"--sort", "", FlagValue::Required, kAnalyzeOrKwic, ParseSort,
+    {"--sort", "", FlagValue::Required, kTableCommands | kKwicCommand, ParseSort,
      {{{FlagSection::AnalyzeFilters,
         "  --sort KEY       text, kind, length, frequency or documents; numbers sort descending and\n"
         "                   text and kind ascending unless --ascending or --descending says;\n"
@@ -339,16 +408,16 @@ Keywords that tie keep the analyzer's order.
 Order the lines by position in input order (the default), by the left context
 read from the keyword outwards, as concordancers sort, or by the right context.
 )man"}}}},
-    {"--ascending", "", FlagValue::None, kAnalyzeCommand,
+    {"--ascending", "", FlagValue::None, kTableCommands,
      [](CFlagContext& c, std::string_view) { c.ascending = true; return std::string(); },
      {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-ascending ", " \-\-descending
 The direction of
 .BR \-\-sort ;
 by default numbers sort descending and text and kind ascending.
 )man"}}}},
-    {"--descending", "", FlagValue::None, kAnalyzeCommand,
+    {"--descending", "", FlagValue::None, kTableCommands,
      [](CFlagContext& c, std::string_view) { c.ascending = false; return std::string(); }},
-    {"--top", "", FlagValue::Required, kAnalyzeCommand,
+    {"--top", "", FlagValue::Required, kTableCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> top =
              ParseNumber(value, std::numeric_limits<std::int64_t>::max());
@@ -374,8 +443,96 @@ Show the keyword in bold red: when standard output is a terminal (the default),
 always or never.
 )man"}}}},
 
+    // terms, collocates and network.
+    {"--lr-count", "", FlagValue::Required, kTermsCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value == "token") {
+             c.line.lrCount = LrCount::Token;
+         } else if (value == "type") {
+             c.line.lrCount = LrCount::Type;
+         } else {
+             return Invalid(c, value, "use token or type");
+         }
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --lr-count HOW   terms: count a unit's neighbours by token (the frequencies of the\n"
+        "                   keywords they stand in; the default) or by type (distinct units)\n",
+        R"man(.BR \-\-lr\-count " " token | type
+How
+.B terms
+counts the neighbours of a unit: each time a pair of units stands in a keyword,
+by the keyword's frequency (the default), or the distinct units that ever stand
+beside it.
+)man"}}}},
+    {"--left", "", FlagValue::Required, kCollocatesCommand, Count<&CCommandLine::left>,
+     {{{FlagSection::Terms,
+        "  --left N, --right N  collocates: tokens of the window before and after each\n"
+        "                   occurrence of KEYWORD (default 5 and 5)\n",
+        R"man(.BI \-\-left " n\fR, " \-\-right " n"
+The tokens of the window of
+.B collocates
+before and after each occurrence of
+.I keyword
+(default 5 and 5; 0 for none); a window stops at the ends of its document.
+)man"}}}},
+    {"--right", "", FlagValue::Required, kCollocatesCommand, Count<&CCommandLine::right>},
+    {"--min-cooccurrence", "", FlagValue::Required, kCollocatesCommand,
+     Count<&CCommandLine::minCooccurrence>,
+     {{{FlagSection::Terms,
+        "  --min-cooccurrence N  collocates: only those found at least N times in the windows\n"
+        "                   (default 1)\n",
+        R"man(.BI \-\-min\-cooccurrence " n"
+Only the collocates that stand at least
+.I n
+times in the windows (default 1).
+)man"}}}},
+    {"--nodes", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::nodes>,
+     {{{FlagSection::Terms,
+        "  --nodes K        network: the K most frequent keywords that pass the filters (default\n"
+        "                   100)\n",
+        R"man(.BI \-\-nodes " k"
+The nodes of
+.BR network :
+the
+.I k
+most frequent keywords that pass the filters (default 100).
+)man"}}}},
+    {"--edges", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::edges>,
+     {{{FlagSection::Terms,
+        "  --edges E        network: the E pairs of nodes of highest Jaccard coefficient (default\n"
+        "                   60)\n",
+        R"man(.BI \-\-edges " e"
+The edges of
+.BR network :
+the
+.I e
+pairs of nodes that share a unit with the highest Jaccard coefficient
+(default 60).
+)man"}}}},
+    {"--unit", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value == "line") {
+             c.line.unit = CooccurrenceUnit::Line;
+         } else if (value == "document") {
+             c.line.unit = CooccurrenceUnit::Document;
+         } else {
+             return Invalid(c, value, "use line or document");
+         }
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --unit UNIT      network: keywords co-occur in a line (the default; lines end at LF)\n"
+        "                   or a document\n",
+        R"man(.BR \-\-unit " " line | document
+The units in which
+.B network
+counts keywords together: lines (the default; a line ends at LF, so CR LF is
+one end) or whole documents.
+)man"}}}},
+
     // Several inputs.
-    {"--recursive", "-r", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::recursive>,
+    {"--recursive", "-r", FlagValue::None, kInputCommands, Switch<&CCommandLine::recursive>,
      {{{FlagSection::SeveralInputs,
         "  -r, --recursive  read the files in folders and their subfolders, sorted by path;\n"
         "                   symbolic links to folders are not followed\n",
@@ -385,7 +542,7 @@ Symbolic links to folders are not followed, so no link can make the walk loop;
 a link to a file is read.
 Without it, a folder is an input that cannot be read.
 )man"}}}},
-    {"--glob", "", FlagValue::Required, kAnalyzeOrKwic,
+    {"--glob", "", FlagValue::Required, kInputCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a pattern such as *.txt");
          c.line.globs.emplace_back(value);
@@ -398,7 +555,7 @@ The names of the files to read in folders (default
 .BR *.txt ).
 The option can be repeated; a file that matches any of the patterns is read.
 )man"}}}},
-    {"--keep-going", "", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::keepGoing>,
+    {"--keep-going", "", FlagValue::None, kInputCommands, Switch<&CCommandLine::keepGoing>,
      {{{FlagSection::SeveralInputs,
         "  --keep-going     go on after a file that cannot be read (the exit status is still 1)\n",
         R"man(.B \-\-keep\-going
@@ -407,7 +564,7 @@ report it, leave it out and write the output of the others; the exit status is
 still 1.
 Without it the first such input ends the run.
 )man"}}}},
-    {"--jobs", "-j", FlagValue::Required, kAnalyzeOrKwic,
+    {"--jobs", "-j", FlagValue::Required, kInputCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> jobs = ParseNumber(value, kMaxJobs);
          if (!jobs || *jobs == 0) return Invalid(c, value, "use an integer from 1 to 4096");
@@ -557,8 +714,22 @@ inclusive.
     {FlagSection::Kwic,
      "Options of kwic (one line per occurrence: left, tab, keyword, tab, right):\n",
      ".SS Options of kwic\n"},
-    {FlagSection::SeveralInputs, "Several inputs (analyze and kwic):\n",
-     ".SS Options for several inputs (analyze and kwic)\n"},
+    {FlagSection::Terms,
+     "Options of terms, collocates and network (with the filters of analyze; terms and\n"
+     "collocates also with --sort COLUMN, --ascending, --descending, --top and --header):\n",
+     R"man(.SS Options of terms, collocates and network
+They take the filters of
+.BR analyze ;
+.B terms
+and
+.B collocates
+also take
+.B \-\-sort
+with the name of any numeric column,
+.BR \-\-ascending ", " \-\-descending ", " \-\-top ", " \-\-header " and " \-\-bom .
+)man"},
+    {FlagSection::SeveralInputs, "Several inputs (analyze, kwic, terms, collocates, network):\n",
+     ".SS Options for several inputs (analyze, kwic, terms, collocates and network)\n"},
     {FlagSection::Input, "Input options:\n", ".SS Input options\n"},
 };
 

@@ -35,6 +35,9 @@ constexpr CommandSet CommandBit(CliCommand command) noexcept
 inline constexpr CommandSet kAnalyzeCommand = CommandBit(CliCommand::Analyze);
 inline constexpr CommandSet kSegmentCommand = CommandBit(CliCommand::Segment);
 inline constexpr CommandSet kKwicCommand = CommandBit(CliCommand::Kwic);
+inline constexpr CommandSet kTermsCommand = CommandBit(CliCommand::Terms);
+inline constexpr CommandSet kCollocatesCommand = CommandBit(CliCommand::Collocates);
+inline constexpr CommandSet kNetworkCommand = CommandBit(CliCommand::Network);
 inline constexpr CommandSet kEveryCommand = ~CommandSet{0};
 
 // What follows a flag.
@@ -50,6 +53,7 @@ enum class FlagSection {
     AnalyzeOutput,   // output of analyze
     AnalyzeFilters,  // filters and sort of analyze
     Kwic,            // options of kwic
+    Terms,           // options of terms, collocates and network
     SeveralInputs,   // several inputs (analyze and kwic)
     Input,           // how inputs are read (every command)
 };

@@ -17,13 +17,19 @@ constexpr std::string_view kUsage =
     "Usage: veldane-cli analyze [OPTIONS] [PATH...]\n"
     "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
     "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
+    "       veldane-cli terms [OPTIONS] [PATH...]\n"
+    "       veldane-cli collocates [OPTIONS] KEYWORD [PATH...]\n"
+    "       veldane-cli network [OPTIONS] [PATH...]\n"
     "       veldane-cli --help | --version\n";
 
 // What --help says before the options.
 constexpr std::string_view kHelpIntro =
     "\n"
     "Lists the keywords of Japanese texts (analyze), prints the segmented text of one (segment)\n"
-    "or the occurrences of one keyword in context (kwic).\n"
+    "or the occurrences of one keyword in context (kwic). terms scores the keywords as terms by\n"
+    "how freely their units combine (LR, FLR), collocates lists the keywords near KEYWORD with\n"
+    "their association (MI, MI3, T-score, logDice), network writes the graph of the most\n"
+    "frequent keywords joined by the units of text they share (Jaccard).\n"
     "\n"
     "PATH is a file, a folder (with -r) or '-' for standard input; without PATH standard input\n"
     "is read. Each file is analysed on its own and the results are merged: the frequency is the\n"
@@ -50,6 +56,12 @@ std::string_view CommandName(CliCommand command) noexcept
             return "segment";
         case CliCommand::Kwic:
             return "kwic";
+        case CliCommand::Terms:
+            return "terms";
+        case CliCommand::Collocates:
+            return "collocates";
+        case CliCommand::Network:
+            return "network";
         default:
             return "";
     }
@@ -87,7 +99,9 @@ public:
 private:
     std::string Operand(std::string_view arg)
     {
-        if (m_line.command == CliCommand::Kwic && !m_haveKeyword) {
+        const bool takesKeyword =
+            m_line.command == CliCommand::Kwic || m_line.command == CliCommand::Collocates;
+        if (takesKeyword && !m_haveKeyword) {
             const std::optional<std::u16string> keyword = ArgumentText(arg);
             if (!keyword) return "KEYWORD is not valid UTF-8";
             m_line.keyword = *keyword;
@@ -134,6 +148,9 @@ private:
     std::string Finish()
     {
         if (m_line.command == CliCommand::Kwic && !m_haveKeyword) return "kwic needs a KEYWORD";
+        if (m_line.command == CliCommand::Collocates && !m_haveKeyword)
+            return "collocates needs a KEYWORD";
+        m_line.measureAscending = m_ascending;
         CKeywordQuery& query = m_line.query;
         query.ascending = m_ascending.value_or(DefaultAscending(query.sort));
         const OutputFormat format = m_line.format;
@@ -200,6 +217,12 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
         commandLine.command = CliCommand::Segment;
     } else if (command == "kwic") {
         commandLine.command = CliCommand::Kwic;
+    } else if (command == "terms") {
+        commandLine.command = CliCommand::Terms;
+    } else if (command == "collocates") {
+        commandLine.command = CliCommand::Collocates;
+    } else if (command == "network") {
+        commandLine.command = CliCommand::Network;
     } else if (command.starts_with('-')) {
         result.error = "unknown option " + ShownArgument(command);
         return result;

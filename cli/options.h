@@ -9,15 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cooccurrence_network.h"
 #include "app/keyword_output.h"
 #include "app/keyword_query.h"
 #include "app/kwic.h"
+#include "report/graph_writer.h"
+#include "stats/term_scores.h"
 #include "text/encoding.h"
 
 namespace veldane {
 
 // What the command line asks for.
-enum class CliCommand { Help, Version, Analyze, Segment, Kwic };
+enum class CliCommand { Help, Version, Analyze, Segment, Kwic, Terms, Collocates, Network };
 enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
@@ -46,7 +49,22 @@ struct CCommandLine {
     CKeywordQuery query;        // its stop words come from stopWordsFile
     std::string stopWordsFile;  // empty: none
 
-    // kwic.
+    // terms and collocates: the name of the column that --sort names (empty: the command's
+    // default), and the direction that --ascending or --descending gave.
+    std::string measureSort;
+    std::optional<bool> measureAscending;
+    LrCount lrCount = LrCount::Token;  // terms
+    // collocates (its KEYWORD is `keyword`).
+    std::size_t left = 5;
+    std::size_t right = 5;
+    std::int64_t minCooccurrence = 1;
+    // network.
+    std::size_t nodes = 100;
+    std::size_t edges = 60;
+    CooccurrenceUnit unit = CooccurrenceUnit::Line;
+    GraphFormat graphFormat = GraphFormat::GraphMl;
+
+    // kwic (and the KEYWORD of collocates).
     std::u16string keyword;
     std::size_t width = 30;
     bool locations = false;

@@ -155,10 +155,11 @@ std::size_t RowRoom(std::u16string_view text, std::string_view path,
     return 3 * text.size() + 2 * path.size() + kUtf8RowExtra + measures * (kMaxDoubleChars + 1);
 }
 
-// The measures of a row: its values, one per column.
+// The measures of a row: its values, one per column, and its texts, one per text column.
 struct CRowMeasures {
     std::span<const CMeasureColumn> columns;
     std::span<const double> values;
+    std::span<const std::u16string> texts;
 };
 
 // The one writer of a row: the path when the layout asks for it, the first `columnCount` cells
@@ -201,9 +202,13 @@ void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout la
         separate();
         row.Number(cells.documents);
     }
-    for (std::size_t i = 0; i < measures.columns.size(); ++i) {
+    for (std::size_t i = 0, text = 0; i < measures.columns.size(); ++i) {
         separate();
-        row.Measure(measures.values[i], measures.columns[i].integer);
+        if (measures.columns[i].text) {
+            row.Text(measures.texts[text++]);
+        } else {
+            row.Measure(measures.values[i], measures.columns[i].integer);
+        }
     }
     row.EndRow();
 }
@@ -241,7 +246,11 @@ void AppendUtf8MeasureRows(std::string& out, const CMeasureTable& table,
                            std::span<const std::uint32_t> order, CTableLayout layout)
 {
     const std::size_t measures = table.columns.size();
-    auto room = [&](std::uint32_t index) { return RowRoom(table.rows[index].text, {}, measures); };
+    auto room = [&](std::uint32_t index) {
+        std::size_t bytes = RowRoom(table.rows[index].text, {}, measures);
+        for (const std::u16string& text : table.RowTexts(index)) bytes += 3 * text.size() + 2;
+        return bytes;
+    };
     std::size_t total = out.size();
     for (const std::uint32_t index : order) total += room(index);
     ReserveLarge(out, total);
@@ -257,7 +266,7 @@ void AppendUtf8MeasureRows(std::string& out, const CMeasureTable& table,
         CUtf8Row<Format> writer(out.data() + used);
         for (; row != groupEnd; ++row) {
             WriteRow(writer, CellsOf(table.rows[*row]), kKeywordColumnCount, layout, {},
-                     {table.columns, table.RowValues(*row)});
+                     {table.columns, table.RowValues(*row), table.RowTexts(*row)});
         }
         out.resize(static_cast<std::size_t>(writer.End() - out.data()));
     }

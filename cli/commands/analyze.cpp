@@ -5,26 +5,14 @@
 
 #include "app/input_reading.h"
 #include "app/keyword_output.h"
-#include "app/stop_words.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
-#include "text/normalization.h"
 
 namespace veldane {
 
 namespace {
-
-CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
-{
-    return {.format = commandLine.format,
-            .documents = commandLine.documents,
-            .perFile = commandLine.perFile,
-            .header = commandLine.header,
-            .bom = commandLine.bom,
-            .positions = commandLine.positions};
-}
 
 // analyze of one input: the whole output at once.
 class COneInputWork final : public CInputWork {
@@ -92,27 +80,6 @@ private:
     std::vector<std::string> m_blocks;  // each file's rows until it is reported
     bool m_writeFailed = false;
 };
-
-// The query of the command line with its stop words, or false after reporting why the stop-word
-// file cannot be read.
-bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords)
-{
-    query = commandLine.query;
-    if (!commandLine.stopWordsFile.empty()) {
-        CStopWordsResult loaded = ReadStopWords(commandLine.stopWordsFile);
-        if (loaded.read.status != ReadStatus::Ok) {
-            ReportError(ReadFailureMessage(commandLine.stopWordsFile, loaded.read));
-            return false;
-        }
-        stopWords = std::move(loaded.words);
-        if (commandLine.normalizeNfkc) stopWords.NormalizeNfkc();
-        query.stopWords = &stopWords;
-    }
-    if (commandLine.normalizeNfkc && query.search) {
-        static_cast<void>(NormalizeNfkc(*query.search));
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -12,5 +12,8 @@ namespace veldane {
 int RunAnalyze(const CCommandLine& commandLine);
 int RunSegment(const CCommandLine& commandLine);
 int RunKwic(const CCommandLine& commandLine);
+int RunTerms(const CCommandLine& commandLine);
+int RunCollocates(const CCommandLine& commandLine);
+int RunNetwork(const CCommandLine& commandLine);
 
 }  // namespace veldane

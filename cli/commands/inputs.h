@@ -8,6 +8,7 @@
 
 #include "app/corpus_run.h"
 #include "app/input_reading.h"
+#include "app/stop_words.h"
 #include "cli/options.h"
 
 namespace veldane {
@@ -71,6 +72,14 @@ protected:
     const CCommandLine& m_line;
     const std::vector<CCorpusFile>& m_files;
 };
+
+// The output options of the command line (its format, columns, header and mark).
+CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine);
+
+// The query of the command line's filters, its stop words loaded into `stopWords` and its
+// search string normalised as the input is; false after reporting why the stop-word file cannot
+// be read.
+bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords);
 
 // The read options of the command line for one input (segment), memory checked for every text.
 CInputReadOptions InputReadOptions(const CCommandLine& commandLine);

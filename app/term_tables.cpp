@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/term_tables.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/query_names.h"
+
+namespace veldane {
+
+namespace {
+
+constexpr std::string_view kTermSortNames[] = {"text", "kind", "length", "frequency", "lr", "flr"};
+constexpr std::string_view kCollocateSortNames[] = {"text",         "kind", "length",  "frequency",
+                                                    "cooccurrence", "left", "right",   "mi",
+                                                    "mi3",          "t",    "log_dice"};
+
+}  // namespace
+
+CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count)
+{
+    std::vector<CTermCount> counts;
+    counts.reserve(rows.size());
+    for (const CKeywordRow& row : rows) counts.push_back({row.text, row.frequency});
+    const CUnitNeighbours neighbours(counts, count);
+    CMeasureTable table;
+    table.rows.assign(rows.begin(), rows.end());
+    table.columns = {{.name = "units", .text = true}, {.name = "lr"}, {.name = "flr"}};
+    table.values.reserve(3 * rows.size());
+    table.texts.reserve(rows.size());
+    std::vector<CTermUnit> units;
+    for (const CKeywordRow& row : rows) {
+        SplitTermUnits(row.text, units);
+        table.texts.push_back(JoinedTermUnits(row.text, units));
+        const CTermScore score = neighbours.Score(row.text, row.frequency);
+        table.values.push_back(std::numeric_limits<double>::quiet_NaN());
+        table.values.push_back(score.lr);
+        table.values.push_back(score.flr);
+    }
+    return table;
+}
+
+CMeasureTable CollocateTable(std::span<const CCollocateRow> collocates)
+{
+    CMeasureTable table;
+    table.columns = {{.name = "cooccurrence", .integer = true},
+                     {.name = "left", .integer = true},
+                     {.name = "right", .integer = true},
+                     {.name = "mi"},
+                     {.name = "mi3"},
+                     {.name = "t"},
+                     {.name = "log_dice"}};
+    table.rows.reserve(collocates.size());
+    table.values.reserve(table.columns.size() * collocates.size());
+    for (const CCollocateRow& c : collocates) {
+        table.rows.push_back(c.keyword);
+        for (const double value : {static_cast<double>(c.cooccurrence), static_cast<double>(c.left),
+                                   static_cast<double>(c.right), c.scores.mi, c.scores.mi3,
+                                   c.scores.t, c.scores.logDice})
+            table.values.push_back(value);
+    }
+    return table;
+}
+
+std::span<const std::string_view> TermSortNames() noexcept
+{
+    return kTermSortNames;
+}
+
+std::span<const std::string_view> CollocateSortNames() noexcept
+{
+    return kCollocateSortNames;
+}
+
+std::optional<CMeasureQuery> TableQuery(const CMeasureTable& table, const CKeywordQuery& filters,
+                                        std::string_view sort, std::optional<bool> ascending,
+                                        std::string_view defaultSort)
+{
+    if (sort.empty()) sort = defaultSort;
+    CMeasureQuery query;
+    query.filters = filters;
+    query.filters.within.reset();
+    if (const std::optional<std::size_t> column = table.ColumnIndex(sort);
+        column && !table.columns[*column].text) {
+        query.filters.sort = KeywordSortKey::None;
+        query.keys.push_back({.column = *column, .ascending = ascending.value_or(false)});
+        return query;
+    }
+    const std::optional<KeywordSortKey> key = ParseKeywordSortKey(sort);
+    if (!key || *key == KeywordSortKey::None) return std::nullopt;
+    query.filters.sort = *key;
+    query.filters.ascending = ascending.value_or(DefaultAscending(*key));
+    return query;
+}
+
+}  // namespace veldane

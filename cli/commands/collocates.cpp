@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <string>
+#include <vector>
+
+#include "app/term_output.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
+#include "cli/process_io.h"
+#include "text/normalization.h"
+#include "text/utf8.h"
+
+namespace veldane {
+
+int RunCollocates(const CCommandLine& commandLine)
+{
+    CKeywordQuery query;
+    CStopWords stopWords;
+    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    std::u16string node = commandLine.keyword;
+    if (commandLine.normalizeNfkc) static_cast<void>(NormalizeNfkc(node));
+    CInputs inputs(commandLine);
+    if (!inputs.List()) return inputs.Status();
+    const CCorpusRunOptions options =
+        inputs.RunOptions({.keepOccurrences = true, .makeSegmentedText = false});
+    // Each worker counts the windows of its documents while their analyses are at hand.
+    std::vector<CCollocateCounts> partials(
+        std::max(options.jobs, 1u), CCollocateCounts(node, commandLine.left, commandLine.right));
+    CCorpusResult result = AnalyzeCorpus(
+        inputs.Files(), options,
+        [&inputs](std::size_t index, const CReadResult& read) {
+            return inputs.Reported(index, read);
+        },
+        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); },
+        [&partials](std::size_t, unsigned worker, const CAnalysis& analysis) {
+            partials[worker].AddDocument(analysis);
+        });
+    ClearProgressLine();
+    if (result.stopped) return inputs.Status();
+    for (std::size_t i = 1; i < partials.size(); ++i) partials.front().Merge(partials[i]);
+    const std::optional<std::string> out = CollocatesOutput(
+        OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
+        partials.front(), commandLine.minCooccurrence, inputs.Files(), result);
+    if (!out) {
+        std::string message = "no keyword ";
+        AppendUtf8(message, node);
+        ReportError(message + " in the input");
+        inputs.Status();
+        return kExitFailure;
+    }
+    const int status = WriteOutput(*out);
+    return status != kExitSuccess ? status : inputs.Status();
+}
+
+}  // namespace veldane

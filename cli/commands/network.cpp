@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <string>
+#include <vector>
+
+#include "app/term_output.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
+#include "cli/process_io.h"
+
+namespace veldane {
+
+int RunNetwork(const CCommandLine& commandLine)
+{
+    CKeywordQuery query;
+    CStopWords stopWords;
+    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    CInputs inputs(commandLine);
+    if (!inputs.List()) return inputs.Status();
+    const CCorpusRunOptions options =
+        inputs.RunOptions({.keepOccurrences = true, .makeSegmentedText = false});
+    // Each worker keeps which keywords each unit of its documents holds; the nodes are known
+    // only once the counts are merged.
+    std::vector<CUnitKeywords> partials(std::max(options.jobs, 1u),
+                                        CUnitKeywords(commandLine.unit));
+    CCorpusResult result = AnalyzeCorpus(
+        inputs.Files(), options,
+        [&inputs](std::size_t index, const CReadResult& read) {
+            return inputs.Reported(index, read);
+        },
+        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); },
+        [&partials](std::size_t, unsigned worker, const CAnalysis& analysis) {
+            partials[worker].AddDocument(analysis);
+        });
+    ClearProgressLine();
+    if (result.stopped) return inputs.Status();
+    const std::string out = NetworkOutput(commandLine.graphFormat, query, commandLine.nodes,
+                                          commandLine.edges, partials, inputs.Files(), result);
+    const int status = WriteOutput(out);
+    return status != kExitSuccess ? status : inputs.Status();
+}
+
+}  // namespace veldane
