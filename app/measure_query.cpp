@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace veldane {
 
@@ -39,7 +40,22 @@ std::vector<std::uint32_t> FilterMeasureRows(const CMeasureTable& table,
 void OrderMeasureRows(std::vector<std::uint32_t>& selected, const CMeasureTable& table,
                       std::span<const CMeasureSortKey> keys, std::optional<std::size_t> top)
 {
-    if (!keys.empty() && selected.size() > 1) {
+    if (keys.size() == 1 && selected.size() > 1) {
+        // One key: the values sorted beside their places, which std::sort keeps stable as the
+        // last key; reading each value from the table would cost a cache miss per comparison.
+        const std::size_t width = table.columns.size();
+        std::vector<std::pair<double, std::uint32_t>> keyed(selected.size());
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            keyed[i] = {table.values[selected[i] * width + keys[0].column],
+                        static_cast<std::uint32_t>(i)};
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& left, const auto& right) {
+            const int order = Compare(left.first, right.first, keys[0]);
+            return order != 0 ? order < 0 : left.second < right.second;
+        });
+        std::vector<std::uint32_t> sorted(selected.size());
+        for (std::size_t i = 0; i < keyed.size(); ++i) sorted[i] = selected[keyed[i].second];
+        selected = std::move(sorted);
+    } else if (!keys.empty() && selected.size() > 1) {
         const std::size_t width = table.columns.size();
         const double* values = table.values.data();
         std::stable_sort(selected.begin(), selected.end(),

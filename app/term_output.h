@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/collocates.h"
 #include "app/cooccurrence_network.h"
@@ -19,10 +21,26 @@
 
 namespace veldane {
 
-// The outputs of term scores, collocates and the co-occurrence network of a corpus run, in the
-// formats of the front ends without a window (report/ writes each format; this assembles them).
-// Each renumbers the result's documents when some files were not analysed, as CorpusOutput
-// does. No Qt.
+// Term scores, collocates and the co-occurrence network of a corpus run, in the formats of the
+// front ends without a window (report/ writes each format; this assembles them). No Qt.
+
+// The merged rows of a run and what they view.
+struct CRunRows {
+    std::vector<CKeywordRow> rows;   // in the counting's order, as CCorpusCounts::Rows
+    std::vector<std::string> paths;  // the files analysed, in input order
+    bool stopped = false;            // onDone ended the run; the rows are then incomplete
+    CCorpusCounts counts;
+    std::unique_ptr<CAnalysis> analysis;  // of a run over one file, whose rows it holds
+};
+
+// Reads and analyses `files` as AnalyzeCorpus does (with its `onDone`, `onProgress` and
+// `onAnalysed`) and returns their merged rows, each file's documents numbered among the files
+// analysed. A single file's rows are its analysis's counts, without the merge, in the same
+// order. Throws std::bad_alloc.
+CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+                     const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                     const std::function<void(const CCorpusProgress&)>& onProgress = {},
+                     const CAnalysedHook& onAnalysed = {});
 
 // How the rows of a table are chosen and ordered: the display filters of `filters` (its sort
 // unused), the column named `sort` (empty: the table's default) in the direction `ascending`
@@ -33,25 +51,22 @@ struct CTableOrder {
     std::optional<bool> ascending;
 };
 
-// The term table of the run's merged rows (TermTable) in options.format; json is
+// The term table of the run's rows (TermTable) in options.format; json is
 // {"files": [...], "keywords": [...]}. The scores are over every row, whatever the filters.
 std::string TermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
-                        std::span<const CCorpusFile> files, CCorpusResult& result);
+                        const CRunRows& run);
 
 // The collocate table of the node of `counts` (taken over the same run) with O >=
 // `minCooccurrence`, in options.format; json is {"node": ..., "size": N, "files": [...],
 // "keywords": [...]}. nullopt when the run holds no keyword whose text is the node.
 std::optional<std::string> CollocatesOutput(const CKeywordOutputOptions& options, CTableOrder order,
                                             const CCollocateCounts& counts,
-                                            std::int64_t minCooccurrence,
-                                            std::span<const CCorpusFile> files,
-                                            CCorpusResult& result);
+                                            std::int64_t minCooccurrence, const CRunRows& run);
 
-// The network of the `nodes` most frequent keywords that `filters` select and their `edges`
-// strongest pairs over the units of `units` (taken over the same run), in `format`.
-std::string NetworkOutput(GraphFormat format, const CKeywordQuery& filters, std::size_t nodes,
-                          std::size_t edges, std::span<const CUnitKeywords> units,
-                          std::span<const CCorpusFile> files, CCorpusResult& result);
+// The network of the `nodes` most frequent keywords of the run that `filters` select and their
+// `edges` strongest pairs over the units of `units` (taken over the same run).
+CCooccurrenceNetwork MakeNetwork(const CKeywordQuery& filters, std::size_t nodes, std::size_t edges,
+                                 std::span<const CUnitKeywords> units, const CRunRows& run);
 
 // The edges of a network as the graph writers take them.
 std::vector<CGraphEdge> GraphEdges(const CCooccurrenceNetwork& network);

@@ -29,11 +29,9 @@ CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count)
     table.columns = {{.name = "units", .text = true}, {.name = "lr"}, {.name = "flr"}};
     table.values.reserve(3 * rows.size());
     table.texts.reserve(rows.size());
-    std::vector<CTermUnit> units;
-    for (const CKeywordRow& row : rows) {
-        SplitTermUnits(row.text, units);
-        table.texts.push_back(JoinedTermUnits(row.text, units));
-        const CTermScore score = neighbours.Score(row.text, row.frequency);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        table.texts.push_back(JoinedTermUnits(rows[r].text, neighbours.UnitsAt(r)));
+        const CTermScore score = neighbours.ScoreAt(r);
         table.values.push_back(std::numeric_limits<double>::quiet_NaN());
         table.values.push_back(score.lr);
         table.values.push_back(score.flr);

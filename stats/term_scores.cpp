@@ -8,29 +8,56 @@ namespace veldane {
 
 std::uint32_t CUnitNeighbours::IdOf(std::u16string_view unit)
 {
-    const auto [it, fresh] = m_ids.try_emplace(unit, static_cast<std::uint32_t>(m_left.size()));
+    const std::uint64_t hash = TextHash(unit);
+    const auto [slot, fresh] = m_ids.FindOrAdd(
+        hash,
+        [&](const CUnitSlot& s) { return s.hash == hash && m_texts[s.idPlusOne - 1] == unit; },
+        [&](CUnitSlot& s) {
+            s.hash = hash;
+            s.idPlusOne = static_cast<std::uint32_t>(m_texts.size() + 1);
+        });
     if (fresh) {
+        m_texts.push_back(unit);
         m_left.push_back(0);
         m_right.push_back(0);
     }
-    return it->second;
+    return slot->idPlusOne - 1;
+}
+
+const CUnitNeighbours::CUnitSlot* CUnitNeighbours::Find(std::u16string_view unit) const noexcept
+{
+    const std::uint64_t hash = TextHash(unit);
+    return m_ids.Find(hash, [&](const CUnitSlot& s) {
+        return s.hash == hash && m_texts[s.idPlusOne - 1] == unit;
+    });
 }
 
 CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount count)
+    : m_keywords(keywords)
 {
-    std::vector<CTermUnit>& units = m_units;
-    // The distinct pairs seen so far, for type counts: left id in the high half.
-    std::unordered_set<std::uint64_t> pairs;
+    // Every unit of every keyword gets its id once; the counts and scores then work on ids.
+    m_unitStarts.reserve(keywords.size() + 1);
+    m_ids.Reserve(keywords.size());
+    m_unitStarts.push_back(0);
+    std::vector<CTermUnit> units;
     for (const CTermCount& keyword : keywords) {
         SplitTermUnits(keyword.text, units);
-        for (std::size_t i = 1; i < units.size(); ++i) {
-            if (!units[i].joinsPrevious) continue;
-            const std::uint32_t x =
-                IdOf(keyword.text.substr(units[i - 1].begin, units[i - 1].length));
-            const std::uint32_t y = IdOf(keyword.text.substr(units[i].begin, units[i].length));
+        for (const CTermUnit& unit : units) {
+            m_units.push_back(unit);
+            m_unitIds.push_back(IdOf(keyword.text.substr(unit.begin, unit.length)));
+        }
+        m_unitStarts.push_back(m_units.size());
+    }
+    // The distinct pairs seen so far, for type counts: left id in the high half.
+    std::unordered_set<std::uint64_t> pairs;
+    for (std::size_t k = 0; k < keywords.size(); ++k) {
+        for (std::size_t i = m_unitStarts[k] + 1; i < m_unitStarts[k + 1]; ++i) {
+            if (!m_units[i].joinsPrevious) continue;
+            const std::uint32_t x = m_unitIds[i - 1];
+            const std::uint32_t y = m_unitIds[i];
             if (count == LrCount::Token) {
-                m_right[x] += keyword.frequency;
-                m_left[y] += keyword.frequency;
+                m_right[x] += keywords[k].frequency;
+                m_left[y] += keywords[k].frequency;
             } else if (pairs.insert(std::uint64_t{x} << 32 | y).second) {
                 m_right[x] += 1;
                 m_left[y] += 1;
@@ -48,30 +75,36 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
 
 std::int64_t CUnitNeighbours::Left(std::u16string_view unit) const noexcept
 {
-    const auto it = m_ids.find(unit);
-    return it == m_ids.end() ? 0 : m_left[it->second];
+    const CUnitSlot* slot = Find(unit);
+    return slot == nullptr ? 0 : m_left[slot->idPlusOne - 1];
 }
 
 std::int64_t CUnitNeighbours::Right(std::u16string_view unit) const noexcept
 {
-    const auto it = m_ids.find(unit);
-    return it == m_ids.end() ? 0 : m_right[it->second];
+    const CUnitSlot* slot = Find(unit);
+    return slot == nullptr ? 0 : m_right[slot->idPlusOne - 1];
 }
 
-CTermScore CUnitNeighbours::Score(std::u16string_view text, std::int64_t frequency) const
+namespace {
+
+// lr from the sum of ln(FL + 1) + ln(FR + 1) over `units` units, and flr.
+CTermScore ScoreOf(double logs, std::size_t units, std::int64_t frequency) noexcept
 {
-    SplitTermUnits(text, m_units);
     CTermScore score;
-    if (!m_units.empty()) {
-        double logs = 0;
-        for (const CTermUnit& unit : m_units) {
-            const auto it = m_ids.find(text.substr(unit.begin, unit.length));
-            if (it != m_ids.end()) logs += m_logs[it->second];
-        }
-        score.lr = std::exp(logs / (2.0 * static_cast<double>(m_units.size())));
-    }
+    if (units > 0) score.lr = std::exp(logs / (2.0 * static_cast<double>(units)));
     score.flr = static_cast<double>(frequency) * score.lr;
     return score;
+}
+
+}  // namespace
+
+CTermScore CUnitNeighbours::ScoreAt(std::size_t index) const noexcept
+{
+    double logs = 0;
+    for (std::size_t i = m_unitStarts[index]; i < m_unitStarts[index + 1]; ++i)
+        logs += m_logs[m_unitIds[i]];
+    return ScoreOf(logs, m_unitStarts[index + 1] - m_unitStarts[index],
+                   m_keywords[index].frequency);
 }
 
 std::vector<CTermScore> TermScores(std::span<const CTermCount> keywords, LrCount count)
@@ -79,8 +112,7 @@ std::vector<CTermScore> TermScores(std::span<const CTermCount> keywords, LrCount
     const CUnitNeighbours neighbours(keywords, count);
     std::vector<CTermScore> scores;
     scores.reserve(keywords.size());
-    for (const CTermCount& keyword : keywords)
-        scores.push_back(neighbours.Score(keyword.text, keyword.frequency));
+    for (std::size_t k = 0; k < keywords.size(); ++k) scores.push_back(neighbours.ScoreAt(k));
     return scores;
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "base/open_table.h"
 #include "base/text_hash.h"
 #include "stats/term_units.h"
 
@@ -47,24 +47,44 @@ public:
     std::int64_t Left(std::u16string_view unit) const noexcept;
     std::int64_t Right(std::u16string_view unit) const noexcept;
 
-    // The scores of a keyword of text `text` and frequency `frequency` (which need not be one
-    // of the table's).
-    CTermScore Score(std::u16string_view text, std::int64_t frequency) const;
+    // The scores of keywords[index] of the table counted, without splitting its text again.
+    CTermScore ScoreAt(std::size_t index) const noexcept;
+    // The units of keywords[index], as SplitTermUnits gives them.
+    std::span<const CTermUnit> UnitsAt(std::size_t index) const noexcept
+    {
+        return std::span<const CTermUnit>(m_units).subspan(
+            m_unitStarts[index], m_unitStarts[index + 1] - m_unitStarts[index]);
+    }
 
 private:
-    struct CHash {
-        std::size_t operator()(std::u16string_view text) const noexcept
-        {
-            return static_cast<std::size_t>(TextHash(text));
-        }
+    // A unit's slot: its text's hash and its id + 1 (0 for an empty slot).
+    struct CUnitSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t idPlusOne = 0;
+    };
+    struct CUnitTraits {
+        using Slot = CUnitSlot;
+        using Allocator = std::allocator<CUnitSlot>;
+        using Probe = CLinearProbe;
+        static constexpr std::size_t kMinSlots = 256;
+        static constexpr std::size_t kLoadNumerator = 1;
+        static constexpr std::size_t kLoadDenominator = 2;
+        static bool IsEmpty(const CUnitSlot& slot) noexcept { return slot.idPlusOne == 0; }
+        static std::uint64_t HashOf(const CUnitSlot& slot) noexcept { return slot.hash; }
     };
     std::uint32_t IdOf(std::u16string_view unit);
+    const CUnitSlot* Find(std::u16string_view unit) const noexcept;
 
-    std::unordered_map<std::u16string_view, std::uint32_t, CHash> m_ids;
+    COpenTable<CUnitTraits> m_ids;
+    std::vector<std::u16string_view> m_texts;  // by id
     std::vector<std::int64_t> m_left;
     std::vector<std::int64_t> m_right;
-    std::vector<double> m_logs;              // ln(FL + 1) + ln(FR + 1) of each unit id
-    mutable std::vector<CTermUnit> m_units;  // scratch of Score
+    std::vector<double> m_logs;  // ln(FL + 1) + ln(FR + 1) of each unit id
+    // The units of every keyword counted, keyword after keyword, and their ids.
+    std::vector<CTermUnit> m_units;
+    std::vector<std::uint32_t> m_unitIds;
+    std::vector<std::size_t> m_unitStarts;  // where each keyword's units begin; one more at the end
+    std::span<const CTermCount> m_keywords;
 };
 
 // The scores of every keyword of `keywords`, in the same order, over the neighbour counts of the

@@ -26,9 +26,10 @@ void SplitTermUnits(std::u16string_view text, std::vector<CTermUnit>& units)
     }
 }
 
-std::u16string JoinedTermUnits(std::u16string_view text, const std::vector<CTermUnit>& units)
+std::u16string JoinedTermUnits(std::u16string_view text, std::span<const CTermUnit> units)
 {
     std::u16string joined;
+    if (!units.empty()) joined.reserve(units.back().begin + units.back().length + units.size());
     for (const CTermUnit& unit : units) {
         if (!joined.empty()) joined += u' ';
         joined.append(text.substr(unit.begin, unit.length));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,6 @@ struct CTermUnit {
 void SplitTermUnits(std::u16string_view text, std::vector<CTermUnit>& units);
 
 // The units' texts joined with one space: "東京 タワー 近" for the text above.
-std::u16string JoinedTermUnits(std::u16string_view text, const std::vector<CTermUnit>& units);
+std::u16string JoinedTermUnits(std::u16string_view text, std::span<const CTermUnit> units);
 
 }  // namespace veldane

@@ -6,6 +6,7 @@
 #include "app/term_output.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 #include "text/normalization.h"
 #include "text/utf8.h"
@@ -26,7 +27,7 @@ int RunCollocates(const CCommandLine& commandLine)
     // Each worker counts the windows of its documents while their analyses are at hand.
     std::vector<CCollocateCounts> partials(
         std::max(options.jobs, 1u), CCollocateCounts(node, commandLine.left, commandLine.right));
-    CCorpusResult result = AnalyzeCorpus(
+    CRunRows run = AnalyzeRows(
         inputs.Files(), options,
         [&inputs](std::size_t index, const CReadResult& read) {
             return inputs.Reported(index, read);
@@ -36,11 +37,11 @@ int RunCollocates(const CCommandLine& commandLine)
             partials[worker].AddDocument(analysis);
         });
     ClearProgressLine();
-    if (result.stopped) return inputs.Status();
+    if (run.stopped) return inputs.Status();
     for (std::size_t i = 1; i < partials.size(); ++i) partials.front().Merge(partials[i]);
     const std::optional<std::string> out = CollocatesOutput(
         OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
-        partials.front(), commandLine.minCooccurrence, inputs.Files(), result);
+        partials.front(), commandLine.minCooccurrence, run);
     if (!out) {
         std::string message = "no keyword ";
         AppendUtf8(message, node);
@@ -48,6 +49,8 @@ int RunCollocates(const CCommandLine& commandLine)
         inputs.Status();
         return kExitFailure;
     }
+    // The analysis of a large file is let go at exit, when the system takes it back at once.
+    if (run.analysis) KeepToExit(std::move(run.analysis));
     const int status = WriteOutput(*out);
     return status != kExitSuccess ? status : inputs.Status();
 }

@@ -6,6 +6,7 @@
 #include "app/term_output.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
 namespace veldane {
@@ -23,7 +24,7 @@ int RunNetwork(const CCommandLine& commandLine)
     // only once the counts are merged.
     std::vector<CUnitKeywords> partials(std::max(options.jobs, 1u),
                                         CUnitKeywords(commandLine.unit));
-    CCorpusResult result = AnalyzeCorpus(
+    CRunRows run = AnalyzeRows(
         inputs.Files(), options,
         [&inputs](std::size_t index, const CReadResult& read) {
             return inputs.Reported(index, read);
@@ -33,9 +34,12 @@ int RunNetwork(const CCommandLine& commandLine)
             partials[worker].AddDocument(analysis);
         });
     ClearProgressLine();
-    if (result.stopped) return inputs.Status();
-    const std::string out = NetworkOutput(commandLine.graphFormat, query, commandLine.nodes,
-                                          commandLine.edges, partials, inputs.Files(), result);
+    if (run.stopped) return inputs.Status();
+    const CCooccurrenceNetwork network =
+        MakeNetwork(query, commandLine.nodes, commandLine.edges, partials, run);
+    const std::string out = BuildGraph(commandLine.graphFormat, network.nodes, GraphEdges(network));
+    // The analysis of a large file is let go at exit, when the system takes it back at once.
+    if (run.analysis) KeepToExit(std::move(run.analysis));
     const int status = WriteOutput(out);
     return status != kExitSuccess ? status : inputs.Status();
 }

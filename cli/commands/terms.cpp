@@ -5,6 +5,7 @@
 #include "app/term_output.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
 namespace veldane {
@@ -16,17 +17,19 @@ int RunTerms(const CCommandLine& commandLine)
     if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
-    CCorpusResult result = AnalyzeCorpus(
+    CRunRows run = AnalyzeRows(
         inputs.Files(), inputs.RunOptions({.keepOccurrences = false, .makeSegmentedText = false}),
         [&inputs](std::size_t index, const CReadResult& read) {
             return inputs.Reported(index, read);
         },
         [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
     ClearProgressLine();
-    if (result.stopped) return inputs.Status();
+    if (run.stopped) return inputs.Status();
     const std::string out = TermsOutput(
         OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
-        commandLine.lrCount, inputs.Files(), result);
+        commandLine.lrCount, run);
+    // The analysis of a large file is let go at exit, when the system takes it back at once.
+    if (run.analysis) KeepToExit(std::move(run.analysis));
     const int status = WriteOutput(out);
     return status != kExitSuccess ? status : inputs.Status();
 }
