@@ -3,11 +3,19 @@
 #include "app/cooccurrence_network.h"
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 #include <utility>
+
+#include "base/background_task.h"
 
 namespace veldane {
 
 namespace {
+
+// Documents of fewer occurrences are worked on by one thread, and never more than this many.
+constexpr std::size_t kOccurrencesForThreads = std::size_t{1} << 20;
+constexpr unsigned kMostLineThreads = 8;
 
 // The line of `position` among lines beginning at `starts` (ascending, the first 0), searched
 // from line `from` on, which must begin at or before it: steps of growing length, then a
@@ -38,51 +46,71 @@ std::size_t LineOf(const std::vector<std::uint32_t>& starts, std::size_t from,
 void CUnitKeywords::AddDocument(const CAnalysis& analysis)
 {
     const std::vector<CKeyword>& keywords = analysis.Keywords();
-    m_documentIds.resize(keywords.size());
+    const std::size_t firstSegment = m_segments.size();
+    m_segments.resize(firstSegment + keywords.size());
     for (std::size_t k = 0; k < keywords.size(); ++k) {
         const auto [it, fresh] = m_ids.try_emplace(std::u16string(keywords[k].GetText()),
                                                    static_cast<std::uint32_t>(m_texts.size()));
         if (fresh) m_texts.push_back(it->first);
-        m_documentIds[k] = it->second;
+        m_segments[firstSegment + k].id = it->second;
     }
+    const auto base = static_cast<std::uint32_t>(m_units);
     if (m_unit == CooccurrenceUnit::Document) {
-        m_held.insert(m_held.end(), m_documentIds.begin(), m_documentIds.end());
-        m_unitEnds.push_back(m_held.size());
+        for (std::size_t k = 0; k < keywords.size(); ++k) m_segments[firstSegment + k].count = 1;
+        m_lines.insert(m_lines.end(), keywords.size(), base);
+        m_units += 1;
         return;
     }
     const std::u16string& source = analysis.SourceText();
     m_lineStarts.assign(1, 0);
     for (std::size_t i = 0; i < source.size(); ++i)
         if (source[i] == u'\n') m_lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
-    const std::size_t lines = m_lineStarts.size();
-    // (line, id) of each keyword in each line that holds it, then ordered by line.
-    m_pairs.clear();
-    for (std::size_t k = 0; k < keywords.size(); ++k) {
-        std::size_t line = 0;
-        bool first = true;
-        for (const COccurrence& occurrence : keywords[k].GetOccurrences()) {
-            const std::size_t at =
-                LineOf(m_lineStarts, line, static_cast<std::uint32_t>(occurrence.position));
-            if (!first && at == line) continue;
-            first = false;
-            line = at;
-            m_pairs.push_back(std::uint64_t{line} << 32 | m_documentIds[k]);
+    m_units += m_lineStarts.size();
+    // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword.
+    const auto linesOf = [&](std::size_t begin, std::size_t end,
+                             std::vector<std::uint32_t>& lines) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t before = lines.size();
+            std::size_t line = 0;
+            for (const COccurrence& occurrence : keywords[k].GetOccurrences()) {
+                const std::size_t at =
+                    LineOf(m_lineStarts, line, static_cast<std::uint32_t>(occurrence.position));
+                if (lines.size() > before && at == line) continue;
+                line = at;
+                lines.push_back(base + static_cast<std::uint32_t>(line));
+            }
+            m_segments[firstSegment + k].count = static_cast<std::uint32_t>(lines.size() - before);
         }
+    };
+    std::size_t occurrences = 0;
+    for (const CKeyword& keyword : keywords) occurrences += keyword.GetOccurrences().size();
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostLineThreads);
+    if (occurrences < kOccurrencesForThreads || threads < 2) {
+        linesOf(0, keywords.size(), m_lines);
+        return;
     }
-    std::vector<std::size_t> starts(lines + 1, 0);
-    for (const std::uint64_t pair : m_pairs) ++starts[(pair >> 32) + 1];
-    for (std::size_t l = 1; l <= lines; ++l) starts[l] += starts[l - 1];
-    const std::size_t base = m_held.size();
-    m_held.resize(base + m_pairs.size());
-    for (const std::uint64_t pair : m_pairs)
-        m_held[base + starts[pair >> 32]++] = static_cast<std::uint32_t>(pair);
-    // starts[l] is now where line l ends; lines that hold nothing are no units worth keeping.
-    std::size_t previous = 0;
-    for (std::size_t l = 0; l < lines; ++l) {
-        if (starts[l] == previous) continue;
-        previous = starts[l];
-        m_unitEnds.push_back(base + starts[l]);
+    // A large document (one long file) is worked on in parts of about as many occurrences each
+    // at the same time, while the other cores would wait.
+    std::vector<std::size_t> bounds{0};
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < keywords.size(); ++k) {
+        seen += keywords[k].GetOccurrences().size();
+        if (seen * threads >= occurrences * bounds.size() && bounds.size() < threads)
+            bounds.push_back(k + 1);
     }
+    bounds.push_back(keywords.size());
+    std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
+    {
+        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+        for (std::size_t p = 1; p < parts.size(); ++p) {
+            helpers.push_back(std::make_unique<CBackgroundTask>(
+                [&, p] { linesOf(bounds[p], bounds[p + 1], parts[p]); }));
+        }
+        linesOf(bounds[0], bounds[1], parts[0]);
+        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    }
+    for (const std::vector<std::uint32_t>& part : parts)
+        m_lines.insert(m_lines.end(), part.begin(), part.end());
 }
 
 void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
@@ -97,16 +125,36 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
         const auto it = numbers.find(m_texts[id]);
         if (it != numbers.end()) nodeOf[id] = it->second;
     }
-    std::vector<std::uint32_t> held;
-    std::size_t begin = 0;
-    for (const std::size_t end : m_unitEnds) {
-        held.clear();
-        for (std::size_t i = begin; i < end; ++i)
-            if (nodeOf[m_held[i]] != kNone) held.push_back(nodeOf[m_held[i]]);
-        begin = end;
-        if (held.empty()) continue;
-        std::sort(held.begin(), held.end());
-        counts.AddUnit(held);
+    // The nodes' (unit, node) pairs, ordered by unit with a counting sort.
+    std::vector<std::uint32_t> starts(m_units + 1, 0);
+    std::size_t at = 0;
+    for (const CSegment& segment : m_segments) {
+        if (nodeOf[segment.id] != kNone) {
+            for (std::size_t i = at; i < at + segment.count; ++i) ++starts[m_lines[i] + 1];
+        }
+        at += segment.count;
+    }
+    for (std::size_t u = 1; u <= m_units; ++u) starts[u] += starts[u - 1];
+    std::vector<std::uint32_t> held(starts[m_units]);
+    {
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        at = 0;
+        for (const CSegment& segment : m_segments) {
+            const std::uint32_t node = nodeOf[segment.id];
+            if (node != kNone) {
+                for (std::size_t i = at; i < at + segment.count; ++i)
+                    held[next[m_lines[i]]++] = node;
+            }
+            at += segment.count;
+        }
+    }
+    for (std::size_t u = 0; u < m_units; ++u) {
+        const auto begin = held.begin() + starts[u];
+        const auto end = held.begin() + starts[u + 1];
+        if (begin == end) continue;
+        std::sort(begin, end);
+        counts.AddUnit(
+            std::span<const std::uint32_t>(&*begin, static_cast<std::size_t>(end - begin)));
     }
 }
 

@@ -39,7 +39,7 @@ public:
     void AddDocument(const CAnalysis& analysis);
 
     // The number of units added (empty lines and documents included).
-    std::size_t Units() const noexcept { return m_unitEnds.size(); }
+    std::size_t Units() const noexcept { return m_units; }
 
     // Counts, into `counts`, the units that hold the nodes: node n is the keyword whose text is
     // nodes[n] (n below counts.Nodes(), no text twice); other keywords are left out.
@@ -59,14 +59,22 @@ private:
         }
     };
 
+    // The lines of one keyword of one document: `count` entries of m_lines from the end of the
+    // segment before.
+    struct CSegment {
+        std::uint32_t id = 0;
+        std::uint32_t count = 0;
+    };
+
     CooccurrenceUnit m_unit;
     std::unordered_map<std::u16string, std::uint32_t, CHash> m_ids;
     std::vector<std::u16string_view> m_texts;  // by id: the map's keys, which do not move
-    std::vector<std::uint32_t> m_held;         // the ids of each unit, unit after unit
-    std::vector<std::size_t> m_unitEnds;       // where each unit's ids end in m_held
+    // The units that hold each keyword of each document, numbered from 0 over the documents
+    // added (a document being one unit, or as many as its lines), in the keywords' order.
+    std::vector<std::uint32_t> m_lines;
+    std::vector<CSegment> m_segments;
+    std::size_t m_units = 0;
     // Scratch of AddDocument.
-    std::vector<std::uint32_t> m_documentIds;
-    std::vector<std::uint64_t> m_pairs;
     std::vector<std::uint32_t> m_lineStarts;
 };
 
