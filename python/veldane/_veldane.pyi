@@ -3,6 +3,7 @@
 from os import PathLike
 from typing import Iterable, Iterator, Literal, overload
 
+import networkx
 import pandas
 
 __version__: str
@@ -123,6 +124,13 @@ class Corpus:
     @property
     def documents(self) -> int: ...
     def to_pandas(self) -> pandas.DataFrame: ...
+    def terms(self, *, lr_count: Literal["token", "type"] = "token") -> pandas.DataFrame: ...
+    def collocates(
+        self, keyword: str, *, left: int = 5, right: int = 5, min_cooccurrence: int = 1
+    ) -> pandas.DataFrame: ...
+    def network(
+        self, *, nodes: int = 100, edges: int = 60, unit: Literal["line", "document"] = "line"
+    ) -> networkx.Graph | pandas.DataFrame: ...
 
 def analyze_files(
     paths: Iterable[StrPath],
