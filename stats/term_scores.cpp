@@ -6,6 +6,14 @@
 
 namespace veldane {
 
+namespace {
+
+// Products of the factors up to this are taken as they are; a larger one (perhaps grown to
+// infinity) gives way to the sum of logarithms.
+constexpr double kMostProduct = 1e150;
+
+}  // namespace
+
 std::uint32_t CUnitNeighbours::IdOf(std::u16string_view unit)
 {
     const std::uint64_t hash = TextHash(unit);
@@ -67,9 +75,12 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
     // The product of a long compound's factors can pass the range of a double, their sum of
     // logarithms cannot.
     m_logs.resize(m_left.size());
+    m_factors.resize(m_left.size());
     for (std::size_t id = 0; id < m_logs.size(); ++id) {
-        m_logs[id] = std::log(static_cast<double>(m_left[id]) + 1) +
-                     std::log(static_cast<double>(m_right[id]) + 1);
+        const double left = static_cast<double>(m_left[id]) + 1;
+        const double right = static_cast<double>(m_right[id]) + 1;
+        m_factors[id] = left * right;
+        m_logs[id] = std::log(left) + std::log(right);
     }
 }
 
@@ -85,26 +96,25 @@ std::int64_t CUnitNeighbours::Right(std::u16string_view unit) const noexcept
     return slot == nullptr ? 0 : m_right[slot->idPlusOne - 1];
 }
 
-namespace {
-
-// lr from the sum of ln(FL + 1) + ln(FR + 1) over `units` units, and flr.
-CTermScore ScoreOf(double logs, std::size_t units, std::int64_t frequency) noexcept
-{
-    CTermScore score;
-    if (units > 0) score.lr = std::exp(logs / (2.0 * static_cast<double>(units)));
-    score.flr = static_cast<double>(frequency) * score.lr;
-    return score;
-}
-
-}  // namespace
-
 CTermScore CUnitNeighbours::ScoreAt(std::size_t index) const noexcept
 {
-    double logs = 0;
-    for (std::size_t i = m_unitStarts[index]; i < m_unitStarts[index + 1]; ++i)
-        logs += m_logs[m_unitIds[i]];
-    return ScoreOf(logs, m_unitStarts[index + 1] - m_unitStarts[index],
-                   m_keywords[index].frequency);
+    const std::size_t begin = m_unitStarts[index];
+    const std::size_t end = m_unitStarts[index + 1];
+    CTermScore score;
+    if (end > begin) {
+        // The product itself while it stays well inside a double's range, as the formula
+        // reads; the sum of logarithms beyond.
+        const double exponent = 1.0 / (2.0 * static_cast<double>(end - begin));
+        double product = 1;
+        double logs = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            product *= m_factors[m_unitIds[i]];
+            logs += m_logs[m_unitIds[i]];
+        }
+        score.lr = product < kMostProduct ? std::pow(product, exponent) : std::exp(logs * exponent);
+    }
+    score.flr = static_cast<double>(m_keywords[index].frequency) * score.lr;
+    return score;
 }
 
 std::vector<CTermScore> TermScores(std::span<const CTermCount> keywords, LrCount count)

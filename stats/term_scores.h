@@ -79,7 +79,8 @@ private:
     std::vector<std::u16string_view> m_texts;  // by id
     std::vector<std::int64_t> m_left;
     std::vector<std::int64_t> m_right;
-    std::vector<double> m_logs;  // ln(FL + 1) + ln(FR + 1) of each unit id
+    std::vector<double> m_factors;  // (FL + 1)(FR + 1) of each unit id
+    std::vector<double> m_logs;     // ln(FL + 1) + ln(FR + 1) of each unit id
     // The units of every keyword counted, keyword after keyword, and their ids.
     std::vector<CTermUnit> m_units;
     std::vector<std::uint32_t> m_unitIds;
