@@ -347,6 +347,14 @@ CRowParts CCorpusCounts::RowsWithParts()
             result.parts[next[rowOfId[part.id]]++] = {part.part, part.count};
     }
     m_parts = std::vector<CPartEntry>();
+    // Each row's parts in part order, whatever order the workers' counts merged in: the
+    // measures then add them up in one order, and the same corpus gives the same doubles.
+    const auto byPart = [](const CPartCount& x, const CPartCount& y) { return x.part < y.part; };
+    for (std::size_t r = 0; r + 1 < result.starts.size(); ++r) {
+        const auto begin = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r]);
+        const auto end = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r + 1]);
+        if (!std::is_sorted(begin, end, byPart)) std::sort(begin, end, byPart);
+    }
     return result;
 }
 

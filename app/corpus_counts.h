@@ -17,7 +17,7 @@
 namespace veldane {
 
 // Merged rows with each row's counts per part: the counts of rows[r] are
-// parts[starts[r] .. starts[r + 1]), in no defined order of parts, each part once.
+// parts[starts[r] .. starts[r + 1]), in increasing order of parts, each part once.
 struct CRowParts {
     std::vector<CKeywordRow> rows;
     std::vector<CPartCount> parts;

@@ -223,6 +223,69 @@ CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view
     return result;
 }
 
+CFrequencyListResult MakeFrequencyList(std::span<const std::u16string> texts,
+                                       std::span<const std::int64_t> frequencies,
+                                       std::span<const std::int64_t> documents,
+                                       std::span<const CharClass> kinds)
+{
+    CFrequencyListResult result;
+    CFrequencyList& list = result.list;
+    std::size_t units = 0;
+    for (const std::u16string& text : texts) units += text.size();
+    list.text = std::make_unique<std::u16string>();
+    list.text->reserve(units);
+    for (const std::u16string& text : texts) list.text->append(text);
+    list.hasDocuments = !documents.empty();
+    list.rows.reserve(texts.size());
+    list.lines.reserve(texts.size());
+    auto fail = [&](std::size_t row, const std::string& message) {
+        CFrequencyListResult failed;
+        failed.error =
+            "row " + std::to_string(row + 1) + " (" + Quoted(texts[row]) + "): " + message;
+        return failed;
+    };
+    auto check = [](std::int64_t count, std::string_view what) -> std::string {
+        if (count < 0) return "negative " + std::string(what) + " " + std::to_string(count);
+        if (count > kMaxListCount) {
+            return std::string(what) + " " + std::to_string(count) + " is too large (at most " +
+                   std::to_string(kMaxListCount) + ")";
+        }
+        return {};
+    };
+    std::size_t offset = 0;
+    std::int64_t size = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) return fail(i, "empty text");
+        CKeywordRow row;
+        row.text = std::u16string_view(*list.text).substr(offset, texts[i].size());
+        offset += texts[i].size();
+        row.kind = kinds.empty() ? kUnknownKind : kinds[i];
+        row.frequency = frequencies[i];
+        if (std::string error = check(row.frequency, "frequency"); !error.empty())
+            return fail(i, error);
+        if (!documents.empty()) {
+            row.documents = documents[i];
+            if (std::string error = check(row.documents, "documents"); !error.empty())
+                return fail(i, error);
+        }
+        size += row.frequency;
+        if (size > kMaxListCount)
+            return fail(i, "the frequencies add up to more than " + std::to_string(kMaxListCount));
+        list.rows.push_back(row);
+        list.lines.push_back(static_cast<std::uint32_t>(i + 1));
+    }
+    CTextIndex index(list.rows);
+    index.Reserve(list.rows.size());
+    for (std::size_t i = 0; i < list.rows.size(); ++i) {
+        if (const std::optional<std::uint32_t> first = index.Add(static_cast<std::uint32_t>(i))) {
+            return fail(i, "listed twice (first in row " + std::to_string(*first + 1) + ")");
+        }
+    }
+    list.size = size;
+    result.ok = true;
+    return result;
+}
+
 CFrequencyListResult ReadFrequencyList(const std::string& path)
 {
     CFrequencyListResult result;

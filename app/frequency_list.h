@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,17 @@ struct [[nodiscard]] CFrequencyListResult {
 // ASCII digits (negative numbers are told as such) or is above kMaxListCount, frequencies that
 // add up to more than that, and a text listed twice. Throws std::bad_alloc.
 CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name);
+
+// A list of given rows, in their order: row i has the text texts[i], the frequency
+// frequencies[i], the number of documents documents[i] (without documents when `documents` is
+// empty) and the kind kinds[i] (unknown when `kinds` is empty). Refused as a file's rows are,
+// the message naming the row ("row 3 (\"東京\"): negative frequency -1"): an empty text, a
+// negative count or one above kMaxListCount, frequencies that add up to more, a text twice.
+// The spans hold texts.size() values each, or none. Throws std::bad_alloc.
+CFrequencyListResult MakeFrequencyList(std::span<const std::u16string> texts,
+                                       std::span<const std::int64_t> frequencies,
+                                       std::span<const std::int64_t> documents,
+                                       std::span<const CharClass> kinds);
 
 // Reads the file at `path` whole and parses it as ParseFrequencyList does, the path naming it;
 // a file that cannot be read gives "PATH: cannot open ... (reason)" and the like.

@@ -123,6 +123,7 @@ class Corpus:
     @property
     def documents(self) -> int: ...
     def to_pandas(self) -> pandas.DataFrame: ...
+    def dispersion(self, parts: int | None = None) -> pandas.DataFrame: ...
 
 def analyze_files(
     paths: Iterable[StrPath],
@@ -134,3 +135,27 @@ def analyze_files(
 ) -> Corpus: ...
 def analyze_texts(texts: Iterable[str]) -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
+def _keyness_corpora(
+    target: Corpus,
+    reference: Corpus,
+    *,
+    by: str,
+    p: float,
+    bonferroni: bool,
+    negative: bool,
+    all: bool,
+) -> pandas.DataFrame: ...
+def _keyness_list(
+    target: Corpus,
+    texts: Iterable[str],
+    frequencies: list[int],
+    *,
+    documents: list[int] | None,
+    kinds: list[int] | None,
+    reference_documents: int | None,
+    by: str,
+    p: float,
+    bonferroni: bool,
+    negative: bool,
+    all: bool,
+) -> pandas.DataFrame: ...
