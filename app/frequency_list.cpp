@@ -127,7 +127,8 @@ std::optional<CColumns> HeaderColumns(const CFields& fields, std::string& error)
         error = "the header names no frequency column";
         return std::nullopt;
     }
-    columns.needed = std::max({columns.frequency, columns.documents, columns.kind}) + 1;
+    // A row may end before the kind, which is then not known.
+    columns.needed = std::max(columns.frequency, columns.documents) + 1;
     return columns;
 }
 
@@ -190,8 +191,9 @@ CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view
         CKeywordRow row;
         row.text = fields.field[static_cast<std::size_t>(columns->text)];
         if (row.text.empty()) return fail("empty text");
-        if (columns->kind >= 0) row.kind = KindOfName(fields.field[columns->kind]);
-        if (columns->kind < 0) row.kind = kUnknownKind;
+        row.kind = columns->kind >= 0 && static_cast<std::size_t>(columns->kind) < fields.count
+                       ? KindOfName(fields.field[static_cast<std::size_t>(columns->kind)])
+                       : kUnknownKind;
         CCount frequency = ReadCount(fields.field[columns->frequency], "frequency");
         if (!frequency.error.empty()) return fail(frequency.error);
         row.frequency = frequency.value;

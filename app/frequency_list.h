@@ -43,13 +43,13 @@ struct [[nodiscard]] CFrequencyListResult {
 // (a leading byte-order mark is dropped); lines end at LF or CR LF; empty lines are skipped;
 // fields are separated by tabs. A first line whose first field is "text" is a header naming
 // the columns: "text" and "frequency" must be among them, "documents" and "kind" are taken when
-// present, any other is ignored. Without a header the columns are those of analyze: text,
-// kind, length, frequency and, when the first line has a fifth field, documents. A kind is
-// taken when it is a kind's display name (漢字, ...); anything else leaves it unknown, and the
-// length is not read. Refused, with the line: invalid UTF-8, a line with fewer fields than the
-// columns, an empty text, a frequency or number of documents that is not a decimal number of
-// ASCII digits (negative numbers are told as such) or is above kMaxListCount, frequencies that
-// add up to more than that, and a text listed twice. Throws std::bad_alloc.
+// present (a row that ends before the kind has none), any other is ignored. Without a header the
+// columns are those of analyze: text, kind, length, frequency and, when the first line has a fifth
+// field, documents. A kind is taken when it is a kind's display name (漢字, ...); anything else
+// leaves it unknown, and the length is not read. Refused, with the line: invalid UTF-8, a line with
+// fewer fields than the columns, an empty text, a frequency or number of documents that is not a
+// decimal number of ASCII digits (negative numbers are told as such) or is above kMaxListCount,
+// frequencies that add up to more than that, and a text listed twice. Throws std::bad_alloc.
 CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name);
 
 // A list of given rows, in their order: row i has the text texts[i], the frequency
