@@ -17,7 +17,7 @@ std::vector<std::uint32_t> Selected(const CMeasureTable& table, CTableOrder orde
 {
     std::optional<CMeasureQuery> query =
         TableQuery(table, order.filters, order.sort, order.ascending, defaultSort);
-    if (!query) query = TableQuery(table, order.filters, {}, order.ascending, defaultSort);
+    if (!query) query = TableQuery(table, order.filters, defaultSort, order.ascending, defaultSort);
     return SelectMeasureRows(table, *query);
 }
 

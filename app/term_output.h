@@ -42,13 +42,13 @@ CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions
                      const std::function<void(const CCorpusProgress&)>& onProgress = {},
                      const CAnalysedHook& onAnalysed = {});
 
-// How the rows of a table are chosen and ordered: the display filters of `filters` (its sort
-// unused), the column named `sort` (empty: the table's default) in the direction `ascending`
-// (unset: measures and numbers descending, text and kind ascending), and filters.top.
+// How the rows of a table are chosen and ordered (TableQuery): the display filters and top of
+// `filters`, by the numeric column named `sort` in the direction `ascending`, or by
+// filters.sort, or by the table's default column.
 struct CTableOrder {
     const CKeywordQuery& filters;
     std::string_view sort;
-    std::optional<bool> ascending;
+    bool ascending = false;
 };
 
 // The term table of the run's rows (TermTable) in options.format; json is

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/query_names.h"
-
 namespace veldane {
 
 namespace {
@@ -72,23 +70,17 @@ std::span<const std::string_view> CollocateSortNames() noexcept
 }
 
 std::optional<CMeasureQuery> TableQuery(const CMeasureTable& table, const CKeywordQuery& filters,
-                                        std::string_view sort, std::optional<bool> ascending,
+                                        std::string_view sort, bool ascending,
                                         std::string_view defaultSort)
 {
-    if (sort.empty()) sort = defaultSort;
     CMeasureQuery query;
     query.filters = filters;
     query.filters.within.reset();
-    if (const std::optional<std::size_t> column = table.ColumnIndex(sort);
-        column && !table.columns[*column].text) {
-        query.filters.sort = KeywordSortKey::None;
-        query.keys.push_back({.column = *column, .ascending = ascending.value_or(false)});
-        return query;
-    }
-    const std::optional<KeywordSortKey> key = ParseKeywordSortKey(sort);
-    if (!key || *key == KeywordSortKey::None) return std::nullopt;
-    query.filters.sort = *key;
-    query.filters.ascending = ascending.value_or(DefaultAscending(*key));
+    if (sort.empty() && filters.sort != KeywordSortKey::None) return query;
+    const std::optional<std::size_t> column = table.ColumnIndex(sort.empty() ? defaultSort : sort);
+    if (!column || table.columns[*column].text) return std::nullopt;
+    query.filters.sort = KeywordSortKey::None;
+    query.keys.push_back({.column = *column, .ascending = ascending});
     return query;
 }
 

@@ -24,19 +24,20 @@ CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count);
 // The collocates with the columns cooccurrence, left, right, mi, mi3, t and log_dice.
 CMeasureTable CollocateTable(std::span<const CCollocateRow> collocates);
 
-// The keys that --sort takes for each table: text, kind, length, frequency, then the table's
-// numeric columns; by default terms sort by flr and collocates by log_dice.
+// The keys that --sort takes for each table: text, kind, length and frequency (a keyword's own
+// keys), then the table's numeric columns; by default terms sort by flr and collocates by
+// log_dice.
 std::span<const std::string_view> TermSortNames() noexcept;
 std::span<const std::string_view> CollocateSortNames() noexcept;
 inline constexpr std::string_view kTermDefaultSort = "flr";
 inline constexpr std::string_view kCollocateDefaultSort = "log_dice";
 
-// The query of `table`'s rows: `filters` (their sort unused), sorted by `sort` (one of the
-// names above; empty for `defaultSort`) in the direction `ascending` (unset: measures and
-// numbers descending, text and kind ascending), stable, and cut to filters.top. nullopt when
-// `sort` names no key of the table.
+// The query of `table`'s rows: `filters`, sorted by the numeric column named `sort` in the
+// direction `ascending` (descending when false), stable, and cut to filters.top; with an empty
+// `sort`, by filters.sort when it has one (a keyword's own key, in filters.ascending), else by
+// the column `defaultSort`. nullopt when `sort` names no numeric column of the table.
 std::optional<CMeasureQuery> TableQuery(const CMeasureTable& table, const CKeywordQuery& filters,
-                                        std::string_view sort, std::optional<bool> ascending,
+                                        std::string_view sort, bool ascending,
                                         std::string_view defaultSort);
 
 }  // namespace veldane

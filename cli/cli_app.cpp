@@ -42,6 +42,8 @@ int Run(std::span<const std::string_view> args)
             return RunCollocates(commandLine);
         case CliCommand::Network:
             return RunNetwork(commandLine);
+        case CliCommand::Keyness:
+            return RunKeyness(commandLine);
     }
     return kExitUsage;
 }

@@ -17,6 +17,7 @@ constexpr std::string_view kUsage =
     "Usage: veldane-cli analyze [OPTIONS] [PATH...]\n"
     "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
     "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
+    "       veldane-cli keyness [OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)\n"
     "       veldane-cli terms [OPTIONS] [PATH...]\n"
     "       veldane-cli collocates [OPTIONS] KEYWORD [PATH...]\n"
     "       veldane-cli network [OPTIONS] [PATH...]\n"
@@ -26,10 +27,11 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kHelpIntro =
     "\n"
     "Lists the keywords of Japanese texts (analyze), prints the segmented text of one (segment)\n"
-    "or the occurrences of one keyword in context (kwic). terms scores the keywords as terms by\n"
-    "how freely their units combine (LR, FLR), collocates lists the keywords near KEYWORD with\n"
-    "their association (MI, MI3, T-score, logDice), network writes the graph of the most\n"
-    "frequent keywords joined by the units of text they share (Jaccard).\n"
+    "or the occurrences of one keyword in context (kwic), or lists the keywords that are\n"
+    "characteristic of the TARGET texts against a reference corpus (keyness). terms scores the\n"
+    "keywords as terms by how freely their units combine (LR, FLR), collocates lists the\n"
+    "keywords near KEYWORD with their association (MI, MI3, T-score, logDice), network writes\n"
+    "the graph of the most frequent keywords joined by the units of text they share (Jaccard).\n"
     "\n"
     "PATH is a file, a folder (with -r) or '-' for standard input; without PATH standard input\n"
     "is read. Each file is analysed on its own and the results are merged: the frequency is the\n"
@@ -62,6 +64,8 @@ std::string_view CommandName(CliCommand command) noexcept
             return "collocates";
         case CliCommand::Network:
             return "network";
+        case CliCommand::Keyness:
+            return "keyness";
         default:
             return "";
     }
@@ -150,7 +154,6 @@ private:
         if (m_line.command == CliCommand::Kwic && !m_haveKeyword) return "kwic needs a KEYWORD";
         if (m_line.command == CliCommand::Collocates && !m_haveKeyword)
             return "collocates needs a KEYWORD";
-        m_line.measureAscending = m_ascending;
         CKeywordQuery& query = m_line.query;
         query.ascending = m_ascending.value_or(DefaultAscending(query.sort));
         const OutputFormat format = m_line.format;
@@ -162,6 +165,35 @@ private:
             return "--bom applies to --format tsv, csv and words only";
         if (m_line.positions && format != OutputFormat::Jsonl)
             return "--positions applies to --format jsonl only (json always has them)";
+        m_line.measureAscending = m_ascending.value_or(false);
+        if (m_line.command == CliCommand::Analyze) return FinishAnalyze();
+        if (m_line.command == CliCommand::Keyness) return FinishKeyness();
+        return {};
+    }
+
+    std::string FinishAnalyze()
+    {
+        if (m_line.parts && !m_line.dispersion) return "--parts needs --dispersion";
+        if (!m_line.measureSort.empty() && !m_line.dispersion)
+            return "--sort " + m_line.measureSort + " needs --dispersion";
+        if (m_line.dispersion && m_line.perFile)
+            return "--dispersion cannot be used with --per-file: the parts are the files";
+        if (m_line.dispersion && m_line.positions)
+            return "--dispersion cannot be used with --positions";
+        return {};
+    }
+
+    std::string FinishKeyness()
+    {
+        const bool texts = !m_line.referencePaths.empty();
+        const bool counts = !m_line.referenceCounts.empty();
+        if (texts == counts)
+            return "keyness needs one of --reference PATH and --reference-counts FILE";
+        if (m_line.paths.empty()) return "keyness needs a TARGET";
+        if (m_line.referenceDocuments && !counts)
+            return "--reference-documents applies to --reference-counts only";
+        if (counts && m_line.keynessBy == KeynessBy::Documents && !m_line.referenceDocuments)
+            return "--by documents with --reference-counts needs --reference-documents N";
         return {};
     }
 
@@ -223,6 +255,8 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
         commandLine.command = CliCommand::Collocates;
     } else if (command == "network") {
         commandLine.command = CliCommand::Network;
+    } else if (command == "keyness") {
+        commandLine.command = CliCommand::Keyness;
     } else if (command.starts_with('-')) {
         result.error = "unknown option " + ShownArgument(command);
         return result;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/cooccurrence_network.h"
+#include "app/keyness.h"
 #include "app/keyword_output.h"
 #include "app/keyword_query.h"
 #include "app/kwic.h"
@@ -20,7 +22,17 @@
 namespace veldane {
 
 // What the command line asks for.
-enum class CliCommand { Help, Version, Analyze, Segment, Kwic, Terms, Collocates, Network };
+enum class CliCommand {
+    Help,
+    Version,
+    Analyze,
+    Segment,
+    Kwic,
+    Keyness,
+    Terms,
+    Collocates,
+    Network,
+};
 enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
@@ -48,11 +60,26 @@ struct CCommandLine {
     bool positions = false;
     CKeywordQuery query;        // its stop words come from stopWordsFile
     std::string stopWordsFile;  // empty: none
-
-    // terms and collocates: the name of the column that --sort names (empty: the command's
-    // default), and the direction that --ascending or --descending gave.
+    // A sort by a measure column (keyness's, dispersion's, terms' or collocates'): its name;
+    // empty for none.
     std::string measureSort;
-    std::optional<bool> measureAscending;
+    bool measureAscending = false;
+
+    // Dispersion of analyze.
+    bool dispersion = false;
+    std::optional<std::uint32_t> parts;  // empty: the files are the parts
+
+    // keyness: the target is `paths`.
+    std::vector<std::string> referencePaths;
+    std::string referenceCounts;  // empty: none
+    std::optional<std::int64_t> referenceDocuments;
+    KeynessBy keynessBy = KeynessBy::Frequency;
+    double p = 0.05;
+    bool bonferroni = false;
+    bool negative = false;
+    bool all = false;
+
+    // terms (and collocates, whose --sort is measureSort, or query.sort for a keyword's key).
     LrCount lrCount = LrCount::Token;  // terms
     // collocates (its KEYWORD is `keyword`).
     std::size_t left = 5;

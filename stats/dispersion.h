@@ -15,7 +15,7 @@ namespace veldane {
 // A keyword's occurrences in one part: only parts that hold it are listed (a sparse row).
 struct CPartCount {
     std::uint32_t part = 0;
-    std::int64_t count = 0;  // above 0
+    std::uint32_t count = 0;  // above 0
 };
 
 // The parts of a corpus: size_i, the keyword occurrences (of all keywords) in part i, and what

@@ -15,5 +15,6 @@ int RunKwic(const CCommandLine& commandLine);
 int RunTerms(const CCommandLine& commandLine);
 int RunCollocates(const CCommandLine& commandLine);
 int RunNetwork(const CCommandLine& commandLine);
+int RunKeyness(const CCommandLine& commandLine);
 
 }  // namespace veldane

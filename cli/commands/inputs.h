@@ -76,9 +76,8 @@ protected:
 // The output options of the command line (its format, columns, header and mark).
 CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine);
 
-// The query of the command line's filters, its stop words loaded into `stopWords` and its
-// search string normalised as the input is; false after reporting why the stop-word file cannot
-// be read.
+// The query of the command line with its stop words (read into `stopWords`, which the query then
+// points to), or false after reporting why the stop-word file cannot be read.
 bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords);
 
 // The read options of the command line for one input (segment), memory checked for every text.

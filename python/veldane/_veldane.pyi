@@ -124,6 +124,7 @@ class Corpus:
     @property
     def documents(self) -> int: ...
     def to_pandas(self) -> pandas.DataFrame: ...
+    def dispersion(self, parts: int | None = None) -> pandas.DataFrame: ...
     def terms(self, *, lr_count: Literal["token", "type"] = "token") -> pandas.DataFrame: ...
     def collocates(
         self, keyword: str, *, left: int = 5, right: int = 5, min_cooccurrence: int = 1
@@ -142,3 +143,27 @@ def analyze_files(
 ) -> Corpus: ...
 def analyze_texts(texts: Iterable[str]) -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
+def _keyness_corpora(
+    target: Corpus,
+    reference: Corpus,
+    *,
+    by: str,
+    p: float,
+    bonferroni: bool,
+    negative: bool,
+    all: bool,
+) -> pandas.DataFrame: ...
+def _keyness_list(
+    target: Corpus,
+    texts: Iterable[str],
+    frequencies: list[int],
+    *,
+    documents: list[int] | None,
+    kinds: list[int] | None,
+    reference_documents: int | None,
+    by: str,
+    p: float,
+    bonferroni: bool,
+    negative: bool,
+    all: bool,
+) -> pandas.DataFrame: ...
