@@ -43,21 +43,43 @@ std::size_t LineOf(const std::vector<std::uint32_t>& starts, std::size_t from,
 
 }  // namespace
 
+std::uint32_t CUnitKeywords::IdOf(std::u16string_view text)
+{
+    const std::uint64_t hash = TextHash(text);
+    const auto [slot, fresh] = m_ids.FindOrAdd(
+        hash, [&](const CIdSlot& s) { return s.hash == hash && TextOf(s.idPlusOne - 1) == text; },
+        [&](CIdSlot& s) {
+            s.hash = hash;
+            s.idPlusOne = static_cast<std::uint32_t>(m_textStarts.size());
+        });
+    if (fresh) {
+        m_texts.append(text);
+        m_textStarts.push_back(m_texts.size());
+    }
+    return slot->idPlusOne - 1;
+}
+
 void CUnitKeywords::AddDocument(const CAnalysis& analysis)
 {
-    const std::vector<CKeyword>& keywords = analysis.Keywords();
+    std::vector<std::uint32_t> all(analysis.Keywords().size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
+    AddKeywords(analysis, all);
+}
+
+void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::uint32_t> chosen)
+{
+    const std::vector<CKeyword>& all = analysis.Keywords();
+    const auto keyword = [&](std::size_t k) -> const CKeyword& { return all[chosen[k]]; };
+    const std::size_t count = chosen.size();
     const std::size_t firstSegment = m_segments.size();
-    m_segments.resize(firstSegment + keywords.size());
-    for (std::size_t k = 0; k < keywords.size(); ++k) {
-        const auto [it, fresh] = m_ids.try_emplace(std::u16string(keywords[k].GetText()),
-                                                   static_cast<std::uint32_t>(m_texts.size()));
-        if (fresh) m_texts.push_back(it->first);
-        m_segments[firstSegment + k].id = it->second;
-    }
+    m_segments.resize(firstSegment + count);
+    m_ids.Reserve(m_ids.Size() + count);
+    for (std::size_t k = 0; k < count; ++k)
+        m_segments[firstSegment + k].id = IdOf(keyword(k).GetText());
     const auto base = static_cast<std::uint32_t>(m_units);
     if (m_unit == CooccurrenceUnit::Document) {
-        for (std::size_t k = 0; k < keywords.size(); ++k) m_segments[firstSegment + k].count = 1;
-        m_lines.insert(m_lines.end(), keywords.size(), base);
+        for (std::size_t k = 0; k < count; ++k) m_segments[firstSegment + k].count = 1;
+        m_lines.insert(m_lines.end(), count, base);
         m_units += 1;
         return;
     }
@@ -72,7 +94,7 @@ void CUnitKeywords::AddDocument(const CAnalysis& analysis)
         for (std::size_t k = begin; k < end; ++k) {
             const std::size_t before = lines.size();
             std::size_t line = 0;
-            for (const COccurrence& occurrence : keywords[k].GetOccurrences()) {
+            for (const COccurrence& occurrence : keyword(k).GetOccurrences()) {
                 const std::size_t at =
                     LineOf(m_lineStarts, line, static_cast<std::uint32_t>(occurrence.position));
                 if (lines.size() > before && at == line) continue;
@@ -83,22 +105,22 @@ void CUnitKeywords::AddDocument(const CAnalysis& analysis)
         }
     };
     std::size_t occurrences = 0;
-    for (const CKeyword& keyword : keywords) occurrences += keyword.GetOccurrences().size();
+    for (std::size_t k = 0; k < count; ++k) occurrences += keyword(k).GetOccurrences().size();
     const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostLineThreads);
     if (occurrences < kOccurrencesForThreads || threads < 2) {
-        linesOf(0, keywords.size(), m_lines);
+        linesOf(0, count, m_lines);
         return;
     }
     // A large document (one long file) is worked on in parts of about as many occurrences each
     // at the same time, while the other cores would wait.
     std::vector<std::size_t> bounds{0};
     std::size_t seen = 0;
-    for (std::size_t k = 0; k < keywords.size(); ++k) {
-        seen += keywords[k].GetOccurrences().size();
+    for (std::size_t k = 0; k < count; ++k) {
+        seen += keyword(k).GetOccurrences().size();
         if (seen * threads >= occurrences * bounds.size() && bounds.size() < threads)
             bounds.push_back(k + 1);
     }
-    bounds.push_back(keywords.size());
+    bounds.push_back(count);
     std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
     {
         std::vector<std::unique_ptr<CBackgroundTask>> helpers;
@@ -120,9 +142,10 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
     for (std::size_t n = 0; n < nodes.size(); ++n)
         numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
     constexpr std::uint32_t kNone = 0xFFFFFFFF;
-    std::vector<std::uint32_t> nodeOf(m_texts.size(), kNone);
-    for (std::size_t id = 0; id < m_texts.size(); ++id) {
-        const auto it = numbers.find(m_texts[id]);
+    const std::size_t ids = m_textStarts.size() - 1;
+    std::vector<std::uint32_t> nodeOf(ids, kNone);
+    for (std::size_t id = 0; id < ids; ++id) {
+        const auto it = numbers.find(TextOf(static_cast<std::uint32_t>(id)));
         if (it != numbers.end()) nodeOf[id] = it->second;
     }
     // The nodes' (unit, node) pairs, ordered by unit with a counting sort.
@@ -158,16 +181,38 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
     }
 }
 
-std::vector<CKeywordRow> NetworkNodes(std::span<const CKeywordRow> rows, const CKeywordQuery& query,
-                                      std::size_t nodes)
+std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,
+                                              const CKeywordQuery& query, std::size_t nodes)
 {
     CKeywordQuery chosen = query;
     chosen.sort = KeywordSortKey::Frequency;
     chosen.ascending = false;
     chosen.top = nodes;
+    chosen.within.reset();
+    return SelectKeywords(rows, chosen);
+}
+
+std::vector<CKeywordRow> NetworkNodes(std::span<const CKeywordRow> rows, const CKeywordQuery& query,
+                                      std::size_t nodes)
+{
     std::vector<CKeywordRow> selected;
-    for (const std::uint32_t index : SelectKeywords(rows, chosen)) selected.push_back(rows[index]);
+    for (const std::uint32_t index : NetworkNodeIndices(rows, query, nodes))
+        selected.push_back(rows[index]);
     return selected;
+}
+
+CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
+                                            std::span<const CKeywordRow> rows,
+                                            const CKeywordQuery& query, std::size_t nodes,
+                                            std::size_t edges, CooccurrenceUnit unit)
+{
+    const std::vector<std::uint32_t> chosen = NetworkNodeIndices(rows, query, nodes);
+    CUnitKeywords units(unit);
+    units.AddKeywords(analysis, chosen);
+    std::vector<CKeywordRow> nodeRows;
+    nodeRows.reserve(chosen.size());
+    for (const std::uint32_t index : chosen) nodeRows.push_back(rows[index]);
+    return BuildNetwork(std::move(nodeRows), std::span<const CUnitKeywords>(&units, 1), edges);
 }
 
 CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/keyword_query.h"
+#include "base/open_table.h"
 #include "base/text_hash.h"
 #include "engine/keyword_analyzer.h"
 #include "report/keyword_row.h"
@@ -37,6 +38,9 @@ public:
 
     // Adds the units of one document, whose analysis keeps occurrences.
     void AddDocument(const CAnalysis& analysis);
+    // The same for the keywords analysis.Keywords()[chosen[i]] alone (distinct indices): the
+    // units of the document as they hold those keywords.
+    void AddKeywords(const CAnalysis& analysis, std::span<const std::uint32_t> chosen);
 
     // The number of units added (empty lines and documents included).
     std::size_t Units() const noexcept { return m_units; }
@@ -46,11 +50,20 @@ public:
     void CountNodes(std::span<const std::u16string_view> nodes, CCooccurrenceCounts& counts) const;
 
 private:
-    struct CHash {
-        std::size_t operator()(const std::u16string& text) const noexcept
-        {
-            return static_cast<std::size_t>(TextHash(text));
-        }
+    // A text's slot in the table of ids: its hash and its id + 1 (0 for an empty slot).
+    struct CIdSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t idPlusOne = 0;
+    };
+    struct CIdTraits {
+        using Slot = CIdSlot;
+        using Allocator = std::allocator<CIdSlot>;
+        using Probe = CLinearProbe;
+        static constexpr std::size_t kMinSlots = 1024;
+        static constexpr std::size_t kLoadNumerator = 1;
+        static constexpr std::size_t kLoadDenominator = 2;
+        static bool IsEmpty(const CIdSlot& slot) noexcept { return slot.idPlusOne == 0; }
+        static std::uint64_t HashOf(const CIdSlot& slot) noexcept { return slot.hash; }
     };
     struct CViewHash {
         std::size_t operator()(std::u16string_view text) const noexcept
@@ -58,6 +71,15 @@ private:
             return static_cast<std::size_t>(TextHash(text));
         }
     };
+
+    // The id of `text`, made when it is new.
+    std::uint32_t IdOf(std::u16string_view text);
+    // The text of id `id`.
+    std::u16string_view TextOf(std::uint32_t id) const noexcept
+    {
+        return std::u16string_view(m_texts).substr(m_textStarts[id],
+                                                   m_textStarts[id + 1] - m_textStarts[id]);
+    }
 
     // The lines of one keyword of one document: `count` entries of m_lines from the end of the
     // segment before.
@@ -67,8 +89,9 @@ private:
     };
 
     CooccurrenceUnit m_unit;
-    std::unordered_map<std::u16string, std::uint32_t, CHash> m_ids;
-    std::vector<std::u16string_view> m_texts;  // by id: the map's keys, which do not move
+    COpenTable<CIdTraits> m_ids;
+    std::u16string m_texts;                    // every id's text, back to back
+    std::vector<std::size_t> m_textStarts{0};  // where each id's text begins; one more at the end
     // The units that hold each keyword of each document, numbered from 0 over the documents
     // added (a document being one unit, or as many as its lines), in the keywords' order.
     std::vector<std::uint32_t> m_lines;
@@ -90,6 +113,18 @@ struct CCooccurrenceNetwork {
 // order.
 std::vector<CKeywordRow> NetworkNodes(std::span<const CKeywordRow> rows, const CKeywordQuery& query,
                                       std::size_t nodes);
+
+// The indices of NetworkNodes' rows among `rows`, in node order.
+std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,
+                                              const CKeywordQuery& query, std::size_t nodes);
+
+// The network of one document's analysis (which keeps occurrences), `rows` being its counts as
+// rows in the same order: the nodes of NetworkNodes and the `edges` strongest pairs over the
+// document's units, reading the occurrences of the nodes alone.
+CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
+                                            std::span<const CKeywordRow> rows,
+                                            const CKeywordQuery& query, std::size_t nodes,
+                                            std::size_t edges, CooccurrenceUnit unit);
 
 // The network of `nodes` over the units of `units` (one value per worker, together covering
 // the documents): the `edges` strongest pairs (StrongestEdges).
