@@ -5,9 +5,14 @@
 #include <cmath>
 #include <limits>
 
+#include "base/background_task.h"
+
 namespace veldane {
 
 namespace {
+
+// Tables of fewer rows are filled on one thread.
+constexpr std::size_t kRowsForTwoThreads = 65536;
 
 constexpr std::string_view kTermSortNames[] = {"text", "kind", "length", "frequency", "lr", "flr"};
 constexpr std::string_view kCollocateSortNames[] = {"text",         "kind", "length",  "frequency",
@@ -25,14 +30,25 @@ CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count)
     CMeasureTable table;
     table.rows.assign(rows.begin(), rows.end());
     table.columns = {{.name = "units", .text = true}, {.name = "lr"}, {.name = "flr"}};
-    table.values.reserve(3 * rows.size());
-    table.texts.reserve(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        table.texts.push_back(JoinedTermUnits(rows[r].text, neighbours.UnitsAt(r)));
-        const CTermScore score = neighbours.ScoreAt(r);
-        table.values.push_back(std::numeric_limits<double>::quiet_NaN());
-        table.values.push_back(score.lr);
-        table.values.push_back(score.flr);
+    table.values.resize(3 * rows.size());
+    table.texts.resize(rows.size());
+    const auto fill = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            table.texts[r] = JoinedTermUnits(rows[r].text, neighbours.UnitsAt(r));
+            const CTermScore score = neighbours.ScoreAt(r);
+            table.values[3 * r] = std::numeric_limits<double>::quiet_NaN();
+            table.values[3 * r + 1] = score.lr;
+            table.values[3 * r + 2] = score.flr;
+        }
+    };
+    // A long table's rows in two halves at the same time.
+    if (rows.size() < kRowsForTwoThreads) {
+        fill(0, rows.size());
+    } else {
+        const std::size_t middle = rows.size() / 2;
+        CBackgroundTask helper([&] { fill(middle, rows.size()); });
+        fill(0, middle);
+        helper.Join();
     }
     return table;
 }

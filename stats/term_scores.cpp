@@ -2,7 +2,12 @@
 
 #include "stats/term_scores.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <thread>
+
+#include "base/background_task.h"
 
 namespace veldane {
 
@@ -12,11 +17,14 @@ namespace {
 // infinity) gives way to the sum of logarithms.
 constexpr double kMostProduct = 1e150;
 
+// Tables of fewer keywords are split into units on one thread, and never on more than this many.
+constexpr std::size_t kKeywordsForThreads = 65536;
+constexpr std::size_t kMostThreads = 8;
+
 }  // namespace
 
-std::uint32_t CUnitNeighbours::IdOf(std::u16string_view unit)
+std::uint32_t CUnitNeighbours::IdOf(std::u16string_view unit, std::uint64_t hash)
 {
-    const std::uint64_t hash = TextHash(unit);
     const auto [slot, fresh] = m_ids.FindOrAdd(
         hash,
         [&](const CUnitSlot& s) { return s.hash == hash && m_texts[s.idPlusOne - 1] == unit; },
@@ -43,18 +51,55 @@ const CUnitNeighbours::CUnitSlot* CUnitNeighbours::Find(std::u16string_view unit
 CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount count)
     : m_keywords(keywords)
 {
-    // Every unit of every keyword gets its id once; the counts and scores then work on ids.
-    m_unitStarts.reserve(keywords.size() + 1);
-    m_ids.Reserve(keywords.size());
-    m_unitStarts.push_back(0);
-    std::vector<CTermUnit> units;
-    for (const CTermCount& keyword : keywords) {
-        SplitTermUnits(keyword.text, units);
-        for (const CTermUnit& unit : units) {
-            m_units.push_back(unit);
-            m_unitIds.push_back(IdOf(keyword.text.substr(unit.begin, unit.length)));
+    // The units of the keywords and their texts' hashes, a large table in parts at the same
+    // time; then every unit gets its id, in the keywords' order.
+    struct CPart {
+        std::vector<CTermUnit> units;
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::size_t> ends;  // where each keyword's units end in `units`
+    };
+    const std::size_t parts =
+        keywords.size() < kKeywordsForThreads
+            ? 1
+            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+    std::vector<CPart> split(parts);
+    const auto splitPart = [&](std::size_t p) {
+        CPart& part = split[p];
+        std::vector<CTermUnit> units;
+        for (std::size_t k = keywords.size() * p / parts; k < keywords.size() * (p + 1) / parts;
+             ++k) {
+            SplitTermUnits(keywords[k].text, units);
+            for (const CTermUnit& unit : units) {
+                part.units.push_back(unit);
+                part.hashes.push_back(TextHash(keywords[k].text.substr(unit.begin, unit.length)));
+            }
+            part.ends.push_back(part.units.size());
         }
-        m_unitStarts.push_back(m_units.size());
+    };
+    {
+        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+        for (std::size_t p = 1; p < parts; ++p)
+            helpers.push_back(std::make_unique<CBackgroundTask>([&, p] { splitPart(p); }));
+        splitPart(0);
+        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    }
+    m_unitStarts.reserve(keywords.size() + 1);
+    m_unitStarts.push_back(0);
+    m_ids.Reserve(keywords.size());
+    std::size_t k = 0;
+    for (const CPart& part : split) {
+        std::size_t begin = 0;
+        for (const std::size_t end : part.ends) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const CTermUnit& unit = part.units[i];
+                m_units.push_back(unit);
+                m_unitIds.push_back(
+                    IdOf(keywords[k].text.substr(unit.begin, unit.length), part.hashes[i]));
+            }
+            m_unitStarts.push_back(m_units.size());
+            begin = end;
+            ++k;
+        }
     }
     // The distinct pairs seen so far, for type counts: left id in the high half.
     std::unordered_set<std::uint64_t> pairs;

@@ -72,7 +72,8 @@ private:
         static bool IsEmpty(const CUnitSlot& slot) noexcept { return slot.idPlusOne == 0; }
         static std::uint64_t HashOf(const CUnitSlot& slot) noexcept { return slot.hash; }
     };
-    std::uint32_t IdOf(std::u16string_view unit);
+    // The id of `unit` (of TextHash `hash`), made when it is new.
+    std::uint32_t IdOf(std::u16string_view unit, std::uint64_t hash);
     const CUnitSlot* Find(std::u16string_view unit) const noexcept;
 
     COpenTable<CUnitTraits> m_ids;
