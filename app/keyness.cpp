@@ -68,9 +68,8 @@ CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& re
 {
     const bool documents = by == KeynessBy::Documents;
     CTextIndex index(reference.rows);
-    index.Reserve(reference.rows.size());
-    for (std::size_t i = 0; i < reference.rows.size(); ++i)
-        static_cast<void>(index.Add(static_cast<std::uint32_t>(i)));
+    static_cast<void>(index.AddAll());  // the rows are distinct
+    const std::vector<std::uint32_t> found = index.FindAll(target.rows);
     auto countOf = [documents](const CKeywordRow& row) {
         return documents ? row.documents : row.frequency;
     };
@@ -80,15 +79,16 @@ CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& re
     rows.reserve(target.rows.size() + reference.rows.size());
     b.reserve(rows.capacity());
     std::vector<bool> matched(reference.rows.size(), false);
-    for (const CKeywordRow& row : target.rows) {
+    for (std::size_t i = 0; i < target.rows.size(); ++i) {
+        const CKeywordRow& row = target.rows[i];
         CKeywordRow merged = row;
         merged.positions = {};
         merged.frequency = countOf(row);
-        const std::optional<std::uint32_t> other = index.Find(row.text);
-        if (other) {
-            matched[*other] = true;
-            b.push_back(countOf(reference.rows[*other]));
-            if (KindNumber(merged.kind) < 0) merged.kind = reference.rows[*other].kind;
+        const std::uint32_t other = found[i];
+        if (other != CTextIndex::kNotFound) {
+            matched[other] = true;
+            b.push_back(countOf(reference.rows[other]));
+            if (KindNumber(merged.kind) < 0) merged.kind = reference.rows[other].kind;
         } else {
             b.push_back(0);
         }

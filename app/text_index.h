@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/open_table.h"
 #include "base/text_hash.h"
@@ -50,6 +52,46 @@ public:
         return slot->row - 1;
     }
 
+    // Adds every row (each under its text) in order, and returns nullopt; when a row's text
+    // was added before, stops there and returns that row and the earlier one. The rows' home
+    // slots are asked for ahead, so that a large index does not wait for memory at each row.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> AddAll()
+    {
+        Reserve(m_rows.size());
+        std::vector<std::uint64_t> hashes(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i) hashes[i] = TextHash(m_rows[i].text);
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (i + kPrefetchDistance < hashes.size())
+                m_table.Prefetch(hashes[i + kPrefetchDistance]);
+            const std::u16string_view text = m_rows[i].text;
+            const auto row = static_cast<std::uint32_t>(i);
+            const auto [slot, fresh] =
+                m_table.FindOrAdd(hashes[i], Holds(text, hashes[i]), [&](CSlot& empty) {
+                    empty.hash = hashes[i];
+                    empty.row = row + 1;
+                });
+            if (!fresh) return std::pair{row, slot->row - 1};
+        }
+        return std::nullopt;
+    }
+
+    // The row of each of `texts` in turn, or kNotFound; asked for ahead as AddAll does.
+    static constexpr std::uint32_t kNotFound = 0xFFFFFFFF;
+    template <typename Texts>
+    std::vector<std::uint32_t> FindAll(const Texts& texts) const
+    {
+        std::vector<std::uint64_t> hashes(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) hashes[i] = TextHash(texts[i].text);
+        std::vector<std::uint32_t> rows(texts.size(), kNotFound);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i + kPrefetchDistance < hashes.size())
+                m_table.Prefetch(hashes[i + kPrefetchDistance]);
+            const CSlot* slot = m_table.Find(hashes[i], Holds(texts[i].text, hashes[i]));
+            if (slot != nullptr) rows[i] = slot->row - 1;
+        }
+        return rows;
+    }
+
     // The row of `text`, nullopt when no row added holds it.
     std::optional<std::uint32_t> Find(std::u16string_view text) const
     {
@@ -60,6 +102,9 @@ public:
     }
 
 private:
+    // Rows ahead whose slots are asked for: far enough to cover a memory access.
+    static constexpr std::size_t kPrefetchDistance = 16;
+
     struct CTraits {
         using Slot = CSlot;
         using Allocator = std::allocator<CSlot>;

@@ -46,13 +46,13 @@ std::vector<std::u16string> Fields(const std::u16string& line)
 
 std::optional<std::int64_t> Count(const std::u16string& field)
 {
-    if (field.empty() || field.size() > 16) return std::nullopt;
+    if (field.empty()) return std::nullopt;
     std::int64_t value = 0;
     for (const char16_t unit : field) {
         if (unit < u'0' || unit > u'9') return std::nullopt;
         value = value * 10 + (unit - u'0');
+        if (value > kMaxListCount) return std::nullopt;  // leading zeros do not count
     }
-    if (value > kMaxListCount) return std::nullopt;
     return value;
 }
 

@@ -2,10 +2,13 @@
 
 #include "stats/keyness.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "base/background_task.h"
+#include "base/large_buffer.h"
 #include "stats/wide_integer.h"
 
 namespace veldane {
@@ -16,26 +19,6 @@ constexpr std::string_view kMeasureNames[] = {
     "ll", "ll2", "chi2", "chi2_yates", "log_ratio", "pct_diff", "bic", "p", "sign",
 };
 constexpr std::size_t kMeasureCount = std::size(kMeasureNames);
-
-// O ln(O/E), 0 when O is 0.
-double LogTerm(double observed, double expected) noexcept
-{
-    return observed > 0 ? observed * std::log(observed / expected) : 0.0;
-}
-
-// (O-E)^2 / E and its form with Yates's correction, 0 when E is 0 (O is then 0 too).
-double ChiTerm(double observed, double expected) noexcept
-{
-    if (expected <= 0) return 0;
-    const double difference = observed - expected;
-    return difference * difference / expected;
-}
-double YatesTerm(double observed, double expected) noexcept
-{
-    if (expected <= 0) return 0;
-    const double difference = std::max(0.0, std::abs(observed - expected) - 0.5);
-    return difference * difference / expected;
-}
 
 // Fills the values of rows [begin, end).
 void FillRows(CMeasureTable& table, std::span<const std::int64_t> reference, std::int64_t c,
@@ -63,38 +46,57 @@ void FillRows(CMeasureTable& table, std::span<const std::int64_t> reference, std
 
 CKeynessMeasures KeynessMeasures(const CKeynessCounts& counts) noexcept
 {
-    const auto a = static_cast<double>(counts.a);
-    const auto b = static_cast<double>(counts.b);
-    const auto c = static_cast<double>(counts.c);
-    const auto d = static_cast<double>(counts.d);
-    const double n = c + d;
-    const double both = a + b;
-    const double e1 = c * both / n;
-    const double e2 = d * both / n;
-    const double e3 = c * (n - both) / n;
-    const double e4 = d * (n - both) / n;
-    const double o3 = c - a;
-    const double o4 = d - b;
+    // Every cell differs from its expected value by the same amount, O - E = ±(ad - bc)/N:
+    // a - E1 = (ad - bc)/N, b - E2 = (bc - ad)/N, (c - a) - E3 = (bc - ad)/N and
+    // (d - b) - E4 = (ad - bc)/N. So with D = ad - bc in integers, each ln(O/E) is
+    // log1p((O - E)/E) of a ratio of two exact integers, D / (N E): no large cell loses the
+    // small difference that its logarithm measures, as ln(O/E) of two rounded numbers near
+    // 10^9 would (an error of 10^-7 in ll for a corpus of 10^9 words).
+    const CWideInteger a = counts.a;
+    const CWideInteger b = counts.b;
+    const CWideInteger c = counts.c;
+    const CWideInteger d = counts.d;
+    const CWideInteger n = c + d;
+    const CWideInteger both = a + b;
+    const CWideInteger difference = a * d - b * c;
+    // N E for the four cells, and O.
+    const CWideInteger scaled[4] = {c * both, d * both, c * (n - both), d * (n - both)};
+    const CWideInteger observed[4] = {a, b, c - a, d - b};
+    const int signs[4] = {1, -1, -1, 1};
+    const auto nd = static_cast<double>(n);
+    const double gap = std::abs(static_cast<double>(difference)) / nd;  // |O - E|
 
     CKeynessMeasures m;
-    m.ll = 2 * (LogTerm(a, e1) + LogTerm(b, e2) + LogTerm(o3, e3) + LogTerm(o4, e4));
-    m.ll2 = 2 * (LogTerm(a, e1) + LogTerm(b, e2));
-    m.chi2 = ChiTerm(a, e1) + ChiTerm(b, e2) + ChiTerm(o3, e3) + ChiTerm(o4, e4);
-    m.chi2Yates = YatesTerm(a, e1) + YatesTerm(b, e2) + YatesTerm(o3, e3) + YatesTerm(o4, e4);
+    double terms[4] = {};
+    for (int cell = 0; cell < 4; ++cell) {
+        if (scaled[cell] == 0) continue;  // E = 0: O is 0 as well
+        const double expected = static_cast<double>(scaled[cell]) / nd;
+        const double ratio = signs[cell] * static_cast<double>(difference) /
+                             static_cast<double>(scaled[cell]);  // (O - E) / E
+        if (observed[cell] > 0)
+            terms[cell] = static_cast<double>(observed[cell]) * std::log1p(ratio);
+        m.chi2 += gap * std::abs(ratio);
+        const double corrected = std::max(0.0, gap - 0.5);
+        m.chi2Yates += corrected * corrected / expected;
+    }
+    m.ll = 2 * (terms[0] + terms[1] + terms[2] + terms[3]);
+    m.ll2 = 2 * (terms[0] + terms[1]);
+
+    const auto ad = static_cast<double>(counts.a);
+    const auto bd = static_cast<double>(counts.b);
+    const auto cd = static_cast<double>(counts.c);
+    const auto dd = static_cast<double>(counts.d);
     // (a/c) / (b/d) as (a d) / (b c): one rounding, and exactly 1 when the rates are equal.
-    const double aLog = counts.a > 0 ? a : 0.5;
-    const double bLog = counts.b > 0 ? b : 0.5;
-    m.logRatio = std::log2(aLog * d / (bLog * c));
-    const double nf1 = a * 1e6 / c;
-    const double nf2 = counts.b > 0 ? b * 1e6 / d : 1e-18;
+    const double aLog = counts.a > 0 ? ad : 0.5;
+    const double bLog = counts.b > 0 ? bd : 0.5;
+    m.logRatio = std::log2(aLog * dd / (bLog * cd));
+    const double nf1 = ad * 1e6 / cd;
+    const double nf2 = counts.b > 0 ? bd * 1e6 / dd : 1e-18;
     m.pctDiff = (nf1 - nf2) * 100 / nf2;
-    m.bic = m.ll - std::log(n);
+    m.bic = m.ll - std::log(nd);
     // ll cannot be below 0 but for rounding.
     m.p = std::erfc(std::sqrt(std::max(0.0, m.ll) / 2));
-    // a/c against b/d as a d against b c, in integers (each product below 2^126).
-    const CWideInteger ad = static_cast<CWideInteger>(counts.a) * counts.d;
-    const CWideInteger bc = static_cast<CWideInteger>(counts.b) * counts.c;
-    m.sign = ad > bc ? 1 : (ad < bc ? -1 : 0);
+    m.sign = difference > 0 ? 1 : (difference < 0 ? -1 : 0);
     return m;
 }
 
@@ -112,17 +114,22 @@ CMeasureTable KeynessTable(std::vector<CKeywordRow> rows, std::span<const std::i
     for (const std::string_view name : kMeasureNames)
         table.columns.push_back({std::string(name), name == "sign"});
     const std::size_t count = table.rows.size();
+    // Tens of MB of fresh pages are mapped far faster as huge pages.
+    ReserveLarge(table.values, count * table.columns.size());
     table.values.resize(count * table.columns.size());
-    // A long table in two halves at the same time.
-    constexpr std::size_t kRowsForTwoThreads = 65536;
-    if (count < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
-        FillRows(table, reference, c, d, 0, count);
-        return table;
+    // A long table in parts at the same time, up to eight.
+    constexpr std::size_t kRowsPerThread = 65536;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(count / kRowsPerThread, std::thread::hardware_concurrency()), 1, 8);
+    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        helpers.push_back(
+            std::make_unique<CBackgroundTask>([&table, reference, c, d, t, threads, count] {
+                FillRows(table, reference, c, d, count * t / threads, count * (t + 1) / threads);
+            }));
     }
-    const std::size_t middle = count / 2;
-    CBackgroundTask helper([&] { FillRows(table, reference, c, d, middle, count); });
-    FillRows(table, reference, c, d, 0, middle);
-    helper.Join();
+    FillRows(table, reference, c, d, 0, count / threads);
+    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
     return table;
 }
 

@@ -116,6 +116,19 @@ TEST(KeynessMeasuresTest, EqualRatesAreExactlyZero)
     EXPECT_EQ(m.sign, 0);
 }
 
+// Large corpora: the big cells' logarithms are those of numbers near 1, which must keep the
+// small difference they measure. Values to 20 digits from the definition in 60-digit decimal
+// arithmetic: a = 1, b = 0, c = d = 10^12 gives ll = 1.3862943611203906188 (2 ln 2 less
+// terms of order 10^-12); a = 3000, b = 1000, c = 10^9, d = 2 * 10^9 gives
+// 2903.9269579478997516, where ln(O/E) of the rounded cells gives 2903.926958391989.
+TEST(KeynessMeasuresTest, LargeCorporaKeepTheirPrecision)
+{
+    EXPECT_NEAR(KeynessMeasures({1, 0, 1000000000000, 1000000000000}).ll, 1.3862943611203906,
+                1e-15);
+    EXPECT_NEAR(KeynessMeasures({3000, 1000, 1000000000, 2000000000}).ll, 2903.9269579478997,
+                2903.9269579478997 * 1e-14);
+}
+
 // The sign compares a d with b c in integers, where doubles would round: a = 2^53 + 1 and
 // c = 2^53 + 2 against b = d = 1 give a/c < 1, but 2^53 + 1 as a double is 2^53.
 TEST(KeynessMeasuresTest, SignComparesExactly)
