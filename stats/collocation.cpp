@@ -39,7 +39,8 @@ CCollocationScores CollocationScores(std::int64_t cooccurrence, std::int64_t nod
     scores.mi3 = std::log2(exact(cube) / expected);
     scores.t = (o - expected) / std::sqrt(o);
     scores.logDice =
-        14 + std::log2(2 * o / exact(static_cast<CWideInteger>(nodeFrequency) + collocateFrequency));
+        14 +
+        std::log2(2 * o / exact(static_cast<CWideInteger>(nodeFrequency) + collocateFrequency));
     return scores;
 }
 

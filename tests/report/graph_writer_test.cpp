@@ -65,7 +65,9 @@ TEST(GraphWriterTest, GexfDotCsvAndJson)
 TEST(GraphWriterTest, CharactersThatXmlCannotHoldBecomeTheReplacementCharacter)
 {
     // A control character and a lone surrogate; a pair stays as its code point.
-    const std::u16string text = u"a\u0001b\xD800" u"c\U0001F600";
+    const std::u16string text =
+        u"a\u0001b\xD800"
+        u"c\U0001F600";
     const std::vector<CKeywordRow> nodes = {{text, CharClass::Other, 1, 1, {}}};
     const std::string graphml = BuildGraph(GraphFormat::GraphMl, nodes, {});
     EXPECT_NE(graphml.find("<node id=\"a\xEF\xBF\xBD"
