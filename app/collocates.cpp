@@ -92,12 +92,14 @@ std::optional<std::vector<CCollocateRow>> CollocateRows(std::span<const CKeyword
     }
     if (node == nullptr) return std::nullopt;
     std::vector<CCollocateRow> collocates;
+    const CWindowCount none;
     for (const CKeywordRow& row : rows) {
-        const CWindowCount* count = counts.Find(row.text);
-        if (count == nullptr) continue;
-        const std::int64_t o = count->left + count->right;
-        if (o < std::max<std::int64_t>(minCooccurrence, 1)) continue;
-        collocates.push_back({row, o, count->left, count->right,
+        const CWindowCount* found = counts.Find(row.text);
+        if (found == nullptr && minCooccurrence > 0) continue;
+        const CWindowCount& count = found != nullptr ? *found : none;
+        const std::int64_t o = count.left + count.right;
+        if (o < minCooccurrence) continue;
+        collocates.push_back({row, o, count.left, count.right,
                               CollocationScores(o, node->frequency, row.frequency, size)});
     }
     return collocates;

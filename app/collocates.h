@@ -77,8 +77,9 @@ struct CCollocateRow {
 };
 
 // The collocates among `rows` (the merged rows of the whole corpus, in their order, whose
-// frequencies sum to the corpus size N) with O >= `minCooccurrence`, in the rows' order;
-// nullopt when no row is the node.
+// frequencies sum to the corpus size N) with O >= `minCooccurrence`, in the rows' order (with
+// 0, every row, those never in a window with O = 0 and measures of minus infinity); nullopt
+// when no row is the node.
 std::optional<std::vector<CCollocateRow>> CollocateRows(std::span<const CKeywordRow> rows,
                                                         const CCollocateCounts& counts,
                                                         std::int64_t minCooccurrence);

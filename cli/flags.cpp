@@ -709,11 +709,12 @@ before and after each occurrence of
      Count<&CCommandLine::minCooccurrence>,
      {{{FlagSection::Terms,
         "  --min-cooccurrence N  collocates: only those found at least N times in the windows\n"
-        "                   (default 1)\n",
+        "                   (default 1; 0 lists every keyword, empty measures where O is 0)\n",
         R"man(.BI \-\-min\-cooccurrence " n"
 Only the collocates that stand at least
 .I n
-times in the windows (default 1).
+times in the windows (default 1); with 0, every keyword, its measures empty
+where it never stands in a window.
 )man"}}}},
     {"--nodes", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::nodes>,
      {{{FlagSection::Terms,

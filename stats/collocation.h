@@ -38,7 +38,8 @@ struct CCollocationScores {
     double logDice = 0;
 };
 
-// The measures above; O, f_n, f_c and N must be at least 1.
+// The measures above; f_n, f_c and N must be at least 1. With O = 0 every measure is minus
+// infinity (which the reports write as an empty cell).
 CCollocationScores CollocationScores(std::int64_t cooccurrence, std::int64_t nodeFrequency,
                                      std::int64_t collocateFrequency, std::int64_t corpusSize);
 

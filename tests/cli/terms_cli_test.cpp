@@ -154,6 +154,17 @@ TEST_F(CTermsCliTest, CollocatesWithTheirMeasures)
     const CRun byT = Run({"collocates", "--left", "1", "--right", "1", "--sort", "t", "--ascending",
                           "--format", "words", "東京タワー", m_a, m_b});
     EXPECT_EQ(byT.out, "店がある\n近く\n高い\n");
+    // --min-cooccurrence 0: every keyword, the three that never stand in a window with O = 0
+    // and empty measures, after the others by log_dice.
+    const CRun every = Run({"collocates", "--left", "1", "--right", "1", "--min-cooccurrence", "0",
+                            "東京タワー", m_a, m_b});
+    const auto all = Rows(every.out);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[3][0], "東京タワー");
+    EXPECT_EQ(all[3][4], "0");
+    // Four empty measures end the row: getline gives the first three and drops the last.
+    EXPECT_EQ(all[3].size(), 10u);
+    EXPECT_EQ(all[3][7], "");
 }
 
 TEST_F(CTermsCliTest, NetworkOfDocumentsAsAnEdgeList)

@@ -71,5 +71,15 @@ TEST(CollocationTest, ScoresOfKnownCounts)
     }
 }
 
+TEST(CollocationTest, NoCooccurrenceGivesMinusInfinity)
+{
+    // O = 0: log2(0 / E), log2(0 / E), (0 - E) / 0 and 14 + log2(0) are all minus infinity.
+    const CCollocationScores s = CollocationScores(0, 10, 20, 1000);
+    for (const double value : {s.mi, s.mi3, s.t, s.logDice}) {
+        EXPECT_TRUE(std::isinf(value));
+        EXPECT_LT(value, 0);
+    }
+}
+
 }  // namespace
 }  // namespace veldane
