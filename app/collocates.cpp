@@ -74,8 +74,7 @@ void CCollocateCounts::Merge(const CCollocateCounts& other)
 
 const CWindowCount* CCollocateCounts::Find(std::u16string_view text) const noexcept
 {
-    // The map's keys are strings; a look-up by view makes no string thanks to the transparent
-    // hash only in C++20 with is_transparent, which std::unordered_map of GCC 12 lacks.
+    // A look-up makes a string of the view; the rows of a corpus are looked up once each.
     const auto it = m_counts.find(std::u16string(text));
     return it == m_counts.end() ? nullptr : &it->second;
 }

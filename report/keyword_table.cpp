@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/background_task.h"
 #include "base/large_buffer.h"
@@ -405,18 +407,33 @@ void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTabl
             AppendUtf8MeasureRows<TableFormat::Csv>(to, table, part, layout);
         }
     };
-    // A long table in two halves at the same time, as AppendUtf8Table writes one.
-    constexpr std::size_t kRowsForTwoThreads = 65536;
-    if (order.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+    // A long table in parts of at least kRowsPerPart rows (at most eight) at the same time: its
+    // numbers and texts take several times the work of the four cells of a keyword list.
+    constexpr std::size_t kRowsPerPart = 32768;
+    constexpr std::size_t kMostParts = 8;
+    const std::size_t parts = std::min<std::size_t>(
+        {order.size() / kRowsPerPart, kMostParts, std::thread::hardware_concurrency()});
+    if (parts < 2) {
         append(out, order);
         return;
     }
-    const std::size_t middle = order.size() / 2;
-    std::string second;
-    CBackgroundTask helper([&] { append(second, order.subspan(middle)); });
-    append(out, order.first(middle));
-    helper.Join();
-    out += second;
+    std::vector<std::string> later(parts - 1);
+    {
+        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+        for (std::size_t p = 1; p < parts; ++p) {
+            helpers.push_back(std::make_unique<CBackgroundTask>([&, p] {
+                const std::size_t begin = order.size() * p / parts;
+                const std::size_t end = order.size() * (p + 1) / parts;
+                append(later[p - 1], order.subspan(begin, end - begin));
+            }));
+        }
+        append(out, order.first(order.size() / parts));
+        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    }
+    std::size_t total = out.size();
+    for (const std::string& part : later) total += part.size();
+    out.reserve(total);
+    for (const std::string& part : later) out += part;
 }
 
 }  // namespace veldane

@@ -21,38 +21,47 @@ constexpr double kMostProduct = 1e150;
 constexpr std::size_t kKeywordsForThreads = 65536;
 constexpr std::size_t kMostThreads = 8;
 
+// Runs work(p) for p from 0 to parts - 1, each on a thread of its own but the first.
+template <typename Work>
+void RunInParts(std::size_t parts, const Work& work)
+{
+    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+    for (std::size_t p = 1; p < parts; ++p)
+        helpers.push_back(std::make_unique<CBackgroundTask>([&work, p] { work(p); }));
+    work(0);
+    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+}
+
 }  // namespace
 
-std::uint32_t CUnitNeighbours::IdOf(std::u16string_view unit, std::uint64_t hash)
+std::uint32_t CUnitNeighbours::CShard::IdOf(std::u16string_view unit, std::uint64_t hash)
 {
-    const auto [slot, fresh] = m_ids.FindOrAdd(
-        hash,
-        [&](const CUnitSlot& s) { return s.hash == hash && m_texts[s.idPlusOne - 1] == unit; },
+    const auto [slot, fresh] = ids.FindOrAdd(
+        hash, [&](const CUnitSlot& s) { return s.hash == hash && texts[s.idPlusOne - 1] == unit; },
         [&](CUnitSlot& s) {
             s.hash = hash;
-            s.idPlusOne = static_cast<std::uint32_t>(m_texts.size() + 1);
+            s.idPlusOne = static_cast<std::uint32_t>(texts.size() + 1);
         });
-    if (fresh) {
-        m_texts.push_back(unit);
-        m_left.push_back(0);
-        m_right.push_back(0);
-    }
+    if (fresh) texts.push_back(unit);
     return slot->idPlusOne - 1;
 }
 
-const CUnitNeighbours::CUnitSlot* CUnitNeighbours::Find(std::u16string_view unit) const noexcept
+std::optional<std::uint32_t> CUnitNeighbours::Find(std::u16string_view unit) const noexcept
 {
     const std::uint64_t hash = TextHash(unit);
-    return m_ids.Find(hash, [&](const CUnitSlot& s) {
-        return s.hash == hash && m_texts[s.idPlusOne - 1] == unit;
+    const CShard& shard = m_shards[ShardOf(hash)];
+    const CUnitSlot* slot = shard.ids.Find(hash, [&](const CUnitSlot& s) {
+        return s.hash == hash && shard.texts[s.idPlusOne - 1] == unit;
     });
+    if (slot == nullptr) return std::nullopt;
+    return shard.base + slot->idPlusOne - 1;
 }
 
 CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount count)
     : m_keywords(keywords)
 {
     // The units of the keywords and their texts' hashes, a large table in parts at the same
-    // time; then every unit gets its id, in the keywords' order.
+    // time.
     struct CPart {
         std::vector<CTermUnit> units;
         std::vector<std::uint64_t> hashes;
@@ -76,31 +85,42 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
             part.ends.push_back(part.units.size());
         }
     };
-    {
-        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-        for (std::size_t p = 1; p < parts; ++p)
-            helpers.push_back(std::make_unique<CBackgroundTask>([&, p] { splitPart(p); }));
-        splitPart(0);
-        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
-    }
+    RunInParts(parts, splitPart);
+    std::vector<std::uint64_t> hashes;
     m_unitStarts.reserve(keywords.size() + 1);
     m_unitStarts.push_back(0);
-    m_ids.Reserve(keywords.size());
-    std::size_t k = 0;
     for (const CPart& part : split) {
-        std::size_t begin = 0;
-        for (const std::size_t end : part.ends) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const CTermUnit& unit = part.units[i];
-                m_units.push_back(unit);
-                m_unitIds.push_back(
-                    IdOf(keywords[k].text.substr(unit.begin, unit.length), part.hashes[i]));
-            }
-            m_unitStarts.push_back(m_units.size());
-            begin = end;
-            ++k;
-        }
+        m_units.insert(m_units.end(), part.units.begin(), part.units.end());
+        hashes.insert(hashes.end(), part.hashes.begin(), part.hashes.end());
+        const std::size_t base = m_unitStarts.back();
+        for (const std::size_t end : part.ends) m_unitStarts.push_back(base + end);
     }
+    // Every unit gets its id from the shard of its hash, each shard on a thread of its own and
+    // in the keywords' order; the ids of a shard follow those of the shards before it.
+    m_shards.resize(parts);
+    m_unitIds.resize(m_units.size());
+    const auto fillShard = [&](std::size_t s) {
+        CShard& shard = m_shards[s];
+        shard.ids.Reserve(m_units.size() / parts + 1);
+        for (std::size_t k = 0; k < keywords.size(); ++k) {
+            for (std::size_t i = m_unitStarts[k]; i < m_unitStarts[k + 1]; ++i) {
+                if (ShardOf(hashes[i]) != s) continue;
+                const CTermUnit& unit = m_units[i];
+                m_unitIds[i] =
+                    shard.IdOf(keywords[k].text.substr(unit.begin, unit.length), hashes[i]);
+            }
+        }
+    };
+    RunInParts(parts, fillShard);
+    std::uint32_t ids = 0;
+    for (CShard& shard : m_shards) {
+        shard.base = ids;
+        ids += static_cast<std::uint32_t>(shard.texts.size());
+    }
+    for (std::size_t i = 0; i < m_unitIds.size(); ++i)
+        m_unitIds[i] += m_shards[ShardOf(hashes[i])].base;
+    m_left.assign(ids, 0);
+    m_right.assign(ids, 0);
     // The distinct pairs seen so far, for type counts: left id in the high half.
     std::unordered_set<std::uint64_t> pairs;
     for (std::size_t k = 0; k < keywords.size(); ++k) {
@@ -131,14 +151,14 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
 
 std::int64_t CUnitNeighbours::Left(std::u16string_view unit) const noexcept
 {
-    const CUnitSlot* slot = Find(unit);
-    return slot == nullptr ? 0 : m_left[slot->idPlusOne - 1];
+    const std::optional<std::uint32_t> id = Find(unit);
+    return id ? m_left[*id] : 0;
 }
 
 std::int64_t CUnitNeighbours::Right(std::u16string_view unit) const noexcept
 {
-    const CUnitSlot* slot = Find(unit);
-    return slot == nullptr ? 0 : m_right[slot->idPlusOne - 1];
+    const std::optional<std::uint32_t> id = Find(unit);
+    return id ? m_right[*id] : 0;
 }
 
 CTermScore CUnitNeighbours::ScoreAt(std::size_t index) const noexcept

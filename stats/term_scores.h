@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -72,12 +73,22 @@ private:
         static bool IsEmpty(const CUnitSlot& slot) noexcept { return slot.idPlusOne == 0; }
         static std::uint64_t HashOf(const CUnitSlot& slot) noexcept { return slot.hash; }
     };
-    // The id of `unit` (of TextHash `hash`), made when it is new.
-    std::uint32_t IdOf(std::u16string_view unit, std::uint64_t hash);
-    const CUnitSlot* Find(std::u16string_view unit) const noexcept;
+    // The units whose hashes fall in one share of the hash space, with ids from 0.
+    struct CShard {
+        COpenTable<CUnitTraits> ids;
+        std::vector<std::u16string_view> texts;  // by id in the shard
+        std::uint32_t base = 0;                  // the shard's first id among all units' ids
+        // The id in the shard of `unit` (of TextHash `hash`), made when it is new.
+        std::uint32_t IdOf(std::u16string_view unit, std::uint64_t hash);
+    };
+    std::size_t ShardOf(std::uint64_t hash) const noexcept
+    {
+        return static_cast<std::size_t>(hash >> 56) % m_shards.size();
+    }
+    // The id of `unit`, nullopt when no keyword has it.
+    std::optional<std::uint32_t> Find(std::u16string_view unit) const noexcept;
 
-    COpenTable<CUnitTraits> m_ids;
-    std::vector<std::u16string_view> m_texts;  // by id
+    std::vector<CShard> m_shards;
     std::vector<std::int64_t> m_left;
     std::vector<std::int64_t> m_right;
     std::vector<double> m_factors;  // (FL + 1)(FR + 1) of each unit id
