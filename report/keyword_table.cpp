@@ -389,11 +389,25 @@ void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTabl
                         std::span<const std::uint32_t> order, CTableLayout layout)
 {
     layout.path = false;
-    if (format == TableFormat::Tsv) {
-        AppendUtf8MeasureRows<TableFormat::Tsv>(out, table, order, layout);
-    } else {
-        AppendUtf8MeasureRows<TableFormat::Csv>(out, table, order, layout);
+    const auto append = [&](std::string& text, std::span<const std::uint32_t> rows) {
+        if (format == TableFormat::Tsv) {
+            AppendUtf8MeasureRows<TableFormat::Tsv>(text, table, rows, layout);
+        } else {
+            AppendUtf8MeasureRows<TableFormat::Csv>(text, table, rows, layout);
+        }
+    };
+    // A long list in two halves at the same time, as AppendUtf8Table writes one.
+    constexpr std::size_t kRowsForTwoThreads = 65536;
+    if (order.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+        append(out, order);
+        return;
     }
+    const std::size_t middle = order.size() / 2;
+    std::string second;
+    CBackgroundTask helper([&] { append(second, order.subspan(middle)); });
+    append(out, order.first(middle));
+    helper.Join();
+    out += second;
 }
 
 }  // namespace veldane
