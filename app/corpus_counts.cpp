@@ -336,19 +336,34 @@ CRowParts CCorpusCounts::RowsWithParts()
         result.rows.push_back(unordered[order[r]]);
         rowOfId[idOf[order[r]]] = static_cast<std::uint32_t>(r);
     }
-    // The part counts grouped by row: a counting sort.
+    // The part counts grouped by row, each row's in part order, whatever order the workers'
+    // counts merged in: the measures then add them up in one order, and the same corpus gives
+    // the same doubles. Two counting sorts, by part and then by row, when the parts are few
+    // enough for a count of each; else one by row and a sort within each row.
+    std::uint32_t parts = 0;
+    for (const CPartEntry& part : m_parts) parts = std::max(parts, part.part + 1);
+    constexpr std::uint32_t kMostCountedParts = std::uint32_t{1} << 22;
+    if (parts <= kMostCountedParts && m_parts.size() > parts) {
+        std::vector<std::uint64_t> starts(std::size_t{parts} + 1, 0);
+        for (const CPartEntry& part : m_parts) ++starts[part.part + 1];
+        for (std::size_t p = 1; p < starts.size(); ++p) starts[p] += starts[p - 1];
+        std::vector<CPartEntry> byPart;
+        ReserveLarge(byPart, m_parts.size());
+        byPart.resize(m_parts.size());
+        for (const CPartEntry& part : m_parts) byPart[starts[part.part]++] = part;
+        m_parts = std::move(byPart);
+    }
     result.starts.assign(order.size() + 1, 0);
     for (const CPartEntry& part : m_parts) ++result.starts[rowOfId[part.id] + 1];
     for (std::size_t r = 1; r < result.starts.size(); ++r) result.starts[r] += result.starts[r - 1];
     {
         std::vector<std::uint64_t> next(result.starts.begin(), result.starts.end() - 1);
+        ReserveLarge(result.parts, m_parts.size());
         result.parts.resize(m_parts.size());
         for (const CPartEntry& part : m_parts)
             result.parts[next[rowOfId[part.id]]++] = {part.part, part.count};
     }
     m_parts = std::vector<CPartEntry>();
-    // Each row's parts in part order, whatever order the workers' counts merged in: the
-    // measures then add them up in one order, and the same corpus gives the same doubles.
     const auto byPart = [](const CPartCount& x, const CPartCount& y) { return x.part < y.part; };
     for (std::size_t r = 0; r + 1 < result.starts.size(); ++r) {
         const auto begin = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r]);

@@ -251,7 +251,8 @@ void ParseChunk(std::u16string_view text, std::size_t begin, std::size_t end,
 
 }  // namespace
 
-CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name)
+CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name,
+                                        std::size_t unitsPerPart)
 {
     CFrequencyListResult result;
     const std::string prefix = std::string(name) + ":";
@@ -300,10 +301,11 @@ CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view
     list.hasDocuments = columns.documents >= 0;
 
     // A long list is read in parts at the same time, each beginning at a line's start.
-    constexpr std::size_t kUnitsPerThread = std::size_t{1} << 20;
     const std::size_t units = text.size() - std::min(dataStart, text.size());
     const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(units / kUnitsPerThread, std::thread::hardware_concurrency()), 1, 4);
+        std::min<std::size_t>(units / std::max<std::size_t>(unitsPerPart, 1),
+                              std::max(std::thread::hardware_concurrency(), 2u)),
+        1, 4);
     std::vector<std::size_t> bounds = {std::min(dataStart, text.size())};
     for (std::size_t t = 1; t < threads; ++t) {
         const std::size_t guess = std::max(bounds.back(), dataStart + units * t / threads);

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -49,8 +50,12 @@ struct [[nodiscard]] CFrequencyListResult {
 // leaves it unknown, and the length is not read. Refused, with the line: invalid UTF-8, a line with
 // fewer fields than the columns, an empty text, a frequency or number of documents that is not a
 // decimal number of ASCII digits (negative numbers are told as such) or is above kMaxListCount,
-// frequencies that add up to more than that, and a text listed twice. Throws std::bad_alloc.
-CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name);
+// frequencies that add up to more than that, and a text listed twice; the first refusal in the
+// file's order is told. A long list is read in parts of about `unitsPerPart` code units at the
+// same time (up to four), with the same result. Throws std::bad_alloc.
+inline constexpr std::size_t kListUnitsPerPart = std::size_t{1} << 20;
+CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name,
+                                        std::size_t unitsPerPart = kListUnitsPerPart);
 
 // A list of given rows, in their order: row i has the text texts[i], the frequency
 // frequencies[i], the number of documents documents[i] (without documents when `documents` is

@@ -515,7 +515,7 @@ always or never.
     {"--dispersion", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::dispersion>,
      {{{FlagSection::Dispersion,
         "  --dispersion     add range, dp, dp_norm and juilland_d: how evenly each keyword spreads\n"
-        "                   over the parts (the files in input order); the merged list always\n",
+        "                   over the parts (the files in input order); writes the merged list\n",
         R"man(.B \-\-dispersion
 Add the fields
 .BR range " (the parts that hold the keyword), " dp " (Gries's DP), " dp_norm
@@ -957,7 +957,9 @@ tests the target's count and none changes the corpora's sizes.
 )man"},
     {FlagSection::Dispersion, "Dispersion (analyze):\n", ".SS Dispersion (analyze)\n"},
     {FlagSection::Keyness,
-     "Options of keyness (by default the positive keywords with p <= 0.05, by ll):\n",
+     "Options of keyness (by default the positive keywords with p <= 0.05, by ll; the fields are\n"
+     "text, kind, length, frequency, reference_frequency, ll, ll2, chi2, chi2_yates, log_ratio,\n"
+     "pct_diff, bic, p and sign):\n",
      R"man(.SS Options of keyness
 By default
 .B keyness

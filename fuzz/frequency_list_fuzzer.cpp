@@ -2,8 +2,9 @@
 // The frequency list of --reference-counts from the bytes of its file: ParseFrequencyList must
 // agree with a literal reading of the same rules (UTF-8 lines, an optional header, tab-separated
 // fields, counts of ASCII digits at most 2^53 - 1, no text twice), refuse what that reading
-// refuses with a message that names the input and a line, and the rows it gives must make a
-// keyness table whose measures are in their ranges.
+// refuses with a message that names the input and a line, read in parts at the same time give
+// the same list or message, and the rows it gives must make a keyness table whose measures are
+// in their ranges.
 //
 // Input: the bytes of the file.
 #include <cmath>
@@ -120,6 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const CFrequencyListResult result = ParseFrequencyList(bytes, "list");
+    // Read in parts of a few units each, as a long list is: the same list, or the same message.
+    const CFrequencyListResult parts = ParseFrequencyList(bytes, "list", 8);
+    FUZZ_CHECK(parts.ok == result.ok);
+    FUZZ_CHECK(parts.error == result.error);
+    FUZZ_CHECK(parts.list.rows.size() == result.list.rows.size());
+    FUZZ_CHECK(parts.list.lines == result.list.lines);
+    for (std::size_t i = 0; i < parts.list.rows.size(); ++i) {
+        FUZZ_CHECK(parts.list.rows[i].text == result.list.rows[i].text);
+        FUZZ_CHECK(parts.list.rows[i].frequency == result.list.rows[i].frequency);
+        FUZZ_CHECK(parts.list.rows[i].documents == result.list.rows[i].documents);
+        FUZZ_CHECK(parts.list.rows[i].kind == result.list.rows[i].kind);
+    }
     CDecodeResult decoded = DecodeText(bytes, Encoding::Utf8);
     if (decoded.status != DecodeStatus::Ok) {
         FUZZ_CHECK(!result.ok);

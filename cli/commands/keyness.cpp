@@ -8,6 +8,7 @@
 #include "app/keyness.h"
 #include "app/keyword_output.h"
 #include "app/stop_words.h"
+#include "base/background_task.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/process_io.h"
@@ -22,9 +23,9 @@ struct CTextCorpus {
     std::vector<CKeywordRow> rows;
 };
 
-// Reads and analyses the files of `inputs` and merges them; nullopt when the run ended early
-// (the reason was reported).
-std::optional<CTextCorpus> ReadCorpus(CInputs& inputs)
+// Reads and analyses the files of `inputs` and merges them, with the progress line when
+// `progress` says; nullopt when the run ended early (the reason was reported).
+std::optional<CTextCorpus> ReadCorpus(CInputs& inputs, bool progress)
 {
     CTextCorpus corpus{
         AnalyzeCorpus(
@@ -33,9 +34,11 @@ std::optional<CTextCorpus> ReadCorpus(CInputs& inputs)
             [&inputs](std::size_t index, const CReadResult& read) {
                 return inputs.Reported(index, read);
             },
-            [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); }),
+            [&inputs, progress](const CCorpusProgress& done) {
+                if (progress) inputs.Progress(done);
+            }),
         {}};
-    ClearProgressLine();
+    if (progress) ClearProgressLine();
     if (corpus.result.stopped) return std::nullopt;
     corpus.rows = corpus.result.counts.Rows();
     return corpus;
@@ -53,6 +56,84 @@ int Worse(int a, int b)
     return a != kExitSuccess ? a : b;
 }
 
+// The reference corpus, read while the target is: its texts, or its frequency list.
+class CReference {
+public:
+    explicit CReference(const CCommandLine& commandLine)
+        : m_line(commandLine),
+          m_referenceLine(ReferenceLine(commandLine)),
+          m_inputs(m_referenceLine)
+    {
+    }
+
+    // Reads it; false after reporting why it cannot serve (m_status says how to exit).
+    bool Read()
+    {
+        if (!m_line.referenceCounts.empty()) return ReadList();
+        if (!m_inputs.List()) {
+            m_status = m_inputs.Status();
+            return false;
+        }
+        // The target's run shows the progress line.
+        m_texts = ReadCorpus(m_inputs, false);
+        m_status = m_inputs.Status();
+        return m_texts.has_value();
+    }
+
+    int Status() const noexcept { return m_status; }
+
+    CKeynessCorpus Side() const
+    {
+        if (m_texts) return SideOf(*m_texts);
+        return {m_list.list.rows, m_list.list.size, m_line.referenceDocuments};
+    }
+
+private:
+    static CCommandLine ReferenceLine(const CCommandLine& commandLine)
+    {
+        CCommandLine line = commandLine;
+        line.paths = commandLine.referencePaths;
+        return line;
+    }
+
+    bool ReadList()
+    {
+        m_list = ReadFrequencyList(m_line.referenceCounts);
+        m_status = kExitFailure;
+        if (!m_list.ok) {
+            ReportError(m_list.error);
+            return false;
+        }
+        if (m_line.keynessBy == KeynessBy::Documents) {
+            const CFrequencyList& list = m_list.list;
+            if (!list.hasDocuments) {
+                ReportError("--by documents needs the documents column, which " +
+                            m_line.referenceCounts + " does not have");
+                m_status = kExitUsage;
+                return false;
+            }
+            const std::int64_t documents = *m_line.referenceDocuments;
+            for (std::size_t i = 0; i < list.rows.size(); ++i) {
+                if (list.rows[i].documents > documents) {
+                    ReportError(m_line.referenceCounts + ":" + std::to_string(list.lines[i]) +
+                                ": documents " + std::to_string(list.rows[i].documents) +
+                                " is more than --reference-documents " + std::to_string(documents));
+                    return false;
+                }
+            }
+        }
+        m_status = kExitSuccess;
+        return true;
+    }
+
+    const CCommandLine& m_line;
+    CCommandLine m_referenceLine;
+    CInputs m_inputs;
+    std::optional<CTextCorpus> m_texts;
+    CFrequencyListResult m_list;
+    int m_status = kExitSuccess;
+};
+
 }  // namespace
 
 int RunKeyness(const CCommandLine& commandLine)
@@ -62,60 +143,30 @@ int RunKeyness(const CCommandLine& commandLine)
     if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
     const KeynessBy by = commandLine.keynessBy;
 
-    // The reference list is read first: a mistake in it is found before the texts are read.
-    CFrequencyListResult list;
-    if (!commandLine.referenceCounts.empty()) {
-        list = ReadFrequencyList(commandLine.referenceCounts);
-        if (!list.ok) {
-            ReportError(list.error);
-            return kExitFailure;
-        }
-        if (by == KeynessBy::Documents) {
-            if (!list.list.hasDocuments) {
-                ReportError("--by documents needs the documents column, which " +
-                            commandLine.referenceCounts + " does not have");
-                return kExitUsage;
-            }
-            const std::int64_t documents = *commandLine.referenceDocuments;
-            for (std::size_t i = 0; i < list.list.rows.size(); ++i) {
-                if (list.list.rows[i].documents > documents) {
-                    ReportError(commandLine.referenceCounts + ":" +
-                                std::to_string(list.list.lines[i]) + ": documents " +
-                                std::to_string(list.list.rows[i].documents) +
-                                " is more than --reference-documents " + std::to_string(documents));
-                    return kExitFailure;
-                }
-            }
-        }
+    // The reference is read at the same time as the target: a run over one large file keeps
+    // few of the processors busy, which the other corpus's files can use.
+    CReference reference(commandLine);
+    bool referenceRead = false;
+    std::optional<CTextCorpus> target;
+    int status = kExitSuccess;
+    {
+        CBackgroundTask referenceTask([&] { referenceRead = reference.Read(); });
+        CInputs targetInputs(commandLine);
+        if (targetInputs.List()) target = ReadCorpus(targetInputs, true);
+        status = targetInputs.Status();
+        referenceTask.Join();
     }
-
-    CInputs targetInputs(commandLine);
-    if (!targetInputs.List()) return targetInputs.Status();
-    std::optional<CTextCorpus> target = ReadCorpus(targetInputs);
-    if (!target) return targetInputs.Status();
-    int status = targetInputs.Status();
-
-    CCommandLine referenceLine = commandLine;
-    referenceLine.paths = commandLine.referencePaths;
-    CInputs referenceInputs(referenceLine);
-    std::optional<CTextCorpus> referenceTexts;
-    CKeynessCorpus reference;
-    if (commandLine.referenceCounts.empty()) {
-        if (!referenceInputs.List()) return Worse(status, referenceInputs.Status());
-        referenceTexts = ReadCorpus(referenceInputs);
-        if (!referenceTexts) return Worse(status, referenceInputs.Status());
-        status = Worse(status, referenceInputs.Status());
-        reference = SideOf(*referenceTexts);
-    } else {
-        reference = {list.list.rows, list.list.size, commandLine.referenceDocuments};
-    }
+    if (!referenceRead) return Worse(reference.Status(), status);
+    if (!target) return status;
+    status = Worse(status, reference.Status());
 
     const CKeynessCorpus targetSide = SideOf(*target);
-    if (const std::optional<std::string> problem = KeynessProblem(targetSide, reference, by)) {
+    const CKeynessCorpus referenceSide = reference.Side();
+    if (const std::optional<std::string> problem = KeynessProblem(targetSide, referenceSide, by)) {
         ReportError(*problem);
         return kExitFailure;
     }
-    const CMeasureTable table = KeynessRows(targetSide, reference, by);
+    const CMeasureTable table = KeynessRows(targetSide, referenceSide, by);
     CKeynessSelection selection{
         .p = commandLine.p,
         .bonferroni = commandLine.bonferroni,
@@ -130,7 +181,7 @@ int RunKeyness(const CCommandLine& commandLine)
     const bool documents = by == KeynessBy::Documents;
     const CMeasureLayout layout{.frequency = !documents, .documents = documents};
     return Worse(WriteOutput(MeasureOutput(output, table, order, layout,
-                                           KeynessJsonHead(targetSide, reference))),
+                                           KeynessJsonHead(targetSide, referenceSide))),
                  status);
 }
 

@@ -90,6 +90,47 @@ TEST(FrequencyListTest, LinesAreTheFilesLines)
     EXPECT_EQ(invalid.error.rfind("x:2: invalid UTF-8 at byte offset 8", 0), 0u) << invalid.error;
 }
 
+// A list read in parts of a few units gives what it gives read whole: its rows and lines, or
+// the first refusal in the file's order, whichever part it is in.
+TEST(FrequencyListTest, PartsReadAtTheSameTimeGiveTheWholeListsResult)
+{
+    std::string rows = "text\tfrequency\n";
+    for (int i = 0; i < 200; ++i) {
+        rows += "語" + std::to_string(i) + "\t" + std::to_string(i) + (i % 7 == 0 ? "\r\n" : "\n");
+        if (i % 13 == 0) rows += "\n";
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"rows", rows},
+        {"an error late", rows + "語x\t-1\n"},
+        {"an error early and one late",
+         "text\tfrequency\n語a\tx\n" + rows.substr(15) + "語x\t-1\n"},
+        {"a text twice across parts", rows + "語3\t1\n"},
+        {"a sum too large late", rows + "大\t9007199254740991\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CFrequencyListResult whole = ParseFrequencyList(c.bytes, "x", std::size_t{1} << 30);
+        for (const std::size_t units : {std::size_t{7}, std::size_t{100}, std::size_t{1000}}) {
+            const CFrequencyListResult parts = ParseFrequencyList(c.bytes, "x", units);
+            EXPECT_EQ(parts.ok, whole.ok);
+            EXPECT_EQ(parts.error, whole.error);
+            EXPECT_EQ(parts.list.lines, whole.list.lines);
+            ASSERT_EQ(parts.list.rows.size(), whole.list.rows.size());
+            for (std::size_t i = 0; i < parts.list.rows.size(); ++i) {
+                EXPECT_EQ(parts.list.rows[i].text, whole.list.rows[i].text);
+                EXPECT_EQ(parts.list.rows[i].frequency, whole.list.rows[i].frequency);
+            }
+        }
+    }
+    // 1 header line, 200 rows and 16 empty lines (after rows 0, 13, ..., 195) before it.
+    EXPECT_EQ(ParseFrequencyList(cases[1].bytes, "x", 7).error, "x:218: negative frequency \"-1\"");
+    EXPECT_EQ(ParseFrequencyList(cases[2].bytes, "x", 7).error,
+              "x:2: frequency \"x\" is not a number");
+}
+
 TEST(FrequencyListTest, RowsGivenAsValues)
 {
     const std::vector<std::u16string> texts = {u"東京", u"大阪"};
