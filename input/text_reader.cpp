@@ -167,7 +167,8 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
 bool IsUtf16LeMark(std::string_view head, const CReadOptions& options) noexcept
 {
     return head == std::string_view("\xFF\xFE", 2) &&
-           (!options.encoding || *options.encoding == Encoding::Utf16Le);
+           (!options.encoding || *options.encoding == Encoding::Utf16Le ||
+            *options.encoding == Encoding::Utf16);
 }
 
 // Reads the text of `source` whose first bytes `head` (at most two) were read already.

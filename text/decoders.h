@@ -7,6 +7,7 @@
 // byte of `bytes`.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,21 @@ CStructureCheck CheckCp932Structure(std::string_view bytes, std::size_t start,
 CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
                                     std::size_t length) noexcept;
 
+// How CP932 and EUC-JP fit the characters of `bytes` that begin in its first `length` bytes,
+// by their byte structure alone: the penalty points of each reading (empty when the reading
+// breaks the structure), for what real text in that encoding seldom holds. CP932: a point for
+// each half-width katakana (A1 to DF alone), which EUC-JP's kana and kanji lead bytes read as,
+// one for each character of the NEC and IBM extension rows (87, ED, EE, FA to FC) and two for
+// each user-defined character (F0 to F9). EUC-JP: four for each C1 control (80 to 8D, 90 to
+// 9F alone), which CP932's lead bytes read as, one for each half-width katakana (8E xx) and
+// character of the NEC and IBM rows (AD, F9 to FC) and two for each JIS X 0212 character
+// (8F xx xx). The reading with fewer points is the likelier.
+struct CLegacyScores {
+    std::optional<std::size_t> cp932;
+    std::optional<std::size_t> eucJp;
+};
+CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) noexcept;
+
 // The most UTF-16 code units that strict decoding of bytes[start...] as CP932 or EUC-JP gives,
 // from one fast count of byte ranges: exact for text of double-byte characters whose trail
 // bytes cannot stand alone. Replace mode may give more where bytes are refused.
@@ -81,6 +97,11 @@ CDecodeResult DecodeLegacyBytes(std::string_view bytes, std::size_t start, Encod
 // size.
 CDecodeResult DecodeIso2022JpBytes(std::string_view bytes, std::size_t start, InvalidBytes invalid,
                                    std::size_t maxUnits);
+
+// EUC-JIS-2004 or Shift_JIS-2004 (`encoding`) through glibc's iconv, into a text of one unit
+// per byte at first, given back to its size when much of it is spare.
+CDecodeResult DecodeJisX0213Bytes(std::string_view bytes, std::size_t start, Encoding encoding,
+                                  InvalidBytes invalid, std::size_t maxUnits);
 
 // Whether ICU's character set detector rates `bytes` (its first 64 KiB) higher as EUC-JP than
 // as Shift_JIS.

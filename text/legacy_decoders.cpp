@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -120,6 +121,44 @@ CStructureCheck CheckStructure(const CByteStructure& structure, std::string_view
         }
     }
     return {};
+}
+
+// The penalty points of one reading of the bytes (CStructureScore): what real text in that
+// encoding seldom holds, weighed by how seldom.
+constexpr std::size_t kHalfWidthKatakanaPoints = 1;  // CP932 A1..DF, EUC-JP 8E xx
+constexpr std::size_t kRareRowPoints = 1;            // NEC and IBM extension rows
+constexpr std::size_t kUserDefinedPoints = 2;        // CP932 F0..F9 (private use)
+constexpr std::size_t kSupplementaryPoints = 2;      // EUC-JP 8F xx xx (JIS X 0212)
+constexpr std::size_t kControlPoints = 4;            // EUC-JP 80..8D, 90..9F (C1 controls)
+
+// Sums the penalty points of the characters of `bytes` that begin before `start + length` as
+// `structure` reads them, `points` giving those of each character from its bytes; the sum is
+// empty when the bytes break the structure.
+template <typename Points>
+std::optional<std::size_t> ScoreStructure(const CByteStructure& structure, std::string_view bytes,
+                                          std::size_t length, Points points) noexcept
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    const std::size_t end = std::min(length, size);
+    std::size_t total = 0;
+    std::size_t at = 0;
+    while (at < end) {
+        const unsigned char first = in[at];
+        if (first < 0x80) {
+            ++at;
+            continue;
+        }
+        const unsigned char sequence = structure.length[first];
+        if (sequence == 0 || at + sequence > size ||
+            (sequence >= 2 && !structure.trail[in[at + 1]]) ||
+            (sequence == 3 && !structure.trail[in[at + 2]])) {
+            return std::nullopt;
+        }
+        total += points(first, sequence);
+        at += sequence;
+    }
+    return total;
 }
 
 // Adds up the 0/1 flags in bit 7 of each byte of `flags`.
@@ -335,6 +374,29 @@ CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
                                     std::size_t length) noexcept
 {
     return CheckStructure(kEucJpStructure, bytes, start, length);
+}
+
+CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) noexcept
+{
+    CLegacyScores scores;
+    scores.cp932 =
+        ScoreStructure(kCp932Structure, bytes, length, [](unsigned char first, unsigned char size) {
+            if (size == 1) return kHalfWidthKatakanaPoints;
+            if (first >= 0xF0 && first <= 0xF9) return kUserDefinedPoints;
+            if (first == 0x87 || first == 0xED || first == 0xEE || first >= 0xFA) {
+                return kRareRowPoints;
+            }
+            return std::size_t{0};
+        });
+    scores.eucJp =
+        ScoreStructure(kEucJpStructure, bytes, length, [](unsigned char first, unsigned char size) {
+            if (size == 1) return kControlPoints;
+            if (first == 0x8E) return kHalfWidthKatakanaPoints;
+            if (first == 0x8F) return kSupplementaryPoints;
+            if (first == 0xAD || first >= 0xF9) return kRareRowPoints;
+            return std::size_t{0};
+        });
+    return scores;
 }
 
 std::size_t Cp932UnitsBound(std::string_view bytes, std::size_t start) noexcept
