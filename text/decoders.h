@@ -69,13 +69,16 @@ CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
 
 // How CP932 and EUC-JP fit the characters of `bytes` that begin in its first `length` bytes,
 // by their byte structure alone: the penalty points of each reading (empty when the reading
-// breaks the structure), for what real text in that encoding seldom holds. CP932: a point for
-// each half-width katakana (A1 to DF alone), which EUC-JP's kana and kanji lead bytes read as,
-// one for each character of the NEC and IBM extension rows (87, ED, EE, FA to FC) and two for
-// each user-defined character (F0 to F9). EUC-JP: four for each C1 control (80 to 8D, 90 to
-// 9F alone), which CP932's lead bytes read as, one for each half-width katakana (8E xx) and
-// character of the NEC and IBM rows (AD, F9 to FC) and two for each JIS X 0212 character
-// (8F xx xx). The reading with fewer points is the likelier.
+// breaks the structure), for what real text in that encoding seldom holds.
+// - CP932: three points for each of the half-width punctuation marks ｡｢｣､･ (A1 to A5 alone),
+//   which EUC-JP's lead bytes of punctuation, kana and full-width letters read as, one for any
+//   other half-width katakana (A6 to DF alone), which its kanji lead bytes read as; one for
+//   each character of the NEC and IBM extension rows (87, ED, EE, FA to FC) and four for each
+//   user-defined character (F0 to F9), which EUC-JP's last kanji rows read as.
+// - EUC-JP: sixteen for each C1 control (80 to 8D, 90 to 9F alone), which CP932's lead bytes
+//   read as and no real text holds; one for each half-width katakana (8E xx) and character of
+//   the NEC and IBM rows (AD, F9 to FC), two for each JIS X 0212 character (8F xx xx).
+// The reading with fewer points is the likelier.
 struct CLegacyScores {
     std::optional<std::size_t> cp932;
     std::optional<std::size_t> eucJp;

@@ -142,24 +142,41 @@ bool IsCommonTextUnit(char16_t unit) noexcept
            (unit >= 0xFF01 && unit <= 0xFF9F);
 }
 
-// The byte order in which the first 64 KiB of `bytes` read as UTF-16 text that is at least 90%
-// common text units (IsCommonTextUnit), for the message of a text that nothing decodes.
+// The byte order in which the first 64 KiB of `bytes` look like UTF-16, for the message of a
+// text that nothing decodes: the order that has at least nine in ten of the NUL bytes on its
+// high bytes, or, without NUL bytes, in which at least nine in ten units are common text units
+// (IsCommonTextUnit) and one in five is kana or CJK punctuation (U+3000 to U+30FF: ASCII read as
+// UTF-16 often gives kanji, seldom kana).
 std::optional<Encoding> ProbableUtf16(std::string_view bytes) noexcept
 {
     const std::string_view head = bytes.substr(0, kStructureCheckBytes);
     const std::size_t units = head.size() / 2;
-    if (units == 0) return std::nullopt;
-    std::size_t little = 0;
-    std::size_t big = 0;
+    std::array<std::size_t, 2> nulBytes = {};  // on even and on odd offsets
+    std::array<std::size_t, 2> common = {};    // little-endian, big-endian
+    std::array<std::size_t, 2> kana = {};
     for (std::size_t i = 0; i < units; ++i) {
         const auto low = static_cast<unsigned char>(head[2 * i]);
         const auto high = static_cast<unsigned char>(head[2 * i + 1]);
-        little += IsCommonTextUnit(static_cast<char16_t>(low | high << 8)) ? 1 : 0;
-        big += IsCommonTextUnit(static_cast<char16_t>(high | low << 8)) ? 1 : 0;
+        nulBytes[0] += low == 0 ? 1 : 0;
+        nulBytes[1] += high == 0 ? 1 : 0;
+        const std::array<char16_t, 2> readings = {static_cast<char16_t>(low | high << 8),
+                                                  static_cast<char16_t>(high | low << 8)};
+        for (std::size_t order = 0; order < 2; ++order) {
+            common[order] += IsCommonTextUnit(readings[order]) ? 1 : 0;
+            kana[order] += readings[order] >= 0x3000 && readings[order] <= 0x30FF ? 1 : 0;
+        }
     }
-    const std::size_t needed = units - units / 10;
-    if (little >= needed && little >= big) return Encoding::Utf16Le;
-    if (big >= needed) return Encoding::Utf16Be;
+    const std::size_t nul = nulBytes[0] + nulBytes[1];
+    if (nul > 0) {
+        if (nulBytes[1] * 10 >= nul * 9) return Encoding::Utf16Le;
+        if (nulBytes[0] * 10 >= nul * 9) return Encoding::Utf16Be;
+        return std::nullopt;
+    }
+    for (std::size_t order = 0; order < 2; ++order) {
+        if (units > 0 && common[order] * 10 >= units * 9 && kana[order] * 5 >= units) {
+            return order == 0 ? Encoding::Utf16Le : Encoding::Utf16Be;
+        }
+    }
     return std::nullopt;
 }
 
@@ -188,19 +205,18 @@ bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
     return false;
 }
 
-// Decodes `bytes` strictly as one legacy candidate: the CP932 and EUC-JP ones only when their
-// structure check passed (a failed one is refused at its offset without converting).
-CDecodeResult DecodeCandidate(std::string_view bytes, Encoding encoding,
-                              const CStructureCheck* check, std::size_t maxUnits)
+// Whether valid UTF-8 `bytes`, decoded to `text`, are rather EUC-JP: when every character above
+// ASCII is a two-byte sequence (U+0080 to U+07FF: Latin, Greek, Cyrillic and the like, but no
+// kana or kanji) and the bytes read as EUC-JP without a penalty point (ScoreLegacyStructures),
+// which then are kanji and kana. Long text of those alphabets seldom fits EUC-JP's structure.
+bool IsEucJpRatherThanUtf8(std::string_view bytes, std::u16string_view text) noexcept
 {
-    if (check != nullptr && !check->valid) {
-        CDecodeResult refused;
-        refused.status = DecodeStatus::InvalidData;
-        refused.encoding = encoding;
-        refused.offset = check->failOffset;
-        return refused;
-    }
-    return DecodeFrom(bytes, 0, encoding, InvalidBytes::Error, maxUnits);
+    if (text.size() == bytes.size()) return false;  // ASCII
+    const bool twoByteOnly = std::all_of(text.begin(), text.end(),
+                                         [](char16_t unit) { return unit < 0x800; });
+    if (!twoByteOnly) return false;
+    const CLegacyScores scores = ScoreLegacyStructures(bytes, bytes.size());
+    return scores.eucJp == std::size_t{0};
 }
 
 // Whether CP932 is to be tried before EUC-JP: by the penalty points of both readings when
@@ -216,7 +232,7 @@ bool Cp932First(std::string_view bytes, const CStructureCheck& cp932, const CStr
 }
 
 CDecodeResult DetectLegacy(std::string_view bytes, InvalidBytes invalid, std::size_t maxUnits,
-                           const CDecodeResult& utf8Failure)
+                           CDecodeResult utf8Failure)
 {
     // The structure checks of the first 64 KiB throw out a wrong candidate cheaply, most often
     // at its first character above 0x7F. Only a candidate that passes is converted, and the
@@ -230,38 +246,55 @@ CDecodeResult DetectLegacy(std::string_view bytes, InvalidBytes invalid, std::si
         std::swap(order[0], order[1]);
     }
 
-    std::vector<CRefusedCandidate> refused = {{Encoding::Utf8, utf8Failure.offset}};
+    // Each refusal as decoding gives it; a candidate that its structure check threw out is
+    // converted only when no candidate decodes, for the position of its own first error.
+    std::vector<CDecodeResult> refusals;
+    refusals.push_back(std::move(utf8Failure));
     std::size_t cp932Offset = 0;
     std::size_t eucJpOffset = 0;
     for (const auto& [encoding, check] : order) {
-        CDecodeResult result = DecodeCandidate(bytes, encoding, check, maxUnits);
-        if (result.status != DecodeStatus::InvalidData) return result;
-        refused.push_back({encoding, result.offset});
-        (encoding == Encoding::Cp932 ? cp932Offset : eucJpOffset) = result.offset;
+        if (!check->valid) {
+            CDecodeResult refused;
+            refused.status = DecodeStatus::InvalidData;
+            refused.encoding = encoding;
+            refused.offset = check->failOffset;
+            refusals.push_back(std::move(refused));
+        } else {
+            CDecodeResult result = DecodeFrom(bytes, 0, encoding, InvalidBytes::Error, maxUnits);
+            if (result.status != DecodeStatus::InvalidData) return result;
+            refusals.push_back(std::move(result));
+        }
+        (encoding == Encoding::Cp932 ? cp932Offset : eucJpOffset) = refusals.back().offset;
     }
 
     // JIS X 0213: the family that read further first.
     std::array<Encoding, 2> jisX0213 = {Encoding::EucJis2004, Encoding::ShiftJis2004};
     if (cp932Offset > eucJpOffset) std::swap(jisX0213[0], jisX0213[1]);
     for (const Encoding encoding : jisX0213) {
-        CDecodeResult result = DecodeCandidate(bytes, encoding, nullptr, maxUnits);
+        CDecodeResult result = DecodeFrom(bytes, 0, encoding, InvalidBytes::Error, maxUnits);
         if (result.status != DecodeStatus::InvalidData) return result;
-        refused.push_back({encoding, result.offset});
+        refusals.push_back(std::move(result));
     }
 
+    for (CDecodeResult& refused : refusals) {
+        if (refused.problem == DecodeProblem::None) {
+            refused = DecodeFrom(bytes, 0, refused.encoding, InvalidBytes::Error, maxUnits);
+        }
+    }
     // The likeliest: the furthest, the earlier tried on a tie.
-    const auto best = std::max_element(refused.begin(), refused.end(),
-                                       [](const CRefusedCandidate& a, const CRefusedCandidate& b) {
-                                           return a.offset < b.offset;
-                                       });
+    const auto best = std::max_element(
+        refusals.begin(), refusals.end(),
+        [](const CDecodeResult& a, const CDecodeResult& b) { return a.offset < b.offset; });
     if (invalid == InvalidBytes::Replace) {
         return DecodeFrom(bytes, 0, best->encoding, InvalidBytes::Replace, maxUnits);
     }
-    CDecodeResult result = best->encoding == Encoding::Utf8
-                               ? utf8Failure
-                               : DecodeFrom(bytes, 0, best->encoding, InvalidBytes::Error, maxUnits);
+    std::vector<CRefusedCandidate> candidates;
+    for (const CDecodeResult& refused : refusals) {
+        candidates.push_back({refused.encoding, refused.offset});
+    }
+    CDecodeResult result = std::move(*best);
     result.status = DecodeStatus::NotDetected;
-    result.candidates = std::move(refused);
+    result.candidates = std::move(candidates);
     result.probableUtf16 = ProbableUtf16(bytes);
     return result;
 }
@@ -421,17 +454,23 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
             utf8 = CDecodeResult();
             return DecodeIso2022JpBytes(bytes, 0, invalid, maxUnits);
         }
+        if (IsEucJpRatherThanUtf8(bytes, utf8.text)) {
+            CDecodeResult eucJp =
+                DecodeFrom(bytes, 0, Encoding::EucJp, InvalidBytes::Error, maxUnits);
+            if (eucJp.status == DecodeStatus::Ok) return eucJp;
+        }
         return utf8;
     }
     if (utf8.status == DecodeStatus::TooLong) {
         return utf8;
     }
-    return DetectLegacy(bytes, invalid, maxUnits, utf8);
+    return DetectLegacy(bytes, invalid, maxUnits, std::move(utf8));
 }
 
 std::size_t DecodedSizeBound(std::size_t byteCount, std::optional<Encoding> encoding) noexcept
 {
-    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ||
+        encoding == Encoding::Utf16) {
         return byteCount / 2 + byteCount % 2;
     }
     return byteCount;

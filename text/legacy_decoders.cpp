@@ -125,11 +125,12 @@ CStructureCheck CheckStructure(const CByteStructure& structure, std::string_view
 
 // The penalty points of one reading of the bytes (CStructureScore): what real text in that
 // encoding seldom holds, weighed by how seldom.
-constexpr std::size_t kHalfWidthKatakanaPoints = 1;  // CP932 A1..DF, EUC-JP 8E xx
-constexpr std::size_t kRareRowPoints = 1;            // NEC and IBM extension rows
-constexpr std::size_t kUserDefinedPoints = 2;        // CP932 F0..F9 (private use)
-constexpr std::size_t kSupplementaryPoints = 2;      // EUC-JP 8F xx xx (JIS X 0212)
-constexpr std::size_t kControlPoints = 4;            // EUC-JP 80..8D, 90..9F (C1 controls)
+constexpr std::size_t kHalfWidthKatakanaPoints = 1;    // CP932 A6..DF, EUC-JP 8E xx
+constexpr std::size_t kHalfWidthPunctuationPoints = 3;  // CP932 A1..A5: ｡｢｣､･
+constexpr std::size_t kRareRowPoints = 1;               // NEC and IBM extension rows
+constexpr std::size_t kUserDefinedPoints = 4;           // CP932 F0..F9 (private use)
+constexpr std::size_t kSupplementaryPoints = 2;         // EUC-JP 8F xx xx (JIS X 0212)
+constexpr std::size_t kControlPoints = 16;              // EUC-JP 80..8D, 90..9F (C1 controls)
 
 // Sums the penalty points of the characters of `bytes` that begin before `start + length` as
 // `structure` reads them, `points` giving those of each character from its bytes; the sum is
@@ -381,7 +382,9 @@ CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) 
     CLegacyScores scores;
     scores.cp932 =
         ScoreStructure(kCp932Structure, bytes, length, [](unsigned char first, unsigned char size) {
-            if (size == 1) return kHalfWidthKatakanaPoints;
+            if (size == 1) {
+                return first <= 0xA5 ? kHalfWidthPunctuationPoints : kHalfWidthKatakanaPoints;
+            }
             if (first >= 0xF0 && first <= 0xF9) return kUserDefinedPoints;
             if (first == 0x87 || first == 0xED || first == 0xEE || first >= 0xFA) {
                 return kRareRowPoints;
