@@ -223,8 +223,10 @@ void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes inval
 {
     const CDecodeResult result = DecodeText(bytes, encoding, invalid);
     if (result.status == DecodeStatus::InvalidData) {
-        // The bytes before the error decode by themselves, to the text before it.
-        const CDecodeResult prefix = DecodeText(bytes.substr(0, result.offset), encoding);
+        // The bytes before the error decode by themselves, to the text before it (UTF-16 in
+        // the order that the whole input gave: the prefix may lack the NUL bytes that told it).
+        const Encoding read = encoding == Encoding::Utf16 ? result.encoding : encoding;
+        const CDecodeResult prefix = DecodeText(bytes.substr(0, result.offset), read);
         FUZZ_CHECK(prefix.status == DecodeStatus::Ok);
         ExpectPositionAfter(result, prefix.text);
         const CDecodeResult replaced = DecodeText(bytes, encoding, InvalidBytes::Replace);

@@ -157,6 +157,7 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
             result.line = decoded.line;
             result.column = decoded.column;
             result.detail = DecodeResultDescription(decoded);
+            result.candidates = std::move(decoded.candidates);
             break;
     }
     return result;
