@@ -30,7 +30,6 @@ constexpr std::array<KwicSort, 3> kKwicSorts = {KwicSort::Position, KwicSort::Le
 constexpr std::array<std::string_view, 2> kInvalidBytesNames = {"error", "replace"};
 constexpr std::array<InvalidBytes, 2> kInvalidBytes = {InvalidBytes::Error, InvalidBytes::Replace};
 
-
 template <typename T, std::size_t N>
 std::optional<T> Find(const std::array<std::string_view, N>& names, const std::array<T, N>& values,
                       std::string_view name) noexcept

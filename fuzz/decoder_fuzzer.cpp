@@ -32,9 +32,9 @@ namespace {
 
 using namespace veldane;
 
-constexpr Encoding kEncodings[] = {Encoding::Utf8,      Encoding::Utf16Le,    Encoding::Utf16Be,
-                                   Encoding::Cp932,     Encoding::EucJp,      Encoding::Iso2022Jp,
-                                   Encoding::Utf16,     Encoding::EucJis2004, Encoding::ShiftJis2004};
+constexpr Encoding kEncodings[] = {Encoding::Utf8,  Encoding::Utf16Le,    Encoding::Utf16Be,
+                                   Encoding::Cp932, Encoding::EucJp,      Encoding::Iso2022Jp,
+                                   Encoding::Utf16, Encoding::EucJis2004, Encoding::ShiftJis2004};
 
 // The candidates of detection after UTF-8, each of which may be the one that decodes.
 constexpr Encoding kLegacyCandidates[] = {Encoding::Cp932, Encoding::EucJp, Encoding::EucJis2004,
@@ -44,8 +44,8 @@ constexpr Encoding kLegacyCandidates[] = {Encoding::Cp932, Encoding::EucJp, Enco
 // no code there.
 std::optional<std::string> IconvEncode(std::u16string_view text, Encoding encoding)
 {
-    iconv_t converter = iconv_open(encoding == Encoding::EucJis2004 ? "EUC-JISX0213" : "SHIFT_JISX0213",
-                                   "UTF-16LE");
+    iconv_t converter = iconv_open(
+        encoding == Encoding::EucJis2004 ? "EUC-JISX0213" : "SHIFT_JISX0213", "UTF-16LE");
     FUZZ_CHECK(converter != reinterpret_cast<iconv_t>(-1));
     std::string in;
     for (const char16_t unit : text) {
@@ -57,10 +57,10 @@ std::optional<std::string> IconvEncode(std::u16string_view text, Encoding encodi
     std::size_t sourceLeft = in.size();
     char* target = out.data();
     std::size_t targetLeft = out.size();
-    const bool ok = iconv(converter, &source, &sourceLeft, &target, &targetLeft) !=
-                        static_cast<std::size_t>(-1) &&
-                    iconv(converter, nullptr, nullptr, &target, &targetLeft) !=
-                        static_cast<std::size_t>(-1);
+    const bool ok =
+        iconv(converter, &source, &sourceLeft, &target, &targetLeft) !=
+            static_cast<std::size_t>(-1) &&
+        iconv(converter, nullptr, nullptr, &target, &targetLeft) != static_cast<std::size_t>(-1);
     iconv_close(converter);
     if (!ok) return std::nullopt;
     out.resize(out.size() - targetLeft);

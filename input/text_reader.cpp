@@ -261,7 +261,8 @@ std::u16string_view ReadStatusMessage(ReadStatus status) noexcept
             return u"ファイルが開けませんでした。";
         case ReadStatus::InvalidText:
             return u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付"
-                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。";
+                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_JIS-"
+                   u"2004のファイルです。";
         case ReadStatus::ReadError:
             return u"ファイルの読み込み中にエラーが発生しました。";
         case ReadStatus::TooLong:

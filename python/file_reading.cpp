@@ -4,9 +4,9 @@
 
 #include <utility>
 
+#include "app/query_names.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
-#include "app/query_names.h"
 #include "text/encoding.h"
 
 namespace py = pybind11;

@@ -52,8 +52,8 @@ std::string PathText(py::handle path)
     exception.attr("column") = result.column;
     py::list candidates;
     for (const CRefusedCandidate& candidate : result.candidates) {
-        candidates.append(
-            py::make_tuple(py::str(std::string(EncodingName(candidate.encoding))), candidate.offset));
+        candidates.append(py::make_tuple(py::str(std::string(EncodingName(candidate.encoding))),
+                                         candidate.offset));
     }
     exception.attr("candidates") = py::tuple(candidates);
     exception.attr("filename") = path;

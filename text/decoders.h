@@ -39,8 +39,13 @@ void FailAt(CDecodeResult& result, DecodeProblem problem, std::size_t offset,
 // Makes `result` a TooLong result and frees the text.
 void FailTooLong(CDecodeResult& result);
 
+// Makes `text` hold `units` code units (zero), in a buffer of that size or, from half a MiB on,
+// advised for huge pages (ReserveLarge, base/large_buffer.h): a text touches every page of it.
+void SizeText(std::u16string& text, std::size_t units);
+
 // Makes `text` hold `capacity` code units, its first `used` ones kept, in a buffer of exactly
-// that size (std::u16string's own growth may double the capacity).
+// that size (std::u16string's own growth may double the capacity) or, from half a MiB on, as
+// SizeText allocates it.
 void ResizeTightly(std::u16string& text, std::size_t used, std::size_t capacity);
 
 // UTF-8, strict or with U+FFFD for each maximal ill-formed part.

@@ -212,8 +212,8 @@ bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
 bool IsEucJpRatherThanUtf8(std::string_view bytes, std::u16string_view text) noexcept
 {
     if (text.size() == bytes.size()) return false;  // ASCII
-    const bool twoByteOnly = std::all_of(text.begin(), text.end(),
-                                         [](char16_t unit) { return unit < 0x800; });
+    const bool twoByteOnly =
+        std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x800; });
     if (!twoByteOnly) return false;
     const CLegacyScores scores = ScoreLegacyStructures(bytes, bytes.size());
     return scores.eucJp == std::size_t{0};
@@ -312,11 +312,9 @@ const std::vector<CEncodingNames>& EncodingNameTable()
         {Encoding::Utf16Be, "utf-16be", {"utf16be", "utf-16-be"}},
         {Encoding::Cp932,
          "cp932",
-         {"shift_jis", "shiftjis", "sjis", "s-jis", "x-sjis", "ms932", "ms-kanji",
-          "mskanji", "windows-31j", "csshiftjis", "cswindows31j", "x-ms-cp932", "ibm-943"}},
-        {Encoding::EucJp,
-         "euc-jp",
-         {"eucjp", "ujis", "u-jis", "x-euc-jp", "cseucpkdfmtjapanese"}},
+         {"shift_jis", "shiftjis", "sjis", "s-jis", "x-sjis", "ms932", "ms-kanji", "mskanji",
+          "windows-31j", "csshiftjis", "cswindows31j", "x-ms-cp932", "ibm-943"}},
+        {Encoding::EucJp, "euc-jp", {"eucjp", "ujis", "u-jis", "x-euc-jp", "cseucpkdfmtjapanese"}},
         {Encoding::Iso2022Jp,
          "iso-2022-jp",
          {"iso2022-jp", "iso2022jp", "jis", "csiso2022jp", "iso-2022-jp-1", "iso2022-jp-1"}},
@@ -325,8 +323,8 @@ const std::vector<CEncodingNames>& EncodingNameTable()
          {"euc-jis2004", "eucjis2004", "euc-jisx0213", "eucjisx0213", "euc-jis-x0213"}},
         {Encoding::ShiftJis2004,
          "shift_jis-2004",
-         {"shift-jis2004", "shiftjis2004", "sjis-2004", "sjis2004",
-          "shift-jisx0213", "shiftjisx0213", "sjis-x0213"}},
+         {"shift-jis2004", "shiftjis2004", "sjis-2004", "sjis2004", "shift-jisx0213",
+          "shiftjisx0213", "sjis-x0213"}},
     };
     return table;
 }
@@ -515,8 +513,8 @@ std::string DecodeResultDescription(const CDecodeResult& result)
         case DecodeStatus::Ok:
             return "valid";
         case DecodeStatus::InvalidData:
-            return "invalid " + std::string(EncodingDisplayName(result.encoding)) + " at " + position() +
-                   ": " + std::string(DecodeProblemDescription(result.problem));
+            return "invalid " + std::string(EncodingDisplayName(result.encoding)) + " at " +
+                   position() + ": " + std::string(DecodeProblemDescription(result.problem));
         case DecodeStatus::WrongByteOrderMark:
             return std::string(MarkDescription(result.mark)) + " at the start of " +
                    std::string(EncodingDisplayName(result.encoding)) + " input";
@@ -524,8 +522,8 @@ std::string DecodeResultDescription(const CDecodeResult& result)
             return "text too long";
         case DecodeStatus::NotDetected: {
             std::string text = "encoding not recognised: likeliest " +
-                               std::string(EncodingDisplayName(result.encoding)) +
-                               ", invalid at " + position() + ": " +
+                               std::string(EncodingDisplayName(result.encoding)) + ", invalid at " +
+                               position() + ": " +
                                std::string(DecodeProblemDescription(result.problem)) + "; tried ";
             for (std::size_t i = 0; i < result.candidates.size(); ++i) {
                 const CRefusedCandidate& candidate = result.candidates[i];

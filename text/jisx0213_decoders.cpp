@@ -27,9 +27,9 @@ const char* IconvName(Encoding encoding) noexcept
 class CIconv {
 public:
     explicit CIconv(Encoding encoding)
-        : m_descriptor(iconv_open(std::endian::native == std::endian::little ? "UTF-16LE"
-                                                                              : "UTF-16BE",
-                                  IconvName(encoding)))
+        : m_descriptor(
+              iconv_open(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE",
+                         IconvName(encoding)))
     {
         if (m_descriptor == reinterpret_cast<iconv_t>(-1)) {
             if (errno == ENOMEM) throw std::bad_alloc();
@@ -59,7 +59,7 @@ CDecodeResult DecodeJisX0213Bytes(std::string_view bytes, std::size_t start, Enc
     // with U+309A, come from two or three bytes), and a refused byte one U+FFFD.
     const std::size_t capacity = std::min(bytes.size() - start, maxUnits);
     std::u16string& text = result.text;
-    text.resize(capacity);
+    SizeText(text, capacity);
     char* source = const_cast<char*>(bytes.data()) + start;
     std::size_t sourceLeft = bytes.size() - start;
     char* target = reinterpret_cast<char*>(text.data());

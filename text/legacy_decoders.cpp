@@ -125,7 +125,7 @@ CStructureCheck CheckStructure(const CByteStructure& structure, std::string_view
 
 // The penalty points of one reading of the bytes (CStructureScore): what real text in that
 // encoding seldom holds, weighed by how seldom.
-constexpr std::size_t kHalfWidthKatakanaPoints = 1;    // CP932 A6..DF, EUC-JP 8E xx
+constexpr std::size_t kHalfWidthKatakanaPoints = 1;     // CP932 A6..DF, EUC-JP 8E xx
 constexpr std::size_t kHalfWidthPunctuationPoints = 3;  // CP932 A1..A5: ｡｢｣､･
 constexpr std::size_t kRareRowPoints = 1;               // NEC and IBM extension rows
 constexpr std::size_t kUserDefinedPoints = 4;           // CP932 F0..F9 (private use)
@@ -287,7 +287,7 @@ void Convert(UConverter* converter, std::string_view bytes, std::size_t start, s
 {
     std::u16string& text = result.text;
     capacity = std::min(capacity, maxUnits);
-    text.resize(capacity);
+    SizeText(text, capacity);
     const char* source = bytes.data() + start;
     const char* const sourceEnd = bytes.data() + bytes.size();
     std::size_t used = 0;

@@ -104,7 +104,8 @@ TEST(FlagTableTest, HelpAndManualPageListEveryEncodingName)
                 for (std::size_t at = text.find(word); at != std::string::npos;
                      at = text.find(word, at + 1)) {
                     const char before = at == 0 ? ' ' : text[at - 1];
-                    const char after = at + word.size() < text.size() ? text[at + word.size()] : ' ';
+                    const char after =
+                        at + word.size() < text.size() ? text[at + word.size()] : ' ';
                     const auto boundary = [](char c) {
                         return c == ' ' || c == '(' || c == ')' || c == ',' || c == ';' ||
                                c == ':' || c == '"' || c == '\n' || c == '.';

@@ -165,8 +165,8 @@ TEST(DetectionTest, DebianSkkDictionariesReadAsTheirCodingLineSays)
         if (!in) continue;
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
         const CDecodeResult result = DetectAndDecodeText(bytes);
-        EXPECT_EQ(result.status, DecodeStatus::Ok) << file.path << ": "
-                                                   << DecodeResultDescription(result);
+        EXPECT_EQ(result.status, DecodeStatus::Ok)
+            << file.path << ": " << DecodeResultDescription(result);
         EXPECT_EQ(result.encoding, file.encoding) << file.path;
         ++read;
     }
@@ -222,10 +222,11 @@ TEST(DetectionTest, NothingDecodesNamesTheLikeliestCandidateAndTheOthersTried)
                                                   {Encoding::ShiftJis2004, end}};
     EXPECT_EQ(result.candidates, tried);
     const std::string description = DecodeResultDescription(result);
-    EXPECT_EQ(description.rfind("encoding not recognised: likeliest EUC-JP, invalid at byte offset " +
-                                    std::to_string(bytes.size() - 1) + " (line 2, column 4)",
-                                0),
-              0u)
+    EXPECT_EQ(
+        description.rfind("encoding not recognised: likeliest EUC-JP, invalid at byte offset " +
+                              std::to_string(bytes.size() - 1) + " (line 2, column 4)",
+                          0),
+        0u)
         << description;
     EXPECT_NE(description.find("tried UTF-8 (invalid at byte offset 0), CP932 (at 1), EUC-JP (at " +
                                std::to_string(end) + ")"),

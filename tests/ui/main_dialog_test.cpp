@@ -456,7 +456,8 @@ private slots:
             << QStringLiteral("junk")
             << QStringLiteral(
                    "ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-"
-                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。");
+                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_"
+                   "JIS-2004のファイルです。");
         QTest::newRow("missing file")
             << QStringLiteral("missing") << QStringLiteral("ファイルが開けませんでした。");
         QTest::newRow("path over 1023 units")
