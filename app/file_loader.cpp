@@ -26,10 +26,12 @@ private:
 
 }  // namespace
 
-int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback)
+int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback,
+             std::optional<Encoding> encoding)
 {
     CWaitCursorScope waitCursor(feedback);
     CReadOptions options;
+    options.encoding = encoding;
     options.memoryPerUnit = kAnalysisBytesPerUnit;
     CReadResult result = ReadTextFile(path, options);
     if (result.status != ReadStatus::Ok) {

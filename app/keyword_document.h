@@ -86,6 +86,8 @@ public:
     // LoadFile's result: 1 loaded, 0 not (the source text is then empty, unless a command run
     // while the message was shown analysed a text).
     int LoadFile(const std::string& path);
+    // The encoding that LoadFile reads files in; empty (the default): detected.
+    void SetInputEncoding(std::optional<Encoding> encoding) noexcept { m_inputEncoding = encoding; }
     // The second half of a file drop: ClearShownKeywords, then the analysis of the source text
     // as it stands, with the memory check and failure of Analyze. Returns true when it ran.
     bool AnalyzeSource();
@@ -124,6 +126,7 @@ private:
     ILoadFeedback& m_feedback;
     MemoryCheck m_enoughMemory;
     IRowObserver* m_observer = nullptr;
+    std::optional<Encoding> m_inputEncoding;
     CWindowQuery m_query;
     CKeywordAnalyzer m_analyzer;
     // The rows as indices into the analyzer's keywords, and as pointers to them.

@@ -439,6 +439,27 @@ private slots:
         QCOMPARE(m_pane->GetWindowText(), ToQString(m_dialog->Analyzer().GetSegmentedText()));
     }
 
+    // Half-width katakana in EUC-JP read as well in CP932 (as four kanji), which detection
+    // prefers; the encoding named on the command line reads them as they were written.
+    void namedEncodingReadsDroppedFilesInIt()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("kana.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x8E\xC3\x8E\xDE\x8E\xB0\x8E\xC0");
+        file.close();
+        m_dialog->SetInputEncoding(
+            ParseStartupOptions({QStringLiteral("--encoding"), QStringLiteral("EUC_JP"), path})
+                .encoding);
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(ToQString(m_dialog->Analyzer().SourceText()), QStringLiteral("ﾃﾞｰﾀ"));
+        m_dialog->SetInputEncoding(std::nullopt);
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(ToQString(m_dialog->Analyzer().SourceText()) != QStringLiteral("ﾃﾞｰﾀ"));
+    }
+
     void dragWithoutFilesIsRefused()
     {
         QMimeData mime;
