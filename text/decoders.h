@@ -78,8 +78,9 @@ CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
 // - CP932: three points for each of the half-width punctuation marks ｡｢｣､･ (A1 to A5 alone),
 //   which EUC-JP's lead bytes of punctuation, kana and full-width letters read as, one for any
 //   other half-width katakana (A6 to DF alone), which its kanji lead bytes read as; one for
-//   each character of the NEC and IBM extension rows (87, ED, EE, FA to FC) and four for each
-//   user-defined character (F0 to F9), which EUC-JP's last kanji rows read as.
+//   each character of the NEC and IBM extension rows (87, ED, EE, FA to FC), four for each
+//   user-defined character (F0 to F9), which EUC-JP's last kanji rows read as, and one for
+//   each kanji 8E A1 to 8E DF that follows another: a run of EUC-JP's half-width katakana.
 // - EUC-JP: sixteen for each C1 control (80 to 8D, 90 to 9F alone), which CP932's lead bytes
 //   read as and no real text holds; one for each half-width katakana (8E xx) and character of
 //   the NEC and IBM rows (AD, F9 to FC), two for each JIS X 0212 character (8F xx xx).

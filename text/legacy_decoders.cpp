@@ -132,9 +132,9 @@ constexpr std::size_t kUserDefinedPoints = 4;           // CP932 F0..F9 (private
 constexpr std::size_t kSupplementaryPoints = 2;         // EUC-JP 8F xx xx (JIS X 0212)
 constexpr std::size_t kControlPoints = 16;              // EUC-JP 80..8D, 90..9F (C1 controls)
 
-// Sums the penalty points of the characters of `bytes` that begin before `start + length` as
-// `structure` reads them, `points` giving those of each character from its bytes; the sum is
-// empty when the bytes break the structure.
+// Sums the penalty points of the characters above ASCII of `bytes` that begin in its first
+// `length` bytes as `structure` reads them, `points` giving those of each from its bytes and
+// their number, in input order; the sum is empty when the bytes break the structure.
 template <typename Points>
 std::optional<std::size_t> ScoreStructure(const CByteStructure& structure, std::string_view bytes,
                                           std::size_t length, Points points) noexcept
@@ -156,7 +156,7 @@ std::optional<std::size_t> ScoreStructure(const CByteStructure& structure, std::
             (sequence == 3 && !structure.trail[in[at + 2]])) {
             return std::nullopt;
         }
-        total += points(first, sequence);
+        total += points(in + at, sequence);
         at += sequence;
     }
     return total;
@@ -380,8 +380,18 @@ CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
 CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) noexcept
 {
     CLegacyScores scores;
-    scores.cp932 =
-        ScoreStructure(kCp932Structure, bytes, length, [](unsigned char first, unsigned char size) {
+    // EUC-JP's half-width katakana, 8E xx, read in CP932 as kanji of lead 8E: a run of them,
+    // which real text seldom has, counts from its second.
+    bool afterKanaLike = false;
+    scores.cp932 = ScoreStructure(
+        kCp932Structure, bytes, length,
+        [afterKanaLike](const unsigned char* sequence, unsigned char size) mutable {
+            const unsigned char first = sequence[0];
+            const bool kanaLike =
+                size == 2 && first == 0x8E && sequence[1] >= 0xA1 && sequence[1] <= 0xDF;
+            const bool run = kanaLike && afterKanaLike;
+            afterKanaLike = kanaLike;
+            if (run) return kHalfWidthKatakanaPoints;
             if (size == 1) {
                 return first <= 0xA5 ? kHalfWidthPunctuationPoints : kHalfWidthKatakanaPoints;
             }
@@ -391,14 +401,15 @@ CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) 
             }
             return std::size_t{0};
         });
-    scores.eucJp =
-        ScoreStructure(kEucJpStructure, bytes, length, [](unsigned char first, unsigned char size) {
-            if (size == 1) return kControlPoints;
-            if (first == 0x8E) return kHalfWidthKatakanaPoints;
-            if (first == 0x8F) return kSupplementaryPoints;
-            if (first == 0xAD || first >= 0xF9) return kRareRowPoints;
-            return std::size_t{0};
-        });
+    scores.eucJp = ScoreStructure(kEucJpStructure, bytes, length,
+                                  [](const unsigned char* sequence, unsigned char size) {
+                                      const unsigned char first = sequence[0];
+                                      if (size == 1) return kControlPoints;
+                                      if (first == 0x8E) return kHalfWidthKatakanaPoints;
+                                      if (first == 0x8F) return kSupplementaryPoints;
+                                      if (first == 0xAD || first >= 0xF9) return kRareRowPoints;
+                                      return std::size_t{0};
+                                  });
     return scores;
 }
 
