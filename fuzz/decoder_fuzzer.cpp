@@ -7,7 +7,8 @@
 // empty on failure and within the size bound), Replace mode fails only on a foreign byte-order
 // mark, the bytes before an error decode by themselves to the text that stands before it, and a
 // text that decodes re-encodes to the same bytes (UTF-8, UTF-16) or to bytes that decode to it
-// again (CP932, EUC-JP, the JIS X 0213 ones through iconv). UTF-8 agrees with ICU's converter.
+// again (CP932, EUC-JP, the JIS X 0213 ones through iconv). UTF-8, CP932 and EUC-JP agree with
+// ICU's converters.
 // Detection is deterministic, never refuses bytes that one of its candidates decodes, gives
 // what decoding as its choice gives, and when nothing decodes names every candidate with the
 // offset of its own first error and the furthest of them as the likeliest.
@@ -103,6 +104,22 @@ std::optional<std::string> IcuEncode(std::u16string_view text, const char* name)
     if (U_FAILURE(error)) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(length));
     return bytes;
+}
+
+// `bytes` through ICU's converter `name`, strictly; empty when it refuses them.
+std::optional<std::u16string> IcuDecode(std::string_view bytes, const char* name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &error);
+    FUZZ_CHECK(U_SUCCESS(error));
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    std::u16string text(bytes.size() + 1, u'\0');
+    const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+    ucnv_close(converter);
+    if (U_FAILURE(error)) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
 }
 
 // ICU's UTF-8 converter as the reference: strict, the byte offset of its first error; in
@@ -271,8 +288,11 @@ void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes inval
                     unit = unit == 0x1A ? 0x1C : unit == 0x1C ? 0x7F : unit == 0x7F ? 0x1A : unit;
                 }
             }
-            const auto again = IcuEncode(
-                swapped, encoding == Encoding::Cp932 ? "ibm-943_P15A-2003" : "euc-jp-2007");
+            const char* const converter =
+                encoding == Encoding::Cp932 ? "ibm-943_P15A-2003" : "euc-jp-2007";
+            // Valid text is decoded by tables: as ICU's converter decodes it.
+            FUZZ_CHECK(IcuDecode(bytes, converter) == swapped);
+            const auto again = IcuEncode(swapped, converter);
             // euc-jp-2007 reads four sequences to characters that it writes with no code (all
             // two- and three-byte sequences tried): 8E E0, 8E E1, 8E E2 (IBM's ¢ £ ¬) and
             // 8F A2 C3 (JIS X 0212's ¦). A text with one of them cannot be written back.

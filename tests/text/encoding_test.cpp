@@ -173,6 +173,67 @@ TEST(DecodeTextTest, JapaneseSampleComesBackFromEveryEncoding)
     }
 }
 
+// `bytes` through ICU's converter `name`, strictly; empty when it refuses them.
+std::optional<std::u16string> DecodeWithIcu(std::string_view bytes, const char* name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* cnv = ucnv_open(name, &error);
+    ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    std::u16string text(bytes.size() + 1, u'\0');
+    const int32_t length = ucnv_toUChars(cnv, text.data(), static_cast<int32_t>(text.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+    ucnv_close(cnv);
+    if (U_FAILURE(error)) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Valid text is decoded by tables made from ICU's converters: every sequence of one to three
+// bytes (after an ASCII byte and before one, so that the tables' edges are crossed) decodes as
+// the converter decodes it, or is refused where the converter refuses it.
+TEST(DecodeTextTest, LegacyEncodingsDecodeEverySequenceAsIcu)
+{
+    const struct {
+        Encoding encoding;
+        const char* converter;
+    } encodings[] = {{Encoding::Cp932, "ibm-943_P15A-2003"}, {Encoding::EucJp, "euc-jp-2007"}};
+    std::vector<std::string> sequences;
+    for (unsigned first = 0; first <= 0xFF; ++first) {
+        for (unsigned second = 0; second <= 0xFF; ++second) {
+            sequences.push_back({static_cast<char>(first), static_cast<char>(second)});
+        }
+    }
+    for (unsigned second = 0xA0; second <= 0xFF; ++second) {
+        for (unsigned third = 0xA0; third <= 0xFF; ++third) {
+            sequences.push_back({'\x8F', static_cast<char>(second), static_cast<char>(third)});
+        }
+    }
+    for (const auto& [encoding, converter] : encodings) {
+        SCOPED_TRACE(converter);
+        std::size_t decoded = 0;
+        for (const std::string& sequence : sequences) {
+            const std::string bytes = "a" + sequence + "b";
+            std::optional<std::u16string> expected = DecodeWithIcu(bytes, converter);
+            if (expected && encoding == Encoding::Cp932) {
+                // ICU's windows-31j table swaps 1A, 1C and 7F (an IBM convention); Windows
+                // keeps them.
+                for (char16_t& unit : *expected) {
+                    unit = unit == 0x1C ? 0x1A : unit == 0x7F ? 0x1C : unit == 0x1A ? 0x7F : unit;
+                }
+            }
+            const CDecodeResult result = DecodeText(bytes, encoding);
+            ASSERT_EQ(result.status == DecodeStatus::Ok, expected.has_value())
+                << std::hex << static_cast<unsigned>(static_cast<unsigned char>(sequence[0])) << " "
+                << static_cast<unsigned>(static_cast<unsigned char>(sequence[1]));
+            if (expected) {
+                ASSERT_EQ(result.text, *expected);
+                ++decoded;
+            }
+        }
+        EXPECT_GT(decoded, 7000u);
+    }
+}
+
 TEST(DecodeTextTest, MapsKnownBytesAsWindowsDoes)
 {
     const struct {
