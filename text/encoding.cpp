@@ -289,6 +289,7 @@ CDecodeResult DetectLegacy(std::string_view bytes, InvalidBytes invalid, std::si
         return DecodeFrom(bytes, 0, best->encoding, InvalidBytes::Replace, maxUnits);
     }
     std::vector<CRefusedCandidate> candidates;
+    candidates.reserve(refusals.size());
     for (const CDecodeResult& refused : refusals) {
         candidates.push_back({refused.encoding, refused.offset});
     }
