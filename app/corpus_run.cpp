@@ -38,7 +38,7 @@ CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& opt
                            const CAnalysisOptions& analysisOptions, CAnalysis& analysis)
 {
     CReadResult result = ReadInput(file.path, {.read = options.read,
-                                               .normalizeNfkc = options.normalizeNfkc,
+                                               .normalization = options.normalization,
                                                .memoryCheckUnits = kMemoryCheckUnits});
     if (result.status != ReadStatus::Ok) return result;
     std::u16string text = std::move(result.text);
@@ -195,14 +195,16 @@ class CMergeWork final : public ICorpusWork {
 public:
     CMergeWork(unsigned workers, bool keepPositions,
                const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-               const std::function<void(const CCorpusProgress&)>& onProgress)
-        : m_onDone(onDone), m_onProgress(onProgress)
+               const std::function<void(const CCorpusProgress&)>& onProgress,
+               const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed)
+        : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
     {
         for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
     }
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
     {
+        if (m_onAnalysed) m_onAnalysed(index, analysis);
         CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
         if (counts.KeepsPositions()) {
@@ -236,6 +238,7 @@ public:
 private:
     const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
     const std::function<void(const CCorpusProgress&)>& m_onProgress;
+    const std::function<void(std::size_t, const CAnalysis&)>& m_onAnalysed;
     std::vector<CCorpusCounts> m_partials;
     std::vector<std::size_t> m_analysed;
     bool m_stopped = false;
@@ -294,13 +297,15 @@ std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
 
 CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
                             const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-                            const std::function<void(const CCorpusProgress&)>& onProgress)
+                            const std::function<void(const CCorpusProgress&)>& onProgress,
+                            const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed)
 {
     const unsigned workers = WorkerCount(files.size(), options.jobs);
-    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress);
-    // The merged counts are ordered at the end, so each file's counts need no order.
+    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress, onAnalysed);
+    // The merged counts are ordered at the end, so each file's counts need no order unless
+    // onAnalysed sees them.
     CCorpusRunOptions runOptions = options;
-    runOptions.analysis.orderCounts = false;
+    if (!onAnalysed) runOptions.analysis.orderCounts = false;
     RunCorpus(files, runOptions, work);
     return work.Take();
 }

@@ -13,6 +13,7 @@
 #include "app/keyword_query.h"
 #include "app/kwic.h"
 #include "text/encoding.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -25,7 +26,7 @@ struct CCommandLine {
     OutputFormat format = OutputFormat::Tsv;
     std::optional<Encoding> encoding;  // empty: detected
     InvalidBytes invalid = InvalidBytes::Error;
-    bool normalizeNfkc = false;
+    Normalization normalization = Normalization::None;
     bool verbose = false;  // tell on standard error which encoding each input was read as
     bool quiet = false;    // no progress line and no notes on standard error
     // The PATH or FILE arguments in order ("-" stands for standard input); empty: standard input.

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(!words.Contains(u""));
 
-    words.NormalizeNfkc();
+    words.Normalize(Normalization::Nfkc);
     std::set<std::u16string> normalized;
     for (const std::u16string& word : words.Words()) {
         FUZZ_CHECK(normalized.insert(word).second);

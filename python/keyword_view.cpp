@@ -12,6 +12,7 @@
 #include "app/keyword_filter.h"
 #include "app/kwic.h"
 #include "app/query_names.h"
+#include "python/html_table.h"
 #include "python/read_errors.h"
 #include "report/kind_names.h"
 
@@ -277,6 +278,16 @@ py::object CKeywordView::Item(py::handle index) const
     return m_state->Keyword(ListRow(static_cast<std::size_t>(row)));
 }
 
+py::str CKeywordView::ReprHtml(const std::string& name) const
+{
+    const std::size_t size = Size();
+    std::vector<py::object> shown;
+    for (std::size_t row = 0; row < std::min(size, kHtmlRows); ++row)
+        shown.push_back(m_state->Keyword(ListRow(row)));
+    return HtmlTable(name + " of " + std::to_string(size) + " keywords",
+                     {"text", "kind_name", "length", "frequency"}, {0, 2, 3, 4}, shown, size);
+}
+
 py::object CKeywordView::ToPandas() const
 {
     py::object pandas = py::module_::import("pandas");
@@ -320,15 +331,30 @@ CKeywordView CKeywordView::SortBy(const std::string& key, std::optional<bool> as
     return Select(query);
 }
 
-CAnalysisView AnalyzeStr(py::handle text, bool positions, const std::string& units, bool segmented)
+CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& units, bool segmented,
+                         Normalization normalization)
 {
-    RequireStr(text, "text");
+    RequireStr(given, "text");
+    py::object text = py::reinterpret_borrow<py::object>(given);
+    if (normalization != Normalization::None) {
+        std::u16string normal = Utf16FromObject(given, "text");
+        NormalizeStatus status = NormalizeStatus::Ok;
+        {
+            py::gil_scoped_release release;
+            status = Normalize(normal, normalization);
+        }
+        if (status != NormalizeStatus::Ok) {
+            throw py::value_error(
+                "text too long: its normal form has 2147483648 UTF-16 code "
+                "units or more");
+        }
+        text = StrFromUtf16(normal);
+    }
     if (units != "codepoints" && units != "utf16") {
         throw py::value_error("units must be 'codepoints' or 'utf16', not '" + units + "'");
     }
     const bool utf16Units = units == "utf16";
-    auto state = std::make_shared<CAnalysisState>(py::reinterpret_borrow<py::object>(text),
-                                                  positions, utf16Units);
+    auto state = std::make_shared<CAnalysisState>(text, positions, utf16Units, segmented);
     const CStrStorage storage = StorageOfStr(text.ptr());
     {
         py::gil_scoped_release release;

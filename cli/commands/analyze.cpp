@@ -105,12 +105,10 @@ bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords
             return false;
         }
         stopWords = std::move(loaded.words);
-        if (commandLine.normalizeNfkc) stopWords.NormalizeNfkc();
+        stopWords.Normalize(commandLine.normalization);
         query.stopWords = &stopWords;
     }
-    if (commandLine.normalizeNfkc && query.search) {
-        static_cast<void>(NormalizeNfkc(*query.search));
-    }
+    if (query.search) static_cast<void>(Normalize(*query.search, commandLine.normalization));
     return true;
 }
 

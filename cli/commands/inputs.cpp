@@ -52,7 +52,7 @@ CCorpusRunOptions CInputs::RunOptions(CAnalysisOptions analysis) const
     CCorpusRunOptions options;
     options.read.encoding = m_line.encoding;
     options.read.invalid = m_line.invalid;
-    options.normalizeNfkc = m_line.normalizeNfkc;
+    options.normalization = m_line.normalization;
     options.analysis = analysis;
     options.jobs = m_line.jobs.value_or(AvailableProcessors());
     return options;
@@ -91,7 +91,7 @@ CInputReadOptions InputReadOptions(const CCommandLine& commandLine)
     CInputReadOptions options;
     options.read.encoding = commandLine.encoding;
     options.read.invalid = commandLine.invalid;
-    options.normalizeNfkc = commandLine.normalizeNfkc;
+    options.normalization = commandLine.normalization;
     return options;
 }
 

@@ -90,7 +90,7 @@ private:
 int RunKwic(const CCommandLine& commandLine)
 {
     std::u16string keyword = commandLine.keyword;
-    if (commandLine.normalizeNfkc) static_cast<void>(NormalizeNfkc(keyword));
+    static_cast<void>(Normalize(keyword, commandLine.normalization));
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
     CKwicWork work(inputs, commandLine, std::move(keyword));
