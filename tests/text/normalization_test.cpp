@@ -59,7 +59,8 @@ TEST(NormalizeTest, CaseFoldingFoldsCaseAndCompatibilityForms)
         {"soft hyphen and zero-width space go", Normalization::NfkcCaseFold, u"De\u00ADbi\u200Ban",
          u"debian"},
         {"square word grows", Normalization::NfkcCaseFold, u"㍿", u"株式会社"},
-        {"lone surrogate stays", Normalization::NfkcCaseFold, u"A\xD800B"s, u"a\xD800b"s},
+        {"lone surrogate stays", Normalization::NfkcCaseFold, u"A\xD800"s + u"B",
+         u"a\xD800"s + u"b"},
         {"already folded", Normalization::NfkcCaseFold, u"日本語 abc", u"日本語 abc"},
     };
     for (const auto& c : cases) {
