@@ -314,6 +314,34 @@ Leave out the keywords listed in
         R"man(.BI \-\-width " n"
 Units of context on each side (default 30, as the window's listing).
 )man"}}}},
+    {"--substring", "", FlagValue::Required, kKwicCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::u16string> text = ArgumentText(value);
+         if (!text) return Invalid(c, value, "the string must be UTF-8");
+         if (text->empty()) return Invalid(c, value, "give a non-empty string");
+         c.line.keyword = *text;
+         c.line.substring = true;
+         return std::string();
+     },
+     {{{FlagSection::Kwic,
+        "  --substring TEXT every occurrence of TEXT in the text, inside keywords or not, in place\n"
+        "                   of KEYWORD's records (then every operand is a PATH)\n",
+        R"man(.BI \-\-substring " text"
+List every occurrence of
+.I text
+in the text, wherever it stands: inside a longer keyword (a compound), across
+keywords or in punctuation, in place of the occurrences of the keyword record
+.IR keyword ;
+each position where
+.I text
+begins is one line, so occurrences may overlap.
+The lines, their order and the locations are those of
+.IR keyword .
+With it no
+.I keyword
+operand is given: every operand is a
+.IR path .
+)man"}}}},
     {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CCommandLine::locations>,
      {{{FlagSection::Kwic,
         "  --locations      begin each line with path:line:column and a tab\n",

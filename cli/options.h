@@ -48,7 +48,8 @@ struct CCommandLine {
     std::string stopWordsFile;  // empty: none
 
     // kwic.
-    std::u16string keyword;
+    std::u16string keyword;  // KEYWORD, or the TEXT of --substring
+    bool substring = false;  // --substring: `keyword` is found wherever it stands in the text
     std::size_t width = 30;
     bool locations = false;
     KwicSort kwicSort = KwicSort::Position;

@@ -368,9 +368,9 @@ CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& un
     return CAnalysisView(std::move(state));
 }
 
-py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t width)
+py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t width, bool substring)
 {
-    if (!state.KeepsPositions()) {
+    if (!state.KeepsPositions() && !substring) {
         throw py::value_error("kwic needs an analysis made with positions=True");
     }
     py::handle text = keyword;
@@ -381,7 +381,8 @@ py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t wid
     std::vector<CKwicOccurrence> occurrences;
     {
         py::gil_scoped_release release;
-        occurrences = FindKeywordInContext(state.Analysis(), wanted, 0, width);
+        occurrences = substring ? FindTextInContext(state.Analysis().SourceText(), wanted, 0, width)
+                                : FindKeywordInContext(state.Analysis(), wanted, 0, width);
     }
     py::list lines(occurrences.size());
     for (std::size_t i = 0; i < occurrences.size(); ++i) {

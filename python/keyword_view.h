@@ -151,8 +151,11 @@ CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::strin
 
 // The KwicLine records of `keyword` (a str or a Keyword) in the analysis of `state`, in text
 // order, with `width` code units of context on each side (FindKeywordInContext, app/kwic.h).
-// Empty when the analysis has no such keyword. ValueError when it kept no positions.
-pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width);
+// Empty when the analysis has no such keyword. ValueError when it kept no positions. With
+// `substring`, every occurrence of the text in the analysed text instead (FindTextInContext),
+// whatever the analysis kept.
+pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width,
+                            bool substring = false);
 
 // The columns of the DataFrames of to_pandas(), as numpy arrays: an object array is taken
 // as the column as it is, where a list would first be scanned for its type (100 ms for

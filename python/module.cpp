@@ -200,19 +200,24 @@ too small to analyse it.)");
 
     module.def(
         "kwic",
-        [](py::handle source, py::handle keyword, std::size_t width) {
+        [](py::handle source, py::handle keyword, std::size_t width, bool substring) {
             if (py::isinstance<CKeywordView>(source)) {
-                return ContextLines(*source.cast<const CKeywordView&>().State(), keyword, width);
+                return ContextLines(*source.cast<const CKeywordView&>().State(), keyword, width,
+                                    substring);
             }
             CAnalysisView analysed = AnalyzeStr(source, true, "codepoints", false);
-            return ContextLines(*analysed.State(), keyword, width);
+            return ContextLines(*analysed.State(), keyword, width, substring);
         },
-        "source"_a, "keyword"_a, "width"_a = 30,
+        "source"_a, "keyword"_a, "width"_a = 30, py::kw_only(), "substring"_a = false,
         R"(The keyword in context: each occurrence with the text around it, in text order.
 
 source: an Analysis (or a view of one) made with positions, or a str to analyse.
 keyword: a keyword's text, or a Keyword.
 width: the context on each side, in UTF-16 code units.
+substring: False lists the occurrences of the keyword record of that text; True every
+    occurrence of the text wherever it stands (inside compounds, across keywords), as
+    `veldane-cli kwic --substring` does; occurrences may overlap. An Analysis without
+    positions will do then.
 
 Returns a list of KwicLine (left, keyword, right, position, line, column), as
 `veldane-cli kwic` prints them: up to `width` units before and after the keyword, cut at

@@ -296,7 +296,11 @@ TEST_F(CCorpusCliTest, BadUsageExitsWithTwo)
         {"unknown sort key", {"analyze", "--sort", "position"}, "unknown sort key 'position'"},
         {"unknown kwic sort key", {"kwic", "--sort", "text", "x"}, "unknown sort key 'text'"},
         {"unknown match", {"analyze", "--match", "fuzzy"}, "invalid value 'fuzzy' for --match"},
-        {"kwic without KEYWORD", {"kwic"}, "kwic needs a KEYWORD"},
+        {"kwic without KEYWORD", {"kwic"}, "kwic needs a KEYWORD or --substring TEXT"},
+        {"empty substring", {"kwic", "--substring", ""}, "invalid value '' for --substring"},
+        {"substring for analyze",
+         {"analyze", "--substring", "a"},
+         "unknown option '--substring' for analyze"},
         {"jobs 0", {"analyze", "--jobs", "0"}, "invalid value '0' for --jobs"},
         {"per-file json", {"analyze", "--per-file", "--format", "json"}, "--per-file cannot"},
         {"header for jsonl", {"analyze", "--header", "--format", "jsonl"}, "--header applies"},
@@ -336,6 +340,7 @@ TEST_F(CCorpusCliTest, KwicListsTheCountedOccurrences)
         const char* name;
         std::vector<std::string> args;
         std::string out;
+        std::string err = "";
     } cases[] = {
         {"input order",
          {"kwic", "店がある", m_a, m_b},
@@ -357,17 +362,41 @@ TEST_F(CCorpusCliTest, KwicListsTheCountedOccurrences)
         {"no colour into a file by default",
          {"kwic", "--width", "0", "ABC123", m_b},
          "\tABC123\t\n"},
-        {"a keyword that is not counted: a substring of a longer keyword",
+        {"a keyword that is not counted: a substring of a longer keyword, told where it is",
          {"kwic", "タワー", m_a},
-         ""},
-        {"no such keyword", {"kwic", "富士山", m_a, m_b}, ""},
+         "",
+         "veldane-cli: no keyword 'タワー', but it occurs 2 time(s) inside other keywords: "
+         "kwic --substring 'タワー' lists them\n"},
+        {"no such keyword",
+         {"kwic", "富士山", m_a, m_b},
+         "",
+         "veldane-cli: no keyword '富士山' and no occurrence of it in the text\n"},
+        {"no note when quiet", {"kwic", "-q", "富士山", m_a}, ""},
+        {"substring inside compounds, with locations",
+         {"kwic", "--substring", "タワー", "--locations", "--width", "2", m_a, m_b},
+         m_a + ":1:3\t東京\tタワー\tは高\n" + m_a + ":1:12\t東京\tタワー\tの近\n" + m_b +
+             ":1:20\t東京\tタワー\t\n"},
+        {"substring sorted by the right context",
+         {"kwic", "--sort=right", "--locations", "--width", "2", "--substring=タワー", m_a, m_b},
+         m_b + ":1:20\t東京\tタワー\t\n" + m_a + ":1:12\t東京\tタワー\tの近\n" + m_a +
+             ":1:3\t東京\tタワー\tは高\n"},
+        {"substring across keywords and punctuation",
+         {"kwic", "--width", "1", "--substring", "い。東", m_a},
+         "高\tい。東\t京\n"},
+        {"the operand before --substring is a path",
+         {"kwic", m_a, "--substring", "タワー", "--width", "0"},
+         "\tタワー\t\n\tタワー\t\n"},
+        {"no occurrence of a substring",
+         {"kwic", "--substring", "富士山", m_a},
+         "",
+         "veldane-cli: no occurrence of '富士山'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CRun run = Run(c.args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 }
 

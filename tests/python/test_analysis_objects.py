@@ -108,3 +108,17 @@ def test_normalize_names_the_form_the_text_is_analysed_in():
     assert veldane.analyze(text).text == text
     with pytest.raises(ValueError, match="'nfkc', or 'nfkc_cf'|'nfkc' or 'nfkc_cf'"):
         veldane.analyze(text, normalize="nfd")
+
+
+def test_kwic_substring_finds_the_text_inside_compounds():
+    text = "東京タワーは高い。東京タワーの近くに店がある。"
+    analysis = veldane.analyze(text)
+    assert veldane.kwic(analysis, "タワー") == []
+    lines = veldane.kwic(analysis, "タワー", 2, substring=True)
+    assert [tuple(line) for line in lines] == [
+        ("東京", "タワー", "は高", 2, 1, 3),
+        ("東京", "タワー", "の近", 11, 1, 12),
+    ]
+    assert veldane.kwic(text, "タワー", 2, substring=True) == lines
+    counts_only = veldane.analyze(text, positions=False)
+    assert veldane.kwic(counts_only, "タワー", 2, substring=True) == lines
