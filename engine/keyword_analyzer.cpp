@@ -593,6 +593,27 @@ int CKeywordAnalyzer::Analyze()
     return 1;
 }
 
+bool WriteSegmentedText(const std::u16string& source, std::size_t partUnits,
+                        const std::function<bool(std::u16string_view)>& write)
+{
+    const std::size_t n = source.size();
+    std::u16string segmented;
+    for (std::size_t begin = 0; begin < n;) {
+        // The parts meet where the analysis's own two parts may meet (SplitPoint): at a line
+        // feed that begins its run, which no pass joins to the run before.
+        std::size_t end = std::min(n, begin + std::max<std::size_t>(partUnits, 1));
+        while (end < n &&
+               !(source[end] == kLineFeed && ClassifyChar(source[end - 1]) != CharClass::Break))
+            ++end;
+        CPipeline pipeline(source, begin, end, Phase::Segmentation, false);
+        segmented.clear();
+        pipeline.Run(&segmented);
+        if (!write(segmented)) return false;
+        begin = end;
+    }
+    return true;
+}
+
 CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
 {
     CAnalysis analysis;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -165,5 +166,14 @@ private:
 // Analyses `text` (taken over without a copy) as CKeywordAnalyzer::Analyze does and returns the
 // result with what `options` keep. Allocation failure throws std::bad_alloc.
 [[nodiscard]] CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options = {});
+
+// The segmented text of `source`, the same units as Analyze makes, handed to `write` in parts
+// in order, so that a large text's is never held whole: each part covers about `partUnits`
+// code units of the source (more where no line feed that begins a run comes sooner) and is made
+// by the segmentation alone, without the later passes or the counting. Stops when `write`
+// returns false and returns false then; true when every part was written. Throws
+// std::bad_alloc.
+bool WriteSegmentedText(const std::u16string& source, std::size_t partUnits,
+                        const std::function<bool(std::u16string_view)>& write);
 
 }  // namespace veldane

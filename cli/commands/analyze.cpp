@@ -26,7 +26,13 @@ CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
             .positions = commandLine.positions};
 }
 
-// analyze of one input: the whole output at once.
+// A sink of standard output: false after a write failed (and was reported).
+bool WriteToOutput(std::string_view piece)
+{
+    return WriteOutput(piece) == kExitSuccess;
+}
+
+// analyze of one input: the whole output at once, once the input is reported.
 class COneInputWork final : public CInputWork {
 public:
     COneInputWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
@@ -36,8 +42,7 @@ public:
 
     void OnAnalysed(std::size_t, unsigned, CAnalysis& analysis) override
     {
-        m_output = OneInputOutput(OutputOptions(m_line), m_query, analysis);
-        KeepToExit(std::make_unique<CAnalysis>(std::move(analysis)));
+        m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
@@ -45,11 +50,21 @@ public:
         return Reported(index, read);
     }
 
-    std::string& Output() noexcept { return m_output; }
+    // Writes the output as it is made (json is never held whole); the exit status.
+    int Write()
+    {
+        if (!m_analysis) return kExitSuccess;
+        const bool written =
+            WriteOneInputOutput(OutputOptions(m_line), m_query, *m_analysis, WriteToOutput);
+        // The process ends soon: its memory goes back to the system without freeing each
+        // record.
+        KeepToExit(std::move(m_analysis));
+        return written ? kExitSuccess : kExitFailure;
+    }
 
 private:
     const CKeywordQuery& m_query;
-    std::string m_output;
+    std::unique_ptr<CAnalysis> m_analysis;
 };
 
 // analyze --per-file: each file's rows written as soon as the files before it are.
@@ -127,7 +142,7 @@ int RunAnalyze(const CCommandLine& commandLine)
         COneInputWork work(inputs, commandLine, query);
         RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, true)), work);
         if (inputs.Failed()) return inputs.Status();
-        const int status = WriteOutput(work.Output());
+        const int status = work.Write();
         return status != kExitSuccess ? status : inputs.Status();
     }
 
@@ -147,8 +162,9 @@ int RunAnalyze(const CCommandLine& commandLine)
         [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
     ClearProgressLine();
     if (result.stopped) return inputs.Status();
-    const int status = WriteOutput(CorpusOutput(output, query, inputs.Files(), result));
-    return status != kExitSuccess ? status : inputs.Status();
+    if (!WriteCorpusOutput(output, query, inputs.Files(), result, WriteToOutput))
+        return kExitFailure;
+    return inputs.Status();
 }
 
 }  // namespace veldane
