@@ -3,6 +3,7 @@
 #include "app/corpus_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -34,10 +35,14 @@ constexpr std::size_t kMemoryCheckUnits = std::size_t{1} << 20;
 constexpr std::size_t kFilesAhead = 64;
 
 // Reads one file of the run and analyses it. The outcome goes back without its text.
+// The bytes read count into `bytesRead`.
 CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& options,
-                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis)
+                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis,
+                           std::atomic<long long>& bytesRead)
 {
-    CReadResult result = ReadInput(file.path, {.read = options.read,
+    CReadOptions read = options.read;
+    read.bytesRead = &bytesRead;
+    CReadResult result = ReadInput(file.path, {.read = read,
                                                .normalization = options.normalization,
                                                .memoryCheckUnits = kMemoryCheckUnits});
     if (result.status != ReadStatus::Ok) return result;
@@ -92,7 +97,8 @@ public:
             std::exception_ptr failure;
             try {
                 CAnalysis analysis;
-                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis);
+                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis,
+                                         m_bytesRead);
                 if (outcome.status == ReadStatus::Ok) m_work.OnAnalysed(index, worker, analysis);
             } catch (const std::bad_alloc&) {
                 outcome = ReadFailure(ReadStatus::OutOfMemory);
@@ -146,6 +152,7 @@ public:
             const auto now = CClock::now();
             if (now >= nextProgress && !m_stop) {
                 m_progress.seconds = std::chrono::duration<double>(now - start).count();
+                m_progress.bytesRead = m_bytesRead.load(std::memory_order_relaxed);
                 const CCorpusProgress progress = m_progress;
                 lock.unlock();
                 m_work.OnProgress(progress);
@@ -188,6 +195,7 @@ private:
     bool m_stop = false;
     std::exception_ptr m_failure;
     CCorpusProgress m_progress;
+    std::atomic<long long> m_bytesRead = 0;  // by every worker, as they read
 };
 
 // Counts each worker's files into counts of its own.

@@ -35,6 +35,9 @@ struct CCorpusProgress {
     long long bytesDone = 0;    // the listed sizes of the files done
     long long bytesTotal = -1;  // the listed sizes of all files; -1 when a size is unknown
     double seconds = 0;         // since the run began
+    // The bytes read so far, of the files done and of those still being read, so that one large
+    // file shows how far it is.
+    long long bytesRead = 0;
 };
 
 // What a run does with each file.

@@ -74,7 +74,7 @@ void CInputs::Progress(const CCorpusProgress& progress)
 {
     if (!m_showProgress) return;
     ShowProgressLine(ProgressText(progress.filesDone, progress.filesTotal, progress.bytesDone,
-                                  progress.bytesTotal, progress.seconds));
+                                  progress.bytesTotal, progress.seconds, progress.bytesRead));
 }
 
 int CInputs::Status()

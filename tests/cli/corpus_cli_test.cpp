@@ -422,6 +422,32 @@ TEST(ProgressTextTest, FilesRateAndTimeLeft)
     EXPECT_EQ(ProgressText(1, 200, 1, 200, 90.0), "1/200 files, 0.0 MB/s, 298:30 left");
 }
 
+TEST(ProgressTextTest, BytesReadOfALargeFile)
+{
+    const struct {
+        const char* name;
+        long long bytesDone, bytesTotal, bytesRead;
+        double seconds;
+        const char* line;
+    } cases[] = {
+        {"nothing read yet", 0, 100'000'000, 0, 0.1, "0/1 files, 0.0/100.0 MB read, 0.0 MB/s"},
+        {"a quarter read", 0, 100'000'000, 25'000'000, 0.5,
+         "0/1 files, 25.0/100.0 MB read, 50.0 MB/s, 0:02 left"},
+        {"all read, analysing", 0, 100'000'000, 100'000'000, 2.0,
+         "0/1 files, 100.0/100.0 MB read, 50.0 MB/s, analysing"},
+        {"a first hundredth tells no time", 0, 100'000'000, 900'000, 0.1,
+         "0/1 files, 0.9/100.0 MB read, 9.0 MB/s"},
+        {"size unknown", 0, -1, 3'000'000, 1.0, "0/1 files, 3.0 MB read, 3.0 MB/s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProgressText(0, 1, c.bytesDone, c.bytesTotal, c.seconds, c.bytesRead), c.line);
+    }
+    // Files done count as read even before their bytes were counted.
+    EXPECT_EQ(ProgressText(2, 4, 50'000'000, 100'000'000, 1.0, 10'000'000),
+              "2/4 files, 50.0/100.0 MB read, 50.0 MB/s, 0:01 left");
+}
+
 // The progress line goes to standard error when it is a terminal, and is cleared before the
 // program ends; --quiet leaves it out, with the notes of --verbose.
 TEST_F(CCorpusCliTest, ProgressLineOnATerminalOnly)
@@ -471,6 +497,19 @@ TEST_F(CCorpusCliTest, ProgressLineOnATerminalOnly)
     const std::string quiet =
         runOnTerminal({"analyze", "-r", "--quiet", "--verbose", "--jobs", "1", dir});
     EXPECT_EQ(quiet, "");
+
+    // One file of more than 50 MB: the line tells its bytes, not "0/1 files" alone.
+    std::u16string large;
+    int lines = 0;
+    for (; large.size() * 2 < 52'000'000; ++lines) large += u"ABC123という店がある。\n";
+    const std::string big = WriteUtf16("big.txt", large);
+    const std::string one = runOnTerminal({"analyze", "--top", "1", big});
+    EXPECT_EQ(ReadAll(outPath), "ABC123\t半角英字\t6\t" + std::to_string(lines) + "\n");
+    if (one.find(" files, ") != std::string::npos) {
+        EXPECT_NE(one.find("0/1 files, "), std::string::npos) << one;
+        EXPECT_NE(one.find(" MB read, "), std::string::npos) << one;
+        EXPECT_EQ(one.rfind("\r\x1B[K"), one.size() - 4) << "the line is cleared at the end";
+    }
 }
 
 // The first console example of the corpus page (docs/corpus.md), run from the top of the source
