@@ -2,7 +2,8 @@
 // The analyzer on arbitrary UTF-16 text: the input's bytes in pairs, low byte first, are the
 // code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
 // result invariant is checked, the segmented text is checked against the source text, a second
-// analysis must give the same result, and short texts must give exactly what the literal
+// analysis must give the same result, the segmented text written in parts must be the whole
+// one, and short texts must give exactly what the literal
 // reference analyzer gives.
 #include <cstddef>
 #include <cstdint>
@@ -242,6 +243,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     other.Analyze();
     FUZZ_CHECK(other.GetSegmentedText() == segmented);
     FUZZ_CHECK(SameKeywords(other.GetKeywords(), keywords));
+
+    // The segmented text in parts, as --format json writes it, is the same text for any size
+    // of the parts.
+    std::u16string parts;
+    const std::size_t partUnits = 1 + size % 61;
+    FUZZ_CHECK(WriteSegmentedText(source, partUnits, [&parts](std::u16string_view part) {
+        parts += part;
+        return true;
+    }));
+    FUZZ_CHECK(parts == segmented);
 
     if (source.size() <= kReferenceLimit) CheckAgainstReference(source, analyzer);
     if (source.size() <= kRecordsLimit) CheckRecordsAfterOnePass(source, analyzer);
