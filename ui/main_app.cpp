@@ -207,8 +207,9 @@ CDisplayEnvironment ProcessDisplayEnvironment()
 QString MissingDisplayMessage(const CStartupOptions& options, const CDisplayEnvironment& env)
 {
     QString platforms = !options.platform.isEmpty() ? options.platform : env.qpaPlatform;
-    // Qt's default on Linux is X11; a Wayland session sets QT_QPA_PLATFORM or WAYLAND_DISPLAY.
-    if (platforms.trimmed().isEmpty()) platforms = QStringLiteral("xcb");
+    // Qt's default on Linux is X11, and Wayland in a Wayland session (XDG_SESSION_TYPE): either
+    // display will do. Should the one Qt picks fail, main tells Qt's reason in one line.
+    if (platforms.trimmed().isEmpty()) platforms = QStringLiteral("xcb;wayland");
     const bool x11 = !options.display.isEmpty() || !env.x11Display.isEmpty();
     const bool wayland = !env.waylandDisplay.isEmpty();
     // Qt tries the platforms of a list in turn: one that can start is enough.
@@ -224,10 +225,13 @@ QString MissingDisplayMessage(const CStartupOptions& options, const CDisplayEnvi
                 break;
         }
     }
+    const QString shown = !options.platform.isEmpty() || !env.qpaPlatform.trimmed().isEmpty()
+                              ? QStringLiteral(", Qt platform '") + platforms + u'\''
+                              : QString();
     return QStringLiteral(
                "veldane: cannot open the window: no display (neither DISPLAY nor "
-               "WAYLAND_DISPLAY is set, Qt platform '") +
-           platforms + QStringLiteral("')") + QString::fromLatin1(kUseCli);
+               "WAYLAND_DISPLAY is set") +
+           shown + u')' + QString::fromLatin1(kUseCli);
 }
 
 QString DisplayFailureMessage(const QString& reason)

@@ -52,7 +52,8 @@ CDisplayEnvironment ProcessDisplayEnvironment();
 
 // Why the window cannot be opened, as one line without its end, or empty when it may be: the
 // platform (options.platform, else QT_QPA_PLATFORM, else Qt's default, X11 or Wayland) needs a
-// display server, and neither -display, DISPLAY nor WAYLAND_DISPLAY names one. Platforms that
+// display server, and none that it can use is named (-display or DISPLAY for X11,
+// WAYLAND_DISPLAY for Wayland, either for the default). Platforms that
 // need none (offscreen, minimal, vnc, eglfs, linuxfb, ...) always may; so may a list of
 // platforms ("wayland;xcb") with one of them that can start. Qt would otherwise abort.
 QString MissingDisplayMessage(const CStartupOptions& options, const CDisplayEnvironment& env);

@@ -158,7 +158,7 @@ TEST(WindowCommandLineTest, NoDisplayIsOneLineAndStatusOne)
         {"nothing set", {}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"with a file", {file}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"X11 named", {"-platform", "xcb"}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"Wayland asked for", {}, {"QT_QPA_PLATFORM=wayland"}, "'wayland'"},
+        {"Wayland asked for", {}, {"QT_QPA_PLATFORM=wayland"}, "Qt platform 'wayland'"},
         {"a display that no server answers",
          {},
          {"DISPLAY=:8231"},
@@ -196,7 +196,7 @@ TEST(WindowCommandLineTest, DisplayIsMissingOnlyWhereThePlatformNeedsOne)
     } cases[] = {
         {"default platform, nothing", {}, none, true},
         {"default platform, DISPLAY", {}, x11, false},
-        {"default platform, WAYLAND_DISPLAY only", {}, wayland, true},
+        {"default platform, WAYLAND_DISPLAY only", {}, wayland, false},
         {"offscreen", with(QStringLiteral("offscreen")), none, false},
         {"minimal with options", with(QStringLiteral("minimal:enable_fonts")), none, false},
         {"vnc", with(QStringLiteral("vnc")), none, false},
