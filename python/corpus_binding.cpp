@@ -101,14 +101,19 @@ public:
     // The first rows as an HTML table, for notebooks.
     py::str ReprHtml()
     {
-        const py::list& keywords = Keywords();
+        // Only the rows shown are made, not a record for every keyword.
+        const std::vector<CKeywordRow>& rows = m_corpus.Rows();
         std::vector<py::object> shown;
-        for (std::size_t i = 0; i < std::min(keywords.size(), kHtmlRows); ++i)
-            shown.push_back(py::reinterpret_borrow<py::object>(keywords[i]));
-        return HtmlTable("veldane.Corpus of " + std::to_string(Size()) + " keywords in " +
+        for (std::size_t i = 0; i < std::min(rows.size(), kHtmlRows); ++i) {
+            const CKeywordRow& row = rows[i];
+            shown.push_back(py::make_tuple(StrFromUtf16(row.text),
+                                           KindNameObject(KindNumber(row.kind)), row.text.size(),
+                                           row.frequency, row.documents));
+        }
+        return HtmlTable("veldane.Corpus of " + std::to_string(rows.size()) + " keywords in " +
                              std::to_string(Documents()) + " documents",
-                         {"text", "kind_name", "length", "frequency", "documents"}, {0, 2, 3, 4, 5},
-                         shown, keywords.size());
+                         {"text", "kind_name", "length", "frequency", "documents"}, shown,
+                         rows.size());
     }
 
     CCorpus& Corpus() noexcept { return m_corpus; }

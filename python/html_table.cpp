@@ -7,8 +7,7 @@ namespace py = pybind11;
 namespace veldane {
 
 py::str HtmlTable(const std::string& caption, std::initializer_list<const char*> headers,
-                  std::initializer_list<int> fields, const std::vector<py::object>& records,
-                  std::size_t total)
+                  const std::vector<py::object>& rows, std::size_t total)
 {
     // Built as a str: keywords may hold lone surrogates, which have no UTF-8 form.
     const py::object escape = py::module_::import("html").attr("escape");
@@ -23,20 +22,18 @@ py::str HtmlTable(const std::string& caption, std::initializer_list<const char*>
         add("</th>");
     }
     add("</tr></thead>\n<tbody>\n");
-    for (const py::object& record : records) {
+    for (const py::object& row : rows) {
         add("<tr>");
-        for (const int field : fields) {
+        for (const py::handle item : row) {
             add("<td>");
-            parts.append(escape(py::str(record[py::int_(field)])));
+            parts.append(escape(py::str(item)));
             add("</td>");
         }
         add("</tr>\n");
     }
     add("</tbody>\n</table>\n");
-    if (total > records.size()) {
-        parts.append(
-            py::str("<p>… " + std::to_string(total - records.size()) + " more rows</p>\n"));
-    }
+    if (total > rows.size())
+        parts.append(py::str("<p>… " + std::to_string(total - rows.size()) + " more rows</p>\n"));
     return py::str("").attr("join")(parts);
 }
 

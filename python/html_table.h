@@ -15,11 +15,10 @@ namespace veldane {
 inline constexpr std::size_t kHtmlRows = 10;
 
 // An HTML table for _repr_html_: `caption` (plain text) above it, a header row of `headers`,
-// then one row per record of `records` (tuples: Keyword, CorpusKeyword) with the items at
-// `fields`, and below it how many of `total` rows are not shown. Every text is escaped
+// then one row per tuple of `rows` (its items in the order of the headers, each shown as its
+// str()), and below it how many of `total` rows are not shown. Every text is escaped
 // (html.escape), so keywords such as "<b>" show as they are. Returns a str.
 pybind11::str HtmlTable(const std::string& caption, std::initializer_list<const char*> headers,
-                        std::initializer_list<int> fields,
-                        const std::vector<pybind11::object>& records, std::size_t total);
+                        const std::vector<pybind11::object>& rows, std::size_t total);
 
 }  // namespace veldane

@@ -280,12 +280,19 @@ py::object CKeywordView::Item(py::handle index) const
 
 py::str CKeywordView::ReprHtml(const std::string& name) const
 {
+    // Only the rows shown are made, not a Keyword with its positions for every keyword.
     const std::size_t size = Size();
+    const std::vector<CKeywordCount>& counts = m_state->Analysis().Counts();
     std::vector<py::object> shown;
-    for (std::size_t row = 0; row < std::min(size, kHtmlRows); ++row)
-        shown.push_back(m_state->Keyword(ListRow(row)));
+    for (std::size_t row = 0; row < std::min(size, kHtmlRows); ++row) {
+        const std::size_t listRow = ListRow(row);
+        const CKeywordCount& count = counts[listRow];
+        shown.push_back(py::make_tuple(m_state->TextOf(listRow),
+                                       KindNameObject(KindNumber(count.kind)), count.text.size(),
+                                       count.frequency));
+    }
     return HtmlTable(name + " of " + std::to_string(size) + " keywords",
-                     {"text", "kind_name", "length", "frequency"}, {0, 2, 3, 4}, shown, size);
+                     {"text", "kind_name", "length", "frequency"}, shown, size);
 }
 
 py::object CKeywordView::ToPandas() const
