@@ -34,21 +34,31 @@ constexpr std::size_t kMemoryCheckUnits = std::size_t{1} << 20;
 // be reported stays small.
 constexpr std::size_t kFilesAhead = 64;
 
-// Reads one file of the run and analyses it. The outcome goes back without its text.
-// The bytes read count into `bytesRead`.
+// What the workers count for the progress line, as they go.
+struct CRunCounts {
+    std::atomic<long long> bytesRead = 0;
+    std::atomic<std::size_t> unitsRead = 0;
+    std::atomic<std::size_t> unitsAnalysed = 0;
+};
+
+// Reads one file of the run and analyses it, counting its bytes and units into `counts`. The
+// outcome goes back without its text.
 CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& options,
                            const CAnalysisOptions& analysisOptions, CAnalysis& analysis,
-                           std::atomic<long long>& bytesRead)
+                           CRunCounts& counts)
 {
     CReadOptions read = options.read;
-    read.bytesRead = &bytesRead;
+    read.bytesRead = &counts.bytesRead;
     CReadResult result = ReadInput(file.path, {.read = read,
                                                .normalization = options.normalization,
                                                .memoryCheckUnits = kMemoryCheckUnits});
     if (result.status != ReadStatus::Ok) return result;
     std::u16string text = std::move(result.text);
     result.text = std::u16string();
-    analysis = AnalyzeText(std::move(text), analysisOptions);
+    counts.unitsRead.fetch_add(text.size(), std::memory_order_relaxed);
+    CAnalysisOptions counted = analysisOptions;
+    counted.progress = &counts.unitsAnalysed;
+    analysis = AnalyzeText(std::move(text), counted);
     return result;
 }
 
@@ -98,7 +108,7 @@ public:
             try {
                 CAnalysis analysis;
                 outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis,
-                                         m_bytesRead);
+                                         m_counts);
                 if (outcome.status == ReadStatus::Ok) m_work.OnAnalysed(index, worker, analysis);
             } catch (const std::bad_alloc&) {
                 outcome = ReadFailure(ReadStatus::OutOfMemory);
@@ -152,7 +162,9 @@ public:
             const auto now = CClock::now();
             if (now >= nextProgress && !m_stop) {
                 m_progress.seconds = std::chrono::duration<double>(now - start).count();
-                m_progress.bytesRead = m_bytesRead.load(std::memory_order_relaxed);
+                m_progress.bytesRead = m_counts.bytesRead.load(std::memory_order_relaxed);
+                m_progress.unitsRead = m_counts.unitsRead.load(std::memory_order_relaxed);
+                m_progress.unitsAnalysed = m_counts.unitsAnalysed.load(std::memory_order_relaxed);
                 const CCorpusProgress progress = m_progress;
                 lock.unlock();
                 m_work.OnProgress(progress);
@@ -195,7 +207,7 @@ private:
     bool m_stop = false;
     std::exception_ptr m_failure;
     CCorpusProgress m_progress;
-    std::atomic<long long> m_bytesRead = 0;  // by every worker, as they read
+    CRunCounts m_counts;  // by every worker, as it goes
 };
 
 // Counts each worker's files into counts of its own.

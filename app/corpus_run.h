@@ -38,6 +38,10 @@ struct CCorpusProgress {
     // The bytes read so far, of the files done and of those still being read, so that one large
     // file shows how far it is.
     long long bytesRead = 0;
+    // The code units of the texts read so far, and how many of them the analyses have gone
+    // through: below unitsRead while a text is being analysed.
+    std::size_t unitsRead = 0;
+    std::size_t unitsAnalysed = 0;
 };
 
 // What a run does with each file.

@@ -102,7 +102,8 @@ void ClearProgressLine() noexcept
 }
 
 std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long long bytesDone,
-                         long long bytesTotal, double seconds, long long bytesRead)
+                         long long bytesTotal, double seconds, long long bytesRead,
+                         int analysedPercent)
 {
     const long long done = std::max(std::max(bytesDone, bytesRead), 0LL);
     const double megabytes = static_cast<double>(done) / 1e6;
@@ -133,7 +134,11 @@ std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long lon
     }
     append(", %.1f MB/s", rate);
     if (bytesRead >= 0 && bytesTotal >= 0 && done >= bytesTotal && filesDone < filesTotal) {
-        append(", analysing");
+        if (analysedPercent >= 0) {
+            append(", %d%% analysed", std::min(analysedPercent, 100));
+        } else {
+            append(", analysing");
+        }
     } else if (left >= 0) {
         const long long secondsLeft = std::llround(left);
         append(", %lld:%02lld left", secondsLeft / 60, secondsLeft % 60);

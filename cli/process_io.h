@@ -43,8 +43,10 @@ void ClearProgressLine() noexcept;
 // `bytesRead` (>= 0: the bytes read so far, of files done and in flight) the line tells them,
 // "<read>/<total> MB read", the rate and the time left count them, so that a single large file
 // shows its progress; once every byte is read and files are still being decoded and analysed,
-// it says "analysing" in place of the time left.
+// it says "<percent>% analysed" (`analysedPercent`, from 0 to 100) or, without it (-1),
+// "analysing" in place of the time left.
 std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long long bytesDone,
-                         long long bytesTotal, double seconds, long long bytesRead = -1);
+                         long long bytesTotal, double seconds, long long bytesRead = -1,
+                         int analysedPercent = -1);
 
 }  // namespace veldane

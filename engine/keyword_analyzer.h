@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,12 @@ public:
     void SetThreadThreshold(std::size_t units) noexcept;
     static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
 
+    // With a counter, Analyze adds the code units of the source text that it has gone through to
+    // it as it goes, about every million units, for a progress line: it reaches the text's
+    // length shortly before Analyze returns (the keywords are ordered after). None from the
+    // start.
+    void SetProgress(std::atomic<std::size_t>* unitsDone) noexcept { m_progress = unitsDone; }
+
     // The distinct keywords' texts, kinds and frequencies of the last analysis made for
     // AnalyzeText without occurrences (see CAnalysisOptions). The texts are views into the
     // analyzer, valid until the next Reset or Analyze.
@@ -119,6 +126,7 @@ private:
     bool m_makeSegmentedText = true;
     bool m_countsOnly = false;
     bool m_orderCounts = true;
+    std::atomic<std::size_t>* m_progress = nullptr;
 };
 
 // What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the
@@ -131,6 +139,8 @@ struct CAnalysisOptions {
     // false: the counts without records come in no defined order (the same set), which spares
     // ordering them, for callers that order them anew (the counts of a corpus).
     bool orderCounts = true;
+    // When set, the units analysed are added to it as the analysis goes (SetProgress).
+    std::atomic<std::size_t>* progress = nullptr;
 };
 
 // The result of one analysis, a move-only value: the source text, the segmented text (when

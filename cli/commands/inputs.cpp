@@ -73,8 +73,13 @@ bool CInputs::Reported(std::size_t index, const CReadResult& read)
 void CInputs::Progress(const CCorpusProgress& progress)
 {
     if (!m_showProgress) return;
+    // The share of the texts read that the analyses have gone through, while one is analysed.
+    const int analysed = progress.unitsRead > progress.unitsAnalysed
+                             ? static_cast<int>(progress.unitsAnalysed * 100 / progress.unitsRead)
+                             : -1;
     ShowProgressLine(ProgressText(progress.filesDone, progress.filesTotal, progress.bytesDone,
-                                  progress.bytesTotal, progress.seconds, progress.bytesRead));
+                                  progress.bytesTotal, progress.seconds, progress.bytesRead,
+                                  analysed));
 }
 
 int CInputs::Status()

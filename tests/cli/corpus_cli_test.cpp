@@ -443,6 +443,8 @@ TEST(ProgressTextTest, BytesReadOfALargeFile)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ProgressText(0, 1, c.bytesDone, c.bytesTotal, c.seconds, c.bytesRead), c.line);
     }
+    EXPECT_EQ(ProgressText(0, 1, 0, 100'000'000, 2.0, 100'000'000, 45),
+              "0/1 files, 100.0/100.0 MB read, 50.0 MB/s, 45% analysed");
     // Files done count as read even before their bytes were counted.
     EXPECT_EQ(ProgressText(2, 4, 50'000'000, 100'000'000, 1.0, 10'000'000),
               "2/4 files, 50.0/100.0 MB read, 50.0 MB/s, 0:01 left");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <map>
 
 #include "engine/keyword_analyzer.h"
@@ -103,6 +105,29 @@ TEST(Segmentation, WrittenInPartsIsTheWholeSegmentedText)
         return false;
     }));
     EXPECT_EQ(calls, 1u);
+}
+
+// The progress counter goes through every unit once, on one thread and on two, and counts the
+// same whatever the analysis keeps.
+TEST(Progress, CountsEveryUnitOnce)
+{
+    std::u16string text;
+    while (text.size() < 3'000'000) text += u"東京タワーは高い。ABC 123という店がある。\n";
+    for (const std::size_t threshold : {std::size_t{0}, static_cast<std::size_t>(-1)}) {
+        for (const bool occurrences : {true, false}) {
+            SCOPED_TRACE(std::to_string(threshold) + (occurrences ? " records" : " counts"));
+            std::atomic<std::size_t> units = 0;
+            const CAnalysis analysis = AnalyzeText(text, {.keepOccurrences = occurrences,
+                                                          .makeSegmentedText = false,
+                                                          .threadThreshold = threshold,
+                                                          .progress = &units});
+            EXPECT_EQ(units.load(), text.size());
+            EXPECT_FALSE(analysis.Counts().empty());
+        }
+    }
+    std::atomic<std::size_t> none = 0;
+    static_cast<void>(AnalyzeText(u"", {.progress = &none}));
+    EXPECT_EQ(none.load(), 0u);
 }
 
 TEST(Segmentation, LineCounterAndFlag)
