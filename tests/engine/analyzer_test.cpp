@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
 #include <map>
 
 #include "engine/keyword_analyzer.h"
