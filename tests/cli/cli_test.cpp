@@ -419,7 +419,10 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
         for (const std::vector<std::string>& args : {std::vector<std::string>{"analyze", file},
                                                      {"analyze", file, file},
                                                      {"analyze", "--per-file", file, file},
-                                                     {"kwic", "ab", file}}) {
+                                                     {"analyze", "--format", "json", file},
+                                                     {"analyze", "--format", "json", file, file},
+                                                     {"kwic", "ab", file},
+                                                     {"kwic", "--substring", "a", file}}) {
             SCOPED_TRACE(args.back());
             const CRun run = Run(args, "", c.target);
             EXPECT_EQ(run.status, 1);
