@@ -53,6 +53,7 @@ public:
         std::vector<CKwicOccurrence> found = std::move(m_found[index]);
         if (!Reported(index, read)) return false;
         m_lines += found.size();
+        if (read.status == ReadStatus::Ok) ++m_filesRead;
         if (m_line.kwicSort != KwicSort::Position) {
             m_gathered.insert(m_gathered.end(), std::make_move_iterator(found.begin()),
                               std::make_move_iterator(found.end()));
@@ -76,7 +77,7 @@ public:
     // stands inside compounds from a text that never occurs.
     std::string NothingFoundNote() const
     {
-        if (m_lines > 0) return {};
+        if (m_lines > 0 || m_filesRead == 0) return {};
         std::string text;
         AppendUtf8(text, m_keyword);
         if (m_line.substring) return "no occurrence of '" + text + "'";
@@ -113,6 +114,7 @@ private:
     std::vector<CKwicOccurrence> m_gathered;
     bool m_writeFailed = false;
     std::size_t m_lines = 0;                // the lines of the files reported
+    std::size_t m_filesRead = 0;            // the files reported that were read
     std::atomic<std::size_t> m_inside = 0;  // occurrences of a keyword found in no record
 };
 
@@ -135,7 +137,7 @@ int RunKwic(const CCommandLine& commandLine)
     if (inputs.Failed() && !commandLine.keepGoing) return inputs.Status();
     if (!work.Finish()) return kExitFailure;
     const std::string note = work.NothingFoundNote();
-    if (!note.empty() && !commandLine.quiet && !inputs.Files().empty()) ReportError(note);
+    if (!note.empty() && !commandLine.quiet) ReportError(note);
     return inputs.Status();
 }
 
