@@ -49,10 +49,9 @@ void AppendRows(std::string& out, const CKeywordOutputOptions& options,
 
 }  // namespace
 
-CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options, bool oneInput)
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options)
 {
     const bool json = options.format == OutputFormat::Json;
-    static_cast<void>(oneInput);
     return {.keepOccurrences = json || options.positions, .makeSegmentedText = false};
 }
 

@@ -33,8 +33,8 @@ struct CKeywordOutputOptions {
 
 // What the analysis of one text must keep for the output: occurrences for json and positions.
 // The segmented text of json is made part by part as it is written (WriteOneInputOutput), so
-// the analysis never keeps it. `oneInput` tells whether the run reads one input.
-CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options, bool oneInput);
+// the analysis never keeps it.
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options);
 
 // What comes before the rows: the byte-order mark and the header row, as asked.
 std::string OutputPreamble(const CKeywordOutputOptions& options);
