@@ -70,9 +70,10 @@ bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQue
                          const CAnalysis& analysis, const JsonSink& sink)
 {
     if (options.format != OutputFormat::Json) return sink(OneInputOutput(options, query, analysis));
-    // Parts of a few MB of source text: far less memory than the segmented text of a large
-    // text, and few enough parts that their set-up costs nothing.
-    constexpr std::size_t kSegmentedPartUnits = std::size_t{1} << 21;
+    // Parts of half a MB of source text: a few MB for the part's segmented text against a
+    // hundred and more for a large text's whole, and few enough parts that their set-up costs
+    // nothing.
+    constexpr std::size_t kSegmentedPartUnits = std::size_t{1} << 18;
     const std::u16string& source = analysis.SourceText();
     const SegmentedParts segmented = [&source](const auto& write) {
         return WriteSegmentedText(source, kSegmentedPartUnits, write);
