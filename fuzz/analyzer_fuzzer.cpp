@@ -3,8 +3,9 @@
 // code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
 // result invariant is checked, the segmented text is checked against the source text, a second
 // analysis must give the same result, the segmented text written in parts must be the whole
-// one, and short texts must give exactly what the literal
-// reference analyzer gives.
+// one, the progress counter must count every unit once, and short texts must give exactly what the
+// literal reference analyzer gives.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -253,6 +254,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }));
     FUZZ_CHECK(parts == segmented);
+
+    // The progress counter of an analysis goes through every unit once (every fourth input,
+    // on two threads for every eighth).
+    if (size % 4 == 0) {
+        std::atomic<std::size_t> units = 0;
+        const CAnalysis counted = AnalyzeText(
+            source, {.makeSegmentedText = false,
+                     .threadThreshold = size % 8 == 0 ? 0 : static_cast<std::size_t>(-1),
+                     .progress = &units});
+        FUZZ_CHECK(units.load() == source.size());
+        FUZZ_CHECK(SameKeywords(counted.Keywords(), keywords));
+    }
 
     if (source.size() <= kReferenceLimit) CheckAgainstReference(source, analyzer);
     if (source.size() <= kRecordsLimit) CheckRecordsAfterOnePass(source, analyzer);
