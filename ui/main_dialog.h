@@ -47,6 +47,8 @@ public:
     void OnSysCommand(int id);
     // Loads the first of the dropped files and analyzes it.
     void OnDropFiles(const QStringList& paths);
+    // The form that dropped files and analysed texts are put into (the --normalize option).
+    void SetNormalization(Normalization form) noexcept { m_document.SetNormalization(form); }
     // Analyzes the text pane's text.
     void OnClickedAnalyze();
     // Empties the text pane.
