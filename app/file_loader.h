@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/encoding.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -38,7 +39,10 @@ inline constexpr std::u16string_view kLoadFailureCaption = u"読み込み失敗"
 // kLoadFailureCaption; the analyzer is then unchanged. The wait cursor begins before the file is
 // opened and ends after the message, if any, has been dismissed. Throws only what the feedback
 // throws.
+// The text is then put into the form `normalization` (text/normalization.h): positions refer to
+// that text; a normal form too long to analyse fails as a text too long does.
 int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback,
+             Normalization normalization = Normalization::None,
              std::optional<Encoding> encoding = std::nullopt);
 
 }  // namespace veldane

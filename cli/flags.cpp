@@ -314,6 +314,34 @@ Leave out the keywords listed in
         R"man(.BI \-\-width " n"
 Units of context on each side (default 30, as the window's listing).
 )man"}}}},
+    {"--substring", "", FlagValue::Required, kKwicCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::u16string> text = ArgumentText(value);
+         if (!text) return Invalid(c, value, "the string must be UTF-8");
+         if (text->empty()) return Invalid(c, value, "give a non-empty string");
+         c.line.keyword = *text;
+         c.line.substring = true;
+         return std::string();
+     },
+     {{{FlagSection::Kwic,
+        "  --substring TEXT every occurrence of TEXT in the text, inside keywords or not, in place\n"
+        "                   of KEYWORD's records (then every operand is a PATH)\n",
+        R"man(.BI \-\-substring " text"
+List every occurrence of
+.I text
+in the text, wherever it stands: inside a longer keyword (a compound), across
+keywords or in punctuation, in place of the occurrences of the keyword record
+.IR keyword ;
+each position where
+.I text
+begins is one line, so occurrences may overlap.
+The lines, their order and the locations are those of
+.IR keyword .
+With it no
+.I keyword
+operand is given: every operand is a
+.IR path .
+)man"}}}},
     {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CCommandLine::locations>,
      {{{FlagSection::Kwic,
         "  --locations      begin each line with path:line:column and a tab\n",
@@ -482,15 +510,23 @@ Put U+FFFD in place of each invalid byte sequence and go on.
 )man"}}}},
     {"--normalize", "", FlagValue::Required, kEveryCommand,
      [](CFlagContext& c, std::string_view value) {
-         if (value != "nfkc") return "unknown normalisation " + ShownArgument(value) + ": use nfkc";
-         c.line.normalizeNfkc = true;
+         const std::optional<Normalization> form = ParseNormalization(value);
+         if (!form) {
+             return "unknown normalisation " + ShownArgument(value) + ": use " +
+                    ChoiceList(NormalizationNames());
+         }
+         c.line.normalization = *form;
          return std::string();
      },
      {{{FlagSection::Input,
         "  --normalize nfkc   normalise the text to NFKC before the analysis, so that half-width\n"
         "                   katakana and full-width Latin letters become the forms the character\n"
         "                   classes know; positions and lengths then refer to the normalised text\n"
-        "                   (the search string, stop words and kwic's KEYWORD are normalised too)\n",
+        "                   (the search string, stop words and kwic's KEYWORD are normalised too)\n"
+        "  --normalize nfkc_cf  NFKC with case folding (ICU's nfkc_cf): also Debian, DEBIAN and\n"
+        "                   debian count as one keyword, written in lower case; default ignorable\n"
+        "                   characters (zero-width spaces, soft hyphens) are removed\n"
+        "  --normalize none   the text as decoded (the default)\n",
         R"man(.BR \-\-normalize " " nfkc
 Normalise the text to NFKC (ICU's) before the analysis, so that half-width
 katakana and full-width Latin letters and digits become the forms that the
@@ -501,7 +537,17 @@ the stop words and
 of
 .B kwic
 are normalised too.
-Off by default.
+.TP
+.BR \-\-normalize " " nfkc_cf
+As
+.BR nfkc ,
+and fold case as well (ICU's nfkc_cf normaliser): Debian, DEBIAN and debian
+become one keyword, shown in lower case, and \(ss becomes ss; default ignorable
+characters such as zero-width spaces and soft hyphens are removed.
+Positions and lengths refer to the folded text.
+.TP
+.BR \-\-normalize " " none
+Analyse the text as decoded (the default).
 )man"}}}},
     {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CCommandLine::verbose>,
      {{{FlagSection::Input,

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -194,10 +195,40 @@ CReadResult ReadTextAfterHead(IByteSource& source, std::string_view head,
     return result;
 }
 
+// A source that adds the bytes it passes on to a counter, reading at most a few MB at a time so
+// that the count moves while a large file is read.
+class CCountingSource final : public IByteSource {
+public:
+    CCountingSource(IByteSource& source, std::atomic<long long>& count) noexcept
+        : m_source(source), m_count(count)
+    {
+    }
+
+    CChunk Read(std::byte* buffer, std::size_t capacity) override
+    {
+        constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+        const CChunk chunk = m_source.Read(buffer, std::min(capacity, kMostBytes));
+        m_count.fetch_add(static_cast<long long>(chunk.size), std::memory_order_relaxed);
+        return chunk;
+    }
+
+    long long SizeHint() const override { return m_source.SizeHint(); }
+
+private:
+    IByteSource& m_source;
+    std::atomic<long long>& m_count;
+};
+
 }  // namespace
 
 CReadResult ReadText(IByteSource& source, const CReadOptions& options)
 {
+    if (options.bytesRead != nullptr) {
+        CCountingSource counting(source, *options.bytesRead);
+        CReadOptions rest = options;
+        rest.bytesRead = nullptr;
+        return ReadText(counting, rest);
+    }
     char head[2] = {};
     const IByteSource::CChunk chunk =
         ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
@@ -211,7 +242,10 @@ CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
     if (!opened.file.IsOpen()) return ReadFailure(ReadStatus::CannotOpen, opened.error);
     // The size from opening serves as the size hint, and the first bytes are read once: a
     // corpus of small files costs a few system calls per file, not a dozen.
-    CFdByteSource source(opened.file.Get(), opened.size);
+    CFdByteSource fileSource(opened.file.Get(), opened.size);
+    std::optional<CCountingSource> counting;
+    if (options.bytesRead != nullptr) counting.emplace(fileSource, *options.bytesRead);
+    IByteSource& source = counting ? static_cast<IByteSource&>(*counting) : fileSource;
     char head[2] = {};
     const IByteSource::CChunk chunk =
         ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -67,6 +68,9 @@ struct CReadOptions {
     // OutOfMemory: a UTF-16LE file with its mark before it is read, any other input once its
     // length is known. 0 checks nothing.
     std::size_t memoryPerUnit = 0;
+    // When set, each chunk of bytes read is added to it as it arrives, so that another thread
+    // can tell how far a large input has been read (a progress line).
+    std::atomic<long long>* bytesRead = nullptr;
 };
 
 // The outcome of reading raw bytes: on Ok every byte of the source; otherwise empty bytes and,

@@ -33,16 +33,13 @@ std::string PathText(py::handle path)
     return text.attr("encode")("utf-8", "backslashreplace").cast<std::string>();
 }
 
-[[noreturn]] void RaiseOsError(int error, py::handle path)
+py::object OsError(int error, py::handle path)
 {
     // OSError(errno, strerror, filename) gives the subclass that the errno names.
-    py::object exception =
-        py::reinterpret_borrow<py::object>(PyExc_OSError)(error, std::strerror(error), path);
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
-    throw py::error_already_set();
+    return py::reinterpret_borrow<py::object>(PyExc_OSError)(error, std::strerror(error), path);
 }
 
-[[noreturn]] void RaiseDecodeError(const CReadResult& result, py::handle path)
+py::object DecodeError(const CReadResult& result, py::handle path)
 {
     py::object type = py::reinterpret_borrow<py::object>(decodeErrorType);
     py::object exception = type(PathText(path) + ": " + result.detail);
@@ -57,8 +54,7 @@ std::string PathText(py::handle path)
     }
     exception.attr("candidates") = py::tuple(candidates);
     exception.attr("filename") = path;
-    PyErr_SetObject(decodeErrorType, exception.ptr());
-    throw py::error_already_set();
+    return exception;
 }
 
 }  // namespace
@@ -89,23 +85,31 @@ void RegisterReadErrors(py::module_& module)
     });
 }
 
-void RaiseReadFailure(const CReadResult& result, py::handle path)
+py::object ReadFailureException(const CReadResult& result, py::handle path)
 {
     switch (result.status) {
         case ReadStatus::CannotOpen:
         case ReadStatus::ReadError:
-            RaiseOsError(result.error != 0 ? result.error : EIO, path);
+            return OsError(result.error != 0 ? result.error : EIO, path);
         case ReadStatus::InvalidText:
-            RaiseDecodeError(result, path);
+            return DecodeError(result, path);
         case ReadStatus::TooLong:
-            throw py::value_error(PathText(path) +
-                                  ": text too long: more than 2147483647 UTF-16 code units");
+            return py::reinterpret_borrow<py::object>(PyExc_ValueError)(
+                PathText(path) + ": text too long: more than 2147483647 UTF-16 code units");
         case ReadStatus::OutOfMemory:
-            throw CMemoryRefusal(PathText(path) + ": not enough memory to read and analyse it");
+            return py::reinterpret_borrow<py::object>(PyExc_MemoryError)(
+                PathText(path) + ": not enough memory to read and analyse it");
         case ReadStatus::Ok:
             break;
     }
-    throw std::logic_error("RaiseReadFailure called for a successful read");
+    throw std::logic_error("ReadFailureException called for a successful read");
+}
+
+void RaiseReadFailure(const CReadResult& result, py::handle path)
+{
+    const py::object exception = ReadFailureException(result, path);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+    throw py::error_already_set();
 }
 
 void CheckAnalysable(std::size_t units)

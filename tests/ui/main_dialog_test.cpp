@@ -460,6 +460,36 @@ private slots:
         QTRY_VERIFY(ToQString(m_dialog->Analyzer().SourceText()) != QStringLiteral("ﾃﾞｰﾀ"));
     }
 
+    // With --normalize nfkc_cf, a dropped file and a text analysed from the pane are folded:
+    // the three spellings are one keyword, and the pane shows the folded text.
+    void normalizationFoldsDroppedFilesAndAnalysedTexts()
+    {
+        m_dialog->SetNormalization(Normalization::NfkcCaseFold);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("text.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("Debianを使う。debianも。ＤＥＢＩＡＮだ。").toUtf8());
+        file.close();
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(RowCount() > 0);
+        QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()),
+                 QStringLiteral("debianを使う。debianも。debianだ。"));
+        QCOMPARE(ShownTexts(), QStringList{QStringLiteral("debian")});
+        QCOMPARE(m_list->GetItemText(0, 3), QStringLiteral("3"));
+
+        Analyze(QStringLiteral("ＵＢＵＮＴＵとUbuntu"));
+        QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()), QStringLiteral("ubuntuとubuntu"));
+        QCOMPARE(ShownTexts(), QStringList{QStringLiteral("ubuntu")});
+        QCOMPARE(m_list->GetItemText(0, 3), QStringLiteral("2"));
+
+        // None leaves the text as it is.
+        m_dialog->SetNormalization(Normalization::None);
+        Analyze(QStringLiteral("Ubuntuとubuntu"));
+        QCOMPARE(ShownTexts(), (QStringList{QStringLiteral("Ubuntu"), QStringLiteral("ubuntu")}));
+    }
+
     void dragWithoutFilesIsRefused()
     {
         QMimeData mime;
@@ -573,6 +603,16 @@ private slots:
         QVERIFY(!ParseStartupOptions({QStringLiteral("--select-row"), QStringLiteral("x")})
                      .error.isEmpty());
         QVERIFY(!ParseStartupOptions({QStringLiteral("--screenshot")}).error.isEmpty());
+
+        QCOMPARE(ParseStartupOptions({}).normalization, Normalization::None);
+        QCOMPARE(ParseStartupOptions({QStringLiteral("--normalize"), QStringLiteral("nfkc_cf")})
+                     .normalization,
+                 Normalization::NfkcCaseFold);
+        QCOMPARE(ParseStartupOptions({QStringLiteral("--normalize=nfkc")}).normalization,
+                 Normalization::Nfkc);
+        options = ParseStartupOptions({QStringLiteral("--normalize"), QStringLiteral("NFC")});
+        QCOMPARE(options.action, StartupAction::UsageError);
+        QVERIFY(options.error.contains(QStringLiteral("nfkc_cf")));
         QVERIFY(ParseStartupOptions({}).file.isEmpty());
     }
 
