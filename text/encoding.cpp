@@ -205,20 +205,6 @@ bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
     return false;
 }
 
-// Whether valid UTF-8 `bytes`, decoded to `text`, are rather EUC-JP: when every character above
-// ASCII is a two-byte sequence (U+0080 to U+07FF: Latin, Greek, Cyrillic and the like, but no
-// kana or kanji) and the bytes read as EUC-JP without a penalty point (ScoreLegacyStructures),
-// which then are kanji and kana. Long text of those alphabets seldom fits EUC-JP's structure.
-bool IsEucJpRatherThanUtf8(std::string_view bytes, std::u16string_view text) noexcept
-{
-    if (text.size() == bytes.size()) return false;  // ASCII
-    const bool twoByteOnly =
-        std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x800; });
-    if (!twoByteOnly) return false;
-    const CLegacyScores scores = ScoreLegacyStructures(bytes, bytes.size());
-    return scores.eucJp == std::size_t{0};
-}
-
 // Whether CP932 is to be tried before EUC-JP: by the penalty points of both readings when
 // both pass their structure check, by ICU's detector on equal points.
 bool Cp932First(std::string_view bytes, const CStructureCheck& cp932, const CStructureCheck& eucJp)
@@ -452,11 +438,6 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
         if (utf8.text.size() == bytes.size() && HoldsIso2022JpDesignation(bytes)) {
             utf8 = CDecodeResult();
             return DecodeIso2022JpBytes(bytes, 0, invalid, maxUnits);
-        }
-        if (IsEucJpRatherThanUtf8(bytes, utf8.text)) {
-            CDecodeResult eucJp =
-                DecodeFrom(bytes, 0, Encoding::EucJp, InvalidBytes::Error, maxUnits);
-            if (eucJp.status == DecodeStatus::Ok) return eucJp;
         }
         return utf8;
     }

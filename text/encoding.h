@@ -170,9 +170,7 @@ CDecodeResult DecodeText(std::string_view bytes, Encoding encoding,
 // 3. ISO-2022-JP when no byte is 0x80 or above and the bytes hold one of the designations
 //    ESC $ @, ESC $ B, ESC $ ( D, ESC ( I or ESC ( J (ESC ( B alone is not enough: terminals
 //    write it);
-// 4. UTF-8 when all of the bytes are valid UTF-8, pure ASCII and the empty input included,
-//    except that UTF-8 whose characters above ASCII are all two-byte sequences (U+0080 to
-//    U+07FF: no kana, no kanji) is EUC-JP when it decodes so without a penalty point (5);
+// 4. UTF-8 when all of the bytes are valid UTF-8, pure ASCII and the empty input included;
 // 5. CP932 or EUC-JP, whichever decodes without error; when both do, the one whose reading of
 //    the first 64 KiB has fewer penalty points by its byte structure (ScoreLegacyStructures in
 //    text/decoders.h: half-width katakana and rare rows for CP932, C1 controls, half-width
