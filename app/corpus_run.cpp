@@ -3,6 +3,7 @@
 #include "app/corpus_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -33,17 +34,31 @@ constexpr std::size_t kMemoryCheckUnits = std::size_t{1} << 20;
 // be reported stays small.
 constexpr std::size_t kFilesAhead = 64;
 
-// Reads one file of the run and analyses it. The outcome goes back without its text.
+// What the workers count for the progress line, as they go.
+struct CRunCounts {
+    std::atomic<long long> bytesRead = 0;
+    std::atomic<std::size_t> unitsRead = 0;
+    std::atomic<std::size_t> unitsAnalysed = 0;
+};
+
+// Reads one file of the run and analyses it, counting its bytes and units into `counts`. The
+// outcome goes back without its text.
 CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& options,
-                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis)
+                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis,
+                           CRunCounts& counts)
 {
-    CReadResult result = ReadInput(file.path, {.read = options.read,
-                                               .normalizeNfkc = options.normalizeNfkc,
+    CReadOptions read = options.read;
+    read.bytesRead = &counts.bytesRead;
+    CReadResult result = ReadInput(file.path, {.read = read,
+                                               .normalization = options.normalization,
                                                .memoryCheckUnits = kMemoryCheckUnits});
     if (result.status != ReadStatus::Ok) return result;
     std::u16string text = std::move(result.text);
     result.text = std::u16string();
-    analysis = AnalyzeText(std::move(text), analysisOptions);
+    counts.unitsRead.fetch_add(text.size(), std::memory_order_relaxed);
+    CAnalysisOptions counted = analysisOptions;
+    counted.progress = &counts.unitsAnalysed;
+    analysis = AnalyzeText(std::move(text), counted);
     return result;
 }
 
@@ -92,7 +107,8 @@ public:
             std::exception_ptr failure;
             try {
                 CAnalysis analysis;
-                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis);
+                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis,
+                                         m_counts);
                 if (outcome.status == ReadStatus::Ok) m_work.OnAnalysed(index, worker, analysis);
             } catch (const std::bad_alloc&) {
                 outcome = ReadFailure(ReadStatus::OutOfMemory);
@@ -146,6 +162,9 @@ public:
             const auto now = CClock::now();
             if (now >= nextProgress && !m_stop) {
                 m_progress.seconds = std::chrono::duration<double>(now - start).count();
+                m_progress.bytesRead = m_counts.bytesRead.load(std::memory_order_relaxed);
+                m_progress.unitsRead = m_counts.unitsRead.load(std::memory_order_relaxed);
+                m_progress.unitsAnalysed = m_counts.unitsAnalysed.load(std::memory_order_relaxed);
                 const CCorpusProgress progress = m_progress;
                 lock.unlock();
                 m_work.OnProgress(progress);
@@ -188,6 +207,7 @@ private:
     bool m_stop = false;
     std::exception_ptr m_failure;
     CCorpusProgress m_progress;
+    CRunCounts m_counts;  // by every worker, as it goes
 };
 
 // Counts each worker's files into counts of its own.
@@ -204,6 +224,7 @@ public:
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
     {
+        if (m_onAnalysed) m_onAnalysed(index, worker, analysis);
         CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
         if (counts.KeepsPositions()) {
@@ -211,7 +232,6 @@ public:
         } else {
             counts.AddDocument(document, std::span<const CKeywordCount>(analysis.Counts()));
         }
-        if (m_onAnalysed) m_onAnalysed(index, worker, analysis);
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
@@ -304,9 +324,10 @@ CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRun
     // An analysis keeps its occurrences for onAnalysed; the counts need no positions then.
     const bool keepPositions = options.analysis.keepOccurrences && !onAnalysed;
     CMergeWork work(workers, keepPositions, onDone, onProgress, onAnalysed);
-    // The merged counts are ordered at the end, so each file's counts need no order.
+    // The merged counts are ordered at the end, so each file's counts need no order unless
+    // onAnalysed sees them.
     CCorpusRunOptions runOptions = options;
-    runOptions.analysis.orderCounts = false;
+    if (!onAnalysed) runOptions.analysis.orderCounts = false;
     RunCorpus(files, runOptions, work);
     return work.Take();
 }

@@ -17,6 +17,7 @@ constexpr std::string_view kUsage =
     "Usage: veldane-cli analyze [OPTIONS] [PATH...]\n"
     "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
     "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
+    "       veldane-cli kwic [OPTIONS] --substring TEXT [PATH...]\n"
     "       veldane-cli keyness [OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)\n"
     "       veldane-cli terms [OPTIONS] [PATH...]\n"
     "       veldane-cli collocates [OPTIONS] KEYWORD [PATH...]\n"
@@ -103,12 +104,13 @@ public:
 private:
     std::string Operand(std::string_view arg)
     {
-        const bool takesKeyword =
-            m_line.command == CliCommand::Kwic || m_line.command == CliCommand::Collocates;
+        const bool takesKeyword = (m_line.command == CliCommand::Kwic && !m_line.substring) ||
+                                  m_line.command == CliCommand::Collocates;
         if (takesKeyword && !m_haveKeyword) {
             const std::optional<std::u16string> keyword = ArgumentText(arg);
             if (!keyword) return "KEYWORD is not valid UTF-8";
             m_line.keyword = *keyword;
+            m_keywordOperand = std::string(arg);
             m_haveKeyword = true;
             return {};
         }
@@ -151,7 +153,13 @@ private:
 
     std::string Finish()
     {
-        if (m_line.command == CliCommand::Kwic && !m_haveKeyword) return "kwic needs a KEYWORD";
+        if (m_line.command == CliCommand::Kwic && !m_haveKeyword && !m_line.substring)
+            return "kwic needs a KEYWORD or --substring TEXT";
+        // With --substring the operand taken as KEYWORD before it was the first PATH.
+        if (m_line.substring && m_haveKeyword) {
+            m_line.paths.insert(m_line.paths.begin(), m_keywordOperand);
+            m_haveKeyword = false;
+        }
         if (m_line.command == CliCommand::Collocates && !m_haveKeyword)
             return "collocates needs a KEYWORD";
         CKeywordQuery& query = m_line.query;
@@ -201,6 +209,7 @@ private:
     CCommandLine& m_line;
     std::size_t m_i = 1;
     bool m_haveKeyword = false;
+    std::string m_keywordOperand;  // the KEYWORD operand as given
     std::optional<bool> m_ascending;
 };
 

@@ -19,7 +19,7 @@ int RunCollocates(const CCommandLine& commandLine)
     CStopWords stopWords;
     if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
     std::u16string node = commandLine.keyword;
-    if (commandLine.normalizeNfkc) static_cast<void>(NormalizeNfkc(node));
+    static_cast<void>(Normalize(node, commandLine.normalization));
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
     const CCorpusRunOptions options =
