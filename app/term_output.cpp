@@ -82,7 +82,10 @@ CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions
         }
         return run;
     }
-    CCorpusResult result = AnalyzeCorpus(files, options, onDone, onProgress, onAnalysed);
+    // The merged rows are ordered at the end, so each file's counts need no order.
+    CCorpusRunOptions runOptions = options;
+    runOptions.analysis.orderCounts = false;
+    CCorpusResult result = AnalyzeCorpus(files, runOptions, onDone, onProgress, onAnalysed);
     run.stopped = result.stopped;
     for (const std::size_t index : result.analysed) run.paths.push_back(files[index].path);
     if (result.analysed.size() != files.size())

@@ -34,9 +34,9 @@ struct CRunRows {
 };
 
 // Reads and analyses `files` as AnalyzeCorpus does (with its `onDone`, `onProgress` and
-// `onAnalysed`) and returns their merged rows, each file's documents numbered among the files
-// analysed. A single file's rows are its analysis's counts, without the merge, in the same
-// order. Throws std::bad_alloc.
+// `onAnalysed`, which sees the counts of several files in no defined order) and returns their
+// merged rows, each file's documents numbered among the files analysed. A single file's rows
+// are its analysis's counts, without the merge, in the same order. Throws std::bad_alloc.
 CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
                      const std::function<bool(std::size_t, const CReadResult&)>& onDone,
                      const std::function<void(const CCorpusProgress&)>& onProgress = {},
