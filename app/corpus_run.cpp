@@ -3,6 +3,7 @@
 #include "app/corpus_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -33,17 +34,31 @@ constexpr std::size_t kMemoryCheckUnits = std::size_t{1} << 20;
 // be reported stays small.
 constexpr std::size_t kFilesAhead = 64;
 
-// Reads one file of the run and analyses it. The outcome goes back without its text.
+// What the workers count for the progress line, as they go.
+struct CRunCounts {
+    std::atomic<long long> bytesRead = 0;
+    std::atomic<std::size_t> unitsRead = 0;
+    std::atomic<std::size_t> unitsAnalysed = 0;
+};
+
+// Reads one file of the run and analyses it, counting its bytes and units into `counts`. The
+// outcome goes back without its text.
 CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& options,
-                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis)
+                           const CAnalysisOptions& analysisOptions, CAnalysis& analysis,
+                           CRunCounts& counts)
 {
-    CReadResult result = ReadInput(file.path, {.read = options.read,
-                                               .normalizeNfkc = options.normalizeNfkc,
+    CReadOptions read = options.read;
+    read.bytesRead = &counts.bytesRead;
+    CReadResult result = ReadInput(file.path, {.read = read,
+                                               .normalization = options.normalization,
                                                .memoryCheckUnits = kMemoryCheckUnits});
     if (result.status != ReadStatus::Ok) return result;
     std::u16string text = std::move(result.text);
     result.text = std::u16string();
-    analysis = AnalyzeText(std::move(text), analysisOptions);
+    counts.unitsRead.fetch_add(text.size(), std::memory_order_relaxed);
+    CAnalysisOptions counted = analysisOptions;
+    counted.progress = &counts.unitsAnalysed;
+    analysis = AnalyzeText(std::move(text), counted);
     return result;
 }
 
@@ -92,7 +107,8 @@ public:
             std::exception_ptr failure;
             try {
                 CAnalysis analysis;
-                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis);
+                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis,
+                                         m_counts);
                 if (outcome.status == ReadStatus::Ok) m_work.OnAnalysed(index, worker, analysis);
             } catch (const std::bad_alloc&) {
                 outcome = ReadFailure(ReadStatus::OutOfMemory);
@@ -146,6 +162,9 @@ public:
             const auto now = CClock::now();
             if (now >= nextProgress && !m_stop) {
                 m_progress.seconds = std::chrono::duration<double>(now - start).count();
+                m_progress.bytesRead = m_counts.bytesRead.load(std::memory_order_relaxed);
+                m_progress.unitsRead = m_counts.unitsRead.load(std::memory_order_relaxed);
+                m_progress.unitsAnalysed = m_counts.unitsAnalysed.load(std::memory_order_relaxed);
                 const CCorpusProgress progress = m_progress;
                 lock.unlock();
                 m_work.OnProgress(progress);
@@ -188,6 +207,7 @@ private:
     bool m_stop = false;
     std::exception_ptr m_failure;
     CCorpusProgress m_progress;
+    CRunCounts m_counts;  // by every worker, as it goes
 };
 
 // Counts each worker's files into counts of its own.
@@ -195,14 +215,16 @@ class CMergeWork final : public ICorpusWork {
 public:
     CMergeWork(unsigned workers, bool keepPositions,
                const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-               const std::function<void(const CCorpusProgress&)>& onProgress)
-        : m_onDone(onDone), m_onProgress(onProgress)
+               const std::function<void(const CCorpusProgress&)>& onProgress,
+               const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed)
+        : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
     {
         for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
     }
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
     {
+        if (m_onAnalysed) m_onAnalysed(index, analysis);
         CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
         if (counts.KeepsPositions()) {
@@ -236,6 +258,7 @@ public:
 private:
     const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
     const std::function<void(const CCorpusProgress&)>& m_onProgress;
+    const std::function<void(std::size_t, const CAnalysis&)>& m_onAnalysed;
     std::vector<CCorpusCounts> m_partials;
     std::vector<std::size_t> m_analysed;
     bool m_stopped = false;
@@ -294,13 +317,15 @@ std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
 
 CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
                             const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-                            const std::function<void(const CCorpusProgress&)>& onProgress)
+                            const std::function<void(const CCorpusProgress&)>& onProgress,
+                            const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed)
 {
     const unsigned workers = WorkerCount(files.size(), options.jobs);
-    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress);
-    // The merged counts are ordered at the end, so each file's counts need no order.
+    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress, onAnalysed);
+    // The merged counts are ordered at the end, so each file's counts need no order unless
+    // onAnalysed sees them.
     CCorpusRunOptions runOptions = options;
-    runOptions.analysis.orderCounts = false;
+    if (!onAnalysed) runOptions.analysis.orderCounts = false;
     RunCorpus(files, runOptions, work);
     return work.Take();
 }

@@ -12,6 +12,7 @@
 #include "app/corpus_files.h"
 #include "engine/keyword_analyzer.h"
 #include "input/text_reader.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -20,7 +21,7 @@ namespace veldane {
 // How the files of a run are read and analysed.
 struct CCorpusRunOptions {
     CReadOptions read;  // encoding and invalid bytes; the run checks memory per file itself
-    bool normalizeNfkc = false;
+    Normalization normalization = Normalization::None;  // the form each text is analysed in
     // What each analysis keeps. When several files are analysed at once, each analysis is
     // single-threaded whatever its threadThreshold says.
     CAnalysisOptions analysis{.keepOccurrences = false, .makeSegmentedText = false};
@@ -34,6 +35,13 @@ struct CCorpusProgress {
     long long bytesDone = 0;    // the listed sizes of the files done
     long long bytesTotal = -1;  // the listed sizes of all files; -1 when a size is unknown
     double seconds = 0;         // since the run began
+    // The bytes read so far, of the files done and of those still being read, so that one large
+    // file shows how far it is.
+    long long bytesRead = 0;
+    // The code units of the texts read so far, and how many of them the analyses have gone
+    // through: below unitsRead while a text is being analysed.
+    std::size_t unitsRead = 0;
+    std::size_t unitsAnalysed = 0;
 };
 
 // What a run does with each file.
@@ -86,9 +94,13 @@ std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
 // each worker counts its files into counts of its own, which are merged at the end; no analysis
 // is kept beyond its file. Positions are kept when options.analysis.keepOccurrences is set.
 // `onDone` and `onProgress` (which may be empty) are called as ICorpusWork's OnDone and
-// OnProgress. Throws std::bad_alloc.
-CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
-                            const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-                            const std::function<void(const CCorpusProgress&)>& onProgress = {});
+// OnProgress. `onAnalysed`, when given, is called as ICorpusWork's OnAnalysed (on the worker
+// thread, before the file is counted) with each file's analysis, whose counts are then in the
+// analyzer's order as options.analysis.orderCounts says. Throws std::bad_alloc.
+CCorpusResult AnalyzeCorpus(
+    std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+    const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+    const std::function<void(const CCorpusProgress&)>& onProgress = {},
+    const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed = {});
 
 }  // namespace veldane

@@ -26,12 +26,18 @@ private:
 
 }  // namespace
 
-int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback)
+int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback,
+             Normalization normalization, std::optional<Encoding> encoding)
 {
     CWaitCursorScope waitCursor(feedback);
     CReadOptions options;
+    options.encoding = encoding;
     options.memoryPerUnit = kAnalysisBytesPerUnit;
     CReadResult result = ReadTextFile(path, options);
+    if (result.status == ReadStatus::Ok &&
+        Normalize(result.text, normalization) != NormalizeStatus::Ok) {
+        result = ReadFailure(ReadStatus::TooLong);
+    }
     if (result.status != ReadStatus::Ok) {
         feedback.ShowMessage(ReadStatusMessage(result.status), kLoadFailureCaption);
         return 0;

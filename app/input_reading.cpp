@@ -23,7 +23,7 @@ CReadResult ReadInput(std::string_view path, const CInputReadOptions& options)
         result = ReadTextFile(std::string(path), options.read);
     }
     if (result.status != ReadStatus::Ok) return result;
-    if (options.normalizeNfkc && NormalizeNfkc(result.text) != NormalizeStatus::Ok)
+    if (Normalize(result.text, options.normalization) != NormalizeStatus::Ok)
         return ReadFailure(ReadStatus::TooLong);
     if (result.text.size() >= options.memoryCheckUnits &&
         !EnoughMemoryToAnalyze(result.text.size()))

@@ -8,6 +8,7 @@
 
 #include "app/corpus_files.h"
 #include "input/text_reader.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -17,14 +18,14 @@ namespace veldane {
 // How an input is read.
 struct CInputReadOptions {
     CReadOptions read;  // encoding and invalid bytes
-    bool normalizeNfkc = false;
+    Normalization normalization = Normalization::None;
     // Texts of at least this many code units are first checked to fit into the memory left
     // (EnoughMemoryToAnalyze); 0 checks every text.
     std::size_t memoryCheckUnits = 0;
 };
 
 // Reads the input `path` ("-" for standard input, descriptor 0) as `options` say: decodes it,
-// normalises it to NFKC when asked (a normal form too long gives TooLong) and refuses a text
+// normalises it to options.normalization (a normal form too long gives TooLong) and refuses a text
 // that does not fit into the memory left (OutOfMemory). The result holds the text when its
 // status is Ok.
 CReadResult ReadInput(std::string_view path, const CInputReadOptions& options);

@@ -64,7 +64,10 @@ bool CKeywordDocument::Analyze(std::size_t units, const TextReader& readText)
 {
     Reset();
     return AnalyzeOrReport(units, [&] {
-        m_analyzer.AdoptSourceText(readText());
+        std::u16string text = readText();
+        // A text the window holds is far below the length whose normal form ICU refuses.
+        static_cast<void>(Normalize(text, m_normalization));
+        m_analyzer.AdoptSourceText(std::move(text));
         m_analyzer.Analyze();
     });
 }
@@ -72,7 +75,7 @@ bool CKeywordDocument::Analyze(std::size_t units, const TextReader& readText)
 int CKeywordDocument::LoadFile(const std::string& path)
 {
     Reset();
-    return veldane::LoadFile(m_analyzer, path, m_feedback);
+    return veldane::LoadFile(m_analyzer, path, m_feedback, m_normalization, m_inputEncoding);
 }
 
 bool CKeywordDocument::AnalyzeSource()

@@ -49,11 +49,10 @@ void AppendRows(std::string& out, const CKeywordOutputOptions& options,
 
 }  // namespace
 
-CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options, bool oneInput)
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options)
 {
     const bool json = options.format == OutputFormat::Json;
-    return {.keepOccurrences = json || options.positions,
-            .makeSegmentedText = json && oneInput && !options.perFile};
+    return {.keepOccurrences = json || options.positions, .makeSegmentedText = false};
 }
 
 std::string OutputPreamble(const CKeywordOutputOptions& options)
@@ -67,17 +66,37 @@ std::string OutputPreamble(const CKeywordOutputOptions& options)
     return out;
 }
 
+bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                         const CAnalysis& analysis, const JsonSink& sink)
+{
+    if (options.format != OutputFormat::Json) return sink(OneInputOutput(options, query, analysis));
+    // Parts of half a MB of source text: a few MB for the part's segmented text against a
+    // hundred and more for a large text's whole, and few enough parts that their set-up costs
+    // nothing.
+    constexpr std::size_t kSegmentedPartUnits = std::size_t{1} << 18;
+    const std::u16string& source = analysis.SourceText();
+    const SegmentedParts segmented = [&source](const auto& write) {
+        return WriteSegmentedText(source, kSegmentedPartUnits, write);
+    };
+    if (query.SelectsAll()) return WriteAnalysisJson(segmented, analysis.Keywords(), sink);
+    const std::vector<CKeyword>& keywords = analysis.Keywords();
+    std::vector<const CKeyword*> shown;
+    for (const std::uint32_t index : SelectKeywords(std::span<const CKeyword>(keywords), query))
+        shown.push_back(&keywords[index]);
+    return WriteShownAnalysisJson(segmented, shown, sink);
+}
+
 std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                            const CAnalysis& analysis)
 {
     if (options.format == OutputFormat::Json) {
-        if (query.SelectsAll())
-            return BuildAnalysisJson(analysis.SegmentedText(), analysis.Keywords());
-        const std::vector<CKeyword>& keywords = analysis.Keywords();
-        std::vector<const CKeyword*> shown;
-        for (const std::uint32_t index : SelectKeywords(std::span<const CKeyword>(keywords), query))
-            shown.push_back(&keywords[index]);
-        return BuildShownAnalysisJson(analysis.SegmentedText(), shown);
+        std::string out;
+        static_cast<void>(
+            WriteOneInputOutput(options, query, analysis, [&out](std::string_view piece) {
+                out += piece;
+                return true;
+            }));
+        return out;
     }
     // The fastest path writes the analyzer's own counts, as the window copies them.
     if (options.format == OutputFormat::Tsv && query.SelectsAll() && !options.documents &&
@@ -102,6 +121,19 @@ std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQ
 std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                          std::span<const CCorpusFile> files, CCorpusResult& result)
 {
+    std::string out;
+    static_cast<void>(
+        WriteCorpusOutput(options, query, files, result, [&out](std::string_view piece) {
+            out += piece;
+            return true;
+        }));
+    return out;
+}
+
+bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                       std::span<const CCorpusFile> files, CCorpusResult& result,
+                       const JsonSink& sink)
+{
     // The documents are numbered among the files analysed, for the file list of JSON.
     std::vector<std::string> analysedPaths;
     for (const std::size_t index : result.analysed) analysedPaths.push_back(files[index].path);
@@ -116,10 +148,10 @@ std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQue
         for (const std::uint32_t index : selected) shown.push_back(rows[index]);
         rows = std::move(shown);
     }
-    if (options.format == OutputFormat::Json) return BuildCorpusJson(analysedPaths, rows);
+    if (options.format == OutputFormat::Json) return WriteCorpusJson(analysedPaths, rows, sink);
     std::string out = OutputPreamble(options);
     AppendRows(out, options, rows, true, {});
-    return out;
+    return sink(out);
 }
 
 std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,

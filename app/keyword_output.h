@@ -11,6 +11,7 @@
 #include "app/corpus_run.h"
 #include "app/keyword_query.h"
 #include "engine/keyword_analyzer.h"
+#include "report/json_writer.h"
 #include "report/measure_table.h"
 
 namespace veldane {
@@ -31,9 +32,10 @@ struct CKeywordOutputOptions {
     bool positions = false;  // each keyword's positions (jsonl; json always has them)
 };
 
-// What the analysis of one text must keep for the output: occurrences for json and positions,
-// the segmented text for json of one input (`oneInput`).
-CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options, bool oneInput);
+// What the analysis of one text must keep for the output: occurrences for json and positions.
+// The segmented text of json is made part by part as it is written (WriteOneInputOutput), so
+// the analysis never keeps it.
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options);
 
 // What comes before the rows: the byte-order mark and the header row, as asked.
 std::string OutputPreamble(const CKeywordOutputOptions& options);
@@ -42,6 +44,13 @@ std::string OutputPreamble(const CKeywordOutputOptions& options);
 // preamble; json holds the segmented text and the positions.
 std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                            const CAnalysis& analysis);
+
+// The same output handed to `sink` as it is made: json in pieces of about a megabyte, its
+// segmented text made part by part from the source text (WriteSegmentedText), so that neither
+// the document nor the segmented text is ever held whole; the other formats at once. False
+// when the sink stopped it.
+bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                         const CAnalysis& analysis, const JsonSink& sink);
 
 // The rows of one file for perFile, without the preamble: the keywords of `analysis` that
 // `query` selects, each row beginning with `path` (as it is written, not as a name).
@@ -72,6 +81,11 @@ struct CMeasureLayout {
 std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
                           std::span<const std::uint32_t> order, CMeasureLayout layout,
                           std::string_view jsonHead = {});
+// The same output handed to `sink`, json in pieces as it is made. False when the sink stopped
+// it.
+bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                       std::span<const CCorpusFile> files, CCorpusResult& result,
+                       const JsonSink& sink);
 
 // The segmented text of `analysis` (which must have made it) in UTF-8, a lone surrogate as
 // U+FFFD, with no line feed added.

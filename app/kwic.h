@@ -31,6 +31,17 @@ std::vector<CKwicOccurrence> FindKeywordInContext(const CAnalysis& analysis,
                                                   std::u16string_view keyword, std::size_t document,
                                                   std::size_t width);
 
+// Every occurrence of `text` in `source`, wherever it stands (inside a keyword, across keywords,
+// in punctuation), in text order, with the same lines and columns and `width` units of context
+// as FindKeywordInContext. Occurrences may overlap: each position where `text` begins is one
+// ("ーー" in "ーーー" twice). None for an empty `text`.
+std::vector<CKwicOccurrence> FindTextInContext(std::u16string_view source, std::u16string_view text,
+                                               std::size_t document, std::size_t width);
+
+// The number of occurrences of `text` in `source` as FindTextInContext finds them, without
+// their contexts.
+std::size_t CountTextOccurrences(std::u16string_view source, std::u16string_view text) noexcept;
+
 // The orders of a keyword-in-context listing.
 enum class KwicSort {
     Position,  // documents in input order, each in text order

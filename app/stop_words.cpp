@@ -28,13 +28,14 @@ bool CStopWords::Contains(std::u16string_view text) const noexcept
     return m_index.find(text) != m_index.end();
 }
 
-void CStopWords::NormalizeNfkc()
+void CStopWords::Normalize(Normalization form)
 {
+    if (form == Normalization::None) return;
     std::vector<std::u16string> normalized;
     std::unordered_set<std::u16string> seen;
     for (std::u16string& word : m_words) {
         // A word too long for ICU stays as it is: no keyword that long can match it anyway.
-        static_cast<void>(veldane::NormalizeNfkc(word));
+        static_cast<void>(veldane::Normalize(word, form));
         if (seen.insert(word).second) normalized.push_back(std::move(word));
     }
     m_words = std::move(normalized);

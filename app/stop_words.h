@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/text_reader.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -31,9 +32,9 @@ public:
     // The words, each once, in the order of their first line.
     const std::vector<std::u16string>& Words() const noexcept { return m_words; }
 
-    // Replaces each word by its NFKC form (text/normalization.h), for a text analysed in that
-    // form. Throws std::bad_alloc.
-    void NormalizeNfkc();
+    // Replaces each word by its form `form` (text/normalization.h), for a text analysed in that
+    // form; words that become equal are kept once. Throws std::bad_alloc.
+    void Normalize(Normalization form);
 
 private:
     void Index();

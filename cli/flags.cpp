@@ -363,6 +363,34 @@ Leave out the keywords listed in
         R"man(.BI \-\-width " n"
 Units of context on each side (default 30, as the window's listing).
 )man"}}}},
+    {"--substring", "", FlagValue::Required, kKwicCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::u16string> text = ArgumentText(value);
+         if (!text) return Invalid(c, value, "the string must be UTF-8");
+         if (text->empty()) return Invalid(c, value, "give a non-empty string");
+         c.line.keyword = *text;
+         c.line.substring = true;
+         return std::string();
+     },
+     {{{FlagSection::Kwic,
+        "  --substring TEXT every occurrence of TEXT in the text, inside keywords or not, in place\n"
+        "                   of KEYWORD's records (then every operand is a PATH)\n",
+        R"man(.BI \-\-substring " text"
+List every occurrence of
+.I text
+in the text, wherever it stands: inside a longer keyword (a compound), across
+keywords or in punctuation, in place of the occurrences of the keyword record
+.IR keyword ;
+each position where
+.I text
+begins is one line, so occurrences may overlap.
+The lines, their order and the locations are those of
+.IR keyword .
+With it no
+.I keyword
+operand is given: every operand is a
+.IR path .
+)man"}}}},
     {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CCommandLine::locations>,
      {{{FlagSection::Kwic,
         "  --locations      begin each line with path:line:column and a tab\n",
@@ -654,20 +682,31 @@ process may use).
     // Input.
     {"--encoding", "", FlagValue::Required, kEveryCommand, ParseEncoding,
      {{{FlagSection::Input,
-        "  --encoding NAME  auto (the default), utf-8, utf-16le, utf-16be, cp932 (also shift_jis),\n"
-        "                   euc-jp or iso-2022-jp. auto takes a byte-order mark (FF FE, FE FF,\n"
-        "                   EF BB BF), else ISO-2022-JP by its escapes, else UTF-8 if the bytes\n"
-        "                   are valid UTF-8, else CP932 or EUC-JP, whichever decodes (both: the\n"
-        "                   likelier by ICU's detector). Short texts may be ambiguous: name the\n"
-        "                   encoding then. A named encoding drops its own byte-order mark and\n"
-        "                   refuses another's. UTF-16LE with FF FE is read as the window reads it.\n",
+        "  --encoding NAME  auto (the default) or an encoding by one of its names, in either case,\n"
+        "                   \"_\" or \"-\" alike: utf-8 (utf8, u8, cp65001); utf-16 (utf16: the\n"
+        "                   order by the mark or the NUL bytes, else little-endian); utf-16le\n"
+        "                   (utf16le, utf-16-le); utf-16be (utf16be, utf-16-be); cp932\n"
+        "                   (shift_jis, shiftjis, sjis, s-jis, x-sjis, ms932, ms-kanji, mskanji,\n"
+        "                   windows-31j, csshiftjis, cswindows31j, x-ms-cp932, ibm-943); euc-jp\n"
+        "                   (eucjp, ujis, u-jis, x-euc-jp, cseucpkdfmtjapanese); iso-2022-jp\n"
+        "                   (iso2022-jp, iso2022jp, jis, csiso2022jp, iso-2022-jp-1,\n"
+        "                   iso2022-jp-1); euc-jis-2004\n"
+        "                   (euc-jis2004, eucjis2004, euc-jisx0213, eucjisx0213, euc-jis-x0213);\n"
+        "                   shift_jis-2004 (shift-jis2004, shiftjis2004, sjis-2004, sjis2004,\n"
+        "                   shift-jisx0213, shiftjisx0213, sjis-x0213). auto takes a byte-order\n"
+        "                   mark (FF FE, FE FF, EF BB BF), else UTF-16 by its NUL bytes, else\n"
+        "                   ISO-2022-JP by its escapes, else UTF-8 if the bytes are valid UTF-8,\n"
+        "                   else CP932 or EUC-JP, whichever decodes (both: the likelier by their\n"
+        "                   byte structure), else EUC-JIS-2004 or Shift_JIS-2004. A named\n"
+        "                   encoding drops its own byte-order mark and refuses another's.\n"
+        "                   UTF-16LE with FF FE is read as the window reads it.\n",
         R"man(.BI \-\-encoding " name"
 Read the input in the encoding
 .IR name :
-.BR auto " (the default), " utf\-8 ", " utf\-16le ", " utf\-16be ,
-.BR cp932 " (also " shift_jis "), " euc\-jp " or " iso\-2022\-jp ;
-see
-.BR ENCODINGS .
+.B auto
+(the default) or an encoding by one of the names listed under
+.BR ENCODINGS ,
+in either case, with \(lq_\(rq and \(lq\-\(rq alike.
 )man"}}}},
     {"--utf8", "", FlagValue::None, kEveryCommand,
      [](CFlagContext& c, std::string_view) { c.line.encoding = Encoding::Utf8; return std::string(); },
@@ -699,15 +738,23 @@ Put U+FFFD in place of each invalid byte sequence and go on.
 )man"}}}},
     {"--normalize", "", FlagValue::Required, kEveryCommand,
      [](CFlagContext& c, std::string_view value) {
-         if (value != "nfkc") return "unknown normalisation " + ShownArgument(value) + ": use nfkc";
-         c.line.normalizeNfkc = true;
+         const std::optional<Normalization> form = ParseNormalization(value);
+         if (!form) {
+             return "unknown normalisation " + ShownArgument(value) + ": use " +
+                    ChoiceList(NormalizationNames());
+         }
+         c.line.normalization = *form;
          return std::string();
      },
      {{{FlagSection::Input,
         "  --normalize nfkc   normalise the text to NFKC before the analysis, so that half-width\n"
         "                   katakana and full-width Latin letters become the forms the character\n"
         "                   classes know; positions and lengths then refer to the normalised text\n"
-        "                   (the search string, stop words and kwic's KEYWORD are normalised too)\n",
+        "                   (the search string, stop words and kwic's KEYWORD are normalised too)\n"
+        "  --normalize nfkc_cf  NFKC with case folding (ICU's nfkc_cf): also Debian, DEBIAN and\n"
+        "                   debian count as one keyword, written in lower case; default ignorable\n"
+        "                   characters (zero-width spaces, soft hyphens) are removed\n"
+        "  --normalize none   the text as decoded (the default)\n",
         R"man(.BR \-\-normalize " " nfkc
 Normalise the text to NFKC (ICU's) before the analysis, so that half-width
 katakana and full-width Latin letters and digits become the forms that the
@@ -718,7 +765,17 @@ the stop words and
 of
 .B kwic
 are normalised too.
-Off by default.
+.TP
+.BR \-\-normalize " " nfkc_cf
+As
+.BR nfkc ,
+and fold case as well (ICU's nfkc_cf normaliser): Debian, DEBIAN and debian
+become one keyword, shown in lower case, and \(ss becomes ss; default ignorable
+characters such as zero-width spaces and soft hyphens are removed.
+Positions and lengths refer to the folded text.
+.TP
+.BR \-\-normalize " " none
+Analyse the text as decoded (the default).
 )man"}}}},
     {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CCommandLine::verbose>,
      {{{FlagSection::Input,

@@ -17,6 +17,7 @@ constexpr std::string_view kUsage =
     "Usage: veldane-cli analyze [OPTIONS] [PATH...]\n"
     "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
     "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
+    "       veldane-cli kwic [OPTIONS] --substring TEXT [PATH...]\n"
     "       veldane-cli keyness [OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)\n"
     "       veldane-cli --help | --version\n";
 
@@ -91,10 +92,11 @@ public:
 private:
     std::string Operand(std::string_view arg)
     {
-        if (m_line.command == CliCommand::Kwic && !m_haveKeyword) {
+        if (m_line.command == CliCommand::Kwic && !m_haveKeyword && !m_line.substring) {
             const std::optional<std::u16string> keyword = ArgumentText(arg);
             if (!keyword) return "KEYWORD is not valid UTF-8";
             m_line.keyword = *keyword;
+            m_keywordOperand = std::string(arg);
             m_haveKeyword = true;
             return {};
         }
@@ -137,7 +139,13 @@ private:
 
     std::string Finish()
     {
-        if (m_line.command == CliCommand::Kwic && !m_haveKeyword) return "kwic needs a KEYWORD";
+        if (m_line.command == CliCommand::Kwic && !m_haveKeyword && !m_line.substring)
+            return "kwic needs a KEYWORD or --substring TEXT";
+        // With --substring the operand taken as KEYWORD before it was the first PATH.
+        if (m_line.substring && m_haveKeyword) {
+            m_line.paths.insert(m_line.paths.begin(), m_keywordOperand);
+            m_haveKeyword = false;
+        }
         CKeywordQuery& query = m_line.query;
         query.ascending = m_ascending.value_or(DefaultAscending(query.sort));
         const OutputFormat format = m_line.format;
@@ -185,6 +193,7 @@ private:
     CCommandLine& m_line;
     std::size_t m_i = 1;
     bool m_haveKeyword = false;
+    std::string m_keywordOperand;  // the KEYWORD operand as given
     std::optional<bool> m_ascending;
 };
 

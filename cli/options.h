@@ -15,6 +15,7 @@
 #include "app/keyword_query.h"
 #include "app/kwic.h"
 #include "text/encoding.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -27,7 +28,7 @@ struct CCommandLine {
     OutputFormat format = OutputFormat::Tsv;
     std::optional<Encoding> encoding;  // empty: detected
     InvalidBytes invalid = InvalidBytes::Error;
-    bool normalizeNfkc = false;
+    Normalization normalization = Normalization::None;
     bool verbose = false;  // tell on standard error which encoding each input was read as
     bool quiet = false;    // no progress line and no notes on standard error
     // The PATH or FILE arguments in order ("-" stands for standard input); empty: standard input.
@@ -66,7 +67,8 @@ struct CCommandLine {
     bool all = false;
 
     // kwic.
-    std::u16string keyword;
+    std::u16string keyword;  // KEYWORD, or the TEXT of --substring
+    bool substring = false;  // --substring: `keyword` is found wherever it stands in the text
     std::size_t width = 30;
     bool locations = false;
     KwicSort kwicSort = KwicSort::Position;

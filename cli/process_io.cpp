@@ -102,25 +102,46 @@ void ClearProgressLine() noexcept
 }
 
 std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long long bytesDone,
-                         long long bytesTotal, double seconds)
+                         long long bytesTotal, double seconds, long long bytesRead,
+                         int analysedPercent)
 {
-    const double megabytes = static_cast<double>(std::max(bytesDone, 0LL)) / 1e6;
+    const long long done = std::max(std::max(bytesDone, bytesRead), 0LL);
+    const double megabytes = static_cast<double>(done) / 1e6;
     const double rate = seconds > 0 ? megabytes / seconds : 0;
     double left = -1;
-    if (bytesTotal >= 0 && bytesDone > 0) {
-        left =
-            seconds * static_cast<double>(bytesTotal - bytesDone) / static_cast<double>(bytesDone);
+    // Bytes give the time left once a hundredth is read: the first bytes of a large file come
+    // before the reading has its pace.
+    if (bytesTotal >= 0 && done > 0 && (bytesRead < 0 || done * 100 >= bytesTotal)) {
+        left = seconds * static_cast<double>(std::max(bytesTotal - done, 0LL)) /
+               static_cast<double>(done);
     } else if (filesDone > 0) {
         left =
             seconds * static_cast<double>(filesTotal - filesDone) / static_cast<double>(filesDone);
     }
-    char text[160];
-    if (left < 0) {
-        std::snprintf(text, sizeof text, "%zu/%zu files, %.1f MB/s", filesDone, filesTotal, rate);
-    } else {
+    char text[200];
+    int length = std::snprintf(text, sizeof text, "%zu/%zu files", filesDone, filesTotal);
+    auto append = [&](const char* format, auto... values) {
+        if (length >= 0 && static_cast<std::size_t>(length) < sizeof text)
+            length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
+                                    format, values...);
+    };
+    if (bytesRead >= 0) {
+        if (bytesTotal > 0) {
+            append(", %.1f/%.1f MB read", megabytes, static_cast<double>(bytesTotal) / 1e6);
+        } else {
+            append(", %.1f MB read", megabytes);
+        }
+    }
+    append(", %.1f MB/s", rate);
+    if (bytesRead >= 0 && bytesTotal >= 0 && done >= bytesTotal && filesDone < filesTotal) {
+        if (analysedPercent >= 0) {
+            append(", %d%% analysed", std::min(analysedPercent, 100));
+        } else {
+            append(", analysing");
+        }
+    } else if (left >= 0) {
         const long long secondsLeft = std::llround(left);
-        std::snprintf(text, sizeof text, "%zu/%zu files, %.1f MB/s, %lld:%02lld left", filesDone,
-                      filesTotal, rate, secondsLeft / 60, secondsLeft % 60);
+        append(", %lld:%02lld left", secondsLeft / 60, secondsLeft % 60);
     }
     return text;
 }

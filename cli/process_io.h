@@ -39,8 +39,14 @@ void ShowProgressLine(std::string_view text) noexcept;
 void ClearProgressLine() noexcept;
 
 // A progress line: "<done>/<total> files, <rate> MB/s, <time> left"; the time left is estimated
-// from the bytes when their total is known (`bytesTotal` >= 0), else from the files.
+// from the bytes when their total is known (`bytesTotal` >= 0), else from the files. With
+// `bytesRead` (>= 0: the bytes read so far, of files done and in flight) the line tells them,
+// "<read>/<total> MB read", the rate and the time left count them, so that a single large file
+// shows its progress; once every byte is read and files are still being decoded and analysed,
+// it says "<percent>% analysed" (`analysedPercent`, from 0 to 100) or, without it (-1),
+// "analysing" in place of the time left.
 std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long long bytesDone,
-                         long long bytesTotal, double seconds);
+                         long long bytesTotal, double seconds, long long bytesRead = -1,
+                         int analysedPercent = -1);
 
 }  // namespace veldane

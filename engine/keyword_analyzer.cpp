@@ -3,6 +3,7 @@
 #include "engine/keyword_analyzer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -93,6 +94,8 @@ public:
 
     // With false, the keywords get no occurrence lists.
     void SetKeepOccurrences(bool keep) noexcept { m_keepOccurrences = keep; }
+    // The counter that Run adds the units it has gone through to (CKeywordAnalyzer::SetProgress).
+    void SetProgress(std::atomic<std::size_t>* unitsDone) noexcept { m_progress = unitsDone; }
     // Runs the analysis; with countOnThread the counting runs on a second thread.
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
@@ -186,6 +189,7 @@ private:
     bool m_keepRecords;        // false: records after the last phase are counted, not kept
     bool m_keepOccurrences = true;
     std::size_t m_recordCount = 0;
+    std::atomic<std::size_t>* m_progress = nullptr;
 
     CTextPool m_pool;
     CPending m_segmented;  // the last record made, which a kanji run may still take お from
@@ -263,9 +267,16 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
     std::size_t start = m_begin;
     std::int32_t flag = 0;
     CharClass cls = ClassifyChar(s[m_begin]);
+    // The progress is told at run ends, a million units apart: a test per run, not per unit.
+    constexpr std::size_t kProgressUnits = std::size_t{1} << 20;
+    std::size_t told = m_begin;
     for (std::size_t j = m_begin + 1; j < m_end; ++j) {
         const CharClass c = ClassifyChar(s[j]);
         if (c == cls) continue;
+        if (m_progress != nullptr && j - told >= kProgressUnits) [[unlikely]] {
+            m_progress->fetch_add(j - told, std::memory_order_relaxed);
+            told = j;
+        }
         EndRun(start, j, cls, line, flag, segmented);
         if (s[j] == kLineFeed) {
             ++line;
@@ -277,6 +288,7 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
     }
     EndRun(start, m_end, cls, line, flag, segmented);
     m_lines = line;
+    if (m_progress != nullptr) m_progress->fetch_add(m_end - told, std::memory_order_relaxed);
 
     // The end of the text: each stage passes on its pending record, in stream order.
     if (m_segmented.present) AfterSegmentation(m_segmented.record);
@@ -566,6 +578,7 @@ int CKeywordAnalyzer::Analyze()
         // One stream; on two threads its counting runs beside the passes.
         CPipeline pipeline(sourceText, std::nullopt);
         pipeline.SetKeepOccurrences(!m_countsOnly);
+        pipeline.SetProgress(m_progress);
         pipeline.Run(segmented, parallel);
         takeResult(pipeline);
         return 1;
@@ -576,6 +589,8 @@ int CKeywordAnalyzer::Analyze()
     CPipeline second(sourceText, split, n, std::nullopt);
     first.SetKeepOccurrences(!m_countsOnly);
     second.SetKeepOccurrences(!m_countsOnly);
+    first.SetProgress(m_progress);
+    second.SetProgress(m_progress);
     // Room for the whole segmented text, so that the second part's is appended in place.
     if (segmented) ReserveLarge(*segmented, n + n / 2);
     std::u16string secondSegmented;
@@ -593,6 +608,27 @@ int CKeywordAnalyzer::Analyze()
     return 1;
 }
 
+bool WriteSegmentedText(const std::u16string& source, std::size_t partUnits,
+                        const std::function<bool(std::u16string_view)>& write)
+{
+    const std::size_t n = source.size();
+    std::u16string segmented;
+    for (std::size_t begin = 0; begin < n;) {
+        // The parts meet where the analysis's own two parts may meet (SplitPoint): at a line
+        // feed that begins its run, which no pass joins to the run before.
+        std::size_t end = std::min(n, begin + std::max<std::size_t>(partUnits, 1));
+        while (end < n &&
+               !(source[end] == kLineFeed && ClassifyChar(source[end - 1]) != CharClass::Break))
+            ++end;
+        CPipeline pipeline(source, begin, end, Phase::Segmentation, false);
+        segmented.clear();
+        pipeline.Run(&segmented);
+        if (!write(segmented)) return false;
+        begin = end;
+    }
+    return true;
+}
+
 CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
 {
     CAnalysis analysis;
@@ -602,6 +638,7 @@ CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
     analyzer.SetMakeSegmentedText(options.makeSegmentedText);
     analyzer.SetCountsOnly(!options.keepOccurrences);
     analyzer.SetOrderCounts(options.orderCounts);
+    analyzer.SetProgress(options.progress);
     analyzer.AdoptSourceText(std::move(text));
     analyzer.Analyze();
     if (options.keepOccurrences) {

@@ -2,7 +2,9 @@
 
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +83,12 @@ public:
     void SetThreadThreshold(std::size_t units) noexcept;
     static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
 
+    // With a counter, Analyze adds the code units of the source text that it has gone through to
+    // it as it goes, about every million units, for a progress line: it reaches the text's
+    // length shortly before Analyze returns (the keywords are ordered after). None from the
+    // start.
+    void SetProgress(std::atomic<std::size_t>* unitsDone) noexcept { m_progress = unitsDone; }
+
     // The distinct keywords' texts, kinds and frequencies of the last analysis made for
     // AnalyzeText without occurrences (see CAnalysisOptions). The texts are views into the
     // analyzer, valid until the next Reset or Analyze.
@@ -118,6 +126,7 @@ private:
     bool m_makeSegmentedText = true;
     bool m_countsOnly = false;
     bool m_orderCounts = true;
+    std::atomic<std::size_t>* m_progress = nullptr;
 };
 
 // What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the
@@ -130,6 +139,8 @@ struct CAnalysisOptions {
     // false: the counts without records come in no defined order (the same set), which spares
     // ordering them, for callers that order them anew (the counts of a corpus).
     bool orderCounts = true;
+    // When set, the units analysed are added to it as the analysis goes (SetProgress).
+    std::atomic<std::size_t>* progress = nullptr;
 };
 
 // The result of one analysis, a move-only value: the source text, the segmented text (when
@@ -165,5 +176,14 @@ private:
 // Analyses `text` (taken over without a copy) as CKeywordAnalyzer::Analyze does and returns the
 // result with what `options` keep. Allocation failure throws std::bad_alloc.
 [[nodiscard]] CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options = {});
+
+// The segmented text of `source`, the same units as Analyze makes, handed to `write` in parts
+// in order, so that a large text's is never held whole: each part covers about `partUnits`
+// code units of the source (more where no line feed that begins a run comes sooner) and is made
+// by the segmentation alone, without the later passes or the counting. Stops when `write`
+// returns false and returns false then; true when every part was written. Throws
+// std::bad_alloc.
+bool WriteSegmentedText(const std::u16string& source, std::size_t partUnits,
+                        const std::function<bool(std::u16string_view)>& write);
 
 }  // namespace veldane

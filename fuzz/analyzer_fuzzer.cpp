@@ -2,8 +2,10 @@
 // The analyzer on arbitrary UTF-16 text: the input's bytes in pairs, low byte first, are the
 // code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
 // result invariant is checked, the segmented text is checked against the source text, a second
-// analysis must give the same result, and short texts must give exactly what the literal
-// reference analyzer gives.
+// analysis must give the same result, the segmented text written in parts must be the whole
+// one, the progress counter must count every unit once, and short texts must give exactly what the
+// literal reference analyzer gives.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -242,6 +244,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     other.Analyze();
     FUZZ_CHECK(other.GetSegmentedText() == segmented);
     FUZZ_CHECK(SameKeywords(other.GetKeywords(), keywords));
+
+    // The segmented text in parts, as --format json writes it, is the same text for any size
+    // of the parts.
+    std::u16string parts;
+    const std::size_t partUnits = 1 + size % 61;
+    FUZZ_CHECK(WriteSegmentedText(source, partUnits, [&parts](std::u16string_view part) {
+        parts += part;
+        return true;
+    }));
+    FUZZ_CHECK(parts == segmented);
+
+    // The progress counter of an analysis goes through every unit once (every fourth input,
+    // on two threads for every eighth).
+    if (size % 4 == 0) {
+        std::atomic<std::size_t> units = 0;
+        const CAnalysis counted = AnalyzeText(
+            source, {.makeSegmentedText = false,
+                     .threadThreshold = size % 8 == 0 ? 0 : static_cast<std::size_t>(-1),
+                     .progress = &units});
+        FUZZ_CHECK(units.load() == source.size());
+        FUZZ_CHECK(SameKeywords(counted.Keywords(), keywords));
+    }
 
     if (source.size() <= kReferenceLimit) CheckAgainstReference(source, analyzer);
     if (source.size() <= kRecordsLimit) CheckRecordsAfterOnePass(source, analyzer);

@@ -2,7 +2,8 @@
 // The stop-word list from the bytes of a stop-word file: the bytes are read as strict UTF-8 as
 // ReadStopWords reads them, and the words must be exactly the non-empty lines (ended by LF, CR
 // LF or CR) in the order of their first line, each once; each is found and nothing with a line
-// break is. After NFKC the words are each once and each in NFKC.
+// break is. After NFKC the words are each once and each in NFKC; after NFKC with case folding
+// too, and folding the NFKC words gives the same words.
 //
 // Input: the bytes of the file.
 #include <cstddef>
@@ -54,13 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(!words.Contains(u""));
 
-    words.NormalizeNfkc();
+    words.Normalize(Normalization::Nfkc);
     std::set<std::u16string> normalized;
     for (const std::u16string& word : words.Words()) {
         FUZZ_CHECK(normalized.insert(word).second);
         FUZZ_CHECK(words.Contains(word));
         std::u16string again = word;
         if (NormalizeNfkc(again) == NormalizeStatus::Ok) FUZZ_CHECK(again == word);
+    }
+
+    // Case folding on top: every word folded once, folding again changes nothing, and folding
+    // the NFKC words gives what folding the words gives.
+    CStopWords folded = CStopWords::FromText(text);
+    folded.Normalize(Normalization::NfkcCaseFold);
+    words.Normalize(Normalization::NfkcCaseFold);
+    FUZZ_CHECK(folded.Words() == words.Words());
+    std::set<std::u16string> distinct;
+    for (const std::u16string& word : folded.Words()) {
+        FUZZ_CHECK(distinct.insert(word).second && folded.Contains(word));
+        std::u16string again = word;
+        if (Normalize(again, Normalization::NfkcCaseFold) == NormalizeStatus::Ok)
+            FUZZ_CHECK(again == word);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -157,6 +158,7 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
             result.line = decoded.line;
             result.column = decoded.column;
             result.detail = DecodeResultDescription(decoded);
+            result.candidates = std::move(decoded.candidates);
             break;
     }
     return result;
@@ -167,7 +169,8 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
 bool IsUtf16LeMark(std::string_view head, const CReadOptions& options) noexcept
 {
     return head == std::string_view("\xFF\xFE", 2) &&
-           (!options.encoding || *options.encoding == Encoding::Utf16Le);
+           (!options.encoding || *options.encoding == Encoding::Utf16Le ||
+            *options.encoding == Encoding::Utf16);
 }
 
 // Reads the text of `source` whose first bytes `head` (at most two) were read already.
@@ -192,10 +195,40 @@ CReadResult ReadTextAfterHead(IByteSource& source, std::string_view head,
     return result;
 }
 
+// A source that adds the bytes it passes on to a counter, reading at most a few MB at a time so
+// that the count moves while a large file is read.
+class CCountingSource final : public IByteSource {
+public:
+    CCountingSource(IByteSource& source, std::atomic<long long>& count) noexcept
+        : m_source(source), m_count(count)
+    {
+    }
+
+    CChunk Read(std::byte* buffer, std::size_t capacity) override
+    {
+        constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+        const CChunk chunk = m_source.Read(buffer, std::min(capacity, kMostBytes));
+        m_count.fetch_add(static_cast<long long>(chunk.size), std::memory_order_relaxed);
+        return chunk;
+    }
+
+    long long SizeHint() const override { return m_source.SizeHint(); }
+
+private:
+    IByteSource& m_source;
+    std::atomic<long long>& m_count;
+};
+
 }  // namespace
 
 CReadResult ReadText(IByteSource& source, const CReadOptions& options)
 {
+    if (options.bytesRead != nullptr) {
+        CCountingSource counting(source, *options.bytesRead);
+        CReadOptions rest = options;
+        rest.bytesRead = nullptr;
+        return ReadText(counting, rest);
+    }
     char head[2] = {};
     const IByteSource::CChunk chunk =
         ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
@@ -209,7 +242,10 @@ CReadResult ReadTextFile(const std::string& path, const CReadOptions& options)
     if (!opened.file.IsOpen()) return ReadFailure(ReadStatus::CannotOpen, opened.error);
     // The size from opening serves as the size hint, and the first bytes are read once: a
     // corpus of small files costs a few system calls per file, not a dozen.
-    CFdByteSource source(opened.file.Get(), opened.size);
+    CFdByteSource fileSource(opened.file.Get(), opened.size);
+    std::optional<CCountingSource> counting;
+    if (options.bytesRead != nullptr) counting.emplace(fileSource, *options.bytesRead);
+    IByteSource& source = counting ? static_cast<IByteSource&>(*counting) : fileSource;
     char head[2] = {};
     const IByteSource::CChunk chunk =
         ReadFully(source, reinterpret_cast<std::byte*>(head), sizeof head);
@@ -259,7 +295,8 @@ std::u16string_view ReadStatusMessage(ReadStatus status) noexcept
             return u"ファイルが開けませんでした。";
         case ReadStatus::InvalidText:
             return u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付"
-                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。";
+                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_JIS-"
+                   u"2004のファイルです。";
         case ReadStatus::ReadError:
             return u"ファイルの読み込み中にエラーが発生しました。";
         case ReadStatus::TooLong:

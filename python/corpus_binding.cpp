@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -21,10 +22,10 @@
 #include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
 #include "python/file_reading.h"
+#include "python/html_table.h"
 #include "python/keyword_view.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
-#include "stats/keyness.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -69,14 +70,91 @@ CDispersionResult ReadParts(const CCorpusSource& source, std::uint32_t parts)
     return result;
 }
 
-// A Corpus as Python holds it: the corpus, and its CorpusKeyword records once asked for.
+// A keyword of one file, in the order of the file's analysis.
+struct CFileKeyword {
+    std::u16string text;
+    CharClass kind = CharClass::Other;
+    std::int64_t frequency = 0;
+};
+
+// The keywords of each file that analyze_files read, for Corpus.per_file.
+struct CPerFileRows {
+    std::vector<py::object> paths;                 // the paths as given, of the files read
+    std::vector<std::vector<CFileKeyword>> files;  // each one's keywords, in the same order
+};
+
+// A Corpus as Python holds it: the corpus, and its CorpusKeyword records once asked for; when
+// analyze_files made it, the files that could not be read and each file's keywords.
 class CPythonCorpus {
 public:
     CPythonCorpus() = default;
     explicit CPythonCorpus(CCorpus corpus) : m_corpus(std::move(corpus)) {}
-    CPythonCorpus(CCorpus corpus, CCorpusSource source)
-        : m_corpus(std::move(corpus)), m_source(std::move(source))
+    CPythonCorpus(CCorpus corpus, py::list failures, std::optional<CPerFileRows> perFile,
+                  std::optional<CCorpusSource> source = std::nullopt)
+        : m_corpus(std::move(corpus)),
+          m_failures(std::move(failures)),
+          m_perFile(std::move(perFile)),
+          m_source(std::move(source))
     {
+    }
+
+    // A new list of the (path, exception) pairs of the files left out.
+    py::list Failures() const
+    {
+        return py::reinterpret_steal<py::list>(
+            PyList_GetSlice(m_failures.ptr(), 0, PyList_GET_SIZE(m_failures.ptr())));
+    }
+
+    // The rows of every file, as `veldane-cli analyze --per-file` writes them.
+    py::object PerFile() const
+    {
+        if (!m_perFile) {
+            throw py::value_error(
+                "this Corpus holds no per-file rows: they are kept by analyze_files(..., "
+                "per_file=True), not by analyze_texts, merge_corpora or pickle");
+        }
+        py::object pandas = py::module_::import("pandas");
+        py::object fsdecode = py::module_::import("os").attr("fsdecode");
+        std::vector<std::pair<std::size_t, const CFileKeyword*>> rows;
+        for (std::size_t file = 0; file < m_perFile->files.size(); ++file) {
+            for (const CFileKeyword& keyword : m_perFile->files[file])
+                rows.emplace_back(file, &keyword);
+        }
+        std::vector<py::object> paths;
+        for (const py::object& path : m_perFile->paths) paths.push_back(fsdecode(path));
+        const std::size_t size = rows.size();
+        py::dict columns;
+        columns["path"] = ObjectColumn(size, [&](std::size_t i) { return paths[rows[i].first]; });
+        columns["text"] =
+            ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(rows[i].second->text); });
+        columns["kind"] =
+            Int64Column(size, [&](std::size_t i) { return KindNumber(rows[i].second->kind); });
+        columns["kind_name"] = ObjectColumn(
+            size, [&](std::size_t i) { return KindNameObject(KindNumber(rows[i].second->kind)); });
+        columns["length"] = Int64Column(size, [&](std::size_t i) {
+            return static_cast<std::int64_t>(rows[i].second->text.size());
+        });
+        columns["frequency"] =
+            Int64Column(size, [&](std::size_t i) { return rows[i].second->frequency; });
+        return pandas.attr("DataFrame")(columns);
+    }
+
+    // The first rows as an HTML table, for notebooks.
+    py::str ReprHtml()
+    {
+        // Only the rows shown are made, not a record for every keyword.
+        const std::vector<CKeywordRow>& rows = m_corpus.Rows();
+        std::vector<py::object> shown;
+        for (std::size_t i = 0; i < std::min(rows.size(), kHtmlRows); ++i) {
+            const CKeywordRow& row = rows[i];
+            shown.push_back(py::make_tuple(StrFromUtf16(row.text),
+                                           KindNameObject(KindNumber(row.kind)), row.text.size(),
+                                           row.frequency, row.documents));
+        }
+        return HtmlTable("veldane.Corpus of " + std::to_string(rows.size()) + " keywords in " +
+                             std::to_string(Documents()) + " documents",
+                         {"text", "kind_name", "length", "frequency", "documents"}, shown,
+                         rows.size());
     }
 
     CCorpus& Corpus() noexcept { return m_corpus; }
@@ -206,57 +284,99 @@ public:
 
 private:
     CCorpus m_corpus;
-    std::optional<CCorpusSource> m_source;
     py::list m_keywords;
     bool m_keywordsMade = false;
+    py::list m_failures;
+    std::optional<CPerFileRows> m_perFile;
+    std::optional<CCorpusSource> m_source;
 };
 
-unsigned JobCount(std::optional<unsigned> jobs)
+// The most files that one call reads at once, as veldane-cli's --jobs.
+constexpr long long kMaxJobs = 4096;
+
+unsigned JobCount(py::handle jobs)
 {
-    if (jobs) {
-        if (*jobs == 0) throw py::value_error("jobs must be at least 1");
-        return *jobs;
+    if (jobs.is_none()) return std::max(1u, std::thread::hardware_concurrency());
+    if (!PyLong_Check(jobs.ptr()) || PyBool_Check(jobs.ptr())) {
+        throw py::type_error(
+            "jobs must be an int from 1 to 4096 or None, not " +
+            py::str(py::type::handle_of(jobs).attr("__name__")).cast<std::string>());
     }
-    return std::max(1u, std::thread::hardware_concurrency());
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(jobs.ptr(), &overflow);
+    if (overflow != 0 || value < 1 || value > kMaxJobs) {
+        throw py::value_error("jobs must be from 1 to 4096 (files read at once) or None, not " +
+                              py::repr(jobs).cast<std::string>());
+    }
+    return static_cast<unsigned>(value);
 }
 
-CPythonCorpus AnalyzeFiles(py::iterable paths, const std::string& encoding,
-                           const std::string& errors, std::optional<std::string> normalize,
-                           std::optional<unsigned> jobs)
+CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const std::string& errors,
+                           std::optional<std::string> normalize, py::handle jobs, bool keepGoing,
+                           bool perFile)
 {
     CCorpusRunOptions options;
     options.read = ReadOptionsFrom(encoding, errors);
-    if (normalize && *normalize != "nfkc") {
-        throw py::value_error("normalize must be None or 'nfkc', not '" + *normalize + "'");
-    }
-    options.normalizeNfkc = normalize.has_value();
+    options.normalization = NormalizationFrom(normalize);
     options.jobs = JobCount(jobs);
-    std::vector<py::object> given;
+    std::vector<py::object> given = PathObjects(paths);
     std::vector<CCorpusFile> files;
-    for (py::handle path : paths) {
+    for (const py::object& path : given) {
         CCorpusFile file;
         file.path = FileSystemPath(path);
         // "-" is a file of that name here, not standard input as on veldane-cli's line.
         if (file.path == "-") file.path = "./-";
         files.push_back(std::move(file));
-        given.push_back(py::reinterpret_borrow<py::object>(path));
     }
-    std::optional<std::pair<std::size_t, CReadResult>> failure;
+    std::vector<std::pair<std::size_t, CReadResult>> failures;
+    std::vector<std::vector<CFileKeyword>> fileRows(perFile ? files.size() : 0);
+    std::function<void(std::size_t, const CAnalysis&)> keepRows;
+    if (perFile) {
+        keepRows = [&fileRows](std::size_t index, const CAnalysis& analysis) {
+            std::vector<CFileKeyword>& rows = fileRows[index];
+            rows.reserve(analysis.Counts().size());
+            for (const CKeywordCount& count : analysis.Counts())
+                rows.push_back({std::u16string(count.text), count.kind, count.frequency});
+        };
+    }
     CCorpusResult result;
     {
         py::gil_scoped_release release;
-        result = AnalyzeCorpus(files, options, [&](std::size_t index, const CReadResult& read) {
-            if (read.status == ReadStatus::Ok) return true;
-            failure.emplace(index, read);
-            return false;
-        });
+        result = AnalyzeCorpus(
+            files, options,
+            [&](std::size_t index, const CReadResult& read) {
+                if (read.status == ReadStatus::Ok) return true;
+                failures.emplace_back(index, read);
+                return keepGoing;
+            },
+            {}, keepRows);
     }
-    if (failure) RaiseReadFailure(failure->second, given[failure->first]);
-    CCorpus corpus(std::move(result.counts), files.size());
-    return CPythonCorpus(std::move(corpus),
-                         CCorpusSource{std::move(files), std::move(given), options});
+    if (!keepGoing && !failures.empty())
+        RaiseReadFailure(failures.front().second, given[failures.front().first]);
+    py::list failed;
+    for (const auto& [index, read] : failures)
+        failed.append(py::make_tuple(given[index], ReadFailureException(read, given[index])));
+    // The files left out take no document numbers, as with veldane-cli --keep-going.
+    if (result.analysed.size() != files.size())
+        result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));
+    std::optional<CPerFileRows> rows;
+    if (perFile) {
+        rows.emplace();
+        for (const std::size_t index : result.analysed) {
+            rows->paths.push_back(given[index]);
+            rows->files.push_back(std::move(fileRows[index]));
+        }
+    }
+    // The files read, for a measure that reads them again (Corpus.dispersion).
+    CCorpusSource source;
+    source.options = options;
+    for (const std::size_t index : result.analysed) {
+        source.files.push_back(files[index]);
+        source.given.push_back(given[index]);
+    }
+    return CPythonCorpus(CCorpus(std::move(result.counts), result.analysed.size()),
+                         std::move(failed), std::move(rows), std::move(source));
 }
-
 KeynessBy KeynessByOf(const std::string& by)
 {
     const std::optional<KeynessBy> parsed = ParseKeynessBy(by);
@@ -444,6 +564,22 @@ partial counts travel between processes (veldane.dask).)")
 
 Columns: text (str), kind (int64), kind_name (str), length (int64, UTF-16 code units),
 frequency (int64) and documents (int64). Needs pandas.)")
+        .def_property_readonly("failures", &CPythonCorpus::Failures,
+                               R"(The files that analyze_files(..., keep_going=True) left out,
+as a new list of (path, exception) tuples in input order: the path as given and the exception
+that read_text would raise for it (an OSError such as FileNotFoundError, a DecodeError with
+its encoding, offset, line and column, a ValueError or a MemoryError). Empty otherwise.)")
+        .def("per_file", &CPythonCorpus::PerFile,
+             R"(Each file's keywords as a pandas.DataFrame, the rows of
+`veldane-cli analyze --per-file`: for each file read, in input order, its keywords in the
+order of its own analysis.
+
+Columns: path (str, the path as given, os.fsdecode'd), text (str), kind (int64), kind_name
+(str), length (int64, UTF-16 code units) and frequency (int64, in that file). Files that
+keep_going left out have no rows. Only a Corpus made by analyze_files with per_file=True
+(the default) has them; ValueError for others. Needs pandas.)")
+        .def("_repr_html_", &CPythonCorpus::ReprHtml,
+             "The first rows as an HTML table, as notebooks show a Corpus.")
         .def("dispersion", &CPythonCorpus::Dispersion, "parts"_a = py::none(),
              R"(The dispersion of each keyword over the parts of the corpus, as
 `veldane-cli analyze --dispersion [--parts K]` gives it: the files in order, or each file
@@ -462,18 +598,28 @@ dp, dp_norm and juilland_d (float64, NaN where empty).)")
 
     module.def("analyze_files", &AnalyzeFiles, "paths"_a, py::kw_only(), "encoding"_a = "auto",
                "errors"_a = "strict", "normalize"_a = py::none(), "jobs"_a = py::none(),
+               "keep_going"_a = false, "per_file"_a = true,
                R"(Reads and analyses files and merges their keywords, as
 `veldane-cli analyze --documents` does.
 
-paths: str, bytes or path-like objects, one document each, in order ('-' is a file of that
-    name, not standard input).
+paths: an iterable of str, bytes or path-like objects, one document each, in order; a
+    single str, bytes or path-like object is one path ('-' is a file of that name, not
+    standard input).
 encoding, errors: as read_text.
-normalize: None, or 'nfkc' to normalise each text to NFKC before its analysis.
-jobs: files read and analysed at once, each on its own thread (default: the number of
-    processors).
+normalize: None; 'nfkc' to normalise each text to NFKC before its analysis; 'nfkc_cf' for
+    NFKC with case folding (Debian and debian become one keyword 'debian'). Positions and
+    lengths then refer to the normalised text.
+jobs: files read and analysed at once, each on its own thread: an int from 1 to 4096, or
+    None for the number of processors. ValueError outside that range, TypeError for
+    another type.
+keep_going: False raises for the first file (in order) that cannot be read, as read_text
+    does, with its path as given. True leaves such files out, as `veldane-cli --keep-going`
+    does, and lists them in the result's Corpus.failures as (path, exception); the
+    documents are then those read.
+per_file: keep each file's keywords for Corpus.per_file() (the memory of one row per
+    distinct keyword of each file); False spares that memory.
 
-Runs without the GIL. The first file (in order) that cannot be read raises as read_text
-does, with its path as given.)");
+Runs without the GIL.)");
 
     module.def("_keyness_corpora", &KeynessOfCorpora, "target"_a, "reference"_a, py::kw_only(),
                "by"_a, "p"_a, "bonferroni"_a, "negative"_a, "all"_a,

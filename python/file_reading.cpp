@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/query_names.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
 #include "text/encoding.h"
@@ -19,9 +20,10 @@ CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& err
     if (encoding != "auto") {
         options.encoding = ParseEncodingName(encoding);
         if (!options.encoding) {
-            throw py::value_error("unknown encoding '" + encoding +
-                                  "': use 'auto', 'utf-8', 'utf-16le', 'utf-16be', 'cp932' "
-                                  "(or 'shift_jis'), 'euc-jp' or 'iso-2022-jp'");
+            throw py::value_error("unknown encoding '" + encoding + "': use " +
+                                  ChoiceList(InputEncodingNames(), "'") +
+                                  " or another name of one of them (see veldane-cli(1), "
+                                  "ENCODINGS: 'sjis', 'euc_jp', 'iso2022_jp', 'utf_8', ...)");
         }
     }
     if (errors == "replace") {
@@ -32,6 +34,17 @@ CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& err
     return options;
 }
 
+Normalization NormalizationFrom(const std::optional<std::string>& normalize)
+{
+    if (!normalize) return Normalization::None;
+    const std::optional<Normalization> form = ParseNormalization(*normalize);
+    if (!form || *form == Normalization::None) {
+        throw py::value_error("normalize must be None, 'nfkc' or 'nfkc_cf', not '" + *normalize +
+                              "'");
+    }
+    return *form;
+}
+
 std::string FileSystemPath(py::handle path)
 {
     PyObject* bytes = nullptr;
@@ -39,11 +52,30 @@ std::string FileSystemPath(py::handle path)
     return std::string(py::reinterpret_steal<py::bytes>(bytes));
 }
 
+std::vector<py::object> PathObjects(py::handle paths)
+{
+    std::vector<py::object> objects;
+    if (PyUnicode_Check(paths.ptr()) || PyBytes_Check(paths.ptr()) ||
+        py::hasattr(paths, "__fspath__")) {
+        objects.push_back(py::reinterpret_borrow<py::object>(paths));
+        return objects;
+    }
+    if (!py::isinstance<py::iterable>(paths)) {
+        throw py::type_error(
+            "paths must be a path (str, bytes or os.PathLike) or an iterable of "
+            "paths, not " +
+            py::str(py::type::handle_of(paths).attr("__name__")).cast<std::string>());
+    }
+    for (py::handle path : paths) objects.push_back(py::reinterpret_borrow<py::object>(path));
+    return objects;
+}
+
 void BindFileReading(py::module_& module)
 {
     module.def(
         "read_text",
-        [](py::handle path, const std::string& encoding, const std::string& errors) {
+        [](py::handle path, const std::string& encoding, const std::string& errors,
+           bool withEncoding) -> py::object {
             CReadOptions options = ReadOptionsFrom(encoding, errors);
             // The text as UTF-16 and then as a str.
             options.memoryPerUnit = 2 * sizeof(char16_t);
@@ -54,17 +86,28 @@ void BindFileReading(py::module_& module)
                 result = ReadTextFile(file, options);
             }
             if (result.status != ReadStatus::Ok) RaiseReadFailure(result, path);
-            return StrFromUtf16(result.text);
+            py::object text = StrFromUtf16(result.text);
+            if (!withEncoding) return text;
+            return py::make_tuple(std::move(text),
+                                  py::str(std::string(EncodingName(result.encoding))));
         },
-        "path"_a, "encoding"_a = "auto", "errors"_a = "strict",
+        "path"_a, "encoding"_a = "auto", "errors"_a = "strict", py::kw_only(),
+        "with_encoding"_a = false,
         R"(The text of a file, read as veldane-cli and the window read it.
 
 path: a str, bytes or path-like object.
-encoding: 'auto' finds it (a byte-order mark, ISO-2022-JP by its escapes, UTF-8, or
-    whichever of CP932 and EUC-JP decodes the bytes); or one of 'utf-8', 'utf-16le',
-    'utf-16be', 'cp932' ('shift_jis'), 'euc-jp', 'iso-2022-jp'.
+encoding: 'auto' finds it (a byte-order mark, UTF-16 by its NUL bytes, ISO-2022-JP by
+    its escapes, UTF-8, the likelier of CP932 and EUC-JP that decodes the bytes, then
+    EUC-JIS-2004 and Shift_JIS-2004); or one of 'utf-8', 'utf-16', 'utf-16le', 'utf-16be',
+    'cp932', 'euc-jp', 'iso-2022-jp', 'euc-jis-2004', 'shift_jis-2004' or another of their
+    names, in either case, '_' for '-': Python's codec names ('utf_8', 'shift_jis',
+    'euc_jp', 'iso2022_jp', 'euc_jis_2004', ...), 'sjis', 'windows-31j', 'ms932',
+    'eucjp', 'jis' and the others of veldane-cli(1), ENCODINGS.
 errors: 'strict' raises DecodeError at the first invalid byte sequence; 'replace' puts
     U+FFFD in its place.
+with_encoding: False returns the str; True returns a tuple (text, encoding) whose
+    encoding is the name of the encoding the file was read as ('utf-8', 'utf-16le',
+    'cp932', 'euc-jp', ...): the one detected with encoding='auto', else the one named.
 
 A byte-order mark is not part of the text; lone surrogates of UTF-16 files stay in the
 str. Raises OSError (FileNotFoundError, PermissionError, IsADirectoryError, ...) with

@@ -4,9 +4,12 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "input/text_reader.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -14,8 +17,16 @@ namespace veldane {
 // errors="strict" or "replace". ValueError for other values.
 CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& errors);
 
+// The normal form of normalize=None, 'nfkc' or 'nfkc_cf' (text/normalization.h). ValueError for
+// another value.
+Normalization NormalizationFrom(const std::optional<std::string>& normalize);
+
 // The path as the operating system takes it: os.fsencode of a str, bytes or path-like object.
 std::string FileSystemPath(pybind11::handle path);
+
+// The paths given where several are taken: a str, bytes or os.PathLike object is one path (not
+// an iterable of characters); anything else is iterated. TypeError when it is neither.
+std::vector<pybind11::object> PathObjects(pybind11::handle paths);
 
 // Defines veldane.read_text in `module`.
 void BindFileReading(pybind11::module_& module);

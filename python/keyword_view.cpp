@@ -12,6 +12,7 @@
 #include "app/keyword_filter.h"
 #include "app/kwic.h"
 #include "app/query_names.h"
+#include "python/html_table.h"
 #include "python/read_errors.h"
 #include "report/kind_names.h"
 
@@ -277,6 +278,23 @@ py::object CKeywordView::Item(py::handle index) const
     return m_state->Keyword(ListRow(static_cast<std::size_t>(row)));
 }
 
+py::str CKeywordView::ReprHtml(const std::string& name) const
+{
+    // Only the rows shown are made, not a Keyword with its positions for every keyword.
+    const std::size_t size = Size();
+    const std::vector<CKeywordCount>& counts = m_state->Analysis().Counts();
+    std::vector<py::object> shown;
+    for (std::size_t row = 0; row < std::min(size, kHtmlRows); ++row) {
+        const std::size_t listRow = ListRow(row);
+        const CKeywordCount& count = counts[listRow];
+        shown.push_back(py::make_tuple(m_state->TextOf(listRow),
+                                       KindNameObject(KindNumber(count.kind)), count.text.size(),
+                                       count.frequency));
+    }
+    return HtmlTable(name + " of " + std::to_string(size) + " keywords",
+                     {"text", "kind_name", "length", "frequency"}, shown, size);
+}
+
 py::object CKeywordView::ToPandas() const
 {
     py::object pandas = py::module_::import("pandas");
@@ -320,15 +338,30 @@ CKeywordView CKeywordView::SortBy(const std::string& key, std::optional<bool> as
     return Select(query);
 }
 
-CAnalysisView AnalyzeStr(py::handle text, bool positions, const std::string& units, bool segmented)
+CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& units, bool segmented,
+                         Normalization normalization)
 {
-    RequireStr(text, "text");
+    RequireStr(given, "text");
+    py::object text = py::reinterpret_borrow<py::object>(given);
+    if (normalization != Normalization::None) {
+        std::u16string normal = Utf16FromObject(given, "text");
+        NormalizeStatus status = NormalizeStatus::Ok;
+        {
+            py::gil_scoped_release release;
+            status = Normalize(normal, normalization);
+        }
+        if (status != NormalizeStatus::Ok) {
+            throw py::value_error(
+                "text too long: its normal form has 2147483648 UTF-16 code "
+                "units or more");
+        }
+        text = StrFromUtf16(normal);
+    }
     if (units != "codepoints" && units != "utf16") {
         throw py::value_error("units must be 'codepoints' or 'utf16', not '" + units + "'");
     }
     const bool utf16Units = units == "utf16";
-    auto state = std::make_shared<CAnalysisState>(py::reinterpret_borrow<py::object>(text),
-                                                  positions, utf16Units);
+    auto state = std::make_shared<CAnalysisState>(text, positions, utf16Units, segmented);
     const CStrStorage storage = StorageOfStr(text.ptr());
     {
         py::gil_scoped_release release;
@@ -342,9 +375,9 @@ CAnalysisView AnalyzeStr(py::handle text, bool positions, const std::string& uni
     return CAnalysisView(std::move(state));
 }
 
-py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t width)
+py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t width, bool substring)
 {
-    if (!state.KeepsPositions()) {
+    if (!state.KeepsPositions() && !substring) {
         throw py::value_error("kwic needs an analysis made with positions=True");
     }
     py::handle text = keyword;
@@ -355,7 +388,8 @@ py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t wid
     std::vector<CKwicOccurrence> occurrences;
     {
         py::gil_scoped_release release;
-        occurrences = FindKeywordInContext(state.Analysis(), wanted, 0, width);
+        occurrences = substring ? FindTextInContext(state.Analysis().SourceText(), wanted, 0, width)
+                                : FindKeywordInContext(state.Analysis(), wanted, 0, width);
     }
     py::list lines(occurrences.size());
     for (std::size_t i = 0; i < occurrences.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "app/keyword_query.h"
 #include "engine/keyword_analyzer.h"
 #include "python/str_conversion.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -37,8 +38,11 @@ pybind11::object MakeCorpusKeyword(pybind11::object text, std::int32_t kind, std
 // Analysis and every view of it, as the views point at its records.
 class CAnalysisState {
 public:
-    CAnalysisState(pybind11::object text, bool keepPositions, bool utf16Units)
-        : m_text(std::move(text)), m_keepPositions(keepPositions), m_utf16Units(utf16Units)
+    CAnalysisState(pybind11::object text, bool keepPositions, bool utf16Units, bool segmented)
+        : m_text(std::move(text)),
+          m_keepPositions(keepPositions),
+          m_utf16Units(utf16Units),
+          m_madeSegmented(segmented)
     {
     }
 
@@ -47,6 +51,8 @@ public:
     const pybind11::object& Text() const noexcept { return m_text; }
     bool KeepsPositions() const noexcept { return m_keepPositions; }
     bool Utf16Units() const noexcept { return m_utf16Units; }
+    // Whether the analysis was asked to make the segmented text.
+    bool MadeSegmented() const noexcept { return m_madeSegmented; }
 
     std::size_t Size() const noexcept { return m_analysis.Counts().size(); }
     // The Keyword object of list row `row`; all of them are made at the first call, the
@@ -69,6 +75,7 @@ private:
     pybind11::object m_text;  // the str analysed
     bool m_keepPositions;
     bool m_utf16Units;
+    bool m_madeSegmented;
     CAnalysis m_analysis;
     CCodePointIndex m_index;
     pybind11::list m_keywords;  // empty until MakeKeywords
@@ -113,6 +120,8 @@ public:
     pybind11::list Keywords() const;
     // The Keyword of `index` (negative from the end), or a list for a slice.
     pybind11::object Item(pybind11::handle index) const;
+    // The first kHtmlRows rows as an HTML table captioned "<name> of N keywords".
+    pybind11::str ReprHtml(const std::string& name) const;
     // A pandas.DataFrame with the columns text, kind, kind_name, length, frequency.
     pybind11::object ToPandas() const;
     // The rows that pass `filter` (SelectKeywords), in this view's order.
@@ -135,14 +144,18 @@ public:
     using CKeywordView::CKeywordView;
 };
 
-// Analyses the str `text` as veldane.analyze documents it; the engine runs without the GIL.
+// Analyses the str `text` as veldane.analyze documents it, in the form `normalization` (the
+// Analysis then holds the normalised str); the engine runs without the GIL.
 CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::string& units,
-                         bool segmented);
+                         bool segmented, Normalization normalization = Normalization::None);
 
 // The KwicLine records of `keyword` (a str or a Keyword) in the analysis of `state`, in text
 // order, with `width` code units of context on each side (FindKeywordInContext, app/kwic.h).
-// Empty when the analysis has no such keyword. ValueError when it kept no positions.
-pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width);
+// Empty when the analysis has no such keyword. ValueError when it kept no positions. With
+// `substring`, every occurrence of the text in the analysed text instead (FindTextInContext),
+// whatever the analysis kept.
+pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width,
+                            bool substring = false);
 
 // The columns of the DataFrames of to_pandas(), as numpy arrays: an object array is taken
 // as the column as it is, where a list would first be scanned for its type (100 ms for

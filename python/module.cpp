@@ -112,9 +112,14 @@ PYBIND11_MODULE(_veldane, module)
 The keywords of an Analysis, or those that Analysis.filter let pass, or sorted by sort_by.
 len() is the number of keywords; indexing and iteration give Keyword records.)");
     BindViewMethods(view);
-    view.def("__repr__", [](const CKeywordView& self) {
-        return "<veldane.KeywordView of " + std::to_string(self.Size()) + " keywords>";
-    });
+    view.def("__repr__",
+             [](const CKeywordView& self) {
+                 return "<veldane.KeywordView of " + std::to_string(self.Size()) + " keywords>";
+             })
+        .def(
+            "_repr_html_",
+            [](const CKeywordView& self) { return self.ReprHtml("veldane.KeywordView"); },
+            "The first rows as an HTML table, as notebooks show a view.");
 
     py::class_<CAnalysisView, CKeywordView> analysis(module, "Analysis",
                                                      R"(The result of veldane.analyze.
@@ -139,13 +144,41 @@ A KeywordView of every distinct keyword in the analyzer's order (the order of
             "has_positions",
             [](const CAnalysisView& self) { return self.State()->KeepsPositions(); },
             "Whether the keywords carry their positions (analyze(..., positions=True)).")
-        .def("__repr__", [](const CAnalysisView& self) {
-            return "<veldane.Analysis of " + std::to_string(self.Size()) + " keywords>";
-        });
+        .def("__repr__",
+             [](const CAnalysisView& self) {
+                 return "<veldane.Analysis of " + std::to_string(self.Size()) + " keywords>";
+             })
+        .def(
+            "_repr_html_",
+            [](const CAnalysisView& self) { return self.ReprHtml("veldane.Analysis"); },
+            "The first rows as an HTML table (text, kind_name, length, frequency), as notebooks "
+            "show an Analysis; texts are escaped.")
+        // The analysis is deterministic, so the text and the options make it again: the
+        // pickle holds no more than the text.
+        .def(py::pickle(
+            [](const CAnalysisView& self) {
+                const CAnalysisState& state = *self.State();
+                return py::make_tuple(state.Text(), state.KeepsPositions(),
+                                      state.Utf16Units() ? "utf16" : "codepoints",
+                                      state.MadeSegmented());
+            },
+            [](const py::tuple& state) {
+                if (state.size() != 4 || !PyUnicode_Check(state[0].ptr())) {
+                    throw py::value_error("not the state of a veldane.Analysis");
+                }
+                return AnalyzeStr(state[0], state[1].cast<bool>(), state[2].cast<std::string>(),
+                                  state[3].cast<bool>());
+            }));
 
-    module.def("analyze", &AnalyzeStr, "text"_a, py::kw_only(), "positions"_a = true,
-               "units"_a = "codepoints", "segmented"_a = true,
-               R"(Lists the keywords of a text, as `veldane-cli analyze` does.
+    module.def(
+        "analyze",
+        [](py::handle text, bool positions, const std::string& units, bool segmented,
+           const std::optional<std::string>& normalize) {
+            return AnalyzeStr(text, positions, units, segmented, NormalizationFrom(normalize));
+        },
+        "text"_a, py::kw_only(), "positions"_a = true, "units"_a = "codepoints",
+        "segmented"_a = true, "normalize"_a = py::none(),
+        R"(Lists the keywords of a text, as `veldane-cli analyze` does.
 
 text: a str; lone surrogates are taken as they are (one UTF-16 code unit each).
 positions: keep where each keyword occurs (Keyword.positions); False counts only, which
@@ -153,6 +186,12 @@ positions: keep where each keyword occurs (Keyword.positions); False counts only
 units: 'codepoints': positions are indices into text, so that text[p:] begins with the
     keyword; 'utf16': positions count UTF-16 code units, as the engine and veldane-cli do.
 segmented: make the segmented text (Analysis.segmented).
+normalize: None analyses text as it is; 'nfkc' its NFKC form; 'nfkc_cf' NFKC with case
+    folding (ICU's nfkc_cf: Debian and debian become one keyword 'debian'). Analysis.text
+    is then the normalised str, and positions and lengths refer to it.
+
+An Analysis pickles: it is analysed again from its text when unpickled, with the same
+keywords, positions and segmented text.
 
 The engine runs without the GIL, so threads analyse texts in parallel. TypeError when text
 is not a str (bytes must be decoded first), ValueError for an unknown unit or a text of
@@ -161,19 +200,24 @@ too small to analyse it.)");
 
     module.def(
         "kwic",
-        [](py::handle source, py::handle keyword, std::size_t width) {
+        [](py::handle source, py::handle keyword, std::size_t width, bool substring) {
             if (py::isinstance<CKeywordView>(source)) {
-                return ContextLines(*source.cast<const CKeywordView&>().State(), keyword, width);
+                return ContextLines(*source.cast<const CKeywordView&>().State(), keyword, width,
+                                    substring);
             }
             CAnalysisView analysed = AnalyzeStr(source, true, "codepoints", false);
-            return ContextLines(*analysed.State(), keyword, width);
+            return ContextLines(*analysed.State(), keyword, width, substring);
         },
-        "source"_a, "keyword"_a, "width"_a = 30,
+        "source"_a, "keyword"_a, "width"_a = 30, py::kw_only(), "substring"_a = false,
         R"(The keyword in context: each occurrence with the text around it, in text order.
 
 source: an Analysis (or a view of one) made with positions, or a str to analyse.
 keyword: a keyword's text, or a Keyword.
 width: the context on each side, in UTF-16 code units.
+substring: False lists the occurrences of the keyword record of that text; True every
+    occurrence of the text wherever it stands (inside compounds, across keywords), as
+    `veldane-cli kwic --substring` does; occurrences may overlap. An Analysis without
+    positions will do then.
 
 Returns a list of KwicLine (left, keyword, right, position, line, column), as
 `veldane-cli kwic` prints them: up to `width` units before and after the keyword, cut at

@@ -33,16 +33,13 @@ std::string PathText(py::handle path)
     return text.attr("encode")("utf-8", "backslashreplace").cast<std::string>();
 }
 
-[[noreturn]] void RaiseOsError(int error, py::handle path)
+py::object OsError(int error, py::handle path)
 {
     // OSError(errno, strerror, filename) gives the subclass that the errno names.
-    py::object exception =
-        py::reinterpret_borrow<py::object>(PyExc_OSError)(error, std::strerror(error), path);
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
-    throw py::error_already_set();
+    return py::reinterpret_borrow<py::object>(PyExc_OSError)(error, std::strerror(error), path);
 }
 
-[[noreturn]] void RaiseDecodeError(const CReadResult& result, py::handle path)
+py::object DecodeError(const CReadResult& result, py::handle path)
 {
     py::object type = py::reinterpret_borrow<py::object>(decodeErrorType);
     py::object exception = type(PathText(path) + ": " + result.detail);
@@ -50,9 +47,14 @@ std::string PathText(py::handle path)
     exception.attr("offset") = result.offset;
     exception.attr("line") = result.line;
     exception.attr("column") = result.column;
+    py::list candidates;
+    for (const CRefusedCandidate& candidate : result.candidates) {
+        candidates.append(py::make_tuple(py::str(std::string(EncodingName(candidate.encoding))),
+                                         candidate.offset));
+    }
+    exception.attr("candidates") = py::tuple(candidates);
     exception.attr("filename") = path;
-    PyErr_SetObject(decodeErrorType, exception.ptr());
-    throw py::error_already_set();
+    return exception;
 }
 
 }  // namespace
@@ -63,10 +65,14 @@ void RegisterReadErrors(py::module_& module)
         "veldane.DecodeError",
         "The bytes of a file are not valid in the encoding it is read as.\n\n"
         "A ValueError with the attributes encoding (the name of the encoding that refused the\n"
-        "bytes, such as 'utf-8' or 'cp932'), offset (the byte offset of the first refused\n"
-        "sequence, from the first byte of the file, a byte-order mark included), line and\n"
-        "column (where it stands in the text decoded before it, both from 1, the column in\n"
-        "characters) and filename.",
+        "bytes, such as 'utf-8' or 'cp932'; when the encoding was detected and no candidate\n"
+        "decodes the bytes, the likeliest candidate: the one that read furthest), offset (the\n"
+        "byte offset of its first refused sequence, from the first byte of the file, a\n"
+        "byte-order mark included), line and column (where it stands in the text decoded\n"
+        "before it, both from 1, the column in characters), candidates (for a detected\n"
+        "encoding, every candidate tried as a tuple of (name, offset of its first refused\n"
+        "sequence) pairs in the order tried, such as (('utf-8', 54), ('cp932', 12), ...);\n"
+        "empty for a named encoding) and filename.",
         PyExc_ValueError, nullptr);
     if (decodeErrorType == nullptr) throw py::error_already_set();
     module.add_object("DecodeError", py::handle(decodeErrorType));
@@ -79,23 +85,31 @@ void RegisterReadErrors(py::module_& module)
     });
 }
 
-void RaiseReadFailure(const CReadResult& result, py::handle path)
+py::object ReadFailureException(const CReadResult& result, py::handle path)
 {
     switch (result.status) {
         case ReadStatus::CannotOpen:
         case ReadStatus::ReadError:
-            RaiseOsError(result.error != 0 ? result.error : EIO, path);
+            return OsError(result.error != 0 ? result.error : EIO, path);
         case ReadStatus::InvalidText:
-            RaiseDecodeError(result, path);
+            return DecodeError(result, path);
         case ReadStatus::TooLong:
-            throw py::value_error(PathText(path) +
-                                  ": text too long: more than 2147483647 UTF-16 code units");
+            return py::reinterpret_borrow<py::object>(PyExc_ValueError)(
+                PathText(path) + ": text too long: more than 2147483647 UTF-16 code units");
         case ReadStatus::OutOfMemory:
-            throw CMemoryRefusal(PathText(path) + ": not enough memory to read and analyse it");
+            return py::reinterpret_borrow<py::object>(PyExc_MemoryError)(
+                PathText(path) + ": not enough memory to read and analyse it");
         case ReadStatus::Ok:
             break;
     }
-    throw std::logic_error("RaiseReadFailure called for a successful read");
+    throw std::logic_error("ReadFailureException called for a successful read");
+}
+
+void RaiseReadFailure(const CReadResult& result, py::handle path)
+{
+    const py::object exception = ReadFailureException(result, path);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+    throw py::error_already_set();
 }
 
 void CheckAnalysable(std::size_t units)

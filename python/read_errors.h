@@ -18,6 +18,9 @@ void RegisterReadErrors(pybind11::module_& module);
 // for TooLong. `result` must not be Ok.
 [[noreturn]] void RaiseReadFailure(const CReadResult& result, pybind11::handle path);
 
+// The exception that RaiseReadFailure raises, made and not raised (analyze_files' failures).
+pybind11::object ReadFailureException(const CReadResult& result, pybind11::handle path);
+
 // The Python error for a text that cannot be analysed: ValueError when it holds more than
 // kMaxTextUnits code units, MemoryError when the memory the system can still give is too small
 // for `units` code units (EnoughMemoryToAnalyze). Nothing when the text can be analysed.

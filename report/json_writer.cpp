@@ -22,15 +22,43 @@ void AppendUnicodeEscape(std::string& out, char16_t unit)
     }
 }
 
+// Pieces of a document for a sink: handed on once they reach about a megabyte.
+class CChunkedOutput {
+public:
+    explicit CChunkedOutput(const JsonSink& sink) : m_sink(sink) {}
+
+    std::string& Text() noexcept { return m_text; }
+
+    // Hands the text on when it is long enough, or always with `last`; false when the sink
+    // stopped the writing.
+    bool Flush(bool last = false)
+    {
+        if (!last && m_text.size() < kChunkBytes) return true;
+        const bool ok = m_sink(m_text);
+        m_text.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    const JsonSink& m_sink;
+    std::string m_text;
+};
+
 // The analysis document of the keywords in `keywords`, each reached through `record`.
 template <typename Keywords, typename Record>
-std::string BuildAnalysisDocument(std::u16string_view segmentedText, const Keywords& keywords,
-                                  Record record)
+bool WriteAnalysisDocument(const SegmentedParts& segmented, const Keywords& keywords, Record record,
+                           const JsonSink& sink)
 {
-    std::string out;
-    out += "{\"segmented\": ";
-    AppendJsonString(out, segmentedText);
-    out += ", \"keywords\": [";
+    CChunkedOutput chunks(sink);
+    std::string& out = chunks.Text();
+    out += "{\"segmented\": \"";
+    const bool written = segmented([&](std::u16string_view part) {
+        AppendJsonStringBody(out, part);
+        return chunks.Flush();
+    });
+    if (!written) return false;
+    out += "\", \"keywords\": [";
     bool firstKeyword = true;
     for (const auto& element : keywords) {
         const CKeyword& keyword = record(element);
@@ -53,9 +81,25 @@ std::string BuildAnalysisDocument(std::u16string_view segmentedText, const Keywo
             AppendDecimal(out, occurrence.position);
         }
         out += "]}";
+        if (!chunks.Flush()) return false;
     }
     out += "]}\n";
-    return out;
+    return chunks.Flush(true);
+}
+
+// The parts of a segmented text held whole: the text itself.
+SegmentedParts WholeText(std::u16string_view text)
+{
+    return [text](const std::function<bool(std::u16string_view)>& write) { return write(text); };
+}
+
+// A sink that gathers the document.
+JsonSink IntoString(std::string& out)
+{
+    return [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    };
 }
 
 // A kind's number, or null for a kind that is not known.
@@ -131,6 +175,12 @@ void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys
 void AppendJsonString(std::string& out, std::u16string_view text)
 {
     out.push_back('"');
+    AppendJsonStringBody(out, text);
+    out.push_back('"');
+}
+
+void AppendJsonStringBody(std::string& out, std::u16string_view text)
+{
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         switch (unit) {
@@ -170,7 +220,6 @@ void AppendJsonString(std::string& out, std::u16string_view text)
             AppendUnicodeEscape(out, unit);
         }
     }
-    out.push_back('"');
 }
 
 void AppendJsonPath(std::string& out, std::string_view path)
@@ -181,21 +230,48 @@ void AppendJsonPath(std::string& out, std::string_view path)
 std::string BuildAnalysisJson(std::u16string_view segmentedText,
                               const std::vector<CKeyword>& keywords)
 {
-    return BuildAnalysisDocument(
-        segmentedText, keywords,
-        [](const CKeyword& keyword) -> const CKeyword& { return keyword; });
+    std::string out;
+    static_cast<void>(WriteAnalysisJson(WholeText(segmentedText), keywords, IntoString(out)));
+    return out;
 }
 
 std::string BuildShownAnalysisJson(std::u16string_view segmentedText,
                                    std::span<const CKeyword* const> shown)
 {
-    return BuildAnalysisDocument(
-        segmentedText, shown, [](const CKeyword* keyword) -> const CKeyword& { return *keyword; });
+    std::string out;
+    static_cast<void>(WriteShownAnalysisJson(WholeText(segmentedText), shown, IntoString(out)));
+    return out;
+}
+
+bool WriteAnalysisJson(const SegmentedParts& segmented, const std::vector<CKeyword>& keywords,
+                       const JsonSink& sink)
+{
+    return WriteAnalysisDocument(
+        segmented, keywords, [](const CKeyword& keyword) -> const CKeyword& { return keyword; },
+        sink);
+}
+
+bool WriteShownAnalysisJson(const SegmentedParts& segmented, std::span<const CKeyword* const> shown,
+                            const JsonSink& sink)
+{
+    return WriteAnalysisDocument(
+        segmented, shown, [](const CKeyword* keyword) -> const CKeyword& { return *keyword; },
+        sink);
 }
 
 std::string BuildCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows)
 {
-    std::string out = "{\"files\": [";
+    std::string out;
+    static_cast<void>(WriteCorpusJson(files, rows, IntoString(out)));
+    return out;
+}
+
+bool WriteCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows,
+                     const JsonSink& sink)
+{
+    CChunkedOutput chunks(sink);
+    std::string& out = chunks.Text();
+    out += "{\"files\": [";
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0) out += ", ";
         AppendJsonPath(out, files[i]);
@@ -207,9 +283,10 @@ std::string BuildCorpusJson(std::span<const std::string> files, std::span<const 
         first = false;
         AppendKeywordObject(out, row,
                             {.documents = true, .positions = true, .documentPositions = true}, {});
+        if (!chunks.Flush()) return false;
     }
     out += "]}\n";
-    return out;
+    return chunks.Flush(true);
 }
 
 void AppendKeywordJsonLine(std::string& out, const CKeywordRow& row, CJsonLineKeys keys,

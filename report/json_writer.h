@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,9 +20,21 @@ namespace veldane {
 // surrogate, which UTF-8 cannot express, becomes its \uXXXX escape.
 void AppendJsonString(std::string& out, std::u16string_view text);
 
+// The same without the quotes: the inside of a JSON string, for a string written in parts.
+void AppendJsonStringBody(std::string& out, std::u16string_view text);
+
 // Appends a file path (bytes, as the system gives them) as a JSON string: valid UTF-8 as it is,
 // each invalid byte sequence as U+FFFD, escaped as AppendJsonString does.
 void AppendJsonPath(std::string& out, std::string_view path);
+
+// Takes the UTF-8 of a document in pieces as it is made; false stops the writing (the output
+// failed).
+using JsonSink = std::function<bool(std::string_view)>;
+
+// Writes the parts of a segmented text in order to the function it is given, stopping when
+// that returns false; returns false then. WriteSegmentedText (engine/keyword_analyzer.h) of a
+// source text is one; a part must not end between the two halves of a surrogate pair.
+using SegmentedParts = std::function<bool(const std::function<bool(std::u16string_view)>&)>;
 
 // The result of an analysis as one JSON document on one line, ended by "\n":
 // {"segmented": "...", "keywords": [{"text": "...", "kind": 10, "length": 2, "frequency": 3,
@@ -33,12 +46,25 @@ std::string BuildAnalysisJson(std::u16string_view segmentedText,
 std::string BuildShownAnalysisJson(std::u16string_view segmentedText,
                                    std::span<const CKeyword* const> shown);
 
+// The documents of BuildAnalysisJson and BuildShownAnalysisJson, byte for byte, handed to
+// `sink` in pieces of about a megabyte as they are made, the segmented text taken part by part
+// from `segmented`: the document is never held whole. False when the sink stopped it.
+bool WriteAnalysisJson(const SegmentedParts& segmented, const std::vector<CKeyword>& keywords,
+                       const JsonSink& sink);
+bool WriteShownAnalysisJson(const SegmentedParts& segmented, std::span<const CKeyword* const> shown,
+                            const JsonSink& sink);
+
 // The merged keywords of several documents as one JSON document on one line, ended by "\n":
 // {"files": ["a.txt", ...], "keywords": [{"text": "...", "kind": 10, "length": 2,
 // "frequency": 5, "documents": 2, "positions": [[0, 4], [1, 7]]}, ...]}. `files` are the
 // documents' paths (AppendJsonPath), in the order that the positions' document numbers count;
 // the keywords and their positions are in the order given.
 std::string BuildCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows);
+
+// The document of BuildCorpusJson handed to `sink` in pieces as it is made, as
+// WriteAnalysisJson does. False when the sink stopped it.
+bool WriteCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows,
+                     const JsonSink& sink);
 
 // The keys of a keyword's JSON line besides "text", "kind", "length" and "frequency".
 struct CJsonLineKeys {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include <QByteArray>
 #include <QCommandLineOption>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "app/query_names.h"
 #include "base/licence_notice.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -53,7 +55,24 @@ public:
         : m_help({QStringLiteral("h"), QStringLiteral("help")},
                  QStringLiteral("Print this help and exit.")),
           m_version(QStringLiteral("version"), QStringLiteral("Print the version and exit.")),
+          m_encoding(QStringLiteral("encoding"),
+                     QStringLiteral("Read FILE and the files dropped on the window in this "
+                                    "encoding, by any name that veldane-cli --encoding takes: ") +
+                         QString::fromLatin1(ChoiceList(InputEncodingNames()).c_str()) +
+                         QStringLiteral(" (auto, the default, detects it), or another of their "
+                                        "names, such as sjis, windows-31j, eucjp, euc_jp, jis, "
+                                        "utf8 (veldane-cli(1), ENCODINGS)."),
+                     QStringLiteral("NAME")),
           m_selectRow(QStringLiteral("select-row"), QString(), QStringLiteral("N")),
+          m_normalize(QStringLiteral("normalize"),
+                      QStringLiteral("Put every text into a normal form before its analysis: "
+                                     "nfkc (NFKC: full-width Latin letters and half-width "
+                                     "katakana as the character classes know them), nfkc_cf "
+                                     "(NFKC with case folding: Debian and debian are one "
+                                     "keyword, shown as debian) or none (the default). "
+                                     "Positions, lengths and the text shown are then those "
+                                     "of the normalised text."),
+                      QStringLiteral("FORM")),
           m_screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"))
     {
         // Qt's own options are words after one dash (-platform, -display).
@@ -64,7 +83,8 @@ public:
                            "...) are accepted too."));
         m_selectRow.setFlags(QCommandLineOption::HiddenFromHelp);
         m_screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-        m_parser.addOptions({m_help, m_version, m_selectRow, m_screenshot});
+        m_parser.addOptions(
+            {m_help, m_version, m_encoding, m_normalize, m_selectRow, m_screenshot});
         for (const CQtOption& qtOption : kQtOptions) {
             QCommandLineOption option(QString::fromLatin1(qtOption.name), QString(),
                                       qtOption.takesValue ? QStringLiteral("value") : QString());
@@ -73,10 +93,9 @@ public:
         }
         m_parser.addPositionalArgument(
             QStringLiteral("FILE"),
-            QStringLiteral("A text file, loaded and analyzed as if it had been dropped on the "
-                           "window; its encoding is detected (UTF-8, UTF-16, CP932, EUC-JP or "
-                           "ISO-2022-JP). Of several files only the first is loaded, as of "
-                           "several dropped files."),
+            QStringLiteral("Of several files only the first is loaded, as of several dropped "
+                           "files: a text file, analyzed as if it had been dropped on the "
+                           "window, its encoding detected unless --encoding names it."),
             QStringLiteral("[FILE...]"));
     }
 
@@ -107,6 +126,33 @@ public:
             }
             options.selectRow = row;
         }
+        if (m_parser.isSet(m_encoding)) {
+            const QByteArray name = m_parser.value(m_encoding).toUtf8();
+            const CInputEncodingChoice choice =
+                ParseInputEncoding(std::string_view(name.constData(), name.size()));
+            if (!choice.known) {
+                options.action = StartupAction::UsageError;
+                options.error = QStringLiteral("unknown encoding '") + m_parser.value(m_encoding) +
+                                QStringLiteral("': use ") +
+                                QString::fromLatin1(ChoiceList(InputEncodingNames()).c_str()) +
+                                QStringLiteral(" or another of their names");
+                return options;
+            }
+            options.encoding = choice.encoding;
+        }
+        if (m_parser.isSet(m_normalize)) {
+            const std::optional<Normalization> form =
+                ParseNormalization(m_parser.value(m_normalize).toStdString());
+            if (!form) {
+                options.action = StartupAction::UsageError;
+                options.error = QStringLiteral("--normalize must be nfkc, nfkc_cf or none, not '") +
+                                m_parser.value(m_normalize) + u'\'';
+                return options;
+            }
+            options.normalization = *form;
+        }
+        options.platform = m_parser.value(QStringLiteral("platform"));
+        options.display = m_parser.value(QStringLiteral("display"));
         options.screenshot = m_parser.value(m_screenshot);
         const QStringList files = m_parser.positionalArguments();
         if (!files.isEmpty()) options.file = files.first();
@@ -125,9 +171,26 @@ private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
+    QCommandLineOption m_encoding;
     QCommandLineOption m_selectRow;
+    QCommandLineOption m_normalize;
     QCommandLineOption m_screenshot;
 };
+
+// Whether the Qt platform `name` (a plugin's name, with its options after ':') needs a display
+// server named by the environment, and which.
+enum class PlatformNeed { None, X11, Wayland };
+
+PlatformNeed NeedOf(QStringView name)
+{
+    const QStringView plugin = name.left(name.indexOf(u':')).trimmed();
+    if (plugin == u"xcb") return PlatformNeed::X11;
+    if (plugin.startsWith(u"wayland")) return PlatformNeed::Wayland;
+    return PlatformNeed::None;
+}
+
+constexpr char kUseCli[] =
+    "; veldane-cli lists the keywords without a window (veldane-cli analyze FILE)";
 
 // Writes all of `text` to `stream`: false when it could not be written.
 bool Print(std::FILE* stream, const QString& text)
@@ -159,6 +222,48 @@ bool SaveScreenshot(CMainDialog& dialog, const QString& path)
 }
 
 }  // namespace
+
+CDisplayEnvironment ProcessDisplayEnvironment()
+{
+    return {qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+            qEnvironmentVariable("WAYLAND_DISPLAY")};
+}
+
+QString MissingDisplayMessage(const CStartupOptions& options, const CDisplayEnvironment& env)
+{
+    QString platforms = !options.platform.isEmpty() ? options.platform : env.qpaPlatform;
+    // Qt's default on Linux is X11, and Wayland in a Wayland session (XDG_SESSION_TYPE): either
+    // display will do. Should the one Qt picks fail, main tells Qt's reason in one line.
+    if (platforms.trimmed().isEmpty()) platforms = QStringLiteral("xcb;wayland");
+    const bool x11 = !options.display.isEmpty() || !env.x11Display.isEmpty();
+    const bool wayland = !env.waylandDisplay.isEmpty();
+    // Qt tries the platforms of a list in turn: one that can start is enough.
+    for (const QStringView platform : QStringView(platforms).split(u';')) {
+        switch (NeedOf(platform)) {
+            case PlatformNeed::None:
+                return {};
+            case PlatformNeed::X11:
+                if (x11) return {};
+                break;
+            case PlatformNeed::Wayland:
+                if (wayland) return {};
+                break;
+        }
+    }
+    const QString shown = !options.platform.isEmpty() || !env.qpaPlatform.trimmed().isEmpty()
+                              ? QStringLiteral(", Qt platform '") + platforms + u'\''
+                              : QString();
+    return QStringLiteral(
+               "veldane: cannot open the window: no display (neither DISPLAY nor "
+               "WAYLAND_DISPLAY is set") +
+           shown + u')' + QString::fromLatin1(kUseCli);
+}
+
+QString DisplayFailureMessage(const QString& reason)
+{
+    return QStringLiteral("veldane: cannot open the window: ") + reason +
+           QString::fromLatin1(kUseCli);
+}
 
 CStartupOptions ParseStartupOptions(const QStringList& arguments)
 {
@@ -208,6 +313,8 @@ bool CMainApp::InitInstance(const CStartupOptions& options)
     setWindowIcon(LoadIconResource(IDR_MAINFRAME));
 
     CMainDialog dialog;
+    dialog.SetInputEncoding(options.encoding);
+    dialog.SetNormalization(options.normalization);
     if (!options.file.isEmpty() || !options.screenshot.isEmpty()) {
         QMetaObject::invokeMethod(
             &dialog,

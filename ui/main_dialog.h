@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -47,6 +48,13 @@ public:
     void OnSysCommand(int id);
     // Loads the first of the dropped files and analyzes it.
     void OnDropFiles(const QStringList& paths);
+    // The form that dropped files and analysed texts are put into (the --normalize option).
+    void SetNormalization(Normalization form) noexcept { m_document.SetNormalization(form); }
+    // The encoding that dropped files are read in from now on; empty (the default): detected.
+    void SetInputEncoding(std::optional<Encoding> encoding) noexcept
+    {
+        m_document.SetInputEncoding(encoding);
+    }
     // Analyzes the text pane's text.
     void OnClickedAnalyze();
     // Empties the text pane.

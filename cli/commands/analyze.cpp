@@ -29,7 +29,13 @@ CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
             .positions = commandLine.positions};
 }
 
-// analyze of one input: the whole output at once.
+// A sink of standard output: false after a write failed (and was reported).
+bool WriteToOutput(std::string_view piece)
+{
+    return WriteOutput(piece) == kExitSuccess;
+}
+
+// analyze of one input: the whole output at once, once the input is reported.
 class COneInputWork final : public CInputWork {
 public:
     COneInputWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
@@ -39,8 +45,7 @@ public:
 
     void OnAnalysed(std::size_t, unsigned, CAnalysis& analysis) override
     {
-        m_output = OneInputOutput(OutputOptions(m_line), m_query, analysis);
-        KeepToExit(std::make_unique<CAnalysis>(std::move(analysis)));
+        m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
@@ -48,11 +53,21 @@ public:
         return Reported(index, read);
     }
 
-    std::string& Output() noexcept { return m_output; }
+    // Writes the output as it is made (json is never held whole); the exit status.
+    int Write()
+    {
+        if (!m_analysis) return kExitSuccess;
+        const bool written =
+            WriteOneInputOutput(OutputOptions(m_line), m_query, *m_analysis, WriteToOutput);
+        // The process ends soon: its memory goes back to the system without freeing each
+        // record.
+        KeepToExit(std::move(m_analysis));
+        return written ? kExitSuccess : kExitFailure;
+    }
 
 private:
     const CKeywordQuery& m_query;
-    std::string m_output;
+    std::unique_ptr<CAnalysis> m_analysis;
 };
 
 // analyze --per-file: each file's rows written as soon as the files before it are.
@@ -147,30 +162,31 @@ int RunAnalyze(const CCommandLine& commandLine)
 
     if (inputs.OneInput() && !commandLine.perFile) {
         COneInputWork work(inputs, commandLine, query);
-        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, true)), work);
+        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output)), work);
         if (inputs.Failed()) return inputs.Status();
-        const int status = WriteOutput(work.Output());
+        const int status = work.Write();
         return status != kExitSuccess ? status : inputs.Status();
     }
 
     if (commandLine.perFile) {
         CPerFileWork work(inputs, commandLine, query);
         if (!work.Begin()) return kExitFailure;
-        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, false)), work);
+        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output)), work);
         const int status = inputs.Status();
         return work.WriteFailed() ? kExitFailure : status;
     }
 
     CCorpusResult result = AnalyzeCorpus(
-        inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output, false)),
+        inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output)),
         [&inputs](std::size_t index, const CReadResult& read) {
             return inputs.Reported(index, read);
         },
         [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
     ClearProgressLine();
     if (result.stopped) return inputs.Status();
-    const int status = WriteOutput(CorpusOutput(output, query, inputs.Files(), result));
-    return status != kExitSuccess ? status : inputs.Status();
+    if (!WriteCorpusOutput(output, query, inputs.Files(), result, WriteToOutput))
+        return kExitFailure;
+    return inputs.Status();
 }
 
 }  // namespace veldane

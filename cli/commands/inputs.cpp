@@ -54,7 +54,7 @@ CCorpusRunOptions CInputs::RunOptions(CAnalysisOptions analysis) const
     CCorpusRunOptions options;
     options.read.encoding = m_line.encoding;
     options.read.invalid = m_line.invalid;
-    options.normalizeNfkc = m_line.normalizeNfkc;
+    options.normalization = m_line.normalization;
     options.analysis = analysis;
     options.jobs = m_line.jobs.value_or(AvailableProcessors());
     return options;
@@ -75,8 +75,13 @@ bool CInputs::Reported(std::size_t index, const CReadResult& read)
 void CInputs::Progress(const CCorpusProgress& progress)
 {
     if (!m_showProgress) return;
+    // The share of the texts read that the analyses have gone through, while one is analysed.
+    const int analysed = progress.unitsRead > progress.unitsAnalysed
+                             ? static_cast<int>(progress.unitsAnalysed * 100 / progress.unitsRead)
+                             : -1;
     ShowProgressLine(ProgressText(progress.filesDone, progress.filesTotal, progress.bytesDone,
-                                  progress.bytesTotal, progress.seconds));
+                                  progress.bytesTotal, progress.seconds, progress.bytesRead,
+                                  analysed));
 }
 
 int CInputs::Status()
@@ -98,12 +103,10 @@ bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords
             return false;
         }
         stopWords = std::move(loaded.words);
-        if (commandLine.normalizeNfkc) stopWords.NormalizeNfkc();
+        stopWords.Normalize(commandLine.normalization);
         query.stopWords = &stopWords;
     }
-    if (commandLine.normalizeNfkc && query.search) {
-        static_cast<void>(NormalizeNfkc(*query.search));
-    }
+    if (query.search) static_cast<void>(Normalize(*query.search, commandLine.normalization));
     return true;
 }
 
@@ -112,7 +115,7 @@ CInputReadOptions InputReadOptions(const CCommandLine& commandLine)
     CInputReadOptions options;
     options.read.encoding = commandLine.encoding;
     options.read.invalid = commandLine.invalid;
-    options.normalizeNfkc = commandLine.normalizeNfkc;
+    options.normalization = commandLine.normalization;
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cli/process_io.h"
 #include "report/kwic_lines.h"
 #include "text/normalization.h"
+#include "text/utf8.h"
 
 namespace veldane {
 
@@ -32,13 +34,26 @@ public:
 
     void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
     {
+        if (m_line.substring) {
+            m_found[index] =
+                FindTextInContext(analysis.SourceText(), m_keyword, index, m_line.width);
+            return;
+        }
         m_found[index] = FindKeywordInContext(analysis, m_keyword, index, m_line.width);
+        // For the note when no keyword record is found: how often the text stands inside
+        // other keywords.
+        if (m_found[index].empty()) {
+            const std::size_t inside = CountTextOccurrences(analysis.SourceText(), m_keyword);
+            m_inside.fetch_add(inside, std::memory_order_relaxed);
+        }
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
     {
         std::vector<CKwicOccurrence> found = std::move(m_found[index]);
         if (!Reported(index, read)) return false;
+        m_lines += found.size();
+        if (read.status == ReadStatus::Ok) ++m_filesRead;
         if (m_line.kwicSort != KwicSort::Position) {
             m_gathered.insert(m_gathered.end(), std::make_move_iterator(found.begin()),
                               std::make_move_iterator(found.end()));
@@ -56,6 +71,21 @@ public:
     }
 
     bool WriteFailed() const noexcept { return m_writeFailed; }
+
+    // The note on standard error when no line was found in the files read, empty otherwise: no
+    // line is not an error, but an empty output alone would not tell a keyword that only
+    // stands inside compounds from a text that never occurs.
+    std::string NothingFoundNote() const
+    {
+        if (m_lines > 0 || m_filesRead == 0) return {};
+        std::string text;
+        AppendUtf8(text, m_keyword);
+        if (m_line.substring) return "no occurrence of '" + text + "'";
+        const std::size_t inside = m_inside.load(std::memory_order_relaxed);
+        if (inside == 0) return "no keyword '" + text + "' and no occurrence of it in the text";
+        return "no keyword '" + text + "', but it occurs " + std::to_string(inside) +
+               " time(s) inside other keywords: kwic --substring '" + text + "' lists them";
+    }
 
 private:
     bool Write(const std::vector<CKwicOccurrence>& occurrences)
@@ -83,6 +113,9 @@ private:
     std::vector<std::vector<CKwicOccurrence>> m_found;  // each file's, until it is reported
     std::vector<CKwicOccurrence> m_gathered;
     bool m_writeFailed = false;
+    std::size_t m_lines = 0;                // the lines of the files reported
+    std::size_t m_filesRead = 0;            // the files reported that were read
+    std::atomic<std::size_t> m_inside = 0;  // occurrences of a keyword found in no record
 };
 
 }  // namespace
@@ -90,16 +123,21 @@ private:
 int RunKwic(const CCommandLine& commandLine)
 {
     std::u16string keyword = commandLine.keyword;
-    if (commandLine.normalizeNfkc) static_cast<void>(NormalizeNfkc(keyword));
+    static_cast<void>(Normalize(keyword, commandLine.normalization));
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
     CKwicWork work(inputs, commandLine, std::move(keyword));
-    RunCorpus(inputs.Files(),
-              inputs.RunOptions({.keepOccurrences = true, .makeSegmentedText = false}), work);
+    // A search of the text needs no keyword records, only the text.
+    RunCorpus(
+        inputs.Files(),
+        inputs.RunOptions({.keepOccurrences = !commandLine.substring, .makeSegmentedText = false}),
+        work);
     ClearProgressLine();
     if (work.WriteFailed()) return kExitFailure;
     if (inputs.Failed() && !commandLine.keepGoing) return inputs.Status();
     if (!work.Finish()) return kExitFailure;
+    const std::string note = work.NothingFoundNote();
+    if (!note.empty() && !commandLine.quiet) ReportError(note);
     return inputs.Status();
 }
 

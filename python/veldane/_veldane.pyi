@@ -81,6 +81,7 @@ class KeywordView:
         kinds: int | str | Iterable[int | str] | None = None,
     ) -> KeywordView: ...
     def sort_by(self, key: SortKey, ascending: bool | None = None) -> KeywordView: ...
+    def _repr_html_(self) -> str: ...
 
 class Analysis(KeywordView):
     @property
@@ -91,6 +92,9 @@ class Analysis(KeywordView):
     def units(self) -> Literal["codepoints", "utf16"]: ...
     @property
     def has_positions(self) -> bool: ...
+    def __reduce__(self) -> tuple[object, ...]: ...
+
+Normalization = Literal["nfkc", "nfkc_cf"]
 
 def analyze(
     text: str,
@@ -98,8 +102,11 @@ def analyze(
     positions: bool = True,
     units: Literal["codepoints", "utf16"] = "codepoints",
     segmented: bool = True,
+    normalize: Normalization | None = None,
 ) -> Analysis: ...
-def kwic(source: KeywordView | str, keyword: str | Keyword, width: int = 30) -> list[KwicLine]: ...
+def kwic(
+    source: KeywordView | str, keyword: str | Keyword, width: int = 30, *, substring: bool = False
+) -> list[KwicLine]: ...
 def kind_name(kind: int) -> str: ...
 
 Encoding = Literal[
@@ -107,9 +114,22 @@ Encoding = Literal[
 ]
 StrPath = str | bytes | PathLike[str] | PathLike[bytes]
 
+@overload
 def read_text(
-    path: StrPath, encoding: Encoding | str = "auto", errors: Literal["strict", "replace"] = "strict"
+    path: StrPath,
+    encoding: Encoding | str = "auto",
+    errors: Literal["strict", "replace"] = "strict",
+    *,
+    with_encoding: Literal[False] = False,
 ) -> str: ...
+@overload
+def read_text(
+    path: StrPath,
+    encoding: Encoding | str = "auto",
+    errors: Literal["strict", "replace"] = "strict",
+    *,
+    with_encoding: Literal[True],
+) -> tuple[str, str]: ...
 
 class Corpus:
     def __len__(self) -> int: ...
@@ -122,16 +142,22 @@ class Corpus:
     def keywords(self) -> list[CorpusKeyword]: ...
     @property
     def documents(self) -> int: ...
+    @property
+    def failures(self) -> list[tuple[StrPath, Exception]]: ...
     def to_pandas(self) -> pandas.DataFrame: ...
+    def per_file(self) -> pandas.DataFrame: ...
+    def _repr_html_(self) -> str: ...
     def dispersion(self, parts: int | None = None) -> pandas.DataFrame: ...
 
 def analyze_files(
-    paths: Iterable[StrPath],
+    paths: Iterable[StrPath] | StrPath,
     *,
     encoding: Encoding | str = "auto",
     errors: Literal["strict", "replace"] = "strict",
-    normalize: Literal["nfkc"] | None = None,
+    normalize: Normalization | None = None,
     jobs: int | None = None,
+    keep_going: bool = False,
+    per_file: bool = True,
 ) -> Corpus: ...
 def analyze_texts(texts: Iterable[str]) -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...

@@ -39,8 +39,9 @@ def _count_files(
     paths: Iterable[str | bytes], encoding: str, errors: str, normalize: str | None
 ) -> veldane.Corpus:
     # One task's files, one after another: the workers' threads are the parallelism.
+    # Only the merged counts travel back, so the per-file rows are not kept.
     return veldane.analyze_files(
-        list(paths), encoding=encoding, errors=errors, normalize=normalize, jobs=1
+        list(paths), encoding=encoding, errors=errors, normalize=normalize, jobs=1, per_file=False
     )
 
 
@@ -114,19 +115,23 @@ def _compute(parts: list, client: distributed.Client | None) -> veldane.Corpus:
 
 
 def keyword_counts(
-    paths: Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]],
+    paths: Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]
+    | str
+    | bytes
+    | os.PathLike[str]
+    | os.PathLike[bytes],
     *,
     client: distributed.Client | str | None = None,
     encoding: str = "auto",
     errors: Literal["strict", "replace"] = "strict",
-    normalize: Literal["nfkc"] | None = None,
+    normalize: Literal["nfkc", "nfkc_cf"] | None = None,
     files_per_task: int | None = None,
     split_every: int = 8,
 ) -> pandas.DataFrame:
     """The merged keyword counts of files, read and analysed on the workers.
 
     paths: the files, one document each, in order; they must be readable under these paths
-        where the tasks run.
+        where the tasks run. A single str, bytes or path-like object is one file.
     client: a dask.distributed.Client, the address of a scheduler ('tcp://host:8786'), or None
         for Dask's current scheduler (the default Client if one is set, else threads).
     encoding, errors, normalize: as veldane.analyze_files.
@@ -158,6 +163,8 @@ def _corpus_of_files(
     """The merged counts of the files as one Corpus on the client (see keyword_counts)."""
     if (files_per_task is not None and files_per_task < 1) or split_every < 2:
         raise ValueError("files_per_task must be at least 1 and split_every at least 2")
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
     paths = [os.fspath(path) for path in paths]
     if not paths:
         return veldane.analyze_texts([])

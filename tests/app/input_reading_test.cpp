@@ -28,7 +28,11 @@ TEST(ReadInputTest, ReadsDecodesAndNormalisesAsAsked)
         Encoding encoding;
     } cases[] = {
         {"detected UTF-8", utf8, CInputReadOptions(), u"ｶﾀＡＢ", Encoding::Utf8},
-        {"NFKC", utf8, {.read = {}, .normalizeNfkc = true}, u"カタAB", Encoding::Utf8},
+        {"NFKC",
+         utf8,
+         {.read = {}, .normalization = Normalization::Nfkc},
+         u"カタAB",
+         Encoding::Utf8},
         {"UTF-16LE by its mark", utf16, CInputReadOptions(), u"東京", Encoding::Utf16Le},
         {"memory never checked",
          utf16,

@@ -42,6 +42,57 @@ TEST(FindKeywordInContextTest, TheCountedOccurrencesWithLinesAndColumns)
     EXPECT_TRUE(FindKeywordInContext(analysis, u"", 0, 3).empty());
 }
 
+TEST(FindTextInContextTest, EveryOccurrenceWhereverItStands)
+{
+    // The same text as above: here the two occurrences inside the phrase are found too.
+    const std::u16string text = u"東京タワー\r\n𠮷 東京タワー。\r東京タワー前と東京タワー";
+    const std::vector<CKwicOccurrence> found = FindTextInContext(text, u"東京タワー", 2, 2);
+    struct CExpected {
+        std::int32_t position;
+        std::size_t line, column;
+        std::u16string left, right;
+    };
+    const std::vector<CExpected> expected = {
+        {0, 1, 1, u"", u"  "},
+        {10, 2, 3, u" ", u"。 "},  // the half of the pair at the far edge is left out
+        {17, 3, 1, u"。 ", u"前と"},
+        {24, 3, 8, u"前と", u""},
+    };
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].document, 2u);
+        EXPECT_EQ(found[i].position, expected[i].position);
+        EXPECT_EQ(found[i].line, expected[i].line);
+        EXPECT_EQ(found[i].column, expected[i].column);
+        EXPECT_EQ(found[i].context.left, expected[i].left);
+        EXPECT_EQ(found[i].context.match, u"東京タワー");
+        EXPECT_EQ(found[i].context.right, expected[i].right);
+    }
+    EXPECT_EQ(CountTextOccurrences(text, u"東京タワー"), 4u);
+
+    const struct {
+        const char* name;
+        std::u16string source, text;
+        std::vector<std::int32_t> positions;
+    } cases[] = {
+        {"overlapping occurrences each count", u"ーーー", u"ーー", {0, 1}},
+        {"across punctuation and a line break", u"です。\nまた", u"。\nま", {2}},
+        {"empty text finds nothing", u"abc", u"", {}},
+        {"longer than the source", u"ab", u"abc", {}},
+        {"the whole source", u"abc", u"abc", {0}},
+        {"half of a surrogate pair", u"𠮷𠮷", u"\xDFB7", {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int32_t> positions;
+        for (const CKwicOccurrence& occurrence : FindTextInContext(c.source, c.text, 0, 1))
+            positions.push_back(occurrence.position);
+        EXPECT_EQ(positions, c.positions);
+        EXPECT_EQ(CountTextOccurrences(c.source, c.text), c.positions.size());
+    }
+}
+
 TEST(SortKwicOccurrencesTest, LeftOutwardsRightForwardsStable)
 {
     auto occurrence = [](std::size_t document, std::int32_t position, std::u16string left,

@@ -26,7 +26,7 @@ TEST(StopWordsTest, MovesAndNormalises)
     CStopWords words = CStopWords::FromText(u"ＡＢＣ\nABC\nｶﾀｶﾅ");
     CStopWords moved = std::move(words);
     EXPECT_TRUE(moved.Contains(u"ＡＢＣ"));
-    moved.NormalizeNfkc();
+    moved.Normalize(Normalization::Nfkc);
     EXPECT_EQ(moved.Words(), (std::vector<std::u16string>{u"ABC", u"カタカナ"}));
     EXPECT_TRUE(moved.Contains(u"カタカナ"));
     EXPECT_FALSE(moved.Contains(u"ＡＢＣ"));

@@ -208,6 +208,22 @@ TEST_F(CCliTest, InvalidBytesCanBeReplacedAndTextNormalised)
          {"analyze", "--normalize", "nfkc"},
          "ｶﾀｶﾅとＡＢＣ",
          "ABC\t半角英字\t3\t1\nカタカナ\t複合語\t4\t1\n"},
+        {"case folded: three spellings are one keyword",
+         {"analyze", "--normalize", "nfkc_cf"},
+         "Debianを使う。debianも。ＤＥＢＩＡＮだ。",
+         "debian\t半角英字\t6\t3\n使う\t複合語\t2\t1\n"},
+        {"case folded search string",
+         {"analyze", "--normalize=nfkc_cf", "--search", "DEB"},
+         "Debianを使う。UbuntuとDEBIAN。",
+         "debian\t半角英字\t6\t2\n"},
+        {"case folded keyword of kwic, at the folded positions",
+         {"kwic", "--normalize", "nfkc_cf", "--width", "3", "--locations", "ＤＥＢＩＡＮ"},
+         "ＤＥＢＩＡＮを使う。Debianも。",
+         "standard input:1:1\t\tdebian\tを使う\nstandard input:1:11\t使う。\tdebian\tも。\n"},
+        {"none is the text as decoded",
+         {"analyze", "--normalize", "none"},
+         "Debianとdebian",
+         "Debian\t半角英字\t6\t1\ndebian\t半角英字\t6\t1\n"},
         {"empty input is the empty text", {"analyze"}, "", ""},
     };
     for (const auto& c : cases) {
@@ -250,7 +266,8 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
         {"junk",
          {"segment", "-"},
          "\xFF",
-         "veldane-cli: standard input: encoding not recognised: not UTF-8, CP932 or EUC-JP"},
+         "veldane-cli: standard input: encoding not recognised: likeliest UTF-8, invalid at byte "
+         "offset 0 (line 1, column 1): byte that begins no sequence; tried UTF-8"},
         {"UTF-8 mark on a UTF-16 file",
          {"analyze", "--encoding", "utf-16le", utf8},
          "",
@@ -403,7 +420,10 @@ TEST_F(CCliTest, OutputThatCannotBeWrittenFails)
         for (const std::vector<std::string>& args : {std::vector<std::string>{"analyze", file},
                                                      {"analyze", file, file},
                                                      {"analyze", "--per-file", file, file},
-                                                     {"kwic", "ab", file}}) {
+                                                     {"analyze", "--format", "json", file},
+                                                     {"analyze", "--format", "json", file, file},
+                                                     {"kwic", "ab", file},
+                                                     {"kwic", "--substring", "a", file}}) {
             SCOPED_TRACE(args.back());
             const CRun run = Run(args, "", c.target);
             EXPECT_EQ(run.status, 1);

@@ -262,7 +262,8 @@ TEST_F(CCorpusCliTest, UnreadableInputsEndTheRunUnlessKeepGoing)
         {"per file: what came before is written, then the failure",
          {"analyze", "--per-file", "--format", "words", "--top", "1", m_a, notText, m_b},
          m_a + "\t東京タワー\n",
-         "veldane-cli: " + notText + ": encoding not recognised: not UTF-8, CP932 or EUC-JP"},
+         "veldane-cli: " + notText +
+             ": encoding not recognised: likeliest UTF-8, invalid at byte offset 0"},
         {"kwic",
          {"kwic", "ABC123", m_b, missing},
          "東京の店。\tABC123\tは店がある。東京タワー\n",
@@ -296,7 +297,11 @@ TEST_F(CCorpusCliTest, BadUsageExitsWithTwo)
         {"unknown sort key", {"analyze", "--sort", "position"}, "unknown sort key 'position'"},
         {"unknown kwic sort key", {"kwic", "--sort", "text", "x"}, "unknown sort key 'text'"},
         {"unknown match", {"analyze", "--match", "fuzzy"}, "invalid value 'fuzzy' for --match"},
-        {"kwic without KEYWORD", {"kwic"}, "kwic needs a KEYWORD"},
+        {"kwic without KEYWORD", {"kwic"}, "kwic needs a KEYWORD or --substring TEXT"},
+        {"empty substring", {"kwic", "--substring", ""}, "invalid value '' for --substring"},
+        {"substring for analyze",
+         {"analyze", "--substring", "a"},
+         "unknown option '--substring' for analyze"},
         {"jobs 0", {"analyze", "--jobs", "0"}, "invalid value '0' for --jobs"},
         {"per-file json", {"analyze", "--per-file", "--format", "json"}, "--per-file cannot"},
         {"header for jsonl", {"analyze", "--header", "--format", "jsonl"}, "--header applies"},
@@ -336,6 +341,7 @@ TEST_F(CCorpusCliTest, KwicListsTheCountedOccurrences)
         const char* name;
         std::vector<std::string> args;
         std::string out;
+        std::string err = "";
     } cases[] = {
         {"input order",
          {"kwic", "店がある", m_a, m_b},
@@ -357,17 +363,41 @@ TEST_F(CCorpusCliTest, KwicListsTheCountedOccurrences)
         {"no colour into a file by default",
          {"kwic", "--width", "0", "ABC123", m_b},
          "\tABC123\t\n"},
-        {"a keyword that is not counted: a substring of a longer keyword",
+        {"a keyword that is not counted: a substring of a longer keyword, told where it is",
          {"kwic", "タワー", m_a},
-         ""},
-        {"no such keyword", {"kwic", "富士山", m_a, m_b}, ""},
+         "",
+         "veldane-cli: no keyword 'タワー', but it occurs 2 time(s) inside other keywords: "
+         "kwic --substring 'タワー' lists them\n"},
+        {"no such keyword",
+         {"kwic", "富士山", m_a, m_b},
+         "",
+         "veldane-cli: no keyword '富士山' and no occurrence of it in the text\n"},
+        {"no note when quiet", {"kwic", "-q", "富士山", m_a}, ""},
+        {"substring inside compounds, with locations",
+         {"kwic", "--substring", "タワー", "--locations", "--width", "2", m_a, m_b},
+         m_a + ":1:3\t東京\tタワー\tは高\n" + m_a + ":1:12\t東京\tタワー\tの近\n" + m_b +
+             ":1:20\t東京\tタワー\t\n"},
+        {"substring sorted by the right context",
+         {"kwic", "--sort=right", "--locations", "--width", "2", "--substring=タワー", m_a, m_b},
+         m_b + ":1:20\t東京\tタワー\t\n" + m_a + ":1:12\t東京\tタワー\tの近\n" + m_a +
+             ":1:3\t東京\tタワー\tは高\n"},
+        {"substring across keywords and punctuation",
+         {"kwic", "--width", "1", "--substring", "い。東", m_a},
+         "高\tい。東\t京\n"},
+        {"the operand before --substring is a path",
+         {"kwic", m_a, "--substring", "タワー", "--width", "0"},
+         "\tタワー\t\n\tタワー\t\n"},
+        {"no occurrence of a substring",
+         {"kwic", "--substring", "富士山", m_a},
+         "",
+         "veldane-cli: no occurrence of '富士山'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CRun run = Run(c.args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 }
 
@@ -391,6 +421,34 @@ TEST(ProgressTextTest, FilesRateAndTimeLeft)
     EXPECT_EQ(ProgressText(1, 4, 10'000'000, 100'000'000, 1.0), "1/4 files, 10.0 MB/s, 0:09 left");
     EXPECT_EQ(ProgressText(3, 3, 7, 7, 100.0), "3/3 files, 0.0 MB/s, 0:00 left");
     EXPECT_EQ(ProgressText(1, 200, 1, 200, 90.0), "1/200 files, 0.0 MB/s, 298:30 left");
+}
+
+TEST(ProgressTextTest, BytesReadOfALargeFile)
+{
+    const struct {
+        const char* name;
+        long long bytesDone, bytesTotal, bytesRead;
+        double seconds;
+        const char* line;
+    } cases[] = {
+        {"nothing read yet", 0, 100'000'000, 0, 0.1, "0/1 files, 0.0/100.0 MB read, 0.0 MB/s"},
+        {"a quarter read", 0, 100'000'000, 25'000'000, 0.5,
+         "0/1 files, 25.0/100.0 MB read, 50.0 MB/s, 0:02 left"},
+        {"all read, analysing", 0, 100'000'000, 100'000'000, 2.0,
+         "0/1 files, 100.0/100.0 MB read, 50.0 MB/s, analysing"},
+        {"a first hundredth tells no time", 0, 100'000'000, 900'000, 0.1,
+         "0/1 files, 0.9/100.0 MB read, 9.0 MB/s"},
+        {"size unknown", 0, -1, 3'000'000, 1.0, "0/1 files, 3.0 MB read, 3.0 MB/s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProgressText(0, 1, c.bytesDone, c.bytesTotal, c.seconds, c.bytesRead), c.line);
+    }
+    EXPECT_EQ(ProgressText(0, 1, 0, 100'000'000, 2.0, 100'000'000, 45),
+              "0/1 files, 100.0/100.0 MB read, 50.0 MB/s, 45% analysed");
+    // Files done count as read even before their bytes were counted.
+    EXPECT_EQ(ProgressText(2, 4, 50'000'000, 100'000'000, 1.0, 10'000'000),
+              "2/4 files, 50.0/100.0 MB read, 50.0 MB/s, 0:01 left");
 }
 
 // The progress line goes to standard error when it is a terminal, and is cleared before the
@@ -442,6 +500,19 @@ TEST_F(CCorpusCliTest, ProgressLineOnATerminalOnly)
     const std::string quiet =
         runOnTerminal({"analyze", "-r", "--quiet", "--verbose", "--jobs", "1", dir});
     EXPECT_EQ(quiet, "");
+
+    // One file of more than 50 MB: the line tells its bytes, not "0/1 files" alone.
+    std::u16string large;
+    int lines = 0;
+    for (; large.size() * 2 < 52'000'000; ++lines) large += u"ABC123という店がある。\n";
+    const std::string big = WriteUtf16("big.txt", large);
+    const std::string one = runOnTerminal({"analyze", "--top", "1", big});
+    EXPECT_EQ(ReadAll(outPath), "ABC123\t半角英字\t6\t" + std::to_string(lines) + "\n");
+    if (one.find(" files, ") != std::string::npos) {
+        EXPECT_NE(one.find("0/1 files, "), std::string::npos) << one;
+        EXPECT_NE(one.find(" MB read, "), std::string::npos) << one;
+        EXPECT_EQ(one.rfind("\r\x1B[K"), one.size() - 4) << "the line is cleared at the end";
+    }
 }
 
 // The first console example of the corpus page (docs/corpus.md), run from the top of the source

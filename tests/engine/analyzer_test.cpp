@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 #include "engine/keyword_analyzer.h"
@@ -63,6 +64,69 @@ TEST(Segmentation, RunsRecordsAndSegmentedText)
         EXPECT_EQ(analyzer.GetSegmentedText(), c.segmented);
         EXPECT_EQ(analyzer.GetSourceText(), c.text);
     }
+}
+
+// The segmented text in parts is the analysis's, whatever the size of the parts: they meet at
+// line feeds that begin a run, never inside a run, a CR LF or before a kanji run that takes the
+// honorific お of the line before.
+TEST(Segmentation, WrittenInPartsIsTheWholeSegmentedText)
+{
+    const std::u16string texts[] = {
+        u"",
+        u"東京",
+        u"お茶を飲む\nお茶\r\n\nお\n茶。New York\n\n",
+        u"\n\n\n先頭の改行\nabc\n  \n\u3000\nテスト\n",
+        u"これは「テスト」です。\n\xD842\xDFB7野家\nおお茶\n" + std::u16string(300, u'あ') +
+            u"\n末尾",
+    };
+    for (const std::u16string& text : texts) {
+        CKeywordAnalyzer analyzer;
+        analyzer.SetText(text);
+        analyzer.Analyze();
+        for (const std::size_t part : {std::size_t{0}, std::size_t{1}, std::size_t{2},
+                                       std::size_t{7}, std::size_t{64}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(test_util::Utf8(text) + " in parts of " + std::to_string(part));
+            std::u16string joined;
+            std::size_t parts = 0;
+            EXPECT_TRUE(WriteSegmentedText(text, part, [&](std::u16string_view piece) {
+                joined += piece;
+                ++parts;
+                return true;
+            }));
+            EXPECT_EQ(joined, analyzer.GetSegmentedText());
+            if (part == 1 && text.size() > 20) EXPECT_GT(parts, 3u);
+        }
+    }
+    // A write that fails stops the parts.
+    std::size_t calls = 0;
+    EXPECT_FALSE(WriteSegmentedText(u"a\nb\nc\nd", 1, [&](std::u16string_view) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1u);
+}
+
+// The progress counter goes through every unit once, on one thread and on two, and counts the
+// same whatever the analysis keeps.
+TEST(Progress, CountsEveryUnitOnce)
+{
+    std::u16string text;
+    while (text.size() < 3'000'000) text += u"東京タワーは高い。ABC 123という店がある。\n";
+    for (const std::size_t threshold : {std::size_t{0}, static_cast<std::size_t>(-1)}) {
+        for (const bool occurrences : {true, false}) {
+            SCOPED_TRACE(std::to_string(threshold) + (occurrences ? " records" : " counts"));
+            std::atomic<std::size_t> units = 0;
+            const CAnalysis analysis = AnalyzeText(text, {.keepOccurrences = occurrences,
+                                                          .makeSegmentedText = false,
+                                                          .threadThreshold = threshold,
+                                                          .progress = &units});
+            EXPECT_EQ(units.load(), text.size());
+            EXPECT_FALSE(analysis.Counts().empty());
+        }
+    }
+    std::atomic<std::size_t> none = 0;
+    static_cast<void>(AnalyzeText(u"", {.progress = &none}));
+    EXPECT_EQ(none.load(), 0u);
 }
 
 TEST(Segmentation, LineCounterAndFlag)

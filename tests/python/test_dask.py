@@ -69,6 +69,14 @@ def test_scheduler_address_and_default_scheduler(client, paths):
     assert veldane.dask.keyword_counts(paths, files_per_task=2).equals(expected)
 
 
+def test_one_path_is_one_file(client, paths):
+    import pathlib
+
+    expected = veldane.analyze_files([paths[2]]).to_pandas()
+    for given in (paths[2], pathlib.Path(paths[2]), paths[2].encode()):
+        assert veldane.dask.keyword_counts(given, client=client).equals(expected), given
+
+
 def test_a_missing_file_raises_on_the_client(client, paths, tmp_path):
     missing = str(tmp_path / "missing.txt")
     with pytest.raises(FileNotFoundError) as caught:

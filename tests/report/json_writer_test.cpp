@@ -96,6 +96,50 @@ TEST(BuildShownAnalysisJsonTest, OnlyTheShownKeywordsInTheirOrder)
               "\n");
 }
 
+// Written to a sink in pieces, the documents are the same bytes; a sink that fails stops them.
+TEST(WriteJsonTest, PiecesMakeTheSameDocument)
+{
+    std::vector<CKeyword> keywords;
+    for (int i = 0; i < 40000; ++i) {
+        keywords.emplace_back(u"語" + std::u16string(static_cast<std::size_t>(i % 7), u'\xD800'),
+                              CharClass::Kanji, 2);
+        keywords.back().GetOccurrences().push_back({0, 0, i});
+        keywords.back().GetOccurrences().push_back({0, 0, i + 7});
+    }
+    // The segmented text in three parts, as WriteSegmentedText gives them.
+    const std::u16string segmented = u"東京|\"|\n|" + std::u16string(100000, u'あ') + u"|\n|末|";
+    const SegmentedParts parts = [&segmented](const auto& write) {
+        return write(std::u16string_view(segmented).substr(0, 5)) &&
+               write(std::u16string_view(segmented).substr(5, 60000)) &&
+               write(std::u16string_view(segmented).substr(60005));
+    };
+    std::string written;
+    std::size_t pieces = 0;
+    EXPECT_TRUE(WriteAnalysisJson(parts, keywords, [&](std::string_view piece) {
+        written += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(written, BuildAnalysisJson(segmented, keywords));
+    EXPECT_GT(pieces, 1u);
+    std::size_t calls = 0;
+    EXPECT_FALSE(
+        WriteAnalysisJson(parts, keywords, [&](std::string_view) { return ++calls, false; }));
+    EXPECT_EQ(calls, 1u);
+
+    const std::vector<CDocumentPosition> places = {{0, 1}, {1, 2}};
+    std::vector<CKeywordRow> rows;
+    for (const CKeyword& keyword : keywords)
+        rows.push_back({keyword.GetText(), CharClass::Kanji, 2, 1, places});
+    const std::vector<std::string> files = {"a.txt", "b\xFF.txt"};
+    written.clear();
+    EXPECT_TRUE(WriteCorpusJson(files, rows, [&](std::string_view piece) {
+        written += piece;
+        return true;
+    }));
+    EXPECT_EQ(written, BuildCorpusJson(files, rows));
+}
+
 TEST(BuildCorpusJsonTest, FilesAndKeywordsWithDocumentPositions)
 {
     const std::vector<CDocumentPosition> places = {{0, 3}, {2, 0}};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,10 @@ std::string ReadAll(const std::string& path)
 }
 
 // Runs the window program with `args` in this process's environment less every variable that
-// names a display or a Qt platform: a program that tried to open its window would fail.
-CRun RunWithoutDisplay(const CTempDir& dir, const std::vector<std::string>& args)
+// names a display or a Qt platform, plus `extra` ("NAME=value" entries): a program that tried to
+// open its window would fail.
+CRun RunWithoutDisplay(const CTempDir& dir, const std::vector<std::string>& args,
+                       const std::vector<std::string>& extra = {})
 {
     const std::string outPath = dir.Path("stdout.txt");
     const std::string errPath = dir.Path("stderr.txt");
@@ -55,6 +58,8 @@ CRun RunWithoutDisplay(const CTempDir& dir, const std::vector<std::string>& args
                              std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) == 0;
         if (!display) env.push_back(*entry);
     }
+    std::vector<std::string> extraCopies(extra);
+    for (std::string& entry : extraCopies) env.push_back(entry.data());
     env.push_back(nullptr);
 
     const pid_t pid = ::fork();
@@ -128,6 +133,10 @@ TEST(WindowCommandLineTest, UsageErrorsExitWithTwo)
         {"screenshot without file",
          {"--screenshot"},
          "veldane: Missing value after '--screenshot'."},
+        {"unknown encoding",
+         {"--encoding", "latin-1", "text.txt"},
+         "veldane: unknown encoding 'latin-1': use auto, utf-8, utf-16, utf-16le, utf-16be, "
+         "cp932, euc-jp, iso-2022-jp, euc-jis-2004 or shift_jis-2004 or another of their names"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +144,115 @@ TEST(WindowCommandLineTest, UsageErrorsExitWithTwo)
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.message + "\n" + kUsageLine);
+    }
+}
+
+// The window takes every name of an encoding that veldane-cli takes.
+TEST(WindowCommandLineTest, EncodingIsNamedAsForTheCli)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::optional<Encoding> encoding;
+    } cases[] = {
+        {{"a.txt"}, std::nullopt},
+        {{"--encoding", "auto", "a.txt"}, std::nullopt},
+        {{"--encoding", "sjis", "a.txt"}, Encoding::Cp932},
+        {{"--encoding=Windows-31J"}, Encoding::Cp932},
+        {{"a.txt", "--encoding", "euc_jp"}, Encoding::EucJp},
+        {{"--encoding", "jis"}, Encoding::Iso2022Jp},
+        {{"--encoding", "UTF8"}, Encoding::Utf8},
+        {{"--encoding", "euc-jis-2004"}, Encoding::EucJis2004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        QStringList args;
+        for (const std::string& arg : c.args) args.append(QString::fromStdString(arg));
+        const CStartupOptions options = ParseStartupOptions(args);
+        EXPECT_EQ(options.action, StartupAction::Run) << options.error.toStdString();
+        EXPECT_EQ(options.encoding, c.encoding);
+    }
+}
+
+// Without a display the program says so in one line, names veldane-cli and exits with 1: no
+// abort, no core.
+TEST(WindowCommandLineTest, NoDisplayIsOneLineAndStatusOne)
+{
+    const CTempDir dir;
+    const std::string file = dir.Path("text.txt");
+    std::ofstream(file) << "東京タワー";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string reason;  // what the line must hold besides veldane-cli
+    } cases[] = {
+        {"nothing set", {}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"with a file", {file}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"X11 named", {"-platform", "xcb"}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"Wayland asked for", {}, {"QT_QPA_PLATFORM=wayland"}, "Qt platform 'wayland'"},
+        {"a display that no server answers",
+         {},
+         {"DISPLAY=:8231"},
+         "could not connect to display :8231"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = RunWithoutDisplay(dir, c.args, c.env);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(run.err.rfind("veldane: cannot open the window: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("veldane-cli"), std::string::npos) << run.err;
+    }
+}
+
+TEST(WindowCommandLineTest, DisplayIsMissingOnlyWhereThePlatformNeedsOne)
+{
+    const CDisplayEnvironment none;
+    const CDisplayEnvironment x11{QString(), QStringLiteral(":0"), QString()};
+    const CDisplayEnvironment wayland{QString(), QString(), QStringLiteral("wayland-0")};
+    const auto with = [](QString platform, QString display = {}) {
+        CStartupOptions options;
+        options.platform = std::move(platform);
+        options.display = std::move(display);
+        return options;
+    };
+    const struct {
+        const char* name;
+        CStartupOptions options;
+        CDisplayEnvironment env;
+        bool missing;
+    } cases[] = {
+        {"default platform, nothing", {}, none, true},
+        {"default platform, DISPLAY", {}, x11, false},
+        {"default platform, WAYLAND_DISPLAY only", {}, wayland, false},
+        {"offscreen", with(QStringLiteral("offscreen")), none, false},
+        {"minimal with options", with(QStringLiteral("minimal:enable_fonts")), none, false},
+        {"vnc", with(QStringLiteral("vnc")), none, false},
+        {"offscreen from the environment",
+         {},
+         {QStringLiteral("offscreen"), QString(), QString()},
+         false},
+        {"xcb given a -display", with(QStringLiteral("xcb"), QStringLiteral(":1")), none, false},
+        {"default platform given a -display", with({}, QStringLiteral(":1")), none, false},
+        {"wayland with WAYLAND_DISPLAY", with(QStringLiteral("wayland")), wayland, false},
+        {"wayland-egl without", with(QStringLiteral("wayland-egl")), x11, true},
+        {"list with one that can start", with(QStringLiteral("wayland;xcb")), x11, false},
+        {"list with none", with(QStringLiteral("wayland;xcb")), none, true},
+        {"-platform wins over the environment",
+         with(QStringLiteral("xcb")),
+         {QStringLiteral("offscreen"), QString(), QString()},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = MissingDisplayMessage(c.options, c.env);
+        EXPECT_EQ(!message.isEmpty(), c.missing) << message.toStdString();
+        if (c.missing) {
+            EXPECT_TRUE(message.contains(QStringLiteral("veldane-cli")));
+        }
     }
 }
 

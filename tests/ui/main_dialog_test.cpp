@@ -439,6 +439,57 @@ private slots:
         QCOMPARE(m_pane->GetWindowText(), ToQString(m_dialog->Analyzer().GetSegmentedText()));
     }
 
+    // Half-width katakana in EUC-JP read as well in CP932 (as four kanji), which detection
+    // prefers; the encoding named on the command line reads them as they were written.
+    void namedEncodingReadsDroppedFilesInIt()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("kana.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x8E\xC3\x8E\xDE\x8E\xB0\x8E\xC0");
+        file.close();
+        m_dialog->SetInputEncoding(
+            ParseStartupOptions({QStringLiteral("--encoding"), QStringLiteral("EUC_JP"), path})
+                .encoding);
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(ToQString(m_dialog->Analyzer().SourceText()), QStringLiteral("ﾃﾞｰﾀ"));
+        m_dialog->SetInputEncoding(std::nullopt);
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(ToQString(m_dialog->Analyzer().SourceText()) != QStringLiteral("ﾃﾞｰﾀ"));
+    }
+
+    // With --normalize nfkc_cf, a dropped file and a text analysed from the pane are folded:
+    // the three spellings are one keyword, and the pane shows the folded text.
+    void normalizationFoldsDroppedFilesAndAnalysedTexts()
+    {
+        m_dialog->SetNormalization(Normalization::NfkcCaseFold);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("text.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("Debianを使う。debianも。ＤＥＢＩＡＮだ。").toUtf8());
+        file.close();
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(RowCount() > 0);
+        QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()),
+                 QStringLiteral("debianを使う。debianも。debianだ。"));
+        QCOMPARE(ShownTexts(), QStringList{QStringLiteral("debian")});
+        QCOMPARE(m_list->GetItemText(0, 3), QStringLiteral("3"));
+
+        Analyze(QStringLiteral("ＵＢＵＮＴＵとUbuntu"));
+        QCOMPARE(ToQString(m_dialog->Analyzer().SourceText()), QStringLiteral("ubuntuとubuntu"));
+        QCOMPARE(ShownTexts(), QStringList{QStringLiteral("ubuntu")});
+        QCOMPARE(m_list->GetItemText(0, 3), QStringLiteral("2"));
+
+        // None leaves the text as it is.
+        m_dialog->SetNormalization(Normalization::None);
+        Analyze(QStringLiteral("Ubuntuとubuntu"));
+        QCOMPARE(ShownTexts(), (QStringList{QStringLiteral("Ubuntu"), QStringLiteral("ubuntu")}));
+    }
+
     void dragWithoutFilesIsRefused()
     {
         QMimeData mime;
@@ -456,7 +507,8 @@ private slots:
             << QStringLiteral("junk")
             << QStringLiteral(
                    "ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-"
-                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。");
+                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_"
+                   "JIS-2004のファイルです。");
         QTest::newRow("missing file")
             << QStringLiteral("missing") << QStringLiteral("ファイルが開けませんでした。");
         QTest::newRow("path over 1023 units")
@@ -551,6 +603,16 @@ private slots:
         QVERIFY(!ParseStartupOptions({QStringLiteral("--select-row"), QStringLiteral("x")})
                      .error.isEmpty());
         QVERIFY(!ParseStartupOptions({QStringLiteral("--screenshot")}).error.isEmpty());
+
+        QCOMPARE(ParseStartupOptions({}).normalization, Normalization::None);
+        QCOMPARE(ParseStartupOptions({QStringLiteral("--normalize"), QStringLiteral("nfkc_cf")})
+                     .normalization,
+                 Normalization::NfkcCaseFold);
+        QCOMPARE(ParseStartupOptions({QStringLiteral("--normalize=nfkc")}).normalization,
+                 Normalization::Nfkc);
+        options = ParseStartupOptions({QStringLiteral("--normalize"), QStringLiteral("NFC")});
+        QCOMPARE(options.action, StartupAction::UsageError);
+        QVERIFY(options.error.contains(QStringLiteral("nfkc_cf")));
         QVERIFY(ParseStartupOptions({}).file.isEmpty());
     }
 
