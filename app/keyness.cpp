@@ -3,7 +3,6 @@
 #include "app/keyness.h"
 
 #include "app/measure_query.h"
-#include "app/text_index.h"
 #include "report/decimal.h"
 #include "stats/keyness.h"
 
@@ -67,8 +66,12 @@ CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& re
                           KeynessBy by)
 {
     const bool documents = by == KeynessBy::Documents;
-    CTextIndex index(reference.rows);
-    static_cast<void>(index.AddAll());  // the rows are distinct
+    std::optional<CTextIndex> made;
+    if (reference.index == nullptr) {
+        made.emplace(reference.rows);
+        static_cast<void>(made->AddAll());  // the rows are distinct
+    }
+    const CTextIndex& index = reference.index != nullptr ? *reference.index : *made;
     const std::vector<std::uint32_t> found = index.FindAll(target.rows);
     auto countOf = [documents](const CKeywordRow& row) {
         return documents ? row.documents : row.frequency;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/keyword_query.h"
+#include "app/text_index.h"
 #include "report/keyword_row.h"
 #include "report/measure_table.h"
 
@@ -24,6 +25,9 @@ struct CKeynessCorpus {
     std::span<const CKeywordRow> rows;      // its merged keywords in its order; each text once
     std::int64_t size = 0;                  // the sum of the frequencies of its full table
     std::optional<std::int64_t> documents;  // its number of documents, when known
+    // The index of the rows by their texts (AddAll done), when it was made beforehand, such as
+    // while the other corpus was read; else KeynessRows makes it. Not owned.
+    const CTextIndex* index = nullptr;
 };
 
 // What a and b count.

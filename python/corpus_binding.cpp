@@ -163,7 +163,8 @@ public:
         : m_corpus(std::move(corpus)),
           m_source(std::move(source)),
           m_failures(std::move(failures)),
-          m_perFile(std::move(perFile))
+          m_perFile(std::move(perFile)),
+          m_source(std::move(source))
     {
     }
     CPythonCorpus(CCorpus corpus, py::list texts)
@@ -499,6 +500,7 @@ private:
     bool m_keywordsMade = false;
     py::list m_failures;
     std::optional<CPerFileRows> m_perFile;
+    std::optional<CCorpusSource> m_source;
 };
 
 // The most files that one call reads at once, as veldane-cli's --jobs.
@@ -587,7 +589,6 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
     return CPythonCorpus(CCorpus(std::move(result.counts), result.analysed.size()),
                          std::move(failed), std::move(rows), std::move(source));
 }
-
 KeynessBy KeynessByOf(const std::string& by)
 {
     const std::optional<KeynessBy> parsed = ParseKeynessBy(by);

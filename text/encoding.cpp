@@ -205,6 +205,48 @@ bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
     return false;
 }
 
+bool IsAsciiLetter(char16_t unit) noexcept
+{
+    return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
+}
+
+// Whether the character at `at`, of two UTF-8 bytes, is one that text in UTF-8 is made of: a
+// Greek, Cyrillic, Hebrew or Arabic letter, a sign of Latin-1 (not a spacing diacritic alone),
+// or a Latin letter with an accent beside an ASCII letter, as in a word ("café", "Müller").
+// EUC-JP's kanji with leading bytes C2 to DF and trailing A1 to BF are valid UTF-8 too, and read
+// as such characters, but stand apart from ASCII letters in Japanese text (a lone cedilla, a
+// modifier letter, an accented letter between spaces or digits).
+bool IsTextLikeTwoByteUnit(std::u16string_view text, std::size_t at) noexcept
+{
+    const char16_t unit = text[at];
+    if (unit >= 0xA0 && unit <= 0xBF) {
+        return unit != 0xA8 && unit != 0xAF && unit != 0xB4 && unit != 0xB8;
+    }
+    if (unit >= 0xC0 && unit <= 0x24F) {
+        return (at > 0 && IsAsciiLetter(text[at - 1])) ||
+               (at + 1 < text.size() && IsAsciiLetter(text[at + 1]));
+    }
+    return (unit >= 0x370 && unit <= 0x4FF) || (unit >= 0x5D0 && unit <= 0x5F4) ||
+           (unit >= 0x600 && unit <= 0x6FF);
+}
+
+// Whether valid UTF-8 `bytes`, decoded to `text`, are rather EUC-JP: every character above
+// ASCII is of two bytes (no kana, no kanji) and none is text-like (IsTextLikeTwoByteUnit), and
+// the bytes read as EUC-JP without a penalty point (ScoreLegacyStructures). So a short EUC-JP
+// text of ASCII and a few kanji such as "的 Steganography" (C5 AA, UTF-8's Ū) is read right,
+// while UTF-8 "café" (C3 A9, EUC-JP's 辿) stays UTF-8.
+bool IsEucJpRatherThanUtf8(std::string_view bytes, std::u16string_view text) noexcept
+{
+    if (text.size() == bytes.size()) return false;  // ASCII
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (unit < 0x80) continue;
+        if (unit >= 0x800 || IsTextLikeTwoByteUnit(text, at)) return false;
+    }
+    const CLegacyScores scores = ScoreLegacyStructures(bytes, bytes.size());
+    return scores.eucJp == std::size_t{0};
+}
+
 // Whether CP932 is to be tried before EUC-JP: by the penalty points of both readings when
 // both pass their structure check, by ICU's detector on equal points.
 bool Cp932First(std::string_view bytes, const CStructureCheck& cp932, const CStructureCheck& eucJp)
@@ -438,6 +480,11 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
         if (utf8.text.size() == bytes.size() && HoldsIso2022JpDesignation(bytes)) {
             utf8 = CDecodeResult();
             return DecodeIso2022JpBytes(bytes, 0, invalid, maxUnits);
+        }
+        if (IsEucJpRatherThanUtf8(bytes, utf8.text)) {
+            CDecodeResult eucJp =
+                DecodeFrom(bytes, 0, Encoding::EucJp, InvalidBytes::Error, maxUnits);
+            if (eucJp.status == DecodeStatus::Ok) return eucJp;
         }
         return utf8;
     }

@@ -170,7 +170,10 @@ CDecodeResult DecodeText(std::string_view bytes, Encoding encoding,
 // 3. ISO-2022-JP when no byte is 0x80 or above and the bytes hold one of the designations
 //    ESC $ @, ESC $ B, ESC $ ( D, ESC ( I or ESC ( J (ESC ( B alone is not enough: terminals
 //    write it);
-// 4. UTF-8 when all of the bytes are valid UTF-8, pure ASCII and the empty input included;
+// 4. UTF-8 when all of the bytes are valid UTF-8, pure ASCII and the empty input included,
+//    except that UTF-8 whose characters above ASCII are all of two bytes and none like text
+//    (a Greek, Cyrillic, Hebrew or Arabic letter, a Latin-1 sign, an accented letter beside an
+//    ASCII letter) is EUC-JP when it decodes so without a penalty point (5);
 // 5. CP932 or EUC-JP, whichever decodes without error; when both do, the one whose reading of
 //    the first 64 KiB has fewer penalty points by its byte structure (ScoreLegacyStructures in
 //    text/decoders.h: half-width katakana and rare rows for CP932, C1 controls, half-width

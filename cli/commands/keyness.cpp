@@ -8,6 +8,7 @@
 #include "app/keyness.h"
 #include "app/keyword_output.h"
 #include "app/stop_words.h"
+#include "app/text_index.h"
 #include "base/background_task.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
@@ -77,6 +78,7 @@ public:
         // The target's run shows the progress line.
         m_texts = ReadCorpus(m_inputs, false);
         m_status = m_inputs.Status();
+        if (m_texts) MakeIndex(m_texts->rows);
         return m_texts.has_value();
     }
 
@@ -84,8 +86,11 @@ public:
 
     CKeynessCorpus Side() const
     {
-        if (m_texts) return SideOf(*m_texts);
-        return {m_list.list.rows, m_list.list.size, m_line.referenceDocuments};
+        CKeynessCorpus side =
+            m_texts ? SideOf(*m_texts)
+                    : CKeynessCorpus{m_list.list.rows, m_list.list.size, m_line.referenceDocuments};
+        side.index = m_index ? &*m_index : nullptr;
+        return side;
     }
 
 private:
@@ -123,7 +128,15 @@ private:
             }
         }
         m_status = kExitSuccess;
+        MakeIndex(m_list.list.rows);
         return true;
+    }
+
+    // The index of the reference's rows, made while the target is still being read.
+    void MakeIndex(std::span<const CKeywordRow> rows)
+    {
+        m_index.emplace(rows);
+        static_cast<void>(m_index->AddAll());  // the rows are distinct
     }
 
     const CCommandLine& m_line;
@@ -131,6 +144,7 @@ private:
     CInputs m_inputs;
     std::optional<CTextCorpus> m_texts;
     CFrequencyListResult m_list;
+    std::optional<CTextIndex> m_index;
     int m_status = kExitSuccess;
 };
 

@@ -23,7 +23,8 @@ def _as_corpus(source: _Sources, what: str) -> Corpus:
         return source
     if isinstance(source, (str, bytes, os.PathLike)):
         raise TypeError(f"{what} must be a Corpus or a list of paths, not one path")
-    return analyze_files(list(source))
+    # The rows per file are not needed: the corpus is merged.
+    return analyze_files(list(source), per_file=False)
 
 
 def keyness(

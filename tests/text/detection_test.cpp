@@ -90,6 +90,44 @@ TEST(DetectionTest, ShortSnippetsOfRealLinesAreReadInTheirEncoding)
     EXPECT_GT(snippets, 400u);
 }
 
+// Bytes that are valid UTF-8 and valid EUC-JP alike: EUC-JP's kanji with leading bytes C2 to DF
+// and trailing A1 to BF. A reading made only of characters that text seldom holds so (a lone
+// cedilla, a modifier letter, an accented letter apart from any ASCII letter) is EUC-JP; words
+// with accents, Greek, Cyrillic, Hebrew and Latin-1 signs stay UTF-8.
+TEST(DetectionTest, TextThatIsValidUtf8AndEucJpIsReadByWhatItsCharactersAre)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        Encoding encoding;
+        std::u16string_view text;
+    } cases[] = {
+        // 存 is C2 B8 in EUC-JP, U+00B8 CEDILLA in UTF-8; 文 is CA B8, U+02B8.
+        {"EUC-JP kanji as a lone cedilla", "\xC2\xB8, Save a Co", Encoding::EucJp,
+         u"存, Save a Co"},
+        {"EUC-JP kanji as a modifier letter", "strtoumax - \xCA\xB8", Encoding::EucJp,
+         u"strtoumax - 文"},
+        // 的 is C5 AA, UTF-8's Ū, here apart from the ASCII letters.
+        {"EUC-JP kanji as a Latin letter", "\xC5\xAA Steganogra", Encoding::EucJp,
+         u"的 Steganogra"},
+        {"French", Utf8(u"café naïve Müller"), Encoding::Utf8, u"café naïve Müller"},
+        {"Portuguese", Utf8(u"Ele é médico"), Encoding::Utf8, u"Ele é médico"},
+        {"Greek", Utf8(u"Καλημέρα"), Encoding::Utf8, u"Καλημέρα"},
+        {"Russian", Utf8(u"Привет"), Encoding::Utf8, u"Привет"},
+        {"Hebrew", Utf8(u"שלום"), Encoding::Utf8, u"שלום"},
+        {"signs", Utf8(u"© 2024, 25°C ±1"), Encoding::Utf8, u"© 2024, 25°C ±1"},
+        // A lone cedilla beside a character that EUC-JP refuses: UTF-8 after all.
+        {"UTF-8 that EUC-JP refuses", "\xC2\xB8\xC2\x80", Encoding::Utf8, u"\u00B8\u0080"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CDecodeResult result = DetectAndDecodeText(c.bytes);
+        EXPECT_EQ(result.status, DecodeStatus::Ok);
+        EXPECT_EQ(result.encoding, c.encoding);
+        EXPECT_EQ(result.text, c.text);
+    }
+}
+
 TEST(DetectionTest, JisX0213IsReadAfterEucJpAndCp932Fail)
 {
     // Bytes from the JIS X 0213:2004 mapping: か゚ (a kana with U+309A), 𠀋 (plane 1, beyond the
