@@ -35,8 +35,7 @@ struct CKeywordCount {
 };
 
 // The positions of one keyword's occurrences in text order, a view into the analysis that kept
-// them (CAnalysisOptions::keepPositions): up to two stretches of numbers, each holding a
-// position in its low 32 bits.
+// them (CAnalysisOptions::keepPositions), in up to two stretches.
 class CKeywordPositions {
 public:
     class CIterator {
@@ -72,8 +71,8 @@ public:
     };
 
     CKeywordPositions() = default;
-    CKeywordPositions(std::span<const std::uint64_t> first,
-                      std::span<const std::uint64_t> second) noexcept
+    CKeywordPositions(std::span<const std::int32_t> first,
+                      std::span<const std::int32_t> second) noexcept
         : m_first(first), m_second(second)
     {
     }
@@ -83,16 +82,14 @@ public:
     // The position at `index` < size().
     std::int32_t operator[](std::size_t index) const noexcept
     {
-        const std::uint64_t packed =
-            index < m_first.size() ? m_first[index] : m_second[index - m_first.size()];
-        return static_cast<std::int32_t>(packed & 0xFFFFFFFF);
+        return index < m_first.size() ? m_first[index] : m_second[index - m_first.size()];
     }
     CIterator begin() const noexcept { return {this, 0}; }
     CIterator end() const noexcept { return {this, size()}; }
 
 private:
-    std::span<const std::uint64_t> m_first;
-    std::span<const std::uint64_t> m_second;
+    std::span<const std::int32_t> m_first;
+    std::span<const std::int32_t> m_second;
 };
 
 // A distinct keyword of an analysis: its text, kind, frequency and occurrences in text order.

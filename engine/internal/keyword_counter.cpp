@@ -26,11 +26,11 @@ auto HoldsText(const CLargeVector<CEntry>& entries, std::u16string_view text,
 
 CKeywordPositions CKeywordPositionLists::Of(std::size_t place) const noexcept
 {
-    std::array<std::span<const std::uint64_t>, 2> parts;
+    std::array<std::span<const std::int32_t>, 2> parts;
     for (std::size_t part = 0; part < 2; ++part) {
         if (place + 1 >= starts[part].size()) continue;
         parts[part] =
-            std::span(packed[part])
+            std::span(positions[part])
                 .subspan(starts[part][place], starts[part][place + 1] - starts[part][place]);
     }
     return {parts[0], parts[1]};
@@ -203,37 +203,50 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
 {
     const std::size_t count = m_entries.size();
     const CLargeVector<std::uint32_t> order = Order(parallel);
-    FillCounts(order, texts, counts);
-    CLargeVector<std::uint32_t> rank(count);  // entry -> place in the list
-    for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
-
-    lists.packed[0] = std::move(m_placed);
-    lists.packed[1] = m_later ? std::move(m_later->m_placed) : CLargeVector<std::uint64_t>();
-    // In place, each entry's number becomes its keyword's place; sorted, each keyword's
-    // positions then follow one another, in text order.
-    auto sortPart = [&](std::size_t part) {
-        CLargeVector<std::uint64_t>& packed = lists.packed[part];
-        CLargeVector<std::uint32_t>& starts = lists.starts[part];
-        starts.clear();
-        if (part == 1 && !m_later) return;
-        for (std::uint64_t& p : packed) {
-            std::uint32_t entry = static_cast<std::uint32_t>(p >> 32);
-            if (part == 1) entry = m_laterEntries[entry];
-            p = std::uint64_t{rank[entry]} << 32 | (p & 0xFFFFFFFF);
+    {
+        CLargeVector<std::uint32_t> rank(count);  // entry -> place in the list
+        for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
+        // Each part's numbers, sorted in place once each entry's number has become its
+        // keyword's place, give each keyword's positions one after another in text order. The
+        // positions are then taken out, and the numbers' pages given back as they are read, so
+        // that the lists never take more room than the numbers did.
+        auto takePart = [&](std::size_t part) {
+            CLargeVector<std::int32_t>& positions = lists.positions[part];
+            CLargeVector<std::uint32_t>& starts = lists.starts[part];
+            positions.clear();
+            starts.clear();
+            if (part == 1 && !m_later) return;
+            CLargeVector<std::uint64_t> packed =
+                std::move(part == 0 ? m_placed : m_later->m_placed);
+            for (std::uint64_t& p : packed) {
+                std::uint32_t entry = static_cast<std::uint32_t>(p >> 32);
+                if (part == 1) entry = m_laterEntries[entry];
+                p = std::uint64_t{rank[entry]} << 32 | (p & 0xFFFFFFFF);
+            }
+            std::sort(packed.begin(), packed.end());
+            starts.assign(count + 1, 0);
+            positions.reserve(packed.size());
+            constexpr std::size_t kStep = kHugePage / sizeof(std::uint64_t);
+            for (std::size_t first = 0; first < packed.size(); first += kStep) {
+                const std::size_t last = std::min(packed.size(), first + kStep);
+                for (std::size_t i = first; i < last; ++i) {
+                    ++starts[(packed[i] >> 32) + 1];
+                    positions.push_back(static_cast<std::int32_t>(packed[i] & 0xFFFFFFFF));
+                }
+                ReleasePages(packed.data(), last * sizeof(std::uint64_t));
+            }
+            for (std::size_t place = 1; place <= count; ++place) starts[place] += starts[place - 1];
+        };
+        if (parallel && m_later) {
+            CBackgroundTask helper([&] { takePart(1); });
+            takePart(0);
+            helper.Join();
+        } else {
+            takePart(0);
+            takePart(1);
         }
-        std::sort(packed.begin(), packed.end());
-        starts.assign(count + 1, 0);
-        for (const std::uint64_t p : packed) ++starts[(p >> 32) + 1];
-        for (std::size_t place = 1; place <= count; ++place) starts[place] += starts[place - 1];
-    };
-    if (parallel && m_later) {
-        CBackgroundTask helper([&] { sortPart(1); });
-        sortPart(0);
-        helper.Join();
-    } else {
-        sortPart(0);
-        sortPart(1);
     }
+    FillCounts(order, texts, counts);
 }
 
 std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)

@@ -124,12 +124,11 @@ enum class KeptPlaces {
 };
 
 // Each keyword's positions of an analysis that keeps them without records, for each part of
-// the text that a counter counted: numbers holding a keyword's place in the list in the high
-// 32 bits and a position in the low 32 bits, sorted, so that each keyword's positions are a
-// stretch in text order; and where each keyword's stretch begins (one more than keywords, or
-// none for a part without a counter).
+// the text that a counter counted: the positions of the part, those of each keyword one after
+// another in text order, the keywords in list order; and where each keyword's begin (one more
+// than keywords, or none for a part without a counter).
 struct CKeywordPositionLists {
-    std::array<CLargeVector<std::uint64_t>, 2> packed;
+    std::array<CLargeVector<std::int32_t>, 2> positions;
     std::array<CLargeVector<std::uint32_t>, 2> starts;
 
     // The positions of the keyword at `place`.
