@@ -100,7 +100,7 @@ public:
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
     // Takes in the counts of the pipeline over the part after this one's, which must live
-    // until TakeKeywords has run.
+    // until TakeKeywords or TakePositions has run (TakePositions takes its positions over).
     void Append(CPipeline& later) { m_counter.Append(later.m_counter, m_lines); }
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
     {
