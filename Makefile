@@ -29,7 +29,8 @@ fuzz:
 	JOBS=$(JOBS) fuzz/run.sh
 
 # veldane-cli against the two baselines and MeCab, side by side, the peak memory of
-# --format json against TSV on the 100 MB text, then the Google Benchmark
+# --format json against TSV on the 100 MB text, veldane-cli on the same text in UTF-8, CP932
+# and EUC-JP against UTF-16LE (bench/encodings.sh), then the Google Benchmark
 # figures of the analysis and its phases, the window, and the Python module and veldane.dask
 # (with Debian's python3, which the module is built for). Builds the corpus first when it is
 # missing.
@@ -38,6 +39,7 @@ bench:
 	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset release
 	bench/compare.sh build/release
 	bench/json_memory.sh build/release
+	bench/encodings.sh build/release 7
 	VELDANE_CORPUS=$(CORPUS) build/release/bench/analyzer_bench --benchmark_min_time=1
 	build/release/bench/window_bench $(CORPUS)/ja-medium.txt
 	/usr/bin/python3 bench/python_bench.py $(CORPUS) build/release

@@ -27,10 +27,11 @@ private:
 }  // namespace
 
 int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback,
-             Normalization normalization)
+             Normalization normalization, std::optional<Encoding> encoding)
 {
     CWaitCursorScope waitCursor(feedback);
     CReadOptions options;
+    options.encoding = encoding;
     options.memoryPerUnit = kAnalysisBytesPerUnit;
     CReadResult result = ReadTextFile(path, options);
     if (result.status == ReadStatus::Ok &&

@@ -2,9 +2,11 @@
 
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "text/encoding.h"
 #include "text/normalization.h"
 
 namespace veldane {
@@ -27,9 +29,10 @@ public:
 inline constexpr std::u16string_view kLoadFailureCaption = u"読み込み失敗";
 
 // Reads the file at `path` (bytes, as the operating system takes them) into the analyzer's source
-// text as ReadTextFile (input/text_reader.h) reads it with its encoding detected: UTF-16LE with
-// its byte-order mark straight into the text, any other encoding that detection knows decoded;
-// a file too large to analyse in the memory left is refused before it is read.
+// text as ReadTextFile (input/text_reader.h) reads it in `encoding`, or with its encoding
+// detected when that is empty: UTF-16LE with its byte-order mark straight into the text, any
+// other encoding decoded; a file too large to analyse in the memory left is refused before it
+// is read.
 //
 // Returns 1 when the file was read: the source text is then the file's text and nothing else of
 // the analyzer changed. Returns 0 on any failure, after showing its message under
@@ -39,6 +42,7 @@ inline constexpr std::u16string_view kLoadFailureCaption = u"読み込み失敗"
 // The text is then put into the form `normalization` (text/normalization.h): positions refer to
 // that text; a normal form too long to analyse fails as a text too long does.
 int LoadFile(CKeywordAnalyzer& analyzer, const std::string& path, ILoadFeedback& feedback,
-             Normalization normalization = Normalization::None);
+             Normalization normalization = Normalization::None,
+             std::optional<Encoding> encoding = std::nullopt);
 
 }  // namespace veldane

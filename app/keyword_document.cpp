@@ -75,7 +75,7 @@ bool CKeywordDocument::Analyze(std::size_t units, const TextReader& readText)
 int CKeywordDocument::LoadFile(const std::string& path)
 {
     Reset();
-    return veldane::LoadFile(m_analyzer, path, m_feedback, m_normalization);
+    return veldane::LoadFile(m_analyzer, path, m_feedback, m_normalization, m_inputEncoding);
 }
 
 bool CKeywordDocument::AnalyzeSource()

@@ -89,6 +89,8 @@ public:
     // The form that loaded files and analysed texts are put into before their analysis (the
     // window's --normalize); None until set.
     void SetNormalization(Normalization form) noexcept { m_normalization = form; }
+    // The encoding that LoadFile reads files in; empty (the default): detected.
+    void SetInputEncoding(std::optional<Encoding> encoding) noexcept { m_inputEncoding = encoding; }
     // The second half of a file drop: ClearShownKeywords, then the analysis of the source text
     // as it stands, with the memory check and failure of Analyze. Returns true when it ran.
     bool AnalyzeSource();
@@ -128,6 +130,7 @@ private:
     MemoryCheck m_enoughMemory;
     Normalization m_normalization = Normalization::None;
     IRowObserver* m_observer = nullptr;
+    std::optional<Encoding> m_inputEncoding;
     CWindowQuery m_query;
     CKeywordAnalyzer m_analyzer;
     // The rows as indices into the analyzer's keywords, and as pointers to them.

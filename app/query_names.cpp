@@ -4,6 +4,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "report/kind_names.h"
 
@@ -28,9 +29,6 @@ constexpr std::array<KwicSort, 3> kKwicSorts = {KwicSort::Position, KwicSort::Le
 
 constexpr std::array<std::string_view, 2> kInvalidBytesNames = {"error", "replace"};
 constexpr std::array<InvalidBytes, 2> kInvalidBytes = {InvalidBytes::Error, InvalidBytes::Replace};
-
-constexpr std::array<std::string_view, 8> kInputEncodingNames = {
-    "auto", "utf-8", "utf-16le", "utf-16be", "cp932", "shift_jis", "euc-jp", "iso-2022-jp"};
 
 template <typename T, std::size_t N>
 std::optional<T> Find(const std::array<std::string_view, N>& names, const std::array<T, N>& values,
@@ -86,7 +84,12 @@ std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept
 
 std::span<const std::string_view> InputEncodingNames() noexcept
 {
-    return kInputEncodingNames;
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list = {"auto"};
+        for (const CEncodingNames& entry : EncodingNameTable()) list.push_back(entry.name);
+        return list;
+    }();
+    return names;
 }
 
 CInputEncodingChoice ParseInputEncoding(std::string_view name) noexcept

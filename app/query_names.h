@@ -40,12 +40,14 @@ std::span<const std::string_view> InvalidBytesNames() noexcept;
 // What to do with invalid bytes, named exactly by `name`; nullopt for any other text.
 std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept;
 
-// "auto", then the encodings' names as ParseEncodingName takes them: "utf-8", "utf-16le",
-// "utf-16be", "cp932", "shift_jis", "euc-jp", "iso-2022-jp".
+// "auto", then the encodings' canonical names in the order of EncodingNameTable: "utf-8",
+// "utf-16", "utf-16le", "utf-16be", "cp932", "euc-jp", "iso-2022-jp", "euc-jis-2004",
+// "shift_jis-2004" (ParseEncodingName takes their aliases too).
 std::span<const std::string_view> InputEncodingNames() noexcept;
 
 // An input encoding as a name chooses it: `known` false when the name is unknown, else
-// `encoding` empty for "auto" (detection) or the encoding that ParseEncodingName finds.
+// `encoding` empty for "auto" (detection; in lower case only) or the encoding that
+// ParseEncodingName finds for a name or an alias.
 struct CInputEncodingChoice {
     bool known = false;
     std::optional<Encoding> encoding;

@@ -454,20 +454,31 @@ process may use).
     // Input.
     {"--encoding", "", FlagValue::Required, kEveryCommand, ParseEncoding,
      {{{FlagSection::Input,
-        "  --encoding NAME  auto (the default), utf-8, utf-16le, utf-16be, cp932 (also shift_jis),\n"
-        "                   euc-jp or iso-2022-jp. auto takes a byte-order mark (FF FE, FE FF,\n"
-        "                   EF BB BF), else ISO-2022-JP by its escapes, else UTF-8 if the bytes\n"
-        "                   are valid UTF-8, else CP932 or EUC-JP, whichever decodes (both: the\n"
-        "                   likelier by ICU's detector). Short texts may be ambiguous: name the\n"
-        "                   encoding then. A named encoding drops its own byte-order mark and\n"
-        "                   refuses another's. UTF-16LE with FF FE is read as the window reads it.\n",
+        "  --encoding NAME  auto (the default) or an encoding by one of its names, in either case,\n"
+        "                   \"_\" or \"-\" alike: utf-8 (utf8, u8, cp65001); utf-16 (utf16: the\n"
+        "                   order by the mark or the NUL bytes, else little-endian); utf-16le\n"
+        "                   (utf16le, utf-16-le); utf-16be (utf16be, utf-16-be); cp932\n"
+        "                   (shift_jis, shiftjis, sjis, s-jis, x-sjis, ms932, ms-kanji, mskanji,\n"
+        "                   windows-31j, csshiftjis, cswindows31j, x-ms-cp932, ibm-943); euc-jp\n"
+        "                   (eucjp, ujis, u-jis, x-euc-jp, cseucpkdfmtjapanese); iso-2022-jp\n"
+        "                   (iso2022-jp, iso2022jp, jis, csiso2022jp, iso-2022-jp-1,\n"
+        "                   iso2022-jp-1); euc-jis-2004\n"
+        "                   (euc-jis2004, eucjis2004, euc-jisx0213, eucjisx0213, euc-jis-x0213);\n"
+        "                   shift_jis-2004 (shift-jis2004, shiftjis2004, sjis-2004, sjis2004,\n"
+        "                   shift-jisx0213, shiftjisx0213, sjis-x0213). auto takes a byte-order\n"
+        "                   mark (FF FE, FE FF, EF BB BF), else UTF-16 by its NUL bytes, else\n"
+        "                   ISO-2022-JP by its escapes, else UTF-8 if the bytes are valid UTF-8,\n"
+        "                   else CP932 or EUC-JP, whichever decodes (both: the likelier by their\n"
+        "                   byte structure), else EUC-JIS-2004 or Shift_JIS-2004. A named\n"
+        "                   encoding drops its own byte-order mark and refuses another's.\n"
+        "                   UTF-16LE with FF FE is read as the window reads it.\n",
         R"man(.BI \-\-encoding " name"
 Read the input in the encoding
 .IR name :
-.BR auto " (the default), " utf\-8 ", " utf\-16le ", " utf\-16be ,
-.BR cp932 " (also " shift_jis "), " euc\-jp " or " iso\-2022\-jp ;
-see
-.BR ENCODINGS .
+.B auto
+(the default) or an encoding by one of the names listed under
+.BR ENCODINGS ,
+in either case, with \(lq_\(rq and \(lq\-\(rq alike.
 )man"}}}},
     {"--utf8", "", FlagValue::None, kEveryCommand,
      [](CFlagContext& c, std::string_view) { c.line.encoding = Encoding::Utf8; return std::string(); },

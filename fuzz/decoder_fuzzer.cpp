@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and detection of arbitrary bytes. The first byte picks the encoding that gets the
-// costly checks (bits 0-2: utf-8, utf-16le, utf-16be, cp932, euc-jp, iso-2022-jp, detection
-// for 6 and 7) and bit 3 the mode for them; the rest are the bytes. For every encoding and both
+// costly checks (bits 0-3: utf-8, utf-16le, utf-16be, cp932, euc-jp, iso-2022-jp, utf-16,
+// euc-jis-2004, shift_jis-2004, detection for 9 to 15) and bit 4 the mode for them; the rest
+// are the bytes. For every encoding and both
 // modes: results are well formed (positions inside the input, from line 1 column 1, the text
 // empty on failure and within the size bound), Replace mode fails only on a foreign byte-order
 // mark, the bytes before an error decode by themselves to the text that stands before it, and a
 // text that decodes re-encodes to the same bytes (UTF-8, UTF-16) or to bytes that decode to it
-// again (CP932, EUC-JP). UTF-8 agrees with ICU's converter. Detection is deterministic, never
-// refuses bytes that one of its candidates decodes, and gives what decoding as its choice gives.
+// again (CP932, EUC-JP, the JIS X 0213 ones through iconv). UTF-8, CP932 and EUC-JP agree with
+// ICU's converters.
+// Detection is deterministic, never refuses bytes that one of its candidates decodes, gives
+// what decoding as its choice gives, and when nothing decodes names every candidate with the
+// offset of its own first error and the furthest of them as the likeliest.
+#include <iconv.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +33,40 @@ namespace {
 
 using namespace veldane;
 
-constexpr Encoding kEncodings[] = {Encoding::Utf8,  Encoding::Utf16Le, Encoding::Utf16Be,
-                                   Encoding::Cp932, Encoding::EucJp,   Encoding::Iso2022Jp};
+constexpr Encoding kEncodings[] = {Encoding::Utf8,  Encoding::Utf16Le,    Encoding::Utf16Be,
+                                   Encoding::Cp932, Encoding::EucJp,      Encoding::Iso2022Jp,
+                                   Encoding::Utf16, Encoding::EucJis2004, Encoding::ShiftJis2004};
+
+// The candidates of detection after UTF-8, each of which may be the one that decodes.
+constexpr Encoding kLegacyCandidates[] = {Encoding::Cp932, Encoding::EucJp, Encoding::EucJis2004,
+                                          Encoding::ShiftJis2004};
+
+// `text` in EUC-JIS-2004 or Shift_JIS-2004 through glibc's iconv; empty when a character has
+// no code there.
+std::optional<std::string> IconvEncode(std::u16string_view text, Encoding encoding)
+{
+    iconv_t converter = iconv_open(
+        encoding == Encoding::EucJis2004 ? "EUC-JISX0213" : "SHIFT_JISX0213", "UTF-16LE");
+    FUZZ_CHECK(converter != reinterpret_cast<iconv_t>(-1));
+    std::string in;
+    for (const char16_t unit : text) {
+        in += static_cast<char>(unit & 0xFF);
+        in += static_cast<char>(unit >> 8);
+    }
+    std::string out(text.size() * 4 + 16, '\0');
+    char* source = in.data();
+    std::size_t sourceLeft = in.size();
+    char* target = out.data();
+    std::size_t targetLeft = out.size();
+    const bool ok =
+        iconv(converter, &source, &sourceLeft, &target, &targetLeft) !=
+            static_cast<std::size_t>(-1) &&
+        iconv(converter, nullptr, nullptr, &target, &targetLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    if (!ok) return std::nullopt;
+    out.resize(out.size() - targetLeft);
+    return out;
+}
 
 std::size_t MarkLength(std::string_view bytes, Encoding encoding)
 {
@@ -66,6 +104,22 @@ std::optional<std::string> IcuEncode(std::u16string_view text, const char* name)
     if (U_FAILURE(error)) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(length));
     return bytes;
+}
+
+// `bytes` through ICU's converter `name`, strictly; empty when it refuses them.
+std::optional<std::u16string> IcuDecode(std::string_view bytes, const char* name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &error);
+    FUZZ_CHECK(U_SUCCESS(error));
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    std::u16string text(bytes.size() + 1, u'\0');
+    const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+    ucnv_close(converter);
+    if (U_FAILURE(error)) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
 }
 
 // ICU's UTF-8 converter as the reference: strict, the byte offset of its first error; in
@@ -152,7 +206,12 @@ void CheckWellFormed(const CDecodeResult& result, std::string_view bytes,
         case DecodeStatus::Ok:
             FUZZ_CHECK(result.problem == DecodeProblem::None);
             FUZZ_CHECK(result.text.size() <= DecodedSizeBound(bytes.size(), encoding));
-            if (encoding) FUZZ_CHECK(result.encoding == *encoding);
+            if (encoding == Encoding::Utf16) {
+                FUZZ_CHECK(result.encoding == Encoding::Utf16Le ||
+                           result.encoding == Encoding::Utf16Be);
+            } else if (encoding) {
+                FUZZ_CHECK(result.encoding == *encoding);
+            }
             break;
         case DecodeStatus::InvalidData:
         case DecodeStatus::NotDetected:
@@ -181,8 +240,10 @@ void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes inval
 {
     const CDecodeResult result = DecodeText(bytes, encoding, invalid);
     if (result.status == DecodeStatus::InvalidData) {
-        // The bytes before the error decode by themselves, to the text before it.
-        const CDecodeResult prefix = DecodeText(bytes.substr(0, result.offset), encoding);
+        // The bytes before the error decode by themselves, to the text before it (UTF-16 in
+        // the order that the whole input gave: the prefix may lack the NUL bytes that told it).
+        const Encoding read = encoding == Encoding::Utf16 ? result.encoding : encoding;
+        const CDecodeResult prefix = DecodeText(bytes.substr(0, result.offset), read);
         FUZZ_CHECK(prefix.status == DecodeStatus::Ok);
         ExpectPositionAfter(result, prefix.text);
         const CDecodeResult replaced = DecodeText(bytes, encoding, InvalidBytes::Replace);
@@ -227,8 +288,11 @@ void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes inval
                     unit = unit == 0x1A ? 0x1C : unit == 0x1C ? 0x7F : unit == 0x7F ? 0x1A : unit;
                 }
             }
-            const auto again = IcuEncode(
-                swapped, encoding == Encoding::Cp932 ? "ibm-943_P15A-2003" : "euc-jp-2007");
+            const char* const converter =
+                encoding == Encoding::Cp932 ? "ibm-943_P15A-2003" : "euc-jp-2007";
+            // Valid text is decoded by tables: as ICU's converter decodes it.
+            FUZZ_CHECK(IcuDecode(bytes, converter) == swapped);
+            const auto again = IcuEncode(swapped, converter);
             // euc-jp-2007 reads four sequences to characters that it writes with no code (all
             // two- and three-byte sequences tried): 8E E0, 8E E1, 8E E2 (IBM's ¢ £ ¬) and
             // 8F A2 C3 (JIS X 0212's ¦). A text with one of them cannot be written back.
@@ -246,6 +310,24 @@ void CheckEncoding(std::string_view bytes, Encoding encoding, InvalidBytes inval
         case Encoding::Iso2022Jp:
             for (const char byte : bytes) FUZZ_CHECK(static_cast<unsigned char>(byte) < 0x80);
             break;
+        case Encoding::Utf16: {
+            // The order read is the one named.
+            const CDecodeResult named = DecodeText(bytes, result.encoding);
+            FUZZ_CHECK(named.status == DecodeStatus::Ok && named.text == result.text);
+            break;
+        }
+        case Encoding::EucJis2004:
+        case Encoding::ShiftJis2004: {
+            FUZZ_CHECK(result.text.size() <= bytes.size());
+            // Several codes may share a character, and iconv may write none for some: a text
+            // that it writes decodes back to itself.
+            const auto again = IconvEncode(result.text, encoding);
+            if (again) {
+                const CDecodeResult back = DecodeText(*again, encoding);
+                FUZZ_CHECK(back.status == DecodeStatus::Ok && back.text == result.text);
+            }
+            break;
+        }
     }
 }
 
@@ -275,10 +357,50 @@ void CheckDetection(std::string_view bytes, InvalidBytes invalid)
         return;
     }
     if (StartsWithAnyMark(bytes)) return;
-    const bool decodes = DecodeText(bytes, Encoding::Utf8).status == DecodeStatus::Ok ||
-                         DecodeText(bytes, Encoding::Cp932).status == DecodeStatus::Ok ||
-                         DecodeText(bytes, Encoding::EucJp).status == DecodeStatus::Ok;
-    FUZZ_CHECK((detected.status == DecodeStatus::NotDetected) == !decodes);
+    bool decodes = DecodeText(bytes, Encoding::Utf8).status == DecodeStatus::Ok;
+    for (const Encoding encoding : kLegacyCandidates) {
+        decodes = decodes || DecodeText(bytes, encoding).status == DecodeStatus::Ok;
+    }
+    // UTF-16 by its NUL bytes: an even length and NUL bytes in the first 64 KiB, all on one
+    // side.
+    const std::string_view head = bytes.substr(0, 64 * 1024);
+    bool evenNul = false;
+    bool oddNul = false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        if (head[i] == '\0') (i % 2 == 0 ? evenNul : oddNul) = true;
+    }
+    const bool utf16 = bytes.size() % 2 == 0 && evenNul != oddNul;
+    if (utf16) {
+        FUZZ_CHECK(detected.status == DecodeStatus::Ok);
+        FUZZ_CHECK(detected.encoding == (oddNul ? Encoding::Utf16Le : Encoding::Utf16Be));
+    }
+    FUZZ_CHECK((detected.status == DecodeStatus::NotDetected) == !(decodes || utf16));
+    if (detected.status == DecodeStatus::NotDetected) {
+        // Every candidate, UTF-8 first, with the offset of its own first error; the likeliest
+        // is the first that read furthest.
+        FUZZ_CHECK(detected.candidates.size() == 5);
+        FUZZ_CHECK(detected.candidates[0].encoding == Encoding::Utf8);
+        std::size_t furthest = 0;
+        for (const CRefusedCandidate& candidate : detected.candidates) {
+            const CDecodeResult refused = DecodeText(bytes, candidate.encoding);
+            FUZZ_CHECK(refused.status == DecodeStatus::InvalidData);
+            FUZZ_CHECK(refused.offset == candidate.offset);
+            furthest = std::max(furthest, candidate.offset);
+        }
+        for (const CRefusedCandidate& candidate : detected.candidates) {
+            if (candidate.offset == furthest) {
+                FUZZ_CHECK(detected.encoding == candidate.encoding);
+                break;
+            }
+        }
+        FUZZ_CHECK(detected.offset == furthest);
+        for (const Encoding encoding : kLegacyCandidates) {
+            FUZZ_CHECK(std::count_if(detected.candidates.begin(), detected.candidates.end(),
+                                     [encoding](const CRefusedCandidate& candidate) {
+                                         return candidate.encoding == encoding;
+                                     }) == 1);
+        }
+    }
     if (detected.status == DecodeStatus::Ok) {
         const CDecodeResult again = DecodeText(bytes, detected.encoding);
         FUZZ_CHECK(again.status == DecodeStatus::Ok && again.text == detected.text);
@@ -295,7 +417,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::uint8_t options = data[0];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const InvalidBytes focusMode = (options & 8) != 0 ? InvalidBytes::Replace : InvalidBytes::Error;
+    const InvalidBytes focusMode =
+        (options & 16) != 0 ? InvalidBytes::Replace : InvalidBytes::Error;
 
     for (const Encoding encoding : kEncodings) {
         for (const InvalidBytes invalid : {InvalidBytes::Error, InvalidBytes::Replace}) {
@@ -305,8 +428,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        result.status == DecodeStatus::WrongByteOrderMark);
         }
     }
-    const unsigned focus = options & 7;
-    if (focus < 6) {
+    const unsigned focus = options & 15;
+    if (focus < std::size(kEncodings)) {
         CheckEncoding(bytes, kEncodings[focus], focusMode);
     } else {
         CheckDetection(bytes, focusMode);

@@ -42,7 +42,7 @@ CReadOptions Limited(std::size_t maxUnits)
 
 constexpr std::u16string_view kNotRecognisedMessage =
     u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付き）、"
-    u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。";
+    u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_JIS-2004のファイルです。";
 constexpr std::u16string_view kCaption = u"読み込み失敗";
 
 // The text of the file by the format, or nullopt when the format refuses it.

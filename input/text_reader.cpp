@@ -158,6 +158,7 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
             result.line = decoded.line;
             result.column = decoded.column;
             result.detail = DecodeResultDescription(decoded);
+            result.candidates = std::move(decoded.candidates);
             break;
     }
     return result;
@@ -168,7 +169,8 @@ CReadResult DecodeRest(IByteSource& source, std::string_view head, const CReadOp
 bool IsUtf16LeMark(std::string_view head, const CReadOptions& options) noexcept
 {
     return head == std::string_view("\xFF\xFE", 2) &&
-           (!options.encoding || *options.encoding == Encoding::Utf16Le);
+           (!options.encoding || *options.encoding == Encoding::Utf16Le ||
+            *options.encoding == Encoding::Utf16);
 }
 
 // Reads the text of `source` whose first bytes `head` (at most two) were read already.
@@ -293,7 +295,8 @@ std::u16string_view ReadStatusMessage(ReadStatus status) noexcept
             return u"ファイルが開けませんでした。";
         case ReadStatus::InvalidText:
             return u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付"
-                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。";
+                   u"き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_JIS-"
+                   u"2004のファイルです。";
         case ReadStatus::ReadError:
             return u"ファイルの読み込み中にエラーが発生しました。";
         case ReadStatus::TooLong:

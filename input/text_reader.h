@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/byte_source.h"
 #include "text/encoding.h"
@@ -32,7 +33,9 @@ enum class ReadStatus {
 // was read as; otherwise an empty text and, for CannotOpen and ReadError, the errno value of
 // the failure in `error`; for InvalidText the encoding that refused the bytes, the byte offset
 // of the first refused sequence from the first byte of the input, its line and column (from 1,
-// in characters) and a one-line English description in `detail`.
+// in characters) and a one-line English description in `detail`; when detection found no
+// encoding, the encoding and position are those of the likeliest candidate and `candidates`
+// lists every candidate tried (CDecodeResult's NotDetected).
 struct [[nodiscard]] CReadResult {
     ReadStatus status = ReadStatus::Ok;
     std::u16string text;
@@ -42,6 +45,7 @@ struct [[nodiscard]] CReadResult {
     std::size_t line = 0;
     std::size_t column = 0;
     std::string detail;
+    std::vector<CRefusedCandidate> candidates;
 };
 
 // A failed read: `status` and, for CannotOpen and ReadError, the errno value `error`.

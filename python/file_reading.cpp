@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/query_names.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
 #include "text/encoding.h"
@@ -19,9 +20,10 @@ CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& err
     if (encoding != "auto") {
         options.encoding = ParseEncodingName(encoding);
         if (!options.encoding) {
-            throw py::value_error("unknown encoding '" + encoding +
-                                  "': use 'auto', 'utf-8', 'utf-16le', 'utf-16be', 'cp932' "
-                                  "(or 'shift_jis'), 'euc-jp' or 'iso-2022-jp'");
+            throw py::value_error("unknown encoding '" + encoding + "': use " +
+                                  ChoiceList(InputEncodingNames(), "'") +
+                                  " or another name of one of them (see veldane-cli(1), "
+                                  "ENCODINGS: 'sjis', 'euc_jp', 'iso2022_jp', 'utf_8', ...)");
         }
     }
     if (errors == "replace") {
@@ -94,9 +96,13 @@ void BindFileReading(py::module_& module)
         R"(The text of a file, read as veldane-cli and the window read it.
 
 path: a str, bytes or path-like object.
-encoding: 'auto' finds it (a byte-order mark, ISO-2022-JP by its escapes, UTF-8, or
-    whichever of CP932 and EUC-JP decodes the bytes); or one of 'utf-8', 'utf-16le',
-    'utf-16be', 'cp932' ('shift_jis'), 'euc-jp', 'iso-2022-jp'.
+encoding: 'auto' finds it (a byte-order mark, UTF-16 by its NUL bytes, ISO-2022-JP by
+    its escapes, UTF-8, the likelier of CP932 and EUC-JP that decodes the bytes, then
+    EUC-JIS-2004 and Shift_JIS-2004); or one of 'utf-8', 'utf-16', 'utf-16le', 'utf-16be',
+    'cp932', 'euc-jp', 'iso-2022-jp', 'euc-jis-2004', 'shift_jis-2004' or another of their
+    names, in either case, '_' for '-': Python's codec names ('utf_8', 'shift_jis',
+    'euc_jp', 'iso2022_jp', 'euc_jis_2004', ...), 'sjis', 'windows-31j', 'ms932',
+    'eucjp', 'jis' and the others of veldane-cli(1), ENCODINGS.
 errors: 'strict' raises DecodeError at the first invalid byte sequence; 'replace' puts
     U+FFFD in its place.
 with_encoding: False returns the str; True returns a tuple (text, encoding) whose

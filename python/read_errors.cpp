@@ -47,6 +47,12 @@ py::object DecodeError(const CReadResult& result, py::handle path)
     exception.attr("offset") = result.offset;
     exception.attr("line") = result.line;
     exception.attr("column") = result.column;
+    py::list candidates;
+    for (const CRefusedCandidate& candidate : result.candidates) {
+        candidates.append(py::make_tuple(py::str(std::string(EncodingName(candidate.encoding))),
+                                         candidate.offset));
+    }
+    exception.attr("candidates") = py::tuple(candidates);
     exception.attr("filename") = path;
     return exception;
 }
@@ -59,10 +65,14 @@ void RegisterReadErrors(py::module_& module)
         "veldane.DecodeError",
         "The bytes of a file are not valid in the encoding it is read as.\n\n"
         "A ValueError with the attributes encoding (the name of the encoding that refused the\n"
-        "bytes, such as 'utf-8' or 'cp932'), offset (the byte offset of the first refused\n"
-        "sequence, from the first byte of the file, a byte-order mark included), line and\n"
-        "column (where it stands in the text decoded before it, both from 1, the column in\n"
-        "characters) and filename.",
+        "bytes, such as 'utf-8' or 'cp932'; when the encoding was detected and no candidate\n"
+        "decodes the bytes, the likeliest candidate: the one that read furthest), offset (the\n"
+        "byte offset of its first refused sequence, from the first byte of the file, a\n"
+        "byte-order mark included), line and column (where it stands in the text decoded\n"
+        "before it, both from 1, the column in characters), candidates (for a detected\n"
+        "encoding, every candidate tried as a tuple of (name, offset of its first refused\n"
+        "sequence) pairs in the order tried, such as (('utf-8', 54), ('cp932', 12), ...);\n"
+        "empty for a named encoding) and filename.",
         PyExc_ValueError, nullptr);
     if (decodeErrorType == nullptr) throw py::error_already_set();
     module.add_object("DecodeError", py::handle(decodeErrorType));

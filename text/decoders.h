@@ -7,6 +7,7 @@
 // byte of `bytes`.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,13 @@ void FailAt(CDecodeResult& result, DecodeProblem problem, std::size_t offset,
 // Makes `result` a TooLong result and frees the text.
 void FailTooLong(CDecodeResult& result);
 
+// Makes `text` hold `units` code units (zero), in a buffer of that size or, from half a MiB on,
+// advised for huge pages (ReserveLarge, base/large_buffer.h): a text touches every page of it.
+void SizeText(std::u16string& text, std::size_t units);
+
 // Makes `text` hold `capacity` code units, its first `used` ones kept, in a buffer of exactly
-// that size (std::u16string's own growth may double the capacity).
+// that size (std::u16string's own growth may double the capacity) or, from half a MiB on, as
+// SizeText allocates it.
 void ResizeTightly(std::u16string& text, std::size_t used, std::size_t capacity);
 
 // UTF-8, strict or with U+FFFD for each maximal ill-formed part.
@@ -66,6 +72,25 @@ CStructureCheck CheckCp932Structure(std::string_view bytes, std::size_t start,
 CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
                                     std::size_t length) noexcept;
 
+// How CP932 and EUC-JP fit the characters of `bytes` that begin in its first `length` bytes,
+// by their byte structure alone: the penalty points of each reading (empty when the reading
+// breaks the structure), for what real text in that encoding seldom holds.
+// - CP932: three points for each of the half-width punctuation marks ｡｢｣､･ (A1 to A5 alone),
+//   which EUC-JP's lead bytes of punctuation, kana and full-width letters read as, one for any
+//   other half-width katakana (A6 to DF alone), which its kanji lead bytes read as; one for
+//   each character of the NEC and IBM extension rows (87, ED, EE, FA to FC), four for each
+//   user-defined character (F0 to F9), which EUC-JP's last kanji rows read as, and one for
+//   each kanji 8E A1 to 8E DF that follows another: a run of EUC-JP's half-width katakana.
+// - EUC-JP: sixteen for each C1 control (80 to 8D, 90 to 9F alone), which CP932's lead bytes
+//   read as and no real text holds; one for each half-width katakana (8E xx) and character of
+//   the NEC and IBM rows (AD, F9 to FC), two for each JIS X 0212 character (8F xx xx).
+// The reading with fewer points is the likelier.
+struct CLegacyScores {
+    std::optional<std::size_t> cp932;
+    std::optional<std::size_t> eucJp;
+};
+CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) noexcept;
+
 // The most UTF-16 code units that strict decoding of bytes[start...] as CP932 or EUC-JP gives,
 // from one fast count of byte ranges: exact for text of double-byte characters whose trail
 // bytes cannot stand alone. Replace mode may give more where bytes are refused.
@@ -81,6 +106,11 @@ CDecodeResult DecodeLegacyBytes(std::string_view bytes, std::size_t start, Encod
 // size.
 CDecodeResult DecodeIso2022JpBytes(std::string_view bytes, std::size_t start, InvalidBytes invalid,
                                    std::size_t maxUnits);
+
+// EUC-JIS-2004 or Shift_JIS-2004 (`encoding`) through glibc's iconv, into a text of one unit
+// per byte at first, given back to its size when much of it is spare.
+CDecodeResult DecodeJisX0213Bytes(std::string_view bytes, std::size_t start, Encoding encoding,
+                                  InvalidBytes invalid, std::size_t maxUnits);
 
 // Whether ICU's character set detector rates `bytes` (its first 64 KiB) higher as EUC-JP than
 // as Shift_JIS.

@@ -14,50 +14,20 @@ namespace {
 
 using namespace decoding;
 
-struct CEncodingName {
-    std::string_view name;
-    Encoding encoding;
-};
-
-constexpr std::array<CEncodingName, 8> kEncodingNames = {{
-    {"utf-8", Encoding::Utf8},
-    {"utf8", Encoding::Utf8},
-    {"utf-16le", Encoding::Utf16Le},
-    {"utf-16be", Encoding::Utf16Be},
-    {"cp932", Encoding::Cp932},
-    {"shift_jis", Encoding::Cp932},
-    {"euc-jp", Encoding::EucJp},
-    {"iso-2022-jp", Encoding::Iso2022Jp},
-}};
-
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lowerCase) noexcept
+// Lower-case ASCII letters, "_" as "-".
+char NameChar(char c) noexcept
 {
-    if (text.size() != lowerCase.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerCase[i]) return false;
-    }
-    return true;
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+    return c == '_' ? '-' : c;
 }
 
-std::string_view DisplayName(Encoding encoding) noexcept
+bool SameName(std::string_view text, std::string_view name) noexcept
 {
-    switch (encoding) {
-        case Encoding::Utf8:
-            return "UTF-8";
-        case Encoding::Utf16Le:
-            return "UTF-16LE";
-        case Encoding::Utf16Be:
-            return "UTF-16BE";
-        case Encoding::Cp932:
-            return "CP932";
-        case Encoding::EucJp:
-            return "EUC-JP";
-        case Encoding::Iso2022Jp:
-            return "ISO-2022-JP";
+    if (text.size() != name.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (NameChar(text[i]) != NameChar(name[i])) return false;
     }
-    return "unknown encoding";
+    return true;
 }
 
 std::string_view MarkDescription(ByteOrderMark mark) noexcept
@@ -106,6 +76,7 @@ ByteOrderMark OwnMark(Encoding encoding) noexcept
             return ByteOrderMark::Utf16Le;
         case Encoding::Utf16Be:
             return ByteOrderMark::Utf16Be;
+        case Encoding::Utf16:  // either UTF-16 mark; DecodeText tells them apart
         default:
             return ByteOrderMark::None;
     }
@@ -137,8 +108,76 @@ CDecodeResult DecodeFrom(std::string_view bytes, std::size_t start, Encoding enc
                                      LegacyUnitsBound(bytes, start, encoding), invalid, maxUnits);
         case Encoding::Iso2022Jp:
             return DecodeIso2022JpBytes(bytes, start, invalid, maxUnits);
+        case Encoding::EucJis2004:
+        case Encoding::ShiftJis2004:
+            return DecodeJisX0213Bytes(bytes, start, encoding, invalid, maxUnits);
+        case Encoding::Utf16:
+            break;  // DecodeText chooses the byte order first
     }
     return DecodeUtf8Bytes(bytes, start, invalid, maxUnits);
+}
+
+// The byte order that the NUL bytes in the first 64 KiB of unmarked UTF-16 tell: little-endian
+// when all of them stand on odd offsets, big-endian when all stand on even ones; empty when
+// there is none, or some on each.
+std::optional<Encoding> Utf16OrderByNulBytes(std::string_view bytes) noexcept
+{
+    const std::string_view head = bytes.substr(0, kStructureCheckBytes);
+    bool even = false;
+    bool odd = false;
+    for (std::size_t at = head.find('\0'); at != std::string_view::npos;
+         at = head.find('\0', at + 1)) {
+        ((at % 2 == 0) ? even : odd) = true;
+    }
+    if (even == odd) return std::nullopt;
+    return odd ? Encoding::Utf16Le : Encoding::Utf16Be;
+}
+
+// Whether the code unit is of what Japanese text is mostly made of: ASCII letters, digits,
+// punctuation and line breaks, kana, CJK punctuation, kanji and full-width forms.
+bool IsCommonTextUnit(char16_t unit) noexcept
+{
+    return unit == u'\t' || unit == u'\n' || unit == u'\r' || (unit >= 0x20 && unit < 0x7F) ||
+           (unit >= 0x3000 && unit <= 0x30FF) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
+           (unit >= 0xFF01 && unit <= 0xFF9F);
+}
+
+// The byte order in which the first 64 KiB of `bytes` look like UTF-16, for the message of a
+// text that nothing decodes: the order that has at least nine in ten of the NUL bytes on its
+// high bytes, or, without NUL bytes, in which at least nine in ten units are common text units
+// (IsCommonTextUnit) and one in five is kana or CJK punctuation (U+3000 to U+30FF: ASCII read as
+// UTF-16 often gives kanji, seldom kana).
+std::optional<Encoding> ProbableUtf16(std::string_view bytes) noexcept
+{
+    const std::string_view head = bytes.substr(0, kStructureCheckBytes);
+    const std::size_t units = head.size() / 2;
+    std::array<std::size_t, 2> nulBytes = {};  // on even and on odd offsets
+    std::array<std::size_t, 2> common = {};    // little-endian, big-endian
+    std::array<std::size_t, 2> kana = {};
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto low = static_cast<unsigned char>(head[2 * i]);
+        const auto high = static_cast<unsigned char>(head[2 * i + 1]);
+        nulBytes[0] += low == 0 ? 1 : 0;
+        nulBytes[1] += high == 0 ? 1 : 0;
+        const std::array<char16_t, 2> readings = {static_cast<char16_t>(low | high << 8),
+                                                  static_cast<char16_t>(high | low << 8)};
+        for (std::size_t order = 0; order < 2; ++order) {
+            common[order] += IsCommonTextUnit(readings[order]) ? 1 : 0;
+            kana[order] += readings[order] >= 0x3000 && readings[order] <= 0x30FF ? 1 : 0;
+        }
+    }
+    const std::size_t nul = nulBytes[0] + nulBytes[1];
+    if (nul > 0) {
+        if (nulBytes[1] * 10 >= nul * 9) return Encoding::Utf16Le;
+        if (nulBytes[0] * 10 >= nul * 9) return Encoding::Utf16Be;
+        return std::nullopt;
+    }
+    for (std::size_t order = 0; order < 2; ++order) {
+        if (units > 0 && common[order] * 10 >= units * 9 && kana[order] * 5 >= units) {
+            return order == 0 ? Encoding::Utf16Le : Encoding::Utf16Be;
+        }
+    }
+    return std::nullopt;
 }
 
 // Marked UTF-16LE is what files were always read as, so it keeps the file reader's rules: an
@@ -166,60 +205,166 @@ bool HoldsIso2022JpDesignation(std::string_view bytes) noexcept
     return false;
 }
 
-struct CFailedCandidate {
-    Encoding encoding;
-    std::size_t offset;
-};
+bool IsAsciiLetter(char16_t unit) noexcept
+{
+    return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
+}
+
+// Whether the character at `at`, of two UTF-8 bytes, is one that text in UTF-8 is made of: a
+// Greek, Cyrillic, Hebrew or Arabic letter, a sign of Latin-1 (not a spacing diacritic alone),
+// or a Latin letter with an accent beside an ASCII letter, as in a word ("café", "Müller").
+// EUC-JP's kanji with leading bytes C2 to DF and trailing A1 to BF are valid UTF-8 too, and read
+// as such characters, but stand apart from ASCII letters in Japanese text (a lone cedilla, a
+// modifier letter, an accented letter between spaces or digits).
+bool IsTextLikeTwoByteUnit(std::u16string_view text, std::size_t at) noexcept
+{
+    const char16_t unit = text[at];
+    if (unit >= 0xA0 && unit <= 0xBF) {
+        return unit != 0xA8 && unit != 0xAF && unit != 0xB4 && unit != 0xB8;
+    }
+    if (unit >= 0xC0 && unit <= 0x24F) {
+        return (at > 0 && IsAsciiLetter(text[at - 1])) ||
+               (at + 1 < text.size() && IsAsciiLetter(text[at + 1]));
+    }
+    return (unit >= 0x370 && unit <= 0x4FF) || (unit >= 0x5D0 && unit <= 0x5F4) ||
+           (unit >= 0x600 && unit <= 0x6FF);
+}
+
+// Whether valid UTF-8 `bytes`, decoded to `text`, are rather EUC-JP: every character above
+// ASCII is of two bytes (no kana, no kanji) and none is text-like (IsTextLikeTwoByteUnit), and
+// the bytes read as EUC-JP without a penalty point (ScoreLegacyStructures). So a short EUC-JP
+// text of ASCII and a few kanji such as "的 Steganography" (C5 AA, UTF-8's Ū) is read right,
+// while UTF-8 "café" (C3 A9, EUC-JP's 辿) stays UTF-8.
+bool IsEucJpRatherThanUtf8(std::string_view bytes, std::u16string_view text) noexcept
+{
+    if (text.size() == bytes.size()) return false;  // ASCII
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (unit < 0x80) continue;
+        if (unit >= 0x800 || IsTextLikeTwoByteUnit(text, at)) return false;
+    }
+    const CLegacyScores scores = ScoreLegacyStructures(bytes, bytes.size());
+    return scores.eucJp == std::size_t{0};
+}
+
+// Whether CP932 is to be tried before EUC-JP: by the penalty points of both readings when
+// both pass their structure check, by ICU's detector on equal points.
+bool Cp932First(std::string_view bytes, const CStructureCheck& cp932, const CStructureCheck& eucJp)
+{
+    if (!cp932.valid || !eucJp.valid) return true;  // only one is converted anyway
+    const CLegacyScores scores = ScoreLegacyStructures(bytes, kStructureCheckBytes);
+    if (scores.cp932 && scores.eucJp && *scores.cp932 != *scores.eucJp) {
+        return *scores.cp932 < *scores.eucJp;
+    }
+    return !DetectorPrefersEucJp(bytes);
+}
 
 CDecodeResult DetectLegacy(std::string_view bytes, InvalidBytes invalid, std::size_t maxUnits,
-                           const CDecodeResult& utf8Failure)
+                           CDecodeResult utf8Failure)
 {
     // The structure checks of the first 64 KiB throw out a wrong candidate cheaply, most often
     // at its first character above 0x7F. Only a candidate that passes is converted, and the
     // second only when the first fails: if exactly one decodes, that one is the result; if both
-    // do, the detector's choice, which is tried first.
+    // do, the likelier by the penalty points, which is tried first.
     const CStructureCheck cp932 = CheckCp932Structure(bytes, 0, kStructureCheckBytes);
     const CStructureCheck eucJp = CheckEucJpStructure(bytes, 0, kStructureCheckBytes);
     std::array<std::pair<Encoding, const CStructureCheck*>, 2> order = {
         {{Encoding::Cp932, &cp932}, {Encoding::EucJp, &eucJp}}};
-    if (cp932.valid && eucJp.valid && DetectorPrefersEucJp(bytes)) {
+    if (!Cp932First(bytes, cp932, eucJp)) {
         std::swap(order[0], order[1]);
     }
 
-    std::array<CFailedCandidate, 3> failures = {{{Encoding::Utf8, utf8Failure.offset},
-                                                 {Encoding::Cp932, cp932.failOffset},
-                                                 {Encoding::EucJp, eucJp.failOffset}}};
+    // Each refusal as decoding gives it; a candidate that its structure check threw out is
+    // converted only when no candidate decodes, for the position of its own first error.
+    std::vector<CDecodeResult> refusals;
+    refusals.push_back(std::move(utf8Failure));
+    std::size_t cp932Offset = 0;
+    std::size_t eucJpOffset = 0;
     for (const auto& [encoding, check] : order) {
-        if (!check->valid) continue;
-        CDecodeResult result =
-            DecodeLegacyBytes(bytes, 0, encoding, LegacyUnitsBound(bytes, 0, encoding),
-                              InvalidBytes::Error, maxUnits);
-        if (result.status != DecodeStatus::InvalidData) {
-            return result;
+        if (!check->valid) {
+            CDecodeResult refused;
+            refused.status = DecodeStatus::InvalidData;
+            refused.encoding = encoding;
+            refused.offset = check->failOffset;
+            refusals.push_back(std::move(refused));
+        } else {
+            CDecodeResult result = DecodeFrom(bytes, 0, encoding, InvalidBytes::Error, maxUnits);
+            if (result.status != DecodeStatus::InvalidData) return result;
+            refusals.push_back(std::move(result));
         }
-        failures[encoding == Encoding::Cp932 ? 1 : 2].offset = result.offset;
+        (encoding == Encoding::Cp932 ? cp932Offset : eucJpOffset) = refusals.back().offset;
     }
 
-    if (invalid == InvalidBytes::Replace) {
-        // The candidate that got furthest; stable_sort keeps UTF-8 before CP932 before EUC-JP
-        // on a tie.
-        std::stable_sort(failures.begin(), failures.end(),
-                         [](const CFailedCandidate& a, const CFailedCandidate& b) {
-                             return a.offset > b.offset;
-                         });
-        return DecodeFrom(bytes, 0, failures[0].encoding, InvalidBytes::Replace, maxUnits);
+    // JIS X 0213: the family that read further first.
+    std::array<Encoding, 2> jisX0213 = {Encoding::EucJis2004, Encoding::ShiftJis2004};
+    if (cp932Offset > eucJpOffset) std::swap(jisX0213[0], jisX0213[1]);
+    for (const Encoding encoding : jisX0213) {
+        CDecodeResult result = DecodeFrom(bytes, 0, encoding, InvalidBytes::Error, maxUnits);
+        if (result.status != DecodeStatus::InvalidData) return result;
+        refusals.push_back(std::move(result));
     }
-    CDecodeResult result = utf8Failure;
+
+    for (CDecodeResult& refused : refusals) {
+        if (refused.problem == DecodeProblem::None) {
+            refused = DecodeFrom(bytes, 0, refused.encoding, InvalidBytes::Error, maxUnits);
+        }
+    }
+    // The likeliest: the furthest, the earlier tried on a tie.
+    const auto best = std::max_element(
+        refusals.begin(), refusals.end(),
+        [](const CDecodeResult& a, const CDecodeResult& b) { return a.offset < b.offset; });
+    if (invalid == InvalidBytes::Replace) {
+        return DecodeFrom(bytes, 0, best->encoding, InvalidBytes::Replace, maxUnits);
+    }
+    std::vector<CRefusedCandidate> candidates;
+    candidates.reserve(refusals.size());
+    for (const CDecodeResult& refused : refusals) {
+        candidates.push_back({refused.encoding, refused.offset});
+    }
+    CDecodeResult result = std::move(*best);
     result.status = DecodeStatus::NotDetected;
+    result.candidates = std::move(candidates);
+    result.probableUtf16 = ProbableUtf16(bytes);
     return result;
 }
 
 }  // namespace
 
+const std::vector<CEncodingNames>& EncodingNameTable()
+{
+    // "shift_jis" and "sjis" are CP932: what Japanese Windows writes under those names, and a
+    // superset of plain Shift_JIS.
+    static const std::vector<CEncodingNames> table = {
+        {Encoding::Utf8, "utf-8", {"utf8", "u8", "cp65001"}},
+        {Encoding::Utf16, "utf-16", {"utf16"}},
+        {Encoding::Utf16Le, "utf-16le", {"utf16le", "utf-16-le"}},
+        {Encoding::Utf16Be, "utf-16be", {"utf16be", "utf-16-be"}},
+        {Encoding::Cp932,
+         "cp932",
+         {"shift_jis", "shiftjis", "sjis", "s-jis", "x-sjis", "ms932", "ms-kanji", "mskanji",
+          "windows-31j", "csshiftjis", "cswindows31j", "x-ms-cp932", "ibm-943"}},
+        {Encoding::EucJp, "euc-jp", {"eucjp", "ujis", "u-jis", "x-euc-jp", "cseucpkdfmtjapanese"}},
+        {Encoding::Iso2022Jp,
+         "iso-2022-jp",
+         {"iso2022-jp", "iso2022jp", "jis", "csiso2022jp", "iso-2022-jp-1", "iso2022-jp-1"}},
+        {Encoding::EucJis2004,
+         "euc-jis-2004",
+         {"euc-jis2004", "eucjis2004", "euc-jisx0213", "eucjisx0213", "euc-jis-x0213"}},
+        {Encoding::ShiftJis2004,
+         "shift_jis-2004",
+         {"shift-jis2004", "shiftjis2004", "sjis-2004", "sjis2004", "shift-jisx0213",
+          "shiftjisx0213", "sjis-x0213"}},
+    };
+    return table;
+}
+
 std::optional<Encoding> ParseEncodingName(std::string_view name) noexcept
 {
-    for (const CEncodingName& entry : kEncodingNames) {
-        if (EqualsIgnoringAsciiCase(name, entry.name)) return entry.encoding;
+    for (const CEncodingNames& entry : EncodingNameTable()) {
+        if (SameName(name, entry.name)) return entry.encoding;
+        for (const std::string_view alias : entry.aliases) {
+            if (SameName(name, alias)) return entry.encoding;
+        }
     }
     return std::nullopt;
 }
@@ -239,15 +384,47 @@ std::string_view EncodingName(Encoding encoding) noexcept
             return "euc-jp";
         case Encoding::Iso2022Jp:
             return "iso-2022-jp";
+        case Encoding::Utf16:
+            return "utf-16";
+        case Encoding::EucJis2004:
+            return "euc-jis-2004";
+        case Encoding::ShiftJis2004:
+            return "shift_jis-2004";
     }
     return "unknown";
+}
+
+std::string_view EncodingDisplayName(Encoding encoding) noexcept
+{
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Cp932:
+            return "CP932";
+        case Encoding::EucJp:
+            return "EUC-JP";
+        case Encoding::Iso2022Jp:
+            return "ISO-2022-JP";
+        case Encoding::Utf16:
+            return "UTF-16";
+        case Encoding::EucJis2004:
+            return "EUC-JIS-2004";
+        case Encoding::ShiftJis2004:
+            return "Shift_JIS-2004";
+    }
+    return "unknown encoding";
 }
 
 CDecodeResult DecodeText(std::string_view bytes, Encoding encoding, InvalidBytes invalid,
                          std::size_t maxUnits)
 {
     const ByteOrderMark mark = LeadingMark(bytes);
-    if (mark != ByteOrderMark::None && mark != OwnMark(encoding)) {
+    if (mark != ByteOrderMark::None && mark != OwnMark(encoding) &&
+        !(encoding == Encoding::Utf16 && mark != ByteOrderMark::Utf8)) {
         CDecodeResult result;
         result.status = DecodeStatus::WrongByteOrderMark;
         result.encoding = encoding;
@@ -258,6 +435,13 @@ CDecodeResult DecodeText(std::string_view bytes, Encoding encoding, InvalidBytes
     }
     if (mark == ByteOrderMark::Utf16Le) {
         return DecodeMarkedUtf16Le(bytes, invalid, maxUnits);
+    }
+    if (encoding == Encoding::Utf16) {
+        if (mark == ByteOrderMark::Utf16Be) {
+            return DecodeText(bytes, Encoding::Utf16Be, invalid, maxUnits);
+        }
+        return DecodeText(bytes, Utf16OrderByNulBytes(bytes).value_or(Encoding::Utf16Le), invalid,
+                          maxUnits);
     }
     CDecodeResult result = DecodeFrom(bytes, MarkLength(mark), encoding, invalid, maxUnits);
     result.mark = mark;
@@ -279,6 +463,14 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
             break;
     }
 
+    // ASCII characters in UTF-16 have a NUL byte, which UTF-8 and the legacy encodings use for
+    // nothing but U+0000.
+    if (bytes.size() % 2 == 0) {
+        if (const std::optional<Encoding> order = Utf16OrderByNulBytes(bytes)) {
+            return DecodeText(bytes, *order, invalid, maxUnits);
+        }
+    }
+
     // UTF-8 is decoded while it is checked: for UTF-8 input, detection costs no more than
     // decoding. Other input almost always fails at its first byte above 0x7F.
     CDecodeResult utf8 = DecodeUtf8Bytes(bytes, 0, InvalidBytes::Error, maxUnits);
@@ -289,17 +481,23 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
             utf8 = CDecodeResult();
             return DecodeIso2022JpBytes(bytes, 0, invalid, maxUnits);
         }
+        if (IsEucJpRatherThanUtf8(bytes, utf8.text)) {
+            CDecodeResult eucJp =
+                DecodeFrom(bytes, 0, Encoding::EucJp, InvalidBytes::Error, maxUnits);
+            if (eucJp.status == DecodeStatus::Ok) return eucJp;
+        }
         return utf8;
     }
     if (utf8.status == DecodeStatus::TooLong) {
         return utf8;
     }
-    return DetectLegacy(bytes, invalid, maxUnits, utf8);
+    return DetectLegacy(bytes, invalid, maxUnits, std::move(utf8));
 }
 
 std::size_t DecodedSizeBound(std::size_t byteCount, std::optional<Encoding> encoding) noexcept
 {
-    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be ||
+        encoding == Encoding::Utf16) {
         return byteCount / 2 + byteCount % 2;
     }
     return byteCount;
@@ -344,19 +542,33 @@ std::string DecodeResultDescription(const CDecodeResult& result)
         case DecodeStatus::Ok:
             return "valid";
         case DecodeStatus::InvalidData:
-            return "invalid " + std::string(DisplayName(result.encoding)) + " at " + position() +
-                   ": " + std::string(DecodeProblemDescription(result.problem));
+            return "invalid " + std::string(EncodingDisplayName(result.encoding)) + " at " +
+                   position() + ": " + std::string(DecodeProblemDescription(result.problem));
         case DecodeStatus::WrongByteOrderMark:
             return std::string(MarkDescription(result.mark)) + " at the start of " +
-                   std::string(DisplayName(result.encoding)) + " input";
+                   std::string(EncodingDisplayName(result.encoding)) + " input";
         case DecodeStatus::TooLong:
             return "text too long";
-        case DecodeStatus::NotDetected:
-            return "encoding not recognised: not UTF-8, CP932 or EUC-JP (invalid UTF-8 at byte "
-                   "offset " +
-                   std::to_string(result.offset) + ", line " + std::to_string(result.line) +
-                   ", column " + std::to_string(result.column) + "); " +
-                   std::string(kRecognisedEncodings);
+        case DecodeStatus::NotDetected: {
+            std::string text = "encoding not recognised: likeliest " +
+                               std::string(EncodingDisplayName(result.encoding)) + ", invalid at " +
+                               position() + ": " +
+                               std::string(DecodeProblemDescription(result.problem)) + "; tried ";
+            for (std::size_t i = 0; i < result.candidates.size(); ++i) {
+                const CRefusedCandidate& candidate = result.candidates[i];
+                if (i > 0) text += ", ";
+                text += std::string(EncodingDisplayName(candidate.encoding)) +
+                        (i == 0 ? " (invalid at byte offset " : " (at ") +
+                        std::to_string(candidate.offset) + ")";
+            }
+            text += "; ";
+            if (result.probableUtf16) {
+                text += "perhaps " + std::string(EncodingDisplayName(*result.probableUtf16)) +
+                        " without a byte-order mark: name it with " +
+                        std::string(EncodingName(*result.probableUtf16)) + "; ";
+            }
+            return text + std::string(kRecognisedEncodings);
+        }
     }
     return "unknown status";
 }

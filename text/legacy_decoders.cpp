@@ -11,8 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "text/decoders.h"
 
@@ -120,6 +122,45 @@ CStructureCheck CheckStructure(const CByteStructure& structure, std::string_view
         }
     }
     return {};
+}
+
+// The penalty points of one reading of the bytes (CStructureScore): what real text in that
+// encoding seldom holds, weighed by how seldom.
+constexpr std::size_t kHalfWidthKatakanaPoints = 1;     // CP932 A6..DF, EUC-JP 8E xx
+constexpr std::size_t kHalfWidthPunctuationPoints = 3;  // CP932 A1..A5: ｡｢｣､･
+constexpr std::size_t kRareRowPoints = 1;               // NEC and IBM extension rows
+constexpr std::size_t kUserDefinedPoints = 4;           // CP932 F0..F9 (private use)
+constexpr std::size_t kSupplementaryPoints = 2;         // EUC-JP 8F xx xx (JIS X 0212)
+constexpr std::size_t kControlPoints = 16;              // EUC-JP 80..8D, 90..9F (C1 controls)
+
+// Sums the penalty points of the characters above ASCII of `bytes` that begin in its first
+// `length` bytes as `structure` reads them, `points` giving those of each from its bytes and
+// their number, in input order; the sum is empty when the bytes break the structure.
+template <typename Points>
+std::optional<std::size_t> ScoreStructure(const CByteStructure& structure, std::string_view bytes,
+                                          std::size_t length, Points points) noexcept
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    const std::size_t end = std::min(length, size);
+    std::size_t total = 0;
+    std::size_t at = 0;
+    while (at < end) {
+        const unsigned char first = in[at];
+        if (first < 0x80) {
+            ++at;
+            continue;
+        }
+        const unsigned char sequence = structure.length[first];
+        if (sequence == 0 || at + sequence > size ||
+            (sequence >= 2 && !structure.trail[in[at + 1]]) ||
+            (sequence == 3 && !structure.trail[in[at + 2]])) {
+            return std::nullopt;
+        }
+        total += points(in + at, sequence);
+        at += sequence;
+    }
+    return total;
 }
 
 // Adds up the 0/1 flags in bit 7 of each byte of `flags`.
@@ -247,7 +288,7 @@ void Convert(UConverter* converter, std::string_view bytes, std::size_t start, s
 {
     std::u16string& text = result.text;
     capacity = std::min(capacity, maxUnits);
-    text.resize(capacity);
+    SizeText(text, capacity);
     const char* source = bytes.data() + start;
     const char* const sourceEnd = bytes.data() + bytes.size();
     std::size_t used = 0;
@@ -323,6 +364,155 @@ void RestoreControlCodes(std::string_view bytes, std::size_t start, std::u16stri
     }
 }
 
+// The characters of CP932 or EUC-JP as ICU's converter reads them, each sequence on its own,
+// so that valid text is decoded by looking its bytes up: several times as fast as the
+// converter, which stays for text with errors and for Replace mode. kNoCharacter marks a
+// sequence that is no character, or not one code unit, or that the check of the table could not
+// confirm; text that holds one goes to the converter.
+constexpr char16_t kNoCharacter = 0xFFFF;
+
+struct CLegacyTable {
+    std::array<char16_t, 256> single{};  // by byte; kNoCharacter for the others
+    std::vector<char16_t> pair;          // by lead * 256 + trail
+    std::vector<char16_t> triple;        // EUC-JP 8F xx xx: by (xx - A1) * 94 + (xx - A1)
+};
+
+// Converts each of `sequences` (all of `length` bytes) with ICU, each followed by a line feed
+// that keeps the next one apart, and gives the code unit of each that ICU read as exactly one
+// unit from all of its bytes, kNoCharacter for the others.
+std::vector<char16_t> ConvertEach(Encoding encoding, const std::vector<std::string>& sequences,
+                                  std::size_t length)
+{
+    std::string source;
+    for (const std::string& sequence : sequences) source += sequence + "\n";
+    std::vector<char16_t> units(source.size() + 1);
+    std::vector<int32_t> offsets(units.size());
+    UErrorCode error = U_ZERO_ERROR;
+    const CConverterPointer converter(ucnv_open(ConverterName(encoding), &error));
+    if (U_FAILURE(error)) ThrowIcuError(ConverterName(encoding), error);
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr,
+                        &error);
+    UChar* target = units.data();
+    const char* from = source.data();
+    ucnv_toUnicode(converter.get(), &target, units.data() + units.size(), &from,
+                   source.data() + source.size(), offsets.data(), true, &error);
+    if (U_FAILURE(error)) ThrowIcuError(ConverterName(encoding), error);
+    const auto produced = static_cast<std::size_t>(target - units.data());
+
+    const std::size_t stride = length + 1;
+    std::vector<char16_t> table(sequences.size(), kNoCharacter);
+    for (std::size_t i = 0; i + 1 < produced; ++i) {
+        const auto offset = static_cast<std::size_t>(offsets[i]);
+        // One unit from the sequence's first byte, and the next from its line feed: ICU read
+        // all of the sequence as that one unit.
+        if (offset % stride == 0 && static_cast<std::size_t>(offsets[i + 1]) == offset + length &&
+            units[i + 1] == u'\n' && units[i] != kNoCharacter) {
+            table[offset / stride] = units[i];
+        }
+    }
+    return table;
+}
+
+CLegacyTable MakeLegacyTable(Encoding encoding)
+{
+    const CByteStructure& structure =
+        encoding == Encoding::Cp932 ? kCp932Structure : kEucJpStructure;
+    CLegacyTable table;
+    std::vector<std::string> singles;
+    for (unsigned byte = 0; byte < 256; ++byte) singles.push_back({static_cast<char>(byte)});
+    const std::vector<char16_t> single = ConvertEach(encoding, singles, 1);
+    // Only what the structure reads so: a lead is never taken alone, nor a single byte as a
+    // lead, nor a byte as a trail that may not follow.
+    std::vector<std::string> pairs;
+    std::vector<std::size_t> slots;
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        table.single[lead] = structure.length[lead] == 1 ? single[lead] : kNoCharacter;
+        if (structure.length[lead] != 2) continue;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            if (!structure.trail[trail]) continue;
+            pairs.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+            slots.push_back(lead * 256 + trail);
+        }
+    }
+    const std::vector<char16_t> pair = ConvertEach(encoding, pairs, 2);
+    table.pair.assign(256 * 256, kNoCharacter);
+    for (std::size_t i = 0; i < slots.size(); ++i) table.pair[slots[i]] = pair[i];
+    if (encoding == Encoding::Cp932) {
+        // ICU's IBM convention for 1A, 1C and 7F, undone as RestoreControlCodes does.
+        table.single[0x1A] = 0x1A;
+        table.single[0x1C] = 0x1C;
+        table.single[0x7F] = 0x7F;
+    } else {
+        std::vector<std::string> triples;
+        for (unsigned second = 0xA1; second <= 0xFE; ++second) {
+            for (unsigned third = 0xA1; third <= 0xFE; ++third) {
+                triples.push_back({'\x8F', static_cast<char>(second), static_cast<char>(third)});
+            }
+        }
+        table.triple = ConvertEach(encoding, triples, 3);
+    }
+    return table;
+}
+
+// Each table is made when it is first needed, once.
+const CLegacyTable& LegacyTable(Encoding encoding)
+{
+    if (encoding == Encoding::Cp932) {
+        static const CLegacyTable cp932 = MakeLegacyTable(Encoding::Cp932);
+        return cp932;
+    }
+    static const CLegacyTable eucJp = MakeLegacyTable(Encoding::EucJp);
+    return eucJp;
+}
+
+// Decodes bytes[start...] by `table` into `text`, which has room for `capacity` units. False
+// at the first sequence that the table does not hold, at the end of the input inside a
+// sequence, or when the room runs out: the converter decodes such text.
+bool DecodeByTable(const CLegacyTable& table, std::string_view bytes, std::size_t start,
+                   std::u16string& text, std::size_t capacity, std::size_t& used) noexcept
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    char16_t* out = text.data();
+    std::size_t at = start;
+    used = 0;
+    while (at < size) {
+        if (used + 8 <= capacity && at + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, in + at, 8);
+            if ((word & kHighBits) == 0) {
+                for (std::size_t i = 0; i < 8; ++i) out[used + i] = in[at + i];
+                at += 8;
+                used += 8;
+                continue;
+            }
+        }
+        if (used >= capacity) return false;
+        const unsigned char first = in[at];
+        char16_t unit = table.single[first];
+        std::size_t length = 1;
+        if (unit == kNoCharacter) {
+            if (at + 1 >= size) return false;
+            if (first == 0x8F && !table.triple.empty()) {
+                const unsigned char second = in[at + 1];
+                if (at + 2 >= size || second < 0xA1 || second > 0xFE || in[at + 2] < 0xA1 ||
+                    in[at + 2] > 0xFE) {
+                    return false;
+                }
+                unit = table.triple[(second - 0xA1) * 94 + (in[at + 2] - 0xA1)];
+                length = 3;
+            } else {
+                unit = table.pair[first * 256 + in[at + 1]];
+                length = 2;
+            }
+            if (unit == kNoCharacter) return false;
+        }
+        out[used++] = unit;
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 CStructureCheck CheckCp932Structure(std::string_view bytes, std::size_t start,
@@ -335,6 +525,42 @@ CStructureCheck CheckEucJpStructure(std::string_view bytes, std::size_t start,
                                     std::size_t length) noexcept
 {
     return CheckStructure(kEucJpStructure, bytes, start, length);
+}
+
+CLegacyScores ScoreLegacyStructures(std::string_view bytes, std::size_t length) noexcept
+{
+    CLegacyScores scores;
+    // EUC-JP's half-width katakana, 8E xx, read in CP932 as kanji of lead 8E: a run of them,
+    // which real text seldom has, counts from its second.
+    bool afterKanaLike = false;
+    scores.cp932 = ScoreStructure(
+        kCp932Structure, bytes, length,
+        [afterKanaLike](const unsigned char* sequence, unsigned char size) mutable {
+            const unsigned char first = sequence[0];
+            const bool kanaLike =
+                size == 2 && first == 0x8E && sequence[1] >= 0xA1 && sequence[1] <= 0xDF;
+            const bool run = kanaLike && afterKanaLike;
+            afterKanaLike = kanaLike;
+            if (run) return kHalfWidthKatakanaPoints;
+            if (size == 1) {
+                return first <= 0xA5 ? kHalfWidthPunctuationPoints : kHalfWidthKatakanaPoints;
+            }
+            if (first >= 0xF0 && first <= 0xF9) return kUserDefinedPoints;
+            if (first == 0x87 || first == 0xED || first == 0xEE || first >= 0xFA) {
+                return kRareRowPoints;
+            }
+            return std::size_t{0};
+        });
+    scores.eucJp = ScoreStructure(kEucJpStructure, bytes, length,
+                                  [](const unsigned char* sequence, unsigned char size) {
+                                      const unsigned char first = sequence[0];
+                                      if (size == 1) return kControlPoints;
+                                      if (first == 0x8E) return kHalfWidthKatakanaPoints;
+                                      if (first == 0x8F) return kSupplementaryPoints;
+                                      if (first == 0xAD || first >= 0xF9) return kRareRowPoints;
+                                      return std::size_t{0};
+                                  });
+    return scores;
 }
 
 std::size_t Cp932UnitsBound(std::string_view bytes, std::size_t start) noexcept
@@ -374,6 +600,14 @@ CDecodeResult DecodeLegacyBytes(std::string_view bytes, std::size_t start, Encod
 {
     CDecodeResult result;
     result.encoding = encoding;
+    // Valid text by the table, into a text of the size that the hint tells.
+    const std::size_t capacity = std::min(unitsHint, maxUnits);
+    SizeText(result.text, capacity);
+    std::size_t used = 0;
+    if (DecodeByTable(LegacyTable(encoding), bytes, start, result.text, capacity, used)) {
+        result.text.resize(used);
+        return result;
+    }
     const CConverterPointer converter = OpenConverter(encoding, invalid);
     Convert(converter.get(), bytes, start, unitsHint, maxUnits, result);
     if (result.status == DecodeStatus::Ok && encoding == Encoding::Cp932) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/large_buffer.h"
 #include "text/decoders.h"
 
 namespace veldane::decoding {
@@ -178,10 +179,20 @@ void FailTooLong(CDecodeResult& result)
     std::u16string().swap(result.text);
 }
 
+void SizeText(std::u16string& text, std::size_t units)
+{
+    if (units * sizeof(char16_t) >= kHugePage / 4) ReserveLarge(text, units);
+    text.resize(units);
+}
+
 void ResizeTightly(std::u16string& text, std::size_t used, std::size_t capacity)
 {
     std::u16string resized;
-    resized.reserve(capacity);
+    if (capacity * sizeof(char16_t) >= kHugePage / 4) {
+        ReserveLarge(resized, capacity);
+    } else {
+        resized.reserve(capacity);
+    }
     resized.assign(text, 0, used);
     resized.resize(capacity);
     text.swap(resized);
@@ -299,7 +310,7 @@ CDecodeResult DecodeUtf16Bytes(std::string_view bytes, std::size_t start, bool b
         return result;
     }
     std::u16string& text = result.text;
-    text.resize(words + (replaceOddByte ? 1 : 0));
+    SizeText(text, words + (replaceOddByte ? 1 : 0));
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data()) + start;
     if (bigEndian == (std::endian::native == std::endian::big)) {
         std::memcpy(text.data(), in, words * 2);

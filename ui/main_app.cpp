@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include <QByteArray>
 #include <QCommandLineOption>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "app/query_names.h"
 #include "base/licence_notice.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -53,6 +55,14 @@ public:
         : m_help({QStringLiteral("h"), QStringLiteral("help")},
                  QStringLiteral("Print this help and exit.")),
           m_version(QStringLiteral("version"), QStringLiteral("Print the version and exit.")),
+          m_encoding(QStringLiteral("encoding"),
+                     QStringLiteral("Read FILE and the files dropped on the window in this "
+                                    "encoding, by any name that veldane-cli --encoding takes: ") +
+                         QString::fromLatin1(ChoiceList(InputEncodingNames()).c_str()) +
+                         QStringLiteral(" (auto, the default, detects it), or another of their "
+                                        "names, such as sjis, windows-31j, eucjp, euc_jp, jis, "
+                                        "utf8 (veldane-cli(1), ENCODINGS)."),
+                     QStringLiteral("NAME")),
           m_selectRow(QStringLiteral("select-row"), QString(), QStringLiteral("N")),
           m_normalize(QStringLiteral("normalize"),
                       QStringLiteral("Put every text into a normal form before its analysis: "
@@ -73,7 +83,8 @@ public:
                            "...) are accepted too."));
         m_selectRow.setFlags(QCommandLineOption::HiddenFromHelp);
         m_screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-        m_parser.addOptions({m_help, m_version, m_normalize, m_selectRow, m_screenshot});
+        m_parser.addOptions(
+            {m_help, m_version, m_encoding, m_normalize, m_selectRow, m_screenshot});
         for (const CQtOption& qtOption : kQtOptions) {
             QCommandLineOption option(QString::fromLatin1(qtOption.name), QString(),
                                       qtOption.takesValue ? QStringLiteral("value") : QString());
@@ -82,10 +93,9 @@ public:
         }
         m_parser.addPositionalArgument(
             QStringLiteral("FILE"),
-            QStringLiteral("A text file, loaded and analyzed as if it had been dropped on the "
-                           "window; its encoding is detected (UTF-8, UTF-16, CP932, EUC-JP or "
-                           "ISO-2022-JP). Of several files only the first is loaded, as of "
-                           "several dropped files."),
+            QStringLiteral("Of several files only the first is loaded, as of several dropped "
+                           "files: a text file, analyzed as if it had been dropped on the "
+                           "window, its encoding detected unless --encoding names it."),
             QStringLiteral("[FILE...]"));
     }
 
@@ -115,6 +125,20 @@ public:
                 return options;
             }
             options.selectRow = row;
+        }
+        if (m_parser.isSet(m_encoding)) {
+            const QByteArray name = m_parser.value(m_encoding).toUtf8();
+            const CInputEncodingChoice choice =
+                ParseInputEncoding(std::string_view(name.constData(), name.size()));
+            if (!choice.known) {
+                options.action = StartupAction::UsageError;
+                options.error = QStringLiteral("unknown encoding '") + m_parser.value(m_encoding) +
+                                QStringLiteral("': use ") +
+                                QString::fromLatin1(ChoiceList(InputEncodingNames()).c_str()) +
+                                QStringLiteral(" or another of their names");
+                return options;
+            }
+            options.encoding = choice.encoding;
         }
         if (m_parser.isSet(m_normalize)) {
             const std::optional<Normalization> form =
@@ -147,6 +171,7 @@ private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
+    QCommandLineOption m_encoding;
     QCommandLineOption m_selectRow;
     QCommandLineOption m_normalize;
     QCommandLineOption m_screenshot;
@@ -288,6 +313,7 @@ bool CMainApp::InitInstance(const CStartupOptions& options)
     setWindowIcon(LoadIconResource(IDR_MAINFRAME));
 
     CMainDialog dialog;
+    dialog.SetInputEncoding(options.encoding);
     dialog.SetNormalization(options.normalization);
     if (!options.file.isEmpty() || !options.screenshot.isEmpty()) {
         QMetaObject::invokeMethod(

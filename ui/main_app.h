@@ -2,10 +2,13 @@
 
 #pragma once
 
+#include <optional>
+
 #include <QApplication>
 #include <QString>
 #include <QStringList>
 
+#include "text/encoding.h"
 #include "text/normalization.h"
 
 namespace veldane {
@@ -23,9 +26,10 @@ enum class StartupAction {
 // save a picture of the window taken from the screen and close.
 struct CStartupOptions {
     StartupAction action = StartupAction::Run;
-    QString file;        // empty: none
-    int selectRow = -1;  // --select-row N; -1: none
-    QString screenshot;  // --screenshot FILE; empty: none
+    QString file;                      // empty: none
+    int selectRow = -1;                // --select-row N; -1: none
+    QString screenshot;                // --screenshot FILE; empty: none
+    std::optional<Encoding> encoding;  // --encoding NAME; empty (auto): detected
     // --normalize FORM: the form of every text before its analysis (text/normalization.h).
     Normalization normalization = Normalization::None;
     QString platform;  // Qt's -platform value; empty: not given
@@ -33,11 +37,12 @@ struct CStartupOptions {
     QString error;     // the usage error, one line without its end
 };
 
-// Reads the arguments after the program name: -h/--help, --version, the two hidden options
-// above, the standard options of Qt programs (-platform, -display, -style, ...: accepted here
-// and left to QApplication), then FILE... The first FILE is the file; later ones are ignored,
-// as later dropped files are. Needs no QCoreApplication, so it can run before any display is
-// opened.
+// Reads the arguments after the program name: -h/--help, --version, --encoding NAME (auto or
+// any name that veldane-cli takes: ParseInputEncoding, app/query_names.h; an unknown one is a
+// usage error), the two hidden options above, the standard options of Qt programs (-platform,
+// -display, -style, ...: accepted here and left to QApplication), then FILE... The first FILE is
+// the file; later ones are ignored, as later dropped files are. Needs no QCoreApplication, so it
+// can run before any display is opened.
 CStartupOptions ParseStartupOptions(const QStringList& arguments);
 
 // The environment variables that decide where Qt opens its window.

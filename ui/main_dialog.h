@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -49,6 +50,11 @@ public:
     void OnDropFiles(const QStringList& paths);
     // The form that dropped files and analysed texts are put into (the --normalize option).
     void SetNormalization(Normalization form) noexcept { m_document.SetNormalization(form); }
+    // The encoding that dropped files are read in from now on; empty (the default): detected.
+    void SetInputEncoding(std::optional<Encoding> encoding) noexcept
+    {
+        m_document.SetInputEncoding(encoding);
+    }
     // Analyzes the text pane's text.
     void OnClickedAnalyze();
     // Empties the text pane.

@@ -39,7 +39,8 @@ private:
 const std::u16string kOpenFailed = u"message:ファイルが開けませんでした。|読み込み失敗";
 const std::u16string kNotRecognised =
     u"message:ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付き）、"
-    u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。|読み込み失敗";
+    u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_JIS-2004のファイルです。|"
+    u"読み込み失敗";
 
 // Everything of an analyzer that a load may or may not change, for comparing before and after.
 struct CAnalyzerState {

@@ -64,6 +64,8 @@ TEST(QueryNamesTest, InputEncodingIsAutoOrANamedOne)
         {"utf-8", "utf-8", true, Encoding::Utf8},
         {"Shift_JIS is cp932", "Shift_JIS", true, Encoding::Cp932},
         {"iso-2022-jp", "iso-2022-jp", true, Encoding::Iso2022Jp},
+        {"an alias", "sjis", true, Encoding::Cp932},
+        {"Python's codec name", "euc_jis_2004", true, Encoding::EucJis2004},
         {"unknown", "latin-1", false, std::nullopt},
         {"AUTO is not auto", "AUTO", false, std::nullopt},
     };

@@ -266,7 +266,8 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
         {"junk",
          {"segment", "-"},
          "\xFF",
-         "veldane-cli: standard input: encoding not recognised: not UTF-8, CP932 or EUC-JP"},
+         "veldane-cli: standard input: encoding not recognised: likeliest UTF-8, invalid at byte "
+         "offset 0 (line 1, column 1): byte that begins no sequence; tried UTF-8"},
         {"UTF-8 mark on a UTF-16 file",
          {"analyze", "--encoding", "utf-16le", utf8},
          "",

@@ -262,7 +262,8 @@ TEST_F(CCorpusCliTest, UnreadableInputsEndTheRunUnlessKeepGoing)
         {"per file: what came before is written, then the failure",
          {"analyze", "--per-file", "--format", "words", "--top", "1", m_a, notText, m_b},
          m_a + "\t東京タワー\n",
-         "veldane-cli: " + notText + ": encoding not recognised: not UTF-8, CP932 or EUC-JP"},
+         "veldane-cli: " + notText +
+             ": encoding not recognised: likeliest UTF-8, invalid at byte offset 0"},
         {"kwic",
          {"kwic", "ABC123", m_b, missing},
          "東京の店。\tABC123\tは店がある。東京タワー\n",

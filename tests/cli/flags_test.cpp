@@ -2,6 +2,7 @@
 // The table of flags: the manual page's OPTIONS section is the one the table makes, every flag
 // is told in --help and the page, and each flag is taken by exactly the commands it names.
 #include "cli/flags.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,46 @@ TEST(FlagTableTest, EveryFlagIsToldOnceInHelpAndInTheManualPage)
     }
     EXPECT_EQ(FindFlag("--no-such-flag"), nullptr);
     EXPECT_EQ(FindFlag("-x"), nullptr);
+}
+
+// Every name that --encoding takes is listed in --help and in the manual page's ENCODINGS, and
+// each one listed there is taken.
+TEST(FlagTableTest, HelpAndManualPageListEveryEncodingName)
+{
+    const std::string help = HelpOptionsText();
+    const std::string page =
+        ReadFile(std::string(VELDANE_SOURCE_DIR) + "/packaging/man/veldane-cli.1.in");
+    const std::string encodings = Section(page, ".SH ENCODINGS\n");
+    ASSERT_FALSE(encodings.empty());
+    std::size_t names = 0;
+    for (const CEncodingNames& entry : EncodingNameTable()) {
+        std::vector<std::string_view> all = entry.aliases;
+        all.push_back(entry.name);
+        for (const std::string_view name : all) {
+            SCOPED_TRACE(std::string(name));
+            std::string roffName;
+            for (const char c : name) roffName += c == '-' ? std::string("\\-") : std::string(1, c);
+            // Whole words: a name may stand inside another ("jis" in "shift_jis").
+            const auto listed = [](const std::string& text, const std::string& word) {
+                for (std::size_t at = text.find(word); at != std::string::npos;
+                     at = text.find(word, at + 1)) {
+                    const char before = at == 0 ? ' ' : text[at - 1];
+                    const char after =
+                        at + word.size() < text.size() ? text[at + word.size()] : ' ';
+                    const auto boundary = [](char c) {
+                        return c == ' ' || c == '(' || c == ')' || c == ',' || c == ';' ||
+                               c == ':' || c == '"' || c == '\n' || c == '.';
+                    };
+                    if (boundary(before) && boundary(after)) return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(listed(help, std::string(name))) << "--help";
+            EXPECT_TRUE(listed(encodings, roffName)) << "the manual page";
+            ++names;
+        }
+    }
+    EXPECT_GT(names, 40u);
 }
 
 TEST(FlagTableTest, EachFlagBelongsToTheCommandsItNames)

@@ -350,7 +350,7 @@ TEST(ReadStatusMessageTest, LoaderMessagesAreExact)
     EXPECT_EQ(
         ReadStatusMessage(ReadStatus::InvalidText),
         u"ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-16（BOM付き）、"
-        u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。");
+        u"Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_JIS-2004のファイルです。");
     EXPECT_EQ(ReadStatusMessage(ReadStatus::ReadError),
               u"ファイルの読み込み中にエラーが発生しました。");
     EXPECT_TRUE(ReadStatusMessage(ReadStatus::Ok).empty());

@@ -105,6 +105,51 @@ def test_read_text_detects_or_takes_the_encoding(tmp_path, encoding, data):
     assert veldane.read_text(path) == text
 
 
+# Python's own codecs write the bytes; veldane reads them by the same codec name.
+@pytest.mark.parametrize(
+    "codec",
+    ["utf_8", "utf8", "shift_jis", "cp932", "ms932", "sjis", "euc_jp", "eucjp", "iso2022_jp",
+     "utf_16_le", "utf_16_be", "utf_16", "euc_jis_2004", "shift_jis_2004"],
+)
+def test_python_codec_names_read_as_python_writes(tmp_path, codec):
+    text = "東京タワーの近くに図書館がある。\n"
+    if "2004" in codec:
+        text += "か\u309a\U0002000b鷗外\n"  # JIS X 0213 beyond JIS X 0208
+    path = tmp_path / "text.txt"
+    path.write_bytes(text.encode(codec))
+    assert veldane.read_text(path, encoding=codec) == text
+    assert veldane.read_text(path, encoding=codec.upper()) == text
+    assert veldane.read_text(path) == text
+
+
+def test_utf16_without_mark_is_detected(tmp_path):
+    text = "東京タワー\nline 2\n"
+    for codec in ("utf-16-le", "utf-16-be"):
+        path = tmp_path / f"{codec}.txt"
+        path.write_bytes(text.encode(codec))
+        assert veldane.read_text(path) == text
+
+
+def test_detection_failure_names_the_likeliest_candidate_and_those_tried(tmp_path):
+    path = tmp_path / "broken.txt"
+    good = "日本語の文章です。\nこれは".encode("euc_jp")
+    path.write_bytes(good + b"\xff")
+    with pytest.raises(veldane.DecodeError) as caught:
+        veldane.read_text(path)
+    error = caught.value
+    end = len(good)
+    assert (error.encoding, error.offset, error.line, error.column) == ("euc-jp", end, 2, 4)
+    assert error.candidates == (
+        ("utf-8", 0), ("cp932", 1), ("euc-jp", end), ("euc-jis-2004", end),
+        ("shift_jis-2004", end))
+    assert f"likeliest EUC-JP, invalid at byte offset {end} (line 2, column 4)" in str(error)
+    assert pickle.loads(pickle.dumps(error)).candidates == error.candidates
+    # A named encoding tries nothing else.
+    with pytest.raises(veldane.DecodeError) as named:
+        veldane.read_text(path, encoding="euc_jp")
+    assert (named.value.encoding, named.value.offset, named.value.candidates) == ("euc-jp", end, ())
+
+
 def test_utf16le_file_keeps_lone_surrogates(tmp_path):
     text = "\ud800東京\udfff"
     path = tmp_path / "lone.txt"

@@ -66,6 +66,10 @@ std::string Encode(std::u16string_view text, Encoding encoding)
             return EncodeWithIcu(text, "euc-jp-2007");
         case Encoding::Iso2022Jp:
             return EncodeWithIcu(text, "ISO-2022-JP");
+        case Encoding::Utf16:
+        case Encoding::EucJis2004:
+        case Encoding::ShiftJis2004:
+            break;  // not in kAllEncodings: detection_test.cpp has them
     }
     return {};
 }
@@ -92,12 +96,40 @@ TEST(EncodingNameTest, ParsesTheListedNamesInEitherCase)
         {"euc-jp", Encoding::EucJp},
         {"EUC-JP", Encoding::EucJp},
         {"iso-2022-jp", Encoding::Iso2022Jp},
+        // The common names and Python's codec names, "_" for "-".
+        {"utf_8", Encoding::Utf8},
+        {"U8", Encoding::Utf8},
+        {"utf-16", Encoding::Utf16},
+        {"UTF_16", Encoding::Utf16},
+        {"utf_16_le", Encoding::Utf16Le},
+        {"utf16be", Encoding::Utf16Be},
+        {"sjis", Encoding::Cp932},
+        {"shift-jis", Encoding::Cp932},
+        {"SHIFT_JIS", Encoding::Cp932},
+        {"windows-31j", Encoding::Cp932},
+        {"Windows-31J", Encoding::Cp932},
+        {"ms932", Encoding::Cp932},
+        {"ms_kanji", Encoding::Cp932},
+        {"eucjp", Encoding::EucJp},
+        {"euc_jp", Encoding::EucJp},
+        {"ujis", Encoding::EucJp},
+        {"jis", Encoding::Iso2022Jp},
+        {"iso2022_jp", Encoding::Iso2022Jp},
+        {"ISO-2022-JP-1", Encoding::Iso2022Jp},
+        {"euc-jis-2004", Encoding::EucJis2004},
+        {"euc_jis_2004", Encoding::EucJis2004},
+        {"EUC-JISX0213", Encoding::EucJis2004},
+        {"shift_jis-2004", Encoding::ShiftJis2004},
+        {"shift_jis_2004", Encoding::ShiftJis2004},
+        {"sjis-2004", Encoding::ShiftJis2004},
+        {"Shift_JISX0213", Encoding::ShiftJis2004},
         {"", std::nullopt},
         {"auto", std::nullopt},
-        {"utf-16", std::nullopt},
-        {"sjis", std::nullopt},
-        {"shift-jis", std::nullopt},
-        {"eucjp", std::nullopt},
+        {"utf-7", std::nullopt},
+        {"euc-kr", std::nullopt},
+        {"shift jis", std::nullopt},
+        {"utf--8", std::nullopt},
+        {"iso-2022-jp-2", std::nullopt},
         {" utf-8", std::nullopt},
         {"utf-8 ", std::nullopt},
         {"utf-8\0"sv, std::nullopt},
@@ -111,11 +143,16 @@ TEST(EncodingNameTest, ParsesTheListedNamesInEitherCase)
 
 TEST(EncodingNameTest, CanonicalNamesParseBack)
 {
-    for (const Encoding encoding : kAllEncodings) {
-        SCOPED_TRACE(std::string(EncodingName(encoding)));
-        EXPECT_EQ(ParseEncodingName(EncodingName(encoding)), encoding);
-        for (const char c : EncodingName(encoding)) EXPECT_FALSE(c >= 'A' && c <= 'Z');
+    for (const CEncodingNames& entry : EncodingNameTable()) {
+        SCOPED_TRACE(std::string(entry.name));
+        EXPECT_EQ(entry.name, EncodingName(entry.encoding));
+        EXPECT_EQ(ParseEncodingName(EncodingName(entry.encoding)), entry.encoding);
+        for (const char c : EncodingName(entry.encoding)) EXPECT_FALSE(c >= 'A' && c <= 'Z');
+        for (const std::string_view alias : entry.aliases) {
+            EXPECT_EQ(ParseEncodingName(alias), entry.encoding) << alias;
+        }
     }
+    EXPECT_EQ(EncodingNameTable().size(), 9u);
 }
 
 TEST(DecodeTextTest, JapaneseSampleComesBackFromEveryEncoding)
@@ -133,6 +170,67 @@ TEST(DecodeTextTest, JapaneseSampleComesBackFromEveryEncoding)
             EXPECT_EQ(result.mark, ByteOrderMark::None);
             EXPECT_LE(result.text.size(), DecodedSizeBound(bytes.size(), encoding));
         }
+    }
+}
+
+// `bytes` through ICU's converter `name`, strictly; empty when it refuses them.
+std::optional<std::u16string> DecodeWithIcu(std::string_view bytes, const char* name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* cnv = ucnv_open(name, &error);
+    ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    std::u16string text(bytes.size() + 1, u'\0');
+    const int32_t length = ucnv_toUChars(cnv, text.data(), static_cast<int32_t>(text.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+    ucnv_close(cnv);
+    if (U_FAILURE(error)) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Valid text is decoded by tables made from ICU's converters: every sequence of one to three
+// bytes (after an ASCII byte and before one, so that the tables' edges are crossed) decodes as
+// the converter decodes it, or is refused where the converter refuses it.
+TEST(DecodeTextTest, LegacyEncodingsDecodeEverySequenceAsIcu)
+{
+    const struct {
+        Encoding encoding;
+        const char* converter;
+    } encodings[] = {{Encoding::Cp932, "ibm-943_P15A-2003"}, {Encoding::EucJp, "euc-jp-2007"}};
+    std::vector<std::string> sequences;
+    for (unsigned first = 0; first <= 0xFF; ++first) {
+        for (unsigned second = 0; second <= 0xFF; ++second) {
+            sequences.push_back({static_cast<char>(first), static_cast<char>(second)});
+        }
+    }
+    for (unsigned second = 0xA0; second <= 0xFF; ++second) {
+        for (unsigned third = 0xA0; third <= 0xFF; ++third) {
+            sequences.push_back({'\x8F', static_cast<char>(second), static_cast<char>(third)});
+        }
+    }
+    for (const auto& [encoding, converter] : encodings) {
+        SCOPED_TRACE(converter);
+        std::size_t decoded = 0;
+        for (const std::string& sequence : sequences) {
+            const std::string bytes = "a" + sequence + "b";
+            std::optional<std::u16string> expected = DecodeWithIcu(bytes, converter);
+            if (expected && encoding == Encoding::Cp932) {
+                // ICU's windows-31j table swaps 1A, 1C and 7F (an IBM convention); Windows
+                // keeps them.
+                for (char16_t& unit : *expected) {
+                    unit = unit == 0x1C ? 0x1A : unit == 0x7F ? 0x1C : unit == 0x1A ? 0x7F : unit;
+                }
+            }
+            const CDecodeResult result = DecodeText(bytes, encoding);
+            ASSERT_EQ(result.status == DecodeStatus::Ok, expected.has_value())
+                << std::hex << static_cast<unsigned>(static_cast<unsigned char>(sequence[0])) << " "
+                << static_cast<unsigned>(static_cast<unsigned char>(sequence[1]));
+            if (expected) {
+                ASSERT_EQ(result.text, *expected);
+                ++decoded;
+            }
+        }
+        EXPECT_GT(decoded, 7000u);
     }
 }
 
@@ -490,8 +588,8 @@ TEST(DetectAndDecodeTextTest, BytesOfNoCandidateNameWhatWasTried)
         // FF is no character in any of the three.
         {"binary junk", "\x01\x02\n\xFF\xFE\xFF"s, 3, 2, 1, u"\x01\x02\n\uFFFD\uFFFD\uFFFD"},
         // CP932 lead at the end (not UTF-8: 82 is a continuation; not EUC-JP: 82 is a C1 byte
-        // alone, then A0 begins nothing).
-        {"CP932 cut short", "ab\x82\xA0\x82", 2, 1, 3, u"abあ\uFFFD"},
+        // alone, then A0 begins nothing): CP932 read furthest.
+        {"CP932 cut short", "ab\x82\xA0\x82", 4, 1, 4, u"abあ\uFFFD"},
         // Valid UTF-8 up to its last byte, which no candidate takes: UTF-8 got furthest.
         {"UTF-8 with one bad byte", "\xE3\x81\x82\xE3\x81\x84\xFF", 6, 1, 3, u"あい\uFFFD"},
     };
@@ -503,7 +601,7 @@ TEST(DetectAndDecodeTextTest, BytesOfNoCandidateNameWhatWasTried)
         EXPECT_EQ(result.line, c.line);
         EXPECT_EQ(result.column, c.column);
         EXPECT_TRUE(result.text.empty());
-        EXPECT_NE(DecodeResultDescription(result).find("not UTF-8, CP932 or EUC-JP"),
+        EXPECT_NE(DecodeResultDescription(result).find("; tried UTF-8 (invalid at byte offset "),
                   std::string::npos);
         const CDecodeResult replaced = DetectAndDecodeText(c.bytes, InvalidBytes::Replace);
         EXPECT_EQ(replaced.status, DecodeStatus::Ok);
@@ -532,9 +630,13 @@ TEST(DetectAndDecodeTextTest, NeverRejectsBytesThatACandidateDecodes)
         if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
             continue;  // UTF-16 by their marks
         }
+        // Two bytes with one NUL are UTF-16 by it.
         const bool decodes = DecodeText(bytes, Encoding::Utf8).status == DecodeStatus::Ok ||
                              DecodeText(bytes, Encoding::Cp932).status == DecodeStatus::Ok ||
-                             DecodeText(bytes, Encoding::EucJp).status == DecodeStatus::Ok;
+                             DecodeText(bytes, Encoding::EucJp).status == DecodeStatus::Ok ||
+                             DecodeText(bytes, Encoding::EucJis2004).status == DecodeStatus::Ok ||
+                             DecodeText(bytes, Encoding::ShiftJis2004).status == DecodeStatus::Ok ||
+                             (bytes.size() == 2 && bytes[1] == '\0');
         const CDecodeResult detected = DetectAndDecodeText(bytes);
         if (detected.status == DecodeStatus::Ok) {
             ASSERT_EQ(detected.text, DecodeText(bytes, detected.encoding).text)
@@ -572,9 +674,11 @@ TEST(DecodeResultDescriptionTest, NamesEncodingPositionAndProblem)
          "UTF-16LE byte-order mark (FF FE) at the start of EUC-JP input"},
         {"too long", DecodeText("abc", Encoding::Utf8, InvalidBytes::Error, 2), "text too long"},
         {"not detected", DetectAndDecodeText("abc\xFF"),
-         "encoding not recognised: not UTF-8, CP932 or EUC-JP (invalid UTF-8 at byte offset 3, "
-         "line 1, column 4); the encodings recognised are UTF-8, UTF-16 with a byte-order mark, "
-         "CP932, EUC-JP and ISO-2022-JP"},
+         "encoding not recognised: likeliest UTF-8, invalid at byte offset 3 (line 1, column 4): "
+         "byte that begins no sequence; tried UTF-8 (invalid at byte offset 3), CP932 (at 3), "
+         "EUC-JP (at 3), EUC-JIS-2004 (at 3), Shift_JIS-2004 (at 3); the encodings recognised "
+         "are UTF-8, UTF-16 (with a byte-order mark, or with ASCII characters), CP932, EUC-JP, "
+         "ISO-2022-JP, EUC-JIS-2004 and Shift_JIS-2004"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

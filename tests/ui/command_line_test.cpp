@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ TEST(WindowCommandLineTest, UsageErrorsExitWithTwo)
         {"screenshot without file",
          {"--screenshot"},
          "veldane: Missing value after '--screenshot'."},
+        {"unknown encoding",
+         {"--encoding", "latin-1", "text.txt"},
+         "veldane: unknown encoding 'latin-1': use auto, utf-8, utf-16, utf-16le, utf-16be, "
+         "cp932, euc-jp, iso-2022-jp, euc-jis-2004 or shift_jis-2004 or another of their names"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +144,32 @@ TEST(WindowCommandLineTest, UsageErrorsExitWithTwo)
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.message + "\n" + kUsageLine);
+    }
+}
+
+// The window takes every name of an encoding that veldane-cli takes.
+TEST(WindowCommandLineTest, EncodingIsNamedAsForTheCli)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::optional<Encoding> encoding;
+    } cases[] = {
+        {{"a.txt"}, std::nullopt},
+        {{"--encoding", "auto", "a.txt"}, std::nullopt},
+        {{"--encoding", "sjis", "a.txt"}, Encoding::Cp932},
+        {{"--encoding=Windows-31J"}, Encoding::Cp932},
+        {{"a.txt", "--encoding", "euc_jp"}, Encoding::EucJp},
+        {{"--encoding", "jis"}, Encoding::Iso2022Jp},
+        {{"--encoding", "UTF8"}, Encoding::Utf8},
+        {{"--encoding", "euc-jis-2004"}, Encoding::EucJis2004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        QStringList args;
+        for (const std::string& arg : c.args) args.append(QString::fromStdString(arg));
+        const CStartupOptions options = ParseStartupOptions(args);
+        EXPECT_EQ(options.action, StartupAction::Run) << options.error.toStdString();
+        EXPECT_EQ(options.encoding, c.encoding);
     }
 }
 

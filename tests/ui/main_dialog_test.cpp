@@ -439,6 +439,27 @@ private slots:
         QCOMPARE(m_pane->GetWindowText(), ToQString(m_dialog->Analyzer().GetSegmentedText()));
     }
 
+    // Half-width katakana in EUC-JP read as well in CP932 (as four kanji), which detection
+    // prefers; the encoding named on the command line reads them as they were written.
+    void namedEncodingReadsDroppedFilesInIt()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("kana.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x8E\xC3\x8E\xDE\x8E\xB0\x8E\xC0");
+        file.close();
+        m_dialog->SetInputEncoding(
+            ParseStartupOptions({QStringLiteral("--encoding"), QStringLiteral("EUC_JP"), path})
+                .encoding);
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(ToQString(m_dialog->Analyzer().SourceText()), QStringLiteral("ﾃﾞｰﾀ"));
+        m_dialog->SetInputEncoding(std::nullopt);
+        Drop(m_dialog.get(), {QUrl::fromLocalFile(path)});
+        QTRY_VERIFY(ToQString(m_dialog->Analyzer().SourceText()) != QStringLiteral("ﾃﾞｰﾀ"));
+    }
+
     // With --normalize nfkc_cf, a dropped file and a text analysed from the pane are folded:
     // the three spellings are one keyword, and the pane shows the folded text.
     void normalizationFoldsDroppedFilesAndAnalysedTexts()
@@ -486,7 +507,8 @@ private slots:
             << QStringLiteral("junk")
             << QStringLiteral(
                    "ファイルの文字コードを認識できませんでした。読み込めるのはUTF-8、UTF-"
-                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JPのファイルです。");
+                   "16（BOM付き）、Shift_JIS（CP932）、EUC-JP、ISO-2022-JP、EUC-JIS-2004、Shift_"
+                   "JIS-2004のファイルです。");
         QTest::newRow("missing file")
             << QStringLiteral("missing") << QStringLiteral("ファイルが開けませんでした。");
         QTest::newRow("path over 1023 units")
