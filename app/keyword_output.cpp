@@ -55,6 +55,14 @@ CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options)
     return {.keepOccurrences = json || options.positions, .makeSegmentedText = false};
 }
 
+CAnalysisOptions OneInputAnalysisOptions(const CKeywordOutputOptions& options)
+{
+    CAnalysisOptions analysis = OutputAnalysisOptions(options);
+    analysis.keepPositions = analysis.keepOccurrences;
+    analysis.keepOccurrences = false;
+    return analysis;
+}
+
 std::string OutputPreamble(const CKeywordOutputOptions& options)
 {
     std::string out;
@@ -78,6 +86,14 @@ bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQue
     const SegmentedParts segmented = [&source](const auto& write) {
         return WriteSegmentedText(source, kSegmentedPartUnits, write);
     };
+    if (!analysis.Options().keepOccurrences) {
+        const std::vector<CKeywordCount>& counts = analysis.Counts();
+        const std::vector<std::uint32_t> shown =
+            SelectKeywords(std::span<const CKeywordCount>(counts), query);
+        return WriteCountsAnalysisJson(
+            segmented, counts, shown,
+            [&analysis](std::size_t index) { return analysis.Positions(index); }, sink);
+    }
     if (query.SelectsAll()) return WriteAnalysisJson(segmented, analysis.Keywords(), sink);
     const std::vector<CKeyword>& keywords = analysis.Keywords();
     std::vector<const CKeyword*> shown;

@@ -37,11 +37,17 @@ struct CKeywordOutputOptions {
 // the analysis never keeps it.
 CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options);
 
+// The same for the output of one input alone (WriteOneInputOutput, OneInputOutput,
+// FileRowsOutput): json and positions get each keyword's positions without the records, which
+// hold lines too and take three times the memory.
+CAnalysisOptions OneInputAnalysisOptions(const CKeywordOutputOptions& options);
+
 // What comes before the rows: the byte-order mark and the header row, as asked.
 std::string OutputPreamble(const CKeywordOutputOptions& options);
 
 // The whole output for one input: the keywords of `analysis` that `query` selects, with the
-// preamble; json holds the segmented text and the positions.
+// preamble; json holds the segmented text and the positions (of the records, or the positions
+// kept without them).
 std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                            const CAnalysis& analysis);
 

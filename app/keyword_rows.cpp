@@ -11,6 +11,22 @@ CKeywordRowSet SelectKeywordRows(const CAnalysis& analysis, const CKeywordQuery&
                                  bool positions)
 {
     CKeywordRowSet set;
+    if (positions && !analysis.Options().keepOccurrences) {
+        // The positions kept without records, beside the counts.
+        const std::vector<CKeywordCount>& counts = analysis.Counts();
+        const std::vector<std::uint32_t> selected =
+            SelectKeywords(std::span<const CKeywordCount>(counts), query);
+        set.positions.resize(selected.size());
+        set.rows.reserve(selected.size());
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            const CKeywordCount& count = counts[selected[i]];
+            const CKeywordPositions places = analysis.Positions(selected[i]);
+            set.positions[i].reserve(places.size());
+            for (const std::int32_t position : places) set.positions[i].push_back({0, position});
+            set.rows.push_back({count.text, count.kind, count.frequency, 1, set.positions[i]});
+        }
+        return set;
+    }
     if (positions) {
         const std::vector<CKeyword>& keywords = analysis.Keywords();
         const std::vector<std::uint32_t> selected =

@@ -17,9 +17,9 @@ struct CKeywordRowSet {
 };
 
 // The keywords of one analysis (one document, number 0) that `query` selects, as rows in the
-// query's order, each in 1 document; with `positions` (the analysis must keep occurrences) each
-// with its positions in text order. The rows view the analysis's texts: they stay valid while
-// the analysis lives, and the set may move. Throws std::bad_alloc.
+// query's order, each in 1 document; with `positions` (the analysis must keep occurrences or
+// positions) each with its positions in text order. The rows view the analysis's texts: they stay
+// valid while the analysis lives, and the set may move. Throws std::bad_alloc.
 CKeywordRowSet SelectKeywordRows(const CAnalysis& analysis, const CKeywordQuery& query,
                                  bool positions);
 

@@ -12,6 +12,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace veldane {
@@ -41,6 +42,26 @@ inline void AdviseHugePages(void* begin, std::size_t bytes) noexcept
     if (headBegin + kFewestPopulated <= headEnd)
         madvise(reinterpret_cast<void*>(headBegin), headEnd - headBegin, MADV_POPULATE_WRITE);
 #endif
+#else
+    static_cast<void>(begin);
+    static_cast<void>(bytes);
+#endif
+}
+
+// Gives the whole pages inside [begin, begin + bytes) back to the system while the memory stays
+// allocated, for memory whose contents are no longer needed before it is freed (a list read
+// once from the front as another is made from it): the pages read as zeros if touched again.
+// Only a hint: elsewhere than on Linux nothing changes.
+inline void ReleasePages(void* begin, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    const std::uintptr_t pageMask = static_cast<std::uintptr_t>(pageSize) - 1;
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + pageMask) & ~pageMask;
+    const std::uintptr_t last = (start + bytes) & ~pageMask;
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 #else
     static_cast<void>(begin);
     static_cast<void>(bytes);

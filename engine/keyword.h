@@ -2,8 +2,11 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,64 @@ struct CKeywordCount {
     std::u16string_view text;
     CharClass kind = CharClass::Other;
     std::int32_t frequency = 0;
+};
+
+// The positions of one keyword's occurrences in text order, a view into the analysis that kept
+// them (CAnalysisOptions::keepPositions), in up to two stretches.
+class CKeywordPositions {
+public:
+    class CIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::int32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::int32_t;
+
+        CIterator() = default;
+        CIterator(const CKeywordPositions* list, std::size_t index) noexcept
+            : m_list(list), m_index(index)
+        {
+        }
+        std::int32_t operator*() const noexcept { return (*m_list)[m_index]; }
+        CIterator& operator++() noexcept
+        {
+            ++m_index;
+            return *this;
+        }
+        CIterator operator++(int) noexcept
+        {
+            CIterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const CIterator& other) const noexcept { return m_index == other.m_index; }
+
+    private:
+        const CKeywordPositions* m_list = nullptr;
+        std::size_t m_index = 0;
+    };
+
+    CKeywordPositions() = default;
+    CKeywordPositions(std::span<const std::int32_t> first,
+                      std::span<const std::int32_t> second) noexcept
+        : m_first(first), m_second(second)
+    {
+    }
+
+    std::size_t size() const noexcept { return m_first.size() + m_second.size(); }
+    bool empty() const noexcept { return size() == 0; }
+    // The position at `index` < size().
+    std::int32_t operator[](std::size_t index) const noexcept
+    {
+        return index < m_first.size() ? m_first[index] : m_second[index - m_first.size()];
+    }
+    CIterator begin() const noexcept { return {this, 0}; }
+    CIterator end() const noexcept { return {this, size()}; }
+
+private:
+    std::span<const std::int32_t> m_first;
+    std::span<const std::int32_t> m_second;
 };
 
 // A distinct keyword of an analysis: its text, kind, frequency and occurrences in text order.

@@ -92,16 +92,16 @@ public:
     {
     }
 
-    // With false, the keywords get no occurrence lists.
-    void SetKeepOccurrences(bool keep) noexcept { m_keepOccurrences = keep; }
+    // What the counting keeps of each record (by default its occurrence).
+    void SetKept(KeptPlaces kept) noexcept { m_kept = kept; }
     // The counter that Run adds the units it has gone through to (CKeywordAnalyzer::SetProgress).
     void SetProgress(std::atomic<std::size_t>* unitsDone) noexcept { m_progress = unitsDone; }
     // Runs the analysis; with countOnThread the counting runs on a second thread.
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
     // Takes in the counts of the pipeline over the part after this one's, which must live
-    // until TakeKeywords has run.
-    void Append(const CPipeline& later) { m_counter.Append(later.m_counter, m_lines); }
+    // until TakeKeywords or TakePositions has run (TakePositions takes its positions over).
+    void Append(CPipeline& later) { m_counter.Append(later.m_counter, m_lines); }
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
     {
         return m_counter.TakeKeywords(memory, parallel);
@@ -110,6 +110,11 @@ public:
                     bool ordered)
     {
         m_counter.TakeCounts(texts, counts, parallel, ordered);
+    }
+    void TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
+                       CKeywordPositionLists& lists, bool parallel)
+    {
+        m_counter.TakePositions(texts, counts, lists, parallel);
     }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
@@ -187,7 +192,7 @@ private:
     std::int32_t m_lines = 0;  // line feeds counted up to the end of the part
     int m_stopAfter;           // the phase after which records are collected, or -1 to count them
     bool m_keepRecords;        // false: records after the last phase are counted, not kept
-    bool m_keepOccurrences = true;
+    KeptPlaces m_kept = KeptPlaces::Occurrences;
     std::size_t m_recordCount = 0;
     std::atomic<std::size_t>* m_progress = nullptr;
 
@@ -250,7 +255,7 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
     const char16_t* s = m_source.data();
     if (segmented) ReserveLarge(*segmented, segmented->size() + n + n / 2);
     if (m_stopAfter < 0) {
-        m_counter.Reserve(n, m_keepOccurrences);
+        m_counter.Reserve(n, m_kept);
         if (countOnThread) {
             try {
                 m_countingThread = std::make_unique<CCountingThread>(m_counter, n);
@@ -539,6 +544,7 @@ int CKeywordAnalyzer::Reset()
     keywords.clear();
     m_keywordCounts.clear();
     m_keywordCountTexts.clear();
+    m_keywordPositions.reset();
     m_keywordMemory.clear();
     return 1;
 }
@@ -563,13 +569,22 @@ int CKeywordAnalyzer::Analyze()
     m_keywordMemory.clear();
     m_keywordCounts.clear();
     m_keywordCountTexts.clear();
+    m_keywordPositions.reset();
     segmentedText.clear();
     const std::size_t n = sourceText.size();
     const bool parallel = n >= m_threadThreshold && std::thread::hardware_concurrency() > 1;
     std::u16string* segmented = m_makeSegmentedText ? &segmentedText : nullptr;
     const std::size_t split = parallel ? SplitPoint(sourceText) : 0;
-    auto takeResult = [this, parallel](CPipeline& pipeline) {
-        if (m_countsOnly)
+    const bool keepPositions = m_countsOnly && m_keepPositions;
+    const KeptPlaces kept = !m_countsOnly   ? KeptPlaces::Occurrences
+                            : keepPositions ? KeptPlaces::Positions
+                                            : KeptPlaces::None;
+    auto takeResult = [this, parallel, keepPositions](CPipeline& pipeline) {
+        if (keepPositions) {
+            m_keywordPositions = std::make_unique<CKeywordPositionLists>();
+            pipeline.TakePositions(m_keywordCountTexts, m_keywordCounts, *m_keywordPositions,
+                                   parallel);
+        } else if (m_countsOnly)
             pipeline.TakeCounts(m_keywordCountTexts, m_keywordCounts, parallel, m_orderCounts);
         else
             keywords = pipeline.TakeKeywords(m_keywordMemory, parallel);
@@ -577,7 +592,7 @@ int CKeywordAnalyzer::Analyze()
     if (split == 0) {
         // One stream; on two threads its counting runs beside the passes.
         CPipeline pipeline(sourceText, std::nullopt);
-        pipeline.SetKeepOccurrences(!m_countsOnly);
+        pipeline.SetKept(kept);
         pipeline.SetProgress(m_progress);
         pipeline.Run(segmented, parallel);
         takeResult(pipeline);
@@ -587,8 +602,8 @@ int CKeywordAnalyzer::Analyze()
     // counts of the second.
     CPipeline first(sourceText, 0, split, std::nullopt);
     CPipeline second(sourceText, split, n, std::nullopt);
-    first.SetKeepOccurrences(!m_countsOnly);
-    second.SetKeepOccurrences(!m_countsOnly);
+    first.SetKept(kept);
+    second.SetKept(kept);
     first.SetProgress(m_progress);
     second.SetProgress(m_progress);
     // Room for the whole segmented text, so that the second part's is appended in place.
@@ -638,6 +653,7 @@ CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
     analyzer.SetMakeSegmentedText(options.makeSegmentedText);
     analyzer.SetCountsOnly(!options.keepOccurrences);
     analyzer.SetOrderCounts(options.orderCounts);
+    analyzer.SetKeepPositions(!options.keepOccurrences && options.keepPositions);
     analyzer.SetProgress(options.progress);
     analyzer.AdoptSourceText(std::move(text));
     analyzer.Analyze();
@@ -662,6 +678,11 @@ std::size_t CKeywordAnalyzer::CountRecordsAfter(Phase last) const
     CPipeline pipeline(sourceText, last, false);
     pipeline.Run(nullptr);
     return pipeline.RecordCount();
+}
+
+CKeywordPositions CKeywordAnalyzer::KeywordPositions(std::size_t index) const noexcept
+{
+    return m_keywordPositions ? m_keywordPositions->Of(index) : CKeywordPositions();
 }
 
 bool CKeywordAnalyzer::CutTrailingParticle(std::u16string_view& text) noexcept

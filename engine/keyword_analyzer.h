@@ -38,6 +38,7 @@ enum class Phase {
 // keyword list. Positions and lengths count UTF-16 code units. The analyzer reports no errors;
 // allocation failure throws std::bad_alloc.
 class CBlockResource;
+struct CKeywordPositionLists;
 class CAnalysis;
 struct CAnalysisOptions;
 
@@ -111,6 +112,12 @@ private:
     // With false, the counts of a counts-only analysis come in no defined order. True from the
     // start.
     void SetOrderCounts(bool order) noexcept { m_orderCounts = order; }
+    // With true, a counts-only analysis keeps each keyword's positions too, and its counts come
+    // ordered. False from the start.
+    void SetKeepPositions(bool keep) noexcept { m_keepPositions = keep; }
+    // The positions of the keyword at `index` of GetKeywordCounts when they were kept; none
+    // otherwise.
+    CKeywordPositions KeywordPositions(std::size_t index) const noexcept;
 
     static std::size_t SplitPoint(std::u16string_view text) noexcept;
 
@@ -122,10 +129,12 @@ private:
     std::vector<CKeyword> keywords;
     std::u16string m_keywordCountTexts;  // the texts that m_keywordCounts view
     std::vector<CKeywordCount> m_keywordCounts;
+    std::unique_ptr<CKeywordPositionLists> m_keywordPositions;  // of m_keywordCounts, when kept
     std::size_t m_threadThreshold = kDefaultThreadThreshold;
     bool m_makeSegmentedText = true;
     bool m_countsOnly = false;
     bool m_orderCounts = true;
+    bool m_keepPositions = false;
     std::atomic<std::size_t>* m_progress = nullptr;
 };
 
@@ -139,6 +148,10 @@ struct CAnalysisOptions {
     // false: the counts without records come in no defined order (the same set), which spares
     // ordering them, for callers that order them anew (the counts of a corpus).
     bool orderCounts = true;
+    // With keepOccurrences false, true keeps each keyword's positions besides the counts
+    // (CAnalysis::Positions), in ordered counts: a third of the records' memory, for callers
+    // that need the positions and nothing else of the occurrences.
+    bool keepPositions = false;
     // When set, the units analysed are added to it as the analysis goes (SetProgress).
     std::atomic<std::size_t>* progress = nullptr;
 };
@@ -160,6 +173,13 @@ public:
     const std::vector<CKeywordCount>& Counts() const noexcept
     {
         return m_options.keepOccurrences ? m_counts : m_analyzer->GetKeywordCounts();
+    }
+    // The positions of the keyword at `index` of Counts() in text order, a view into this value
+    // that stays valid when the value is moved, when the options kept positions without
+    // records; none otherwise.
+    CKeywordPositions Positions(std::size_t index) const noexcept
+    {
+        return m_analyzer->KeywordPositions(index);
     }
     const CAnalysisOptions& Options() const noexcept { return m_options; }
 

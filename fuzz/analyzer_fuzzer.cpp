@@ -3,8 +3,9 @@
 // code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
 // result invariant is checked, the segmented text is checked against the source text, a second
 // analysis must give the same result, the segmented text written in parts must be the whole
-// one, the progress counter must count every unit once, and short texts must give exactly what the
-// literal reference analyzer gives.
+// one, the progress counter must count every unit once, positions kept without records must be
+// the records' positions, and short texts must give exactly what the literal reference analyzer
+// gives.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -265,6 +266,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      .progress = &units});
         FUZZ_CHECK(units.load() == source.size());
         FUZZ_CHECK(SameKeywords(counted.Keywords(), keywords));
+    }
+
+    // Positions kept without records (as the output of one input asks for json) are the
+    // records' counts in the same order, each with its occurrences' positions (every other
+    // input, on two threads for every fourth).
+    if (size % 2 == 1 || size % 4 == 0) {
+        const CAnalysis kept = AnalyzeText(
+            source, {.keepOccurrences = false,
+                     .makeSegmentedText = false,
+                     .threadThreshold = size % 4 == 0 ? 0 : static_cast<std::size_t>(-1),
+                     .keepPositions = true});
+        FUZZ_CHECK(kept.Keywords().empty());
+        FUZZ_CHECK(kept.Counts().size() == keywords.size());
+        for (std::size_t i = 0; i < keywords.size(); ++i) {
+            const CKeywordCount& count = kept.Counts()[i];
+            FUZZ_CHECK(count.text == keywords[i].GetText() && count.kind == keywords[i].GetKind() &&
+                       count.frequency == keywords[i].GetFrequency());
+            const CKeywordPositions places = kept.Positions(i);
+            const COccurrenceList& occurrences = keywords[i].GetOccurrences();
+            FUZZ_CHECK(places.size() == occurrences.size());
+            for (std::size_t o = 0; o < occurrences.size(); ++o)
+                FUZZ_CHECK(places[o] == occurrences[o].position);
+        }
+        FUZZ_CHECK(kept.Positions(keywords.size()).empty());
     }
 
     if (source.size() <= kReferenceLimit) CheckAgainstReference(source, analyzer);

@@ -163,8 +163,7 @@ public:
         : m_corpus(std::move(corpus)),
           m_source(std::move(source)),
           m_failures(std::move(failures)),
-          m_perFile(std::move(perFile)),
-          m_source(std::move(source))
+          m_perFile(std::move(perFile))
     {
     }
     CPythonCorpus(CCorpus corpus, py::list texts)
@@ -500,7 +499,6 @@ private:
     bool m_keywordsMade = false;
     py::list m_failures;
     std::optional<CPerFileRows> m_perFile;
-    std::optional<CCorpusSource> m_source;
 };
 
 // The most files that one call reads at once, as veldane-cli's --jobs.

@@ -45,9 +45,37 @@ private:
     std::string m_text;
 };
 
-// The analysis document of the keywords in `keywords`, each reached through `record`.
-template <typename Keywords, typename Record>
-bool WriteAnalysisDocument(const SegmentedParts& segmented, const Keywords& keywords, Record record,
+// One keyword of the analysis document, after the one before it unless `first`; `positions` is
+// a range of what `positionOf` turns into positions.
+template <typename Positions, typename PositionOf>
+void AppendAnalysisKeyword(std::string& out, bool first, std::u16string_view text, CharClass kind,
+                           std::int32_t frequency, const Positions& positions,
+                           PositionOf positionOf)
+{
+    out += first ? "{\"text\": " : ", {\"text\": ";
+    AppendJsonString(out, text);
+    out += ", \"kind\": ";
+    AppendDecimal(out, KindNumber(kind));
+    out += ", \"length\": ";
+    AppendDecimal(out, static_cast<std::uint32_t>(text.size()));
+    out += ", \"frequency\": ";
+    AppendDecimal(out, frequency);
+    out += ", \"positions\": [";
+    bool firstPosition = true;
+    for (const auto& place : positions) {
+        if (!firstPosition) {
+            out += ", ";
+        }
+        firstPosition = false;
+        AppendDecimal(out, positionOf(place));
+    }
+    out += "]}";
+}
+
+// The analysis document of the keywords in `keywords`, each appended by `append(out, element,
+// first)`.
+template <typename Keywords, typename Append>
+bool WriteAnalysisDocument(const SegmentedParts& segmented, const Keywords& keywords, Append append,
                            const JsonSink& sink)
 {
     CChunkedOutput chunks(sink);
@@ -61,30 +89,20 @@ bool WriteAnalysisDocument(const SegmentedParts& segmented, const Keywords& keyw
     out += "\", \"keywords\": [";
     bool firstKeyword = true;
     for (const auto& element : keywords) {
-        const CKeyword& keyword = record(element);
-        out += firstKeyword ? "{\"text\": " : ", {\"text\": ";
+        append(out, element, firstKeyword);
         firstKeyword = false;
-        AppendJsonString(out, keyword.GetText());
-        out += ", \"kind\": ";
-        AppendDecimal(out, KindNumber(keyword.GetKind()));
-        out += ", \"length\": ";
-        AppendDecimal(out, keyword.GetLength());
-        out += ", \"frequency\": ";
-        AppendDecimal(out, keyword.GetFrequency());
-        out += ", \"positions\": [";
-        bool firstPosition = true;
-        for (const COccurrence& occurrence : keyword.GetOccurrences()) {
-            if (!firstPosition) {
-                out += ", ";
-            }
-            firstPosition = false;
-            AppendDecimal(out, occurrence.position);
-        }
-        out += "]}";
         if (!chunks.Flush()) return false;
     }
     out += "]}\n";
     return chunks.Flush(true);
+}
+
+// Appends a keyword record with its occurrences' positions.
+void AppendRecord(std::string& out, const CKeyword& keyword, bool first)
+{
+    AppendAnalysisKeyword(out, first, keyword.GetText(), keyword.GetKind(), keyword.GetFrequency(),
+                          keyword.GetOccurrences(),
+                          [](const COccurrence& occurrence) { return occurrence.position; });
 }
 
 // The parts of a segmented text held whole: the text itself.
@@ -250,7 +268,10 @@ bool WriteAnalysisJson(const SegmentedParts& segmented, const std::vector<CKeywo
                        const JsonSink& sink)
 {
     return WriteAnalysisDocument(
-        segmented, keywords, [](const CKeyword& keyword) -> const CKeyword& { return keyword; },
+        segmented, keywords,
+        [](std::string& out, const CKeyword& keyword, bool first) {
+            AppendRecord(out, keyword, first);
+        },
         sink);
 }
 
@@ -258,7 +279,26 @@ bool WriteShownAnalysisJson(const SegmentedParts& segmented, std::span<const CKe
                             const JsonSink& sink)
 {
     return WriteAnalysisDocument(
-        segmented, shown, [](const CKeyword* keyword) -> const CKeyword& { return *keyword; },
+        segmented, shown,
+        [](std::string& out, const CKeyword* keyword, bool first) {
+            AppendRecord(out, *keyword, first);
+        },
+        sink);
+}
+
+bool WriteCountsAnalysisJson(const SegmentedParts& segmented, std::span<const CKeywordCount> counts,
+                             std::span<const std::uint32_t> shown,
+                             const std::function<CKeywordPositions(std::size_t)>& positionsOf,
+                             const JsonSink& sink)
+{
+    return WriteAnalysisDocument(
+        segmented, shown,
+        [&](std::string& out, std::uint32_t index, bool first) {
+            const CKeywordCount& count = counts[index];
+            AppendAnalysisKeyword(out, first, count.text, count.kind, count.frequency,
+                                  positionsOf(index),
+                                  [](std::int32_t position) { return position; });
+        },
         sink);
 }
 

@@ -53,6 +53,13 @@ bool WriteAnalysisJson(const SegmentedParts& segmented, const std::vector<CKeywo
                        const JsonSink& sink);
 bool WriteShownAnalysisJson(const SegmentedParts& segmented, std::span<const CKeyword* const> shown,
                             const JsonSink& sink);
+// The same document made from keyword counts and positions, for an analysis that kept them
+// without records: the counts at the indexes `shown`, in that order, each with the positions
+// that `positionsOf` gives for its index. False when the sink stopped it.
+bool WriteCountsAnalysisJson(const SegmentedParts& segmented, std::span<const CKeywordCount> counts,
+                             std::span<const std::uint32_t> shown,
+                             const std::function<CKeywordPositions(std::size_t)>& positionsOf,
+                             const JsonSink& sink);
 
 // The merged keywords of several documents as one JSON document on one line, ended by "\n":
 // {"files": ["a.txt", ...], "keywords": [{"text": "...", "kind": 10, "length": 2,

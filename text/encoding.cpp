@@ -211,16 +211,18 @@ bool IsAsciiLetter(char16_t unit) noexcept
 }
 
 // Whether the character at `at`, of two UTF-8 bytes, is one that text in UTF-8 is made of: a
-// Greek, Cyrillic, Hebrew or Arabic letter, a sign of Latin-1 (not a spacing diacritic alone),
-// or a Latin letter with an accent beside an ASCII letter, as in a word ("café", "Müller").
+// Greek, Cyrillic, Hebrew or Arabic letter, a sign of Latin-1 (not a spacing diacritic alone)
+// in a text with ASCII letters or digits, or a Latin letter with an accent beside an ASCII
+// letter, as in a word ("café", "Müller"). `alphanumeric`: whether the text holds an ASCII
+// letter or digit.
 // EUC-JP's kanji with leading bytes C2 to DF and trailing A1 to BF are valid UTF-8 too, and read
 // as such characters, but stand apart from ASCII letters in Japanese text (a lone cedilla, a
 // modifier letter, an accented letter between spaces or digits).
-bool IsTextLikeTwoByteUnit(std::u16string_view text, std::size_t at) noexcept
+bool IsTextLikeTwoByteUnit(std::u16string_view text, std::size_t at, bool alphanumeric) noexcept
 {
     const char16_t unit = text[at];
     if (unit >= 0xA0 && unit <= 0xBF) {
-        return unit != 0xA8 && unit != 0xAF && unit != 0xB4 && unit != 0xB8;
+        return alphanumeric && unit != 0xA8 && unit != 0xAF && unit != 0xB4 && unit != 0xB8;
     }
     if (unit >= 0xC0 && unit <= 0x24F) {
         return (at > 0 && IsAsciiLetter(text[at - 1])) ||
@@ -238,10 +240,15 @@ bool IsTextLikeTwoByteUnit(std::u16string_view text, std::size_t at) noexcept
 bool IsEucJpRatherThanUtf8(std::string_view bytes, std::u16string_view text) noexcept
 {
     if (text.size() == bytes.size()) return false;  // ASCII
+    // Japanese text in UTF-8 has kana or kanji within its first characters.
+    if (std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x800; })) {
+        return false;
+    }
+    const bool alphanumeric = std::any_of(text.begin(), text.end(), [](char16_t unit) {
+        return IsAsciiLetter(unit) || (unit >= u'0' && unit <= u'9');
+    });
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const char16_t unit = text[at];
-        if (unit < 0x80) continue;
-        if (unit >= 0x800 || IsTextLikeTwoByteUnit(text, at)) return false;
+        if (text[at] >= 0x80 && IsTextLikeTwoByteUnit(text, at, alphanumeric)) return false;
     }
     const CLegacyScores scores = ScoreLegacyStructures(bytes, bytes.size());
     return scores.eucJp == std::size_t{0};

@@ -152,7 +152,7 @@ int RunAnalyze(const CCommandLine& commandLine)
 
     if (inputs.OneInput() && !commandLine.perFile) {
         COneInputWork work(inputs, commandLine, query);
-        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output)), work);
+        RunCorpus(inputs.Files(), inputs.RunOptions(OneInputAnalysisOptions(output)), work);
         if (inputs.Failed()) return inputs.Status();
         const int status = work.Write();
         return status != kExitSuccess ? status : inputs.Status();
@@ -161,7 +161,7 @@ int RunAnalyze(const CCommandLine& commandLine)
     if (commandLine.perFile) {
         CPerFileWork work(inputs, commandLine, query);
         if (!work.Begin()) return kExitFailure;
-        RunCorpus(inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output)), work);
+        RunCorpus(inputs.Files(), inputs.RunOptions(OneInputAnalysisOptions(output)), work);
         const int status = inputs.Status();
         return work.WriteFailed() ? kExitFailure : status;
     }

@@ -24,11 +24,24 @@ auto HoldsText(const CLargeVector<CEntry>& entries, std::u16string_view text,
 
 }  // namespace
 
-void CCounter::Reserve(std::size_t units, bool keepOccurrences)
+CKeywordPositions CKeywordPositionLists::Of(std::size_t place) const noexcept
 {
-    m_keepOccurrences = keepOccurrences;
+    std::array<std::span<const std::int32_t>, 2> parts;
+    for (std::size_t part = 0; part < 2; ++part) {
+        if (place + 1 >= starts[part].size()) continue;
+        parts[part] =
+            std::span(positions[part])
+                .subspan(starts[part][place], starts[part][place + 1] - starts[part][place]);
+    }
+    return {parts[0], parts[1]};
+}
+
+void CCounter::Reserve(std::size_t units, KeptPlaces kept)
+{
+    m_kept = kept;
     // Every selected record has two units or more.
-    if (m_keepOccurrences) m_counted.reserve(units / 2 + 1);
+    if (m_kept == KeptPlaces::Occurrences) m_counted.reserve(units / 2 + 1);
+    if (m_kept == KeptPlaces::Positions) m_placed.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
     m_index.Reserve(units / 32);
@@ -68,7 +81,7 @@ void CCounter::CountFirstWaiting()
     --m_waitingSize;
 }
 
-void CCounter::Append(const CCounter& later, std::int32_t lines)
+void CCounter::Append(CCounter& later, std::int32_t lines)
 {
     m_later = &later;
     m_laterLines = lines;
@@ -108,7 +121,12 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
             m_prefixes.push_back(KeywordPrefix(text));
         });
     if (!added) ++m_entries[slot->entry].frequency;
-    if (m_keepOccurrences) m_counted.emplace_back(slot->entry, occurrence);
+    if (m_kept == KeptPlaces::Occurrences) {
+        m_counted.emplace_back(slot->entry, occurrence);
+    } else if (m_kept == KeptPlaces::Positions) {
+        m_placed.push_back(std::uint64_t{slot->entry} << 32 |
+                           static_cast<std::uint32_t>(occurrence.position));
+    }
 }
 
 CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
@@ -159,6 +177,12 @@ void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& cou
         order.resize(m_entries.size());
         std::iota(order.begin(), order.end(), std::uint32_t{0});
     }
+    FillCounts(order, texts, counts);
+}
+
+void CCounter::FillCounts(const CLargeVector<std::uint32_t>& order, std::u16string& texts,
+                          std::vector<CKeywordCount>& counts) const
+{
     std::size_t units = 0;
     for (const CEntry& e : m_entries) units += e.length;
     texts.clear();
@@ -172,6 +196,57 @@ void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& cou
         counts.push_back({{text, e.length}, e.kind, e.frequency});
         text += e.length;
     }
+}
+
+void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
+                             CKeywordPositionLists& lists, bool parallel)
+{
+    const std::size_t count = m_entries.size();
+    const CLargeVector<std::uint32_t> order = Order(parallel);
+    {
+        CLargeVector<std::uint32_t> rank(count);  // entry -> place in the list
+        for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
+        // Each part's numbers, sorted in place once each entry's number has become its
+        // keyword's place, give each keyword's positions one after another in text order. The
+        // positions are then taken out, and the numbers' pages given back as they are read, so
+        // that the lists never take more room than the numbers did.
+        auto takePart = [&](std::size_t part) {
+            CLargeVector<std::int32_t>& positions = lists.positions[part];
+            CLargeVector<std::uint32_t>& starts = lists.starts[part];
+            positions.clear();
+            starts.clear();
+            if (part == 1 && !m_later) return;
+            CLargeVector<std::uint64_t> packed =
+                std::move(part == 0 ? m_placed : m_later->m_placed);
+            for (std::uint64_t& p : packed) {
+                std::uint32_t entry = static_cast<std::uint32_t>(p >> 32);
+                if (part == 1) entry = m_laterEntries[entry];
+                p = std::uint64_t{rank[entry]} << 32 | (p & 0xFFFFFFFF);
+            }
+            std::sort(packed.begin(), packed.end());
+            starts.assign(count + 1, 0);
+            positions.reserve(packed.size());
+            constexpr std::size_t kStep = kHugePage / sizeof(std::uint64_t);
+            for (std::size_t first = 0; first < packed.size(); first += kStep) {
+                const std::size_t last = std::min(packed.size(), first + kStep);
+                for (std::size_t i = first; i < last; ++i) {
+                    ++starts[(packed[i] >> 32) + 1];
+                    positions.push_back(static_cast<std::int32_t>(packed[i] & 0xFFFFFFFF));
+                }
+                ReleasePages(packed.data(), last * sizeof(std::uint64_t));
+            }
+            for (std::size_t place = 1; place <= count; ++place) starts[place] += starts[place - 1];
+        };
+        if (parallel && m_later) {
+            CBackgroundTask helper([&] { takePart(1); });
+            takePart(0);
+            helper.Join();
+        } else {
+            takePart(0);
+            takePart(1);
+        }
+    }
+    FillCounts(order, texts, counts);
 }
 
 std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)
@@ -190,7 +265,8 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
     constexpr std::size_t kStringSlack = 16;
     std::array<std::size_t, 2> bytes{};
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t occurrences = m_keepOccurrences ? m_entries[i].frequency : 0;
+        const std::size_t occurrences =
+            m_kept == KeptPlaces::Occurrences ? m_entries[i].frequency : 0;
         bytes[rank[i] >= split] +=
             occurrences * sizeof(COccurrence) +
             (std::size_t{m_entries[i].length} + kStringSlack) * sizeof(char16_t);
@@ -213,7 +289,7 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
             keyword.SetText(e.Text());
             keyword.SetKind(e.kind);
             keyword.SetFrequency(e.frequency);
-            if (m_keepOccurrences)
+            if (m_kept == KeptPlaces::Occurrences)
                 keyword.GetOccurrences().reserve(static_cast<std::size_t>(e.frequency));
         }
         for (const CCounted& c : m_counted) {

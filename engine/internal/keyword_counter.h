@@ -116,12 +116,31 @@ using CKeywordIndex = COpenTable<CKeywordIndexTraits>;
 // The memory of an analysis's keywords: their texts and occurrence lists.
 using CKeywordMemory = std::vector<std::unique_ptr<CBlockResource>>;
 
+// What the counter keeps of each counted record besides the frequency it adds to.
+enum class KeptPlaces {
+    None,         // nothing: the keywords' counts only
+    Occurrences,  // its occurrence, for keyword records with occurrence lists
+    Positions,    // its position alone, for the counts with each keyword's positions
+};
+
+// Each keyword's positions of an analysis that keeps them without records, for each part of
+// the text that a counter counted: the positions of the part, those of each keyword one after
+// another in text order, the keywords in list order; and where each keyword's begin (one more
+// than keywords, or none for a part without a counter).
+struct CKeywordPositionLists {
+    std::array<CLargeVector<std::int32_t>, 2> positions;
+    std::array<CLargeVector<std::uint32_t>, 2> starts;
+
+    // The positions of the keyword at `place`.
+    CKeywordPositions Of(std::size_t place) const noexcept;
+};
+
 // Counts the selected records of an analysis, in text order, into its distinct keywords.
 class CCounter {
 public:
-    // Makes room for the records of a text of `units` code units. Without keepOccurrences the
-    // keywords get their frequencies but no occurrence lists.
-    void Reserve(std::size_t units, bool keepOccurrences);
+    // Makes room for the records of a text of `units` code units, keeping of each what `kept`
+    // says: without occurrences the keywords get their frequencies but no occurrence lists.
+    void Reserve(std::size_t units, KeptPlaces kept);
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
     void Add(std::u16string_view text, bool transient, CharClass kind,
@@ -129,8 +148,9 @@ public:
     // Counts the records that Add has not counted yet.
     void Finish();
     // Takes in the counts of `later`, made over the part of the text after this one's, before
-    // which `lines` line feeds were counted. `later` must live until TakeKeywords has run.
-    void Append(const CCounter& later, std::int32_t lines);
+    // which `lines` line feeds were counted. `later` must live until TakeKeywords has run;
+    // TakePositions takes its positions over.
+    void Append(CCounter& later, std::int32_t lines);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
@@ -141,6 +161,11 @@ public:
     // counts view.
     void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
                     bool ordered = true) const;
+    // The counts of TakeCounts, ordered, and each keyword's positions in text order, taken
+    // over into `lists` (of a counter that kept positions, and of the one appended). With
+    // parallel, two threads sort them.
+    void TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
+                       CKeywordPositionLists& lists, bool parallel);
 
 private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
@@ -148,6 +173,9 @@ private:
     void CountFirstWaiting();
     // The entries in the order of the keyword list; with parallel, sorted by two threads.
     CLargeVector<std::uint32_t> Order(bool parallel) const;
+    // The counts of the entries in `order`, their texts one after another in `texts`.
+    void FillCounts(const CLargeVector<std::uint32_t>& order, std::u16string& texts,
+                    std::vector<CKeywordCount>& counts) const;
 
     // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
     // later, in text order, so the lookups do not wait for memory one after another.
@@ -169,9 +197,12 @@ private:
     CLargeVector<std::uint32_t> m_keywordHashes;
     CLargeVector<std::uint64_t> m_prefixes;
     CLargeVector<CCounted> m_counted;
-    bool m_keepOccurrences = true;
+    // With positions kept, of each counted record: its entry's number in the high 32 bits and
+    // its position in the low 32 bits, in text order.
+    CLargeVector<std::uint64_t> m_placed;
+    KeptPlaces m_kept = KeptPlaces::Occurrences;
     // The counter of the next part, appended: its entries' numbers here, and the lines before.
-    const CCounter* m_later = nullptr;
+    CCounter* m_later = nullptr;
     std::vector<std::uint32_t> m_laterEntries;
     std::int32_t m_laterLines = 0;
     CTextStore m_keyStore;

@@ -47,6 +47,20 @@ void ExpectSameAsReference(const std::u16string& text)
     ASSERT_EQ(test_util::Describe(analyzer.GetKeywords()), Describe(expected.keywords));
     for (std::size_t i = 0; i < expected.keywords.size(); ++i)
         ASSERT_EQ(analyzer.GetKeywords()[i].GetFrequency(), expected.keywords[i].frequency);
+    // Positions kept without records: the same keywords, each with the reference's positions.
+    const CAnalysis positions =
+        AnalyzeText(text, {.keepOccurrences = false, .keepPositions = true});
+    ASSERT_TRUE(positions.Keywords().empty());
+    ASSERT_EQ(positions.Counts().size(), expected.keywords.size());
+    for (std::size_t i = 0; i < expected.keywords.size(); ++i) {
+        const CKeywordCount& count = positions.Counts()[i];
+        ASSERT_EQ(count.text, expected.keywords[i].text);
+        ASSERT_EQ(count.frequency, expected.keywords[i].frequency);
+        const CKeywordPositions places = positions.Positions(i);
+        ASSERT_EQ(std::vector<std::int32_t>(places.begin(), places.end()),
+                  expected.keywords[i].positions);
+    }
+    ASSERT_TRUE(positions.Positions(expected.keywords.size()).empty());
 }
 
 // Every property the counting promises, checked on the result alone.
@@ -170,6 +184,29 @@ TEST(Differential, TwoThreadsGiveTheSameResult)
             ASSERT_TRUE(c.text == expected.GetText() && c.kind == expected.GetKind() &&
                         c.frequency == expected.GetFrequency())
                 << "keyword " << k;
+        }
+        // Positions kept without records, on one thread and on two: the counts in order, each
+        // with the positions of its occurrences.
+        for (const std::size_t threshold : {static_cast<std::size_t>(-1), std::size_t{0}}) {
+            const CAnalysis kept = AnalyzeText(
+                text,
+                {.keepOccurrences = false, .threadThreshold = threshold, .keepPositions = true});
+            ASSERT_EQ(kept.Counts().size(), oneThread.GetKeywords().size());
+            for (std::size_t k = 0; k < kept.Counts().size(); ++k) {
+                const CKeywordCount& c = kept.Counts()[k];
+                const CKeyword& expected = oneThread.GetKeywords()[k];
+                ASSERT_TRUE(c.text == expected.GetText() && c.kind == expected.GetKind() &&
+                            c.frequency == expected.GetFrequency())
+                    << "keyword " << k;
+                std::vector<std::int32_t> expectedPositions;
+                for (const COccurrence& o : expected.GetOccurrences())
+                    expectedPositions.push_back(o.position);
+                const CKeywordPositions places = kept.Positions(k);
+                ASSERT_EQ(places.size(), expectedPositions.size());
+                ASSERT_EQ(std::vector<std::int32_t>(places.begin(), places.end()),
+                          expectedPositions)
+                    << "keyword " << k << " at threshold " << threshold;
+            }
         }
         // Counts in no order: the same counts, each once.
         CAnalysisOptions unordered{.keepOccurrences = false};

@@ -116,6 +116,8 @@ TEST(DetectionTest, TextThatIsValidUtf8AndEucJpIsReadByWhatItsCharactersAre)
         {"Russian", Utf8(u"Привет"), Encoding::Utf8, u"Привет"},
         {"Hebrew", Utf8(u"שלום"), Encoding::Utf8, u"שלום"},
         {"signs", Utf8(u"© 2024, 25°C ±1"), Encoding::Utf8, u"© 2024, 25°C ±1"},
+        // 多 is C2 BF, UTF-8's ¿: a sign with no letter or digit beside it anywhere.
+        {"EUC-JP kanji as a sign alone", "     \xC2\xBF", Encoding::EucJp, u"     多"},
         // A lone cedilla beside a character that EUC-JP refuses: UTF-8 after all.
         {"UTF-8 that EUC-JP refuses", "\xC2\xB8\xC2\x80", Encoding::Utf8, u"\u00B8\u0080"},
     };
