@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace veldane {
 
 std::vector<std::uint32_t> TokenStream(const CAnalysis& analysis)
@@ -102,6 +104,13 @@ std::optional<std::vector<CCollocateRow>> CollocateRows(std::span<const CKeyword
                               CollocationScores(o, node->frequency, row.frequency, size)});
     }
     return collocates;
+}
+
+std::string NoKeywordMessage(std::u16string_view keyword)
+{
+    std::string message = "no keyword ";
+    AppendUtf8(message, keyword);
+    return message + " in the input";
 }
 
 }  // namespace veldane

@@ -84,4 +84,8 @@ std::optional<std::vector<CCollocateRow>> CollocateRows(std::span<const CKeyword
                                                         const CCollocateCounts& counts,
                                                         std::int64_t minCooccurrence);
 
+// The message for a node that the corpus lacks: "no keyword 東京 in the input" (UTF-8, a lone
+// surrogate as U+FFFD).
+std::string NoKeywordMessage(std::u16string_view keyword);
+
 }  // namespace veldane

@@ -30,7 +30,6 @@
 #include "python/str_conversion.h"
 #include "report/kind_names.h"
 #include "stats/keyness.h"
-#include "text/utf8.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -444,13 +443,6 @@ public:
     }
 
 private:
-    static std::string NoKeywordMessage(const std::u16string& keyword)
-    {
-        std::string message = "no keyword ";
-        AppendUtf8(message, keyword);
-        return message + " in the input";
-    }
-
     // The workers that ForEachAnalysis calls its hook on, numbered from 0.
     unsigned Workers() const noexcept
     {

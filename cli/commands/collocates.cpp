@@ -9,7 +9,6 @@
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 #include "text/normalization.h"
-#include "text/utf8.h"
 
 namespace veldane {
 
@@ -43,9 +42,7 @@ int RunCollocates(const CCommandLine& commandLine)
         OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
         partials.front(), commandLine.minCooccurrence, run);
     if (!out) {
-        std::string message = "no keyword ";
-        AppendUtf8(message, node);
-        ReportError(message + " in the input");
+        ReportError(NoKeywordMessage(node));
         inputs.Status();
         return kExitFailure;
     }
