@@ -5,7 +5,7 @@ CORPUS ?= $(CURDIR)/build/corpus
 export VELDANE_CORPUS = $(CORPUS)
 SOURCES = git ls-files '*.cpp' '*.h'
 # The folders that hold the project's own sources (everything else under build/ is generated).
-SOURCE_FOLDERS = base|text|engine|input|report|app|ui|res|cli|tests|fuzz|bench|python
+SOURCE_FOLDERS = base|text|engine|input|report|stats|app|ui|res|cli|tests|fuzz|bench|python
 
 .PHONY: test run build asan fuzz bench format format-check lint layers
 

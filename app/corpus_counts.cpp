@@ -23,6 +23,15 @@ constexpr std::size_t kRadixBits = 11;
 // wastes little.
 constexpr std::size_t kTextBlockUnits = std::size_t{1} << 16;
 
+// Makes room for `more` elements after those of `items`, doubling the room when it grows, so
+// that appending batch after batch copies each element a few times at most.
+template <typename Vector>
+void RoomFor(Vector& items, std::size_t more)
+{
+    if (items.size() + more > items.capacity())
+        ReserveLarge(items, std::max(items.size() + more, 2 * items.capacity()));
+}
+
 }  // namespace
 
 CCorpusCounts::CCorpusCounts(bool keepPositions) : m_keepPositions(keepPositions) {}
@@ -132,9 +141,14 @@ void CCorpusCounts::Flush()
         for (const CPending& p : m_pending) sorted[starts[digit(p)]++] = p;
         m_pending.swap(sorted);
     }
+    if (m_partsPerDocument > 0) RoomFor(m_parts, m_pending.size());
     for (const CPending& p : m_pending) {
-        Count(std::u16string_view(m_pendingTexts).substr(p.offset, p.length), p.hash, p.kind,
-              p.frequency, p.document);
+        const CEntry& entry = Count(std::u16string_view(m_pendingTexts).substr(p.offset, p.length),
+                                    p.hash, p.kind, p.frequency, p.document);
+        if (m_partsPerDocument > 0) {
+            m_parts.push_back({entry.id, p.document * m_partsPerDocument,
+                               static_cast<std::uint32_t>(p.frequency)});
+        }
     }
     m_pending.clear();
     m_pendingTexts.clear();
@@ -161,11 +175,35 @@ void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeyword
     }
 }
 
+void CCorpusCounts::KeepParts(std::uint32_t partsPerDocument) noexcept
+{
+    m_partsPerDocument = std::max<std::uint32_t>(partsPerDocument, 1);
+}
+
+void CCorpusCounts::AddDocumentParts(std::uint32_t document,
+                                     std::span<const CKeywordCount> keywords,
+                                     std::span<const CPartCount> parts,
+                                     std::span<const std::uint32_t> starts)
+{
+    Flush();
+    RoomFor(m_parts, parts.size());
+    const std::uint32_t first = document * m_partsPerDocument;
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        const CKeywordCount& keyword = keywords[i];
+        const CEntry& entry =
+            Count(keyword.text, TextHash(keyword.text), keyword.kind, keyword.frequency, document);
+        for (std::uint32_t k = starts[i]; k < starts[i + 1]; ++k)
+            m_parts.push_back({entry.id, first + parts[k].part, parts[k].count});
+    }
+}
+
 void CCorpusCounts::Merge(CCorpusCounts&& other)
 {
     Flush();
     other.Flush();
     const bool positions = m_keepPositions && other.m_keepPositions;
+    // Their ids as ours, for their part counts.
+    std::vector<std::uint32_t> ids(other.m_parts.empty() ? 0 : other.m_table.Size());
     other.m_table.ForEach([&](CEntry& theirs) {
         const auto [found, fresh] =
             m_table.FindOrAdd(theirs.hash, HoldsText(TextOf(theirs), theirs.hash), [&](CEntry& e) {
@@ -176,6 +214,7 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
                 e.id = id;
             });
         CEntry& entry = *found;
+        if (!ids.empty()) ids[theirs.id] = entry.id;
         if (!fresh) {
             entry.frequency += theirs.frequency;
             entry.documents += theirs.documents;
@@ -197,7 +236,19 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
     });
     m_positionsSorted = m_positionsSorted && other.m_positionsSorted;
     for (std::u16string& block : other.m_textBlocks) m_textBlocks.push_back(std::move(block));
+    if (!ids.empty()) {
+        if (m_parts.empty()) {
+            m_parts = std::move(other.m_parts);
+            for (CPartEntry& part : m_parts) part.id = ids[part.id];
+        } else {
+            RoomFor(m_parts, other.m_parts.size());
+            for (const CPartEntry& part : other.m_parts)
+                m_parts.push_back({ids[part.id], part.part, part.count});
+        }
+    }
+    const std::uint32_t partsPerDocument = other.m_partsPerDocument;
     other = CCorpusCounts(other.m_keepPositions);
+    other.m_partsPerDocument = partsPerDocument;
 }
 
 void CCorpusCounts::AddRows(std::uint32_t firstDocument, std::span<const CKeywordRow> rows)
@@ -239,6 +290,11 @@ void CCorpusCounts::RenumberDocuments(std::span<const std::uint32_t> numbers)
     m_table.ForEach([&](CEntry& entry) { entry.firstDocument = renumber(entry.firstDocument); });
     for (std::vector<CDocumentPosition>& positions : m_positions)
         for (CDocumentPosition& place : positions) place.document = renumber(place.document);
+    if (m_partsPerDocument > 0) {
+        const std::uint32_t per = m_partsPerDocument;
+        for (CPartEntry& part : m_parts)
+            part.part = renumber(part.part / per) * per + part.part % per;
+    }
 }
 
 std::vector<CKeywordRow> CCorpusCounts::Rows()
@@ -261,7 +317,72 @@ std::vector<CKeywordRow> CCorpusCounts::Rows()
     return OrderedKeywordRows(unordered);
 }
 
+CRowParts CCorpusCounts::RowsWithParts()
+{
+    Flush();
+    CLargeVector<CKeywordRow> unordered;
+    CLargeVector<std::uint32_t> idOf;
+    unordered.reserve(m_table.Size());
+    idOf.reserve(m_table.Size());
+    m_table.ForEach([&](const CEntry& entry) {
+        unordered.push_back(RowOf(entry));
+        idOf.push_back(entry.id);
+    });
+    const std::vector<std::uint32_t> order = KeywordRowOrder(unordered);
+    CRowParts result;
+    ReserveLarge(result.rows, order.size());
+    std::vector<std::uint32_t> rowOfId(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        result.rows.push_back(unordered[order[r]]);
+        rowOfId[idOf[order[r]]] = static_cast<std::uint32_t>(r);
+    }
+    // The part counts grouped by row, each row's in part order, whatever order the workers'
+    // counts merged in: the measures then add them up in one order, and the same corpus gives
+    // the same doubles. Two counting sorts, by part and then by row, when the parts are few
+    // enough for a count of each; else one by row and a sort within each row.
+    std::uint32_t parts = 0;
+    for (const CPartEntry& part : m_parts) parts = std::max(parts, part.part + 1);
+    constexpr std::uint32_t kMostCountedParts = std::uint32_t{1} << 22;
+    if (parts <= kMostCountedParts && m_parts.size() > parts) {
+        std::vector<std::uint64_t> starts(std::size_t{parts} + 1, 0);
+        for (const CPartEntry& part : m_parts) ++starts[part.part + 1];
+        for (std::size_t p = 1; p < starts.size(); ++p) starts[p] += starts[p - 1];
+        std::vector<CPartEntry> byPart;
+        ReserveLarge(byPart, m_parts.size());
+        byPart.resize(m_parts.size());
+        for (const CPartEntry& part : m_parts) byPart[starts[part.part]++] = part;
+        m_parts = std::move(byPart);
+    }
+    result.starts.assign(order.size() + 1, 0);
+    for (const CPartEntry& part : m_parts) ++result.starts[rowOfId[part.id] + 1];
+    for (std::size_t r = 1; r < result.starts.size(); ++r) result.starts[r] += result.starts[r - 1];
+    {
+        std::vector<std::uint64_t> next(result.starts.begin(), result.starts.end() - 1);
+        ReserveLarge(result.parts, m_parts.size());
+        result.parts.resize(m_parts.size());
+        for (const CPartEntry& part : m_parts)
+            result.parts[next[rowOfId[part.id]]++] = {part.part, part.count};
+    }
+    m_parts = std::vector<CPartEntry>();
+    const auto byPart = [](const CPartCount& x, const CPartCount& y) { return x.part < y.part; };
+    for (std::size_t r = 0; r + 1 < result.starts.size(); ++r) {
+        const auto begin = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r]);
+        const auto end = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r + 1]);
+        if (!std::is_sorted(begin, end, byPart)) std::sort(begin, end, byPart);
+    }
+    return result;
+}
+
 std::vector<CKeywordRow> OrderedKeywordRows(std::span<const CKeywordRow> unordered)
+{
+    const std::vector<std::uint32_t> order = KeywordRowOrder(unordered);
+    std::vector<CKeywordRow> rows;
+    ReserveLarge(rows, order.size());
+    for (const std::uint32_t i : order) rows.push_back(unordered[i]);
+    return rows;
+}
+
+std::vector<std::uint32_t> KeywordRowOrder(std::span<const CKeywordRow> unordered)
 {
     // The bucket order by a counting sort on the buckets, then text order within each bucket,
     // which reads the texts only when their first four units are the same. The sort reads
@@ -278,7 +399,7 @@ std::vector<CKeywordRow> OrderedKeywordRows(std::span<const CKeywordRow> unorder
     CLargeVector<std::uint32_t> starts(bucketCount + 1, 0);
     for (const std::uint32_t bucket : buckets) ++starts[bucket + 1];
     for (std::size_t b = 1; b <= bucketCount; ++b) starts[b] += starts[b - 1];
-    CLargeVector<std::uint32_t> order(count);
+    std::vector<std::uint32_t> order(count);
     {
         CLargeVector<std::uint32_t> next(starts.begin(), starts.end() - 1);
         for (std::size_t i = 0; i < count; ++i)
@@ -293,10 +414,7 @@ std::vector<CKeywordRow> OrderedKeywordRows(std::span<const CKeywordRow> unorder
         std::sort(order.begin() + static_cast<std::ptrdiff_t>(starts[b]),
                   order.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), textLess);
     }
-    std::vector<CKeywordRow> rows;
-    ReserveLarge(rows, count);
-    for (const std::uint32_t i : order) rows.push_back(unordered[i]);
-    return rows;
+    return order;
 }
 
 }  // namespace veldane

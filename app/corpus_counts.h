@@ -12,8 +12,23 @@
 #include "base/open_table.h"
 #include "engine/keyword.h"
 #include "report/keyword_row.h"
+#include "stats/dispersion.h"
 
 namespace veldane {
+
+// Merged rows with each row's counts per part: the counts of rows[r] are
+// parts[starts[r] .. starts[r + 1]), in increasing order of parts, each part once.
+struct CRowParts {
+    std::vector<CKeywordRow> rows;
+    std::vector<CPartCount> parts;
+    std::vector<std::uint64_t> starts;  // rows.size() + 1 entries
+
+    std::span<const CPartCount> PartsOf(std::size_t row) const noexcept
+    {
+        return std::span<const CPartCount>(parts).subspan(starts[row],
+                                                          starts[row + 1] - starts[row]);
+    }
+};
 
 // The keyword counts of several documents merged: for each distinct text its frequency (the sum
 // over the documents), the number of documents in which it occurs, its kind in the first
@@ -31,6 +46,21 @@ public:
     CCorpusCounts& operator=(CCorpusCounts&&) noexcept;
 
     bool KeepsPositions() const noexcept { return m_keepPositions; }
+
+    // From now on (before the first document), keeps each keyword's count in each part of the
+    // documents as well, sparsely: one entry per keyword and part that holds it. With
+    // `partsPerDocument` 1 a document added by AddDocument is one part, numbered as the
+    // document; with more, part i of document n, given to AddDocumentParts, is numbered
+    // n * partsPerDocument + i. Counts merged together must keep parts alike.
+    void KeepParts(std::uint32_t partsPerDocument = 1) noexcept;
+    bool KeepsParts() const noexcept { return m_partsPerDocument > 0; }
+
+    // Adds the distinct keywords of document `document` as AddDocument does, keyword i having
+    // the counts parts[starts[i] .. starts[i + 1]) in the document's parts (numbered from 0
+    // within it, below the partsPerDocument of KeepParts, each once), its frequency being their
+    // sum. `starts` has keywords.size() + 1 entries. The counts must keep parts.
+    void AddDocumentParts(std::uint32_t document, std::span<const CKeywordCount> keywords,
+                          std::span<const CPartCount> parts, std::span<const std::uint32_t> starts);
 
     // Adds the distinct keywords of document `document` (its number, from 0 in input order), as
     // an analysis gives them: each text at most once. A document must be added once only, to one
@@ -71,7 +101,19 @@ public:
     // the counts change or go.
     std::vector<CKeywordRow> Rows();
 
+    // The rows as Rows gives them, without positions, with each row's counts per part (when
+    // the counts keep parts; else none). The kept part counts are let go. Throws
+    // std::bad_alloc.
+    CRowParts RowsWithParts();
+
 private:
+    // A keyword's count in one part, by the id of its entry.
+    struct CPartEntry {
+        std::uint32_t id = 0;
+        std::uint32_t part = 0;
+        std::uint32_t count = 0;
+    };
+
     // Short texts are kept in the entry itself, so that most look-ups read one cache line.
     static constexpr std::size_t kInlineUnits = 8;
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
@@ -150,11 +192,17 @@ private:
     std::vector<CPending> m_sortScratch;
     std::u16string m_pendingTexts;
     bool m_positionsSorted = true;
+    std::uint32_t m_partsPerDocument = 0;  // 0: parts are not kept
+    std::vector<CPartEntry> m_parts;
 };
 
 // Distinct keyword rows (no text twice), such as UnorderedRows gives, in the order that Rows
 // gives them: the order of the counting over their set of texts, which depends on the texts
 // alone. The rows' views are copied, not what they view. Throws std::bad_alloc.
 std::vector<CKeywordRow> OrderedKeywordRows(std::span<const CKeywordRow> unordered);
+
+// The order that OrderedKeywordRows gives `unordered`: the index of each of its rows in turn.
+// Throws std::bad_alloc.
+std::vector<std::uint32_t> KeywordRowOrder(std::span<const CKeywordRow> unordered);
 
 }  // namespace veldane

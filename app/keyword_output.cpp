@@ -170,6 +170,41 @@ bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery
     return sink(out);
 }
 
+std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                          std::span<const std::uint32_t> order, CMeasureLayout layout,
+                          std::string_view jsonHead)
+{
+    const CTableLayout tableLayout{.documents = layout.documents, .frequency = layout.frequency};
+    const CJsonLineKeys keys{
+        .documents = layout.documents,
+        .frequency = layout.frequency,
+        .positions = options.format == OutputFormat::Json ? layout.positions : options.positions,
+        .documentPositions = true};
+    std::string out;
+    if (options.bom) out += kByteOrderMark;
+    switch (options.format) {
+        case OutputFormat::Tsv:
+        case OutputFormat::Csv:
+            if (options.header)
+                out += TableHeader(TableFormatOf(options.format), tableLayout, table.columns);
+            AppendMeasureTable(out, TableFormatOf(options.format), table, order, tableLayout);
+            break;
+        case OutputFormat::Words:
+            for (const std::uint32_t index : order) {
+                AppendUtf8(out, table.rows[index].text);
+                out += '\n';
+            }
+            break;
+        case OutputFormat::Jsonl:
+            AppendMeasureJsonLines(out, table, order, keys);
+            break;
+        case OutputFormat::Json:
+            out += BuildMeasureJson(jsonHead, table, order, keys);
+            break;
+    }
+    return out;
+}
+
 std::string SegmentedTextOutput(const CAnalysis& analysis)
 {
     std::string out;

@@ -12,6 +12,7 @@
 #include "app/keyword_query.h"
 #include "engine/keyword_analyzer.h"
 #include "report/json_writer.h"
+#include "report/measure_table.h"
 
 namespace veldane {
 
@@ -68,6 +69,24 @@ std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQ
 std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                          std::span<const CCorpusFile> files, CCorpusResult& result);
 
+// The keyword cells of measure rows besides text, kind and length.
+struct CMeasureLayout {
+    bool frequency = true;   // the row's frequency
+    bool documents = false;  // the row's number of documents, after the frequency
+    // json: each keyword's positions as [document, position] pairs (the rows must hold them),
+    // before the measures; jsonl has them when options.positions asks.
+    bool positions = false;
+};
+
+// The whole output of the rows `order` (indices into table.rows, in the order written) of
+// `table` in options.format: the byte-order mark and the header row (with the measure
+// columns' names) as asked, then each row's cells of `layout` and its measures (report/:
+// AppendMeasureTable, AppendMeasureJsonLines, BuildMeasureJson; words: the texts alone). json
+// is one document {JSONHEAD, "keywords": [...]}, `jsonHead` being the members before
+// "keywords" as JSON text (or empty).
+std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                          std::span<const std::uint32_t> order, CMeasureLayout layout,
+                          std::string_view jsonHead = {});
 // The same output handed to `sink`, json in pieces as it is made. False when the sink stopped
 // it.
 bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,

@@ -41,6 +41,9 @@ if [ ! -f "$files/099/09999.txt" ]; then
 fi
 # The most frequent keyword of the large text, for kwic.
 top=$("$cli" analyze --sort frequency --top 1 --format words "$large")
+# The large text's table (264,000 rows) as a frequency list for keyness, made once.
+list=$corpus/ja-large.tsv
+[ -s "$list" ] || "$cli" analyze --header "$large" > "$list"
 
 # name|command; the corpus cases compare veldane-cli with itself, with the same --jobs.
 jobs=$(nproc)
@@ -51,6 +54,10 @@ corpus_cases=(
   "100 MB kwic|$cli kwic --jobs $jobs $top $large"
   "10 MB analyze|$cli analyze $medium"
   "10 MB --sort frequency --top 100|$cli analyze --sort frequency --top 100 $medium"
+  "keyness 10,000 files against 100 MB|$cli keyness --jobs $jobs -r $files --reference $large"
+  "keyness 10,000 files against its list|$cli keyness --jobs $jobs -r $files --reference-counts $list"
+  "10,000 files --dispersion|$cli analyze --jobs $jobs -r --dispersion $files"
+  "100 MB --dispersion --parts 1000|$cli analyze --jobs $jobs --dispersion --parts 1000 $large"
 )
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
@@ -105,6 +112,36 @@ done
 echo
 echo "Goals: 10,000 files <= 1.25 x and peak memory <= 1 x the single 100 MB file; kwic <= 1.5 x"
 echo "analyze; --sort frequency --top 100 <= 1.05 x analyze."
+echo
+# Keyness and dispersion against the runs they stand for: name|what it is measured against,
+# the names of one or two cases whose times add up ("+").
+keyness_ratios=(
+  "keyness 10,000 files against 100 MB|10,000 files --documents+100 MB analyze|1.1"
+  "keyness 10,000 files against its list|10,000 files --documents|1.1"
+  "10,000 files --dispersion|10,000 files --documents|1.3"
+  "100 MB --dispersion --parts 1000|100 MB analyze|1.2"
+)
+echo "Keyness and dispersion ($jobs jobs; the list: $(wc -l < "$list") rows, $(du -h "$list" | cut -f1)):"
+echo
+echo "| command | median (ms) | against | ratio | goal | peak memory (MB) | memory ratio |"
+echo "|---|---:|---|---:|---:|---:|---:|"
+for entry in "${keyness_ratios[@]}"; do
+  IFS='|' read -r name against goal <<<"$entry"
+  base=0; basemem=0
+  IFS='+' read -r -a parts <<<"$against"
+  for part in "${parts[@]}"; do
+    base=$(awk -v a="$base" -v b="${med[$part]}" 'BEGIN{print a+b}')
+    basemem=$(awk -v a="$basemem" -v b="${mem[$part]}" 'BEGIN{print (b>a)?b:a}')
+  done
+  awk -v n="$name" -v r="$against" -v t="${med[$name]}" -v b="$base" -v g="$goal" \
+    -v k="${mem[$name]}" -v m="$basemem" \
+    'BEGIN{printf "| %s | %.0f | %s (%.0f ms) | %.2f | <= %s | %.0f | %.2f |\n", n, t*1000, r, b*1000, t/b, g, k/1024, k/m}'
+done
+echo
+echo "Goals: --dispersion of the folder also <= 1.3 x the peak memory of --documents; the memory"
+echo "ratio of a sum is against the larger of its two runs."
+echo
+"$build/bench/measures_bench" "$list"
 [ "${BENCH_ONLY:-}" = corpus ] && exit 0
 echo
 

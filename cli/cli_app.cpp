@@ -36,6 +36,8 @@ int Run(std::span<const std::string_view> args)
             return RunAnalyze(commandLine);
         case CliCommand::Kwic:
             return RunKwic(commandLine);
+        case CliCommand::Keyness:
+            return RunKeyness(commandLine);
     }
     return kExitUsage;
 }

@@ -2,14 +2,20 @@
 
 #include "cli/flags.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/dispersion.h"
+#include "app/frequency_list.h"
 #include "app/query_names.h"
 #include "cli/argument_text.h"
+#include "stats/dispersion.h"
+#include "stats/keyness.h"
 
 namespace veldane {
 
@@ -64,9 +70,37 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
     return "unknown format " + ShownArgument(value) + ": use tsv, csv, json, jsonl or words";
 }
 
-// --sort orders keywords for analyze and lines for kwic.
+// The names of a list and then of another, as one list.
+std::vector<std::string_view> Joined(std::span<const std::string_view> first,
+                                     std::span<const std::string_view> second)
+{
+    std::vector<std::string_view> names(first.begin(), first.end());
+    names.insert(names.end(), second.begin(), second.end());
+    return names;
+}
+
+bool Names(std::span<const std::string_view> names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// --sort orders keywords for analyze (by their own keys or, with --dispersion, a dispersion
+// measure), lines for kwic and rows by a measure for keyness.
 std::string ParseSort(CFlagContext& context, std::string_view value)
 {
+    if (context.line.command == CliCommand::Keyness) {
+        if (!Names(KeynessMeasureNames(), value)) {
+            return "unknown sort measure " + ShownArgument(value) + ": use " +
+                   ChoiceList(KeynessMeasureNames());
+        }
+        context.line.measureSort = std::string(value);
+        return {};
+    }
+    if (context.line.command == CliCommand::Analyze && Names(DispersionMeasureNames(), value)) {
+        context.line.measureSort = std::string(value);
+        context.line.query.sort = KeywordSortKey::None;
+        return {};
+    }
     if (context.line.command == CliCommand::Kwic) {
         const std::optional<KwicSort> sort = ParseKwicSort(value);
         if (!sort) {
@@ -79,9 +113,23 @@ std::string ParseSort(CFlagContext& context, std::string_view value)
     const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value);
     if (!key) {
         return "unknown sort key " + ShownArgument(value) + ": use " +
-               ChoiceList(KeywordSortKeyNames());
+               ChoiceList(Joined(KeywordSortKeyNames(), DispersionMeasureNames()));
     }
     context.line.query.sort = *key;
+    context.line.measureSort.clear();
+    return {};
+}
+
+// --p: a decimal number in (0, 1].
+std::string ParseThreshold(CFlagContext& context, std::string_view value)
+{
+    double p = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), p);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+        !(p > 0 && p <= 1)) {
+        return Invalid(context, value, "use a number above 0 and at most 1, such as 0.05");
+    }
+    context.line.p = p;
     return {};
 }
 
@@ -110,7 +158,8 @@ std::string ParseEncoding(CFlagContext& context, std::string_view value)
     return {};
 }
 
-constexpr CommandSet kAnalyzeOrKwic = kAnalyzeCommand | kKwicCommand;
+constexpr CommandSet kAnalyzeOrKeyness = kAnalyzeCommand | kKeynessCommand;
+constexpr CommandSet kSeveralInputs = kAnalyzeCommand | kKwicCommand | kKeynessCommand;
 
 // The parser of a switch that sets one member of the command line.
 template <bool CCommandLine::*member>
@@ -123,7 +172,7 @@ std::string Switch(CFlagContext& context, std::string_view)
 // clang-format off
 constexpr CFlag kFlags[] = {
     // Output of analyze.
-    {"--format", "", FlagValue::Required, kAnalyzeCommand, ParseFormat,
+    {"--format", "", FlagValue::Required, kAnalyzeOrKeyness, ParseFormat,
      {{{FlagSection::AnalyzeOutput,
         "  --format tsv     one line per keyword: text, kind, length, frequency, separated by tabs\n"
         "                   (the default; the same text as the window's copy of the rows)\n"
@@ -170,7 +219,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::header>,
+    {"--header", "", FlagValue::None, kAnalyzeOrKeyness, Switch<&CCommandLine::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -184,7 +233,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::bom>,
+    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness, Switch<&CCommandLine::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -203,7 +252,7 @@ Add each keyword's positions to
 
     // Filters and sort of analyze. --search's lines tell of --match too, and each lower bound's
     // line of its upper bound.
-    {"--search", "", FlagValue::Required, kAnalyzeCommand,
+    {"--search", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::u16string> search = ArgumentText(value);
          if (!search) return Invalid(c, value, "the search string must be UTF-8");
@@ -217,7 +266,7 @@ Add each keyword's positions to
 Only the keywords that hold
 .IR s .
 )man"}}}},
-    {"--match", "", FlagValue::Required, kAnalyzeCommand,
+    {"--match", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<MatchMode> match = ParseMatchMode(value);
          if (!match) return Invalid(c, value, "use " + ChoiceList(MatchModeNames()));
@@ -235,16 +284,16 @@ must end the keyword (so
 does not end with
 .BR ab ).
 )man"}}}},
-    {"--min-length", "", FlagValue::Required, kAnalyzeCommand,
+    {"--min-length", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minLength); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-length N, --max-length N        length in UTF-16 code units\n",
         R"man(.BI \-\-min\-length " n\fR, " \-\-max\-length " n"
 Length in UTF-16 code units.
 )man"}}}},
-    {"--max-length", "", FlagValue::Required, kAnalyzeCommand,
+    {"--max-length", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxLength); }},
-    {"--min-frequency", "", FlagValue::Required, kAnalyzeCommand,
+    {"--min-frequency", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minFrequency); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-frequency N, --max-frequency N  occurrences\n",
@@ -265,7 +314,7 @@ Number of occurrences.
         R"man(.BI \-\-min\-documents " n"
 Number of files that hold the keyword.
 )man"}}}},
-    {"--kind", "", FlagValue::Required, kAnalyzeCommand,
+    {"--kind", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) {
          const CKindListResult kinds = ParseKindList(value);
          if (!kinds.kinds) {
@@ -288,7 +337,7 @@ or the names as printed
 (半角英字, ...),
 or the numbers 0 to 11.
 )man"}}}},
-    {"--stop-words", "", FlagValue::Required, kAnalyzeCommand,
+    {"--stop-words", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file");
          c.line.stopWordsFile = std::string(value);
@@ -350,15 +399,34 @@ Begin each line with
 .IB path : line : column
 and a tab.
 )man"}}}},
-    {"--sort", "", FlagValue::Required, kAnalyzeOrKwic, ParseSort,
+    {"--sort", "", FlagValue::Required, kSeveralInputs, ParseSort,
      {{{FlagSection::AnalyzeFilters,
-        "  --sort KEY       text, kind, length, frequency or documents; numbers sort descending and\n"
-        "                   text and kind ascending unless --ascending or --descending says;\n"
-        "                   keywords that tie keep the analyzer's order\n",
+        "  --sort KEY       text, kind, length, frequency or documents, or with --dispersion range,\n"
+        "                   dp, dp_norm or juilland_d; numbers sort descending and text and kind\n"
+        "                   ascending unless --ascending or --descending says; keywords that tie\n"
+        "                   keep the analyzer's order (an empty measure sorts last)\n",
         R"man(.BR \-\-sort " " text | kind | length | frequency | documents
 Order the keywords by this key, as the window's column sort does (texts by
 UTF-16 code units, so katakana before kanji).
+With
+.BR \-\-dispersion ,
+also
+.BR range ", " dp ", " dp_norm " or " juilland_d ,
+an empty measure last.
 Keywords that tie keep the analyzer's order.
+)man"},
+       {FlagSection::Keyness,
+        "  --sort MEASURE   order each group (positive keywords first, then the others) by ll2,\n"
+        "                   chi2, chi2_yates, log_ratio, pct_diff, bic, p or sign instead of ll,\n"
+        "                   descending unless --ascending; ties keep the merged order\n",
+        R"man(.BR \-\-sort " " ll | ll2 | chi2 | chi2_yates | log_ratio | pct_diff | bic | p | sign
+For
+.BR keyness :
+order the positive keywords, and then the others, by this measure in place of
+.BR ll ,
+descending unless
+.BR \-\-ascending ;
+rows that tie keep the merged order.
 )man"},
        {FlagSection::Kwic,
         "  --sort KEY       position (the default), left (the left context read from the keyword\n"
@@ -367,16 +435,16 @@ Keywords that tie keep the analyzer's order.
 Order the lines by position in input order (the default), by the left context
 read from the keyword outwards, as concordancers sort, or by the right context.
 )man"}}}},
-    {"--ascending", "", FlagValue::None, kAnalyzeCommand,
+    {"--ascending", "", FlagValue::None, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view) { c.ascending = true; return std::string(); },
      {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-ascending ", " \-\-descending
 The direction of
 .BR \-\-sort ;
 by default numbers sort descending and text and kind ascending.
 )man"}}}},
-    {"--descending", "", FlagValue::None, kAnalyzeCommand,
+    {"--descending", "", FlagValue::None, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view) { c.ascending = false; return std::string(); }},
-    {"--top", "", FlagValue::Required, kAnalyzeCommand,
+    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> top =
              ParseNumber(value, std::numeric_limits<std::int64_t>::max());
@@ -402,8 +470,168 @@ Show the keyword in bold red: when standard output is a terminal (the default),
 always or never.
 )man"}}}},
 
+    // Dispersion of analyze.
+    {"--dispersion", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::dispersion>,
+     {{{FlagSection::Dispersion,
+        "  --dispersion     add range, dp, dp_norm and juilland_d: how evenly each keyword spreads\n"
+        "                   over the parts (the files in input order); writes the merged list\n",
+        R"man(.B \-\-dispersion
+Add the fields
+.BR range " (the parts that hold the keyword), " dp " (Gries's DP), " dp_norm
+and
+.B juilland_d
+(Juilland's D) after the others, over the parts: the input files in input
+order, or with
+.B \-\-parts
+each file cut into parts; see
+.BR "KEYNESS AND DISPERSION" .
+The merged list is written, also for one input; json has no positions then.
+)man"}}}},
+    {"--parts", "", FlagValue::Required, kAnalyzeCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::int64_t> parts = ParseNumber(value, kMaxPartsPerFile);
+         if (!parts || *parts == 0) return Invalid(c, value, "use an integer from 1 to 100000");
+         c.line.parts = static_cast<std::uint32_t>(*parts);
+         return std::string();
+     },
+     {{{FlagSection::Dispersion,
+        "  --parts K        cut each file into K parts of equal length in code units (1 to\n"
+        "                   100000), so that one long text can be measured too\n",
+        R"man(.BI \-\-parts " k"
+With
+.BR \-\-dispersion ,
+cut each file into
+.I k
+parts of equal length in UTF-16 code units (1 to 100000): part
+.I i
+of a text of
+.I L
+units covers positions
+.RI floor( i L / k )
+to
+.RI floor(( i +1) L / k )\-1,
+and an occurrence belongs to the part of its position.
+)man"}}}},
+
+    // keyness.
+    {"--reference", "", FlagValue::Required, kKeynessCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "give a file or folder");
+         c.line.referencePaths.emplace_back(value);
+         return std::string();
+     },
+     {{{FlagSection::Keyness,
+        "  --reference PATH  a file or folder of the reference corpus (repeatable), read as TARGET\n",
+        R"man(.BI \-\-reference " path"
+A file or folder (with
+.BR \-r )
+of the reference corpus, read as the target is; the option can be repeated.
+)man"}}}},
+    {"--reference-counts", "", FlagValue::Required, kKeynessCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "give a file");
+         c.line.referenceCounts = std::string(value);
+         return std::string();
+     },
+     {{{FlagSection::Keyness,
+        "  --reference-counts FILE  a frequency list as the reference: UTF-8, tab-separated, the\n"
+        "                   columns of analyze (text, kind, length, frequency[, documents]) or a\n"
+        "                   header line naming text, frequency[, documents]\n",
+        R"man(.BI \-\-reference\-counts " file"
+A frequency list in place of the reference texts: UTF-8, tab-separated, one
+keyword a line.
+A first line whose first field is
+.B text
+is a header naming the columns
+.RB ( text ", " frequency ,
+and
+.B documents
+and
+.B kind
+when present; others are ignored); without one the columns are those of
+.BR analyze :
+text, kind, length, frequency and, when the first line has a fifth field,
+documents.
+So
+.B veldane\-cli analyze \-\-header
+.I reference
+makes one.
+The reference size is the sum of its frequencies.
+)man"}}}},
+    {"--reference-documents", "", FlagValue::Required, kKeynessCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<std::int64_t> documents = ParseNumber(value, kMaxListCount);
+         if (!documents || *documents == 0)
+             return Invalid(c, value, "use a positive integer");
+         c.line.referenceDocuments = *documents;
+         return std::string();
+     },
+     {{{FlagSection::Keyness,
+        "  --reference-documents N  the number of documents of --reference-counts (for\n"
+        "                   --by documents)\n",
+        R"man(.BI \-\-reference\-documents " n"
+The number of documents that the list of
+.B \-\-reference\-counts
+counts, which
+.B "\-\-by documents"
+needs (with the list's documents column).
+)man"}}}},
+    {"--by", "", FlagValue::Required, kKeynessCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<KeynessBy> by = ParseKeynessBy(value);
+         if (!by) return Invalid(c, value, "use " + ChoiceList(KeynessByNames()));
+         c.line.keynessBy = *by;
+         return std::string();
+     },
+     {{{FlagSection::Keyness,
+        "  --by frequency|documents  count occurrences (the default) or the documents that\n"
+        "                   hold each keyword, against the numbers of documents\n",
+        R"man(.BR \-\-by " " frequency | documents
+What a keyword's counts are: its occurrences against the sizes of the corpora
+(the default), or the number of documents (files) that hold it against the
+numbers of documents of the corpora (text dispersion keyness); the fields
+.B frequency
+and
+.B reference_frequency
+are then
+.B documents
+and
+.BR reference_documents .
+)man"}}}},
+    {"--p", "", FlagValue::Required, kKeynessCommand, ParseThreshold,
+     {{{FlagSection::Keyness,
+        "  --p P            print the keywords with p at most P (0 < P <= 1; default 0.05)\n",
+        R"man(.BI \-\-p " p"
+Print the keywords whose
+.B p
+is at most
+.I p
+(above 0, at most 1; default 0.05).
+)man"}}}},
+    {"--bonferroni", "", FlagValue::None, kKeynessCommand, Switch<&CCommandLine::bonferroni>,
+     {{{FlagSection::Keyness,
+        "  --bonferroni     divide P by the number of rows that pass the filters\n",
+        R"man(.B \-\-bonferroni
+Divide the threshold by the number of rows that pass the filters.
+)man"}}}},
+    {"--negative", "", FlagValue::None, kKeynessCommand, Switch<&CCommandLine::negative>,
+     {{{FlagSection::Keyness,
+        "  --negative       the negative keywords too (rarer in the target), after the positive\n",
+        R"man(.B \-\-negative
+Print the negative keywords too (relatively rarer in the target), after the
+positive ones.
+)man"}}}},
+    {"--all", "", FlagValue::None, kKeynessCommand, Switch<&CCommandLine::all>,
+     {{{FlagSection::Keyness,
+        "  --all            every row: no threshold, every sign\n",
+        R"man(.B \-\-all
+Print every row, whatever its
+.B p
+and sign.
+)man"}}}},
+
     // Several inputs.
-    {"--recursive", "-r", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::recursive>,
+    {"--recursive", "-r", FlagValue::None, kSeveralInputs, Switch<&CCommandLine::recursive>,
      {{{FlagSection::SeveralInputs,
         "  -r, --recursive  read the files in folders and their subfolders, sorted by path;\n"
         "                   symbolic links to folders are not followed\n",
@@ -413,7 +641,7 @@ Symbolic links to folders are not followed, so no link can make the walk loop;
 a link to a file is read.
 Without it, a folder is an input that cannot be read.
 )man"}}}},
-    {"--glob", "", FlagValue::Required, kAnalyzeOrKwic,
+    {"--glob", "", FlagValue::Required, kSeveralInputs,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a pattern such as *.txt");
          c.line.globs.emplace_back(value);
@@ -426,7 +654,7 @@ The names of the files to read in folders (default
 .BR *.txt ).
 The option can be repeated; a file that matches any of the patterns is read.
 )man"}}}},
-    {"--keep-going", "", FlagValue::None, kAnalyzeOrKwic, Switch<&CCommandLine::keepGoing>,
+    {"--keep-going", "", FlagValue::None, kSeveralInputs, Switch<&CCommandLine::keepGoing>,
      {{{FlagSection::SeveralInputs,
         "  --keep-going     go on after a file that cannot be read (the exit status is still 1)\n",
         R"man(.B \-\-keep\-going
@@ -435,7 +663,7 @@ report it, leave it out and write the output of the others; the exit status is
 still 1.
 Without it the first such input ends the run.
 )man"}}}},
-    {"--jobs", "-j", FlagValue::Required, kAnalyzeOrKwic,
+    {"--jobs", "-j", FlagValue::Required, kSeveralInputs,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> jobs = ParseNumber(value, kMaxJobs);
          if (!jobs || *jobs == 0) return Invalid(c, value, "use an integer from 1 to 4096");
@@ -604,18 +832,48 @@ is the same as
 Numbers are non-negative decimal integers; lengths, frequencies, documents and
 widths are at most 2147483647.
 )man"},
-    {FlagSection::AnalyzeOutput, "Options of analyze:\n", ".SS Output options of analyze\n"},
+    {FlagSection::AnalyzeOutput,
+     "Options of analyze (--format, --header and --bom also of keyness):\n",
+     R"man(.SS Output options of analyze
+.BR \-\-format ", " \-\-header " and " \-\-bom
+serve
+.B keyness
+too.
+)man"},
     {FlagSection::AnalyzeFilters,
-     "Filters and sort of analyze (with the window's meaning; bounds are inclusive):\n",
+     "Filters and sort of analyze (with the window's meaning; bounds are inclusive), also of\n"
+     "keyness but for --max-frequency and --min-documents (--min-frequency tests a):\n",
      R"man(.SS Filters and sort of analyze
 They select and order the keywords as the window's list does; bounds are
 inclusive.
+All but
+.BR \-\-max\-frequency " and " \-\-min\-documents
+serve
+.B keyness
+too, where
+.B \-\-min\-frequency
+tests the target's count and none changes the corpora's sizes.
+)man"},
+    {FlagSection::Dispersion, "Dispersion (analyze):\n", ".SS Dispersion (analyze)\n"},
+    {FlagSection::Keyness,
+     "Options of keyness (by default the positive keywords with p <= 0.05, by ll; the fields are\n"
+     "text, kind, length, frequency, reference_frequency, ll, ll2, chi2, chi2_yates, log_ratio,\n"
+     "pct_diff, bic, p and sign):\n",
+     R"man(.SS Options of keyness
+By default
+.B keyness
+prints the positive keywords (relatively more frequent in the target) whose
+.B p
+is at most 0.05, ordered by
+.B ll
+descending; see
+.BR "KEYNESS AND DISPERSION" .
 )man"},
     {FlagSection::Kwic,
      "Options of kwic (one line per occurrence: left, tab, keyword, tab, right):\n",
      ".SS Options of kwic\n"},
-    {FlagSection::SeveralInputs, "Several inputs (analyze and kwic):\n",
-     ".SS Options for several inputs (analyze and kwic)\n"},
+    {FlagSection::SeveralInputs, "Several inputs (analyze, kwic and keyness, for both corpora):\n",
+     ".SS Options for several inputs (analyze, kwic and keyness)\n"},
     {FlagSection::Input, "Input options:\n", ".SS Input options\n"},
 };
 

@@ -35,6 +35,7 @@ constexpr CommandSet CommandBit(CliCommand command) noexcept
 inline constexpr CommandSet kAnalyzeCommand = CommandBit(CliCommand::Analyze);
 inline constexpr CommandSet kSegmentCommand = CommandBit(CliCommand::Segment);
 inline constexpr CommandSet kKwicCommand = CommandBit(CliCommand::Kwic);
+inline constexpr CommandSet kKeynessCommand = CommandBit(CliCommand::Keyness);
 inline constexpr CommandSet kEveryCommand = ~CommandSet{0};
 
 // What follows a flag.
@@ -48,7 +49,9 @@ enum class FlagValue {
 enum class FlagSection {
     General,         // --help, --version: the manual page's first, --help's last lines
     AnalyzeOutput,   // output of analyze
-    AnalyzeFilters,  // filters and sort of analyze
+    AnalyzeFilters,  // filters and sort of analyze (and keyness)
+    Dispersion,      // dispersion of analyze
+    Keyness,         // options of keyness
     Kwic,            // options of kwic
     SeveralInputs,   // several inputs (analyze and kwic)
     Input,           // how inputs are read (every command)
@@ -83,7 +86,7 @@ struct CFlag {
     FlagParser parse = nullptr;
     // Where the flag is told; a flag with different meanings in different commands (--sort) is
     // told once for each. Entries with empty help and man are unused.
-    std::array<CFlagDoc, 2> docs{};
+    std::array<CFlagDoc, 3> docs{};
 };
 
 // Every flag, in the order in which --help and the manual page list them within a section.

@@ -18,13 +18,15 @@ constexpr std::string_view kUsage =
     "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
     "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
     "       veldane-cli kwic [OPTIONS] --substring TEXT [PATH...]\n"
+    "       veldane-cli keyness [OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)\n"
     "       veldane-cli --help | --version\n";
 
 // What --help says before the options.
 constexpr std::string_view kHelpIntro =
     "\n"
     "Lists the keywords of Japanese texts (analyze), prints the segmented text of one (segment)\n"
-    "or the occurrences of one keyword in context (kwic).\n"
+    "or the occurrences of one keyword in context (kwic), or lists the keywords that are\n"
+    "characteristic of the TARGET texts against a reference corpus (keyness).\n"
     "\n"
     "PATH is a file, a folder (with -r) or '-' for standard input; without PATH standard input\n"
     "is read. Each file is analysed on its own and the results are merged: the frequency is the\n"
@@ -51,6 +53,8 @@ std::string_view CommandName(CliCommand command) noexcept
             return "segment";
         case CliCommand::Kwic:
             return "kwic";
+        case CliCommand::Keyness:
+            return "keyness";
         default:
             return "";
     }
@@ -153,6 +157,35 @@ private:
             return "--bom applies to --format tsv, csv and words only";
         if (m_line.positions && format != OutputFormat::Jsonl)
             return "--positions applies to --format jsonl only (json always has them)";
+        m_line.measureAscending = m_ascending.value_or(false);
+        if (m_line.command == CliCommand::Analyze) return FinishAnalyze();
+        if (m_line.command == CliCommand::Keyness) return FinishKeyness();
+        return {};
+    }
+
+    std::string FinishAnalyze()
+    {
+        if (m_line.parts && !m_line.dispersion) return "--parts needs --dispersion";
+        if (!m_line.measureSort.empty() && !m_line.dispersion)
+            return "--sort " + m_line.measureSort + " needs --dispersion";
+        if (m_line.dispersion && m_line.perFile)
+            return "--dispersion cannot be used with --per-file: the parts are the files";
+        if (m_line.dispersion && m_line.positions)
+            return "--dispersion cannot be used with --positions";
+        return {};
+    }
+
+    std::string FinishKeyness()
+    {
+        const bool texts = !m_line.referencePaths.empty();
+        const bool counts = !m_line.referenceCounts.empty();
+        if (texts == counts)
+            return "keyness needs one of --reference PATH and --reference-counts FILE";
+        if (m_line.paths.empty()) return "keyness needs a TARGET";
+        if (m_line.referenceDocuments && !counts)
+            return "--reference-documents applies to --reference-counts only";
+        if (counts && m_line.keynessBy == KeynessBy::Documents && !m_line.referenceDocuments)
+            return "--by documents with --reference-counts needs --reference-documents N";
         return {};
     }
 
@@ -209,6 +242,8 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
         commandLine.command = CliCommand::Segment;
     } else if (command == "kwic") {
         commandLine.command = CliCommand::Kwic;
+    } else if (command == "keyness") {
+        commandLine.command = CliCommand::Keyness;
     } else if (command.starts_with('-')) {
         result.error = "unknown option " + ShownArgument(command);
         return result;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/keyness.h"
 #include "app/keyword_output.h"
 #include "app/keyword_query.h"
 #include "app/kwic.h"
@@ -18,7 +20,7 @@
 namespace veldane {
 
 // What the command line asks for.
-enum class CliCommand { Help, Version, Analyze, Segment, Kwic };
+enum class CliCommand { Help, Version, Analyze, Segment, Kwic, Keyness };
 enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
@@ -46,6 +48,23 @@ struct CCommandLine {
     bool positions = false;
     CKeywordQuery query;        // its stop words come from stopWordsFile
     std::string stopWordsFile;  // empty: none
+    // A sort by a measure column (keyness's, or dispersion's): its name; empty for none.
+    std::string measureSort;
+    bool measureAscending = false;
+
+    // Dispersion of analyze.
+    bool dispersion = false;
+    std::optional<std::uint32_t> parts;  // empty: the files are the parts
+
+    // keyness: the target is `paths`.
+    std::vector<std::string> referencePaths;
+    std::string referenceCounts;  // empty: none
+    std::optional<std::int64_t> referenceDocuments;
+    KeynessBy keynessBy = KeynessBy::Frequency;
+    double p = 0.05;
+    bool bonferroni = false;
+    bool negative = false;
+    bool all = false;
 
     // kwic.
     std::u16string keyword;  // KEYWORD, or the TEXT of --substring

@@ -16,6 +16,9 @@
 #include "app/corpus.h"
 #include "app/corpus_counts.h"
 #include "app/corpus_run.h"
+#include "app/dispersion.h"
+#include "app/frequency_list.h"
+#include "app/keyness.h"
 #include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
 #include "python/file_reading.h"
@@ -30,6 +33,42 @@ using namespace pybind11::literals;
 namespace veldane {
 
 namespace {
+
+// A float64 array of `size` values, `value(i)` the i-th.
+template <typename Value>
+py::array_t<double> Float64Column(std::size_t size, Value value)
+{
+    py::array_t<double> column(static_cast<py::ssize_t>(size));
+    double* out = column.mutable_data();
+    for (std::size_t i = 0; i < size; ++i) out[i] = value(i);
+    return column;
+}
+
+// The files a corpus was read from and how, for a measure that reads them again.
+struct CCorpusSource {
+    std::vector<CCorpusFile> files;
+    std::vector<py::object> given;  // the paths as given, for errors
+    CCorpusRunOptions options;
+};
+
+// Reads and analyses the files of `source` with their counts per part (AnalyzeCorpusParts);
+// the first file that cannot be read raises as read_text does.
+CDispersionResult ReadParts(const CCorpusSource& source, std::uint32_t parts)
+{
+    std::optional<std::pair<std::size_t, CReadResult>> failure;
+    CDispersionResult result;
+    {
+        py::gil_scoped_release release;
+        result = AnalyzeCorpusParts(source.files, source.options, parts,
+                                    [&](std::size_t index, const CReadResult& read) {
+                                        if (read.status == ReadStatus::Ok) return true;
+                                        failure.emplace(index, read);
+                                        return false;
+                                    });
+    }
+    if (failure) RaiseReadFailure(failure->second, source.given[failure->first]);
+    return result;
+}
 
 // A keyword of one file, in the order of the file's analysis.
 struct CFileKeyword {
@@ -50,10 +89,12 @@ class CPythonCorpus {
 public:
     CPythonCorpus() = default;
     explicit CPythonCorpus(CCorpus corpus) : m_corpus(std::move(corpus)) {}
-    CPythonCorpus(CCorpus corpus, py::list failures, std::optional<CPerFileRows> perFile)
+    CPythonCorpus(CCorpus corpus, py::list failures, std::optional<CPerFileRows> perFile,
+                  std::optional<CCorpusSource> source = std::nullopt)
         : m_corpus(std::move(corpus)),
           m_failures(std::move(failures)),
-          m_perFile(std::move(perFile))
+          m_perFile(std::move(perFile)),
+          m_source(std::move(source))
     {
     }
 
@@ -163,6 +204,54 @@ public:
         return pandas.attr("DataFrame")(columns);
     }
 
+    // The dispersion of the keywords over the files, or each file cut into `parts` parts,
+    // read from the files again: the columns text, kind, kind_name, length, frequency,
+    // documents, range (int64), dp, dp_norm and juilland_d (float64, NaN where empty).
+    py::object Dispersion(std::optional<std::int64_t> parts)
+    {
+        if (!m_source) {
+            throw py::value_error(
+                "dispersion needs a Corpus made by analyze_files: it reads the files again, "
+                "counting each keyword per part");
+        }
+        if (parts && (*parts < 1 || *parts > kMaxPartsPerFile))
+            throw py::value_error("parts must be None or from 1 to 100000");
+        const auto perFile = static_cast<std::uint32_t>(parts.value_or(1));
+        if (!PartsFit(m_source->files.size(), perFile))
+            throw py::value_error("too many parts to number: files times parts above 2^32 - 1");
+        CDispersionResult result = ReadParts(*m_source, perFile);
+        CMeasureTable table;
+        {
+            py::gil_scoped_release release;
+            table = DispersionTable(result);
+        }
+        const std::size_t size = table.rows.size();
+        const std::vector<CKeywordRow>& rows = table.rows;
+        py::dict columns;
+        columns["text"] =
+            ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(rows[i].text); });
+        columns["kind"] =
+            Int64Column(size, [&](std::size_t i) { return KindNumber(rows[i].kind); });
+        columns["kind_name"] = ObjectColumn(
+            size, [&](std::size_t i) { return KindNameObject(KindNumber(rows[i].kind)); });
+        columns["length"] = Int64Column(
+            size, [&](std::size_t i) { return static_cast<std::int64_t>(rows[i].text.size()); });
+        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return rows[i].frequency; });
+        columns["documents"] = Int64Column(size, [&](std::size_t i) { return rows[i].documents; });
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const CMeasureColumn& column = table.columns[c];
+            if (column.integer) {
+                columns[py::str(column.name)] = Int64Column(size, [&](std::size_t i) {
+                    return static_cast<std::int64_t>(table.Value(i, c));
+                });
+            } else {
+                columns[py::str(column.name)] =
+                    Float64Column(size, [&](std::size_t i) { return table.Value(i, c); });
+            }
+        }
+        return py::module_::import("pandas").attr("DataFrame")(columns);
+    }
+
     // The counts for pickle: the number of documents, the saved rows as bytes and whether they
     // are in the counting's order.
     py::tuple State()
@@ -199,6 +288,7 @@ private:
     bool m_keywordsMade = false;
     py::list m_failures;
     std::optional<CPerFileRows> m_perFile;
+    std::optional<CCorpusSource> m_source;
 };
 
 // The most files that one call reads at once, as veldane-cli's --jobs.
@@ -277,8 +367,138 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
             rows->files.push_back(std::move(fileRows[index]));
         }
     }
+    // The files read, for a measure that reads them again (Corpus.dispersion).
+    CCorpusSource source;
+    source.options = options;
+    for (const std::size_t index : result.analysed) {
+        source.files.push_back(files[index]);
+        source.given.push_back(given[index]);
+    }
     return CPythonCorpus(CCorpus(std::move(result.counts), result.analysed.size()),
-                         std::move(failed), std::move(rows));
+                         std::move(failed), std::move(rows), std::move(source));
+}
+KeynessBy KeynessByOf(const std::string& by)
+{
+    const std::optional<KeynessBy> parsed = ParseKeynessBy(by);
+    if (!parsed) throw py::value_error("by must be 'frequency' or 'documents', not '" + by + "'");
+    return *parsed;
+}
+
+CKeynessCorpus CorpusSide(CPythonCorpus& corpus)
+{
+    const std::vector<CKeywordRow>& rows = corpus.Corpus().Rows();
+    return {rows, SizeOfRows(rows), static_cast<std::int64_t>(corpus.Documents())};
+}
+
+// The keyness DataFrame of `target` against `reference`: the rows that the selection prints,
+// as veldane-cli keyness prints them.
+py::object KeynessFrame(const CKeynessCorpus& target, const CKeynessCorpus& reference, KeynessBy by,
+                        double p, bool bonferroni, bool negative, bool all)
+{
+    if (!(p > 0 && p <= 1)) throw py::value_error("p must be above 0 and at most 1");
+    if (const std::optional<std::string> problem = KeynessProblem(target, reference, by))
+        throw py::value_error(*problem);
+    CMeasureTable table;
+    std::vector<std::uint32_t> order;
+    {
+        py::gil_scoped_release release;
+        table = KeynessRows(target, reference, by);
+        CKeynessSelection selection;
+        selection.p = p;
+        selection.bonferroni = bonferroni;
+        selection.negative = negative;
+        selection.all = all;
+        order = SelectKeynessRows(table, selection);
+    }
+    const std::size_t size = order.size();
+    const std::vector<CKeywordRow>& rows = table.rows;
+    const bool documents = by == KeynessBy::Documents;
+    py::object pandas = py::module_::import("pandas");
+    py::dict columns;
+    columns["text"] =
+        ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(rows[order[i]].text); });
+    // A kind that the reference list does not give is missing (pandas.NA).
+    py::object kinds = pandas.attr("array")(ObjectColumn(size,
+                                                         [&](std::size_t i) -> py::object {
+                                                             const std::int32_t kind =
+                                                                 KindNumber(rows[order[i]].kind);
+                                                             if (kind < 0) return pandas.attr("NA");
+                                                             return py::int_(kind);
+                                                         }),
+                                            "dtype"_a = "Int64");
+    columns["kind"] = kinds;
+    columns["length"] = Int64Column(
+        size, [&](std::size_t i) { return static_cast<std::int64_t>(rows[order[i]].text.size()); });
+    columns[documents ? "documents" : "frequency"] =
+        Int64Column(size, [&](std::size_t i) { return rows[order[i]].frequency; });
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const CMeasureColumn& column = table.columns[c];
+        if (column.integer) {
+            columns[py::str(column.name)] = Int64Column(size, [&](std::size_t i) {
+                return static_cast<std::int64_t>(table.Value(order[i], c));
+            });
+        } else {
+            columns[py::str(column.name)] =
+                Float64Column(size, [&](std::size_t i) { return table.Value(order[i], c); });
+        }
+    }
+    return pandas.attr("DataFrame")(columns);
+}
+
+py::object KeynessOfCorpora(CPythonCorpus& target, CPythonCorpus& reference, const std::string& by,
+                            double p, bool bonferroni, bool negative, bool all)
+{
+    return KeynessFrame(CorpusSide(target), CorpusSide(reference), KeynessByOf(by), p, bonferroni,
+                        negative, all);
+}
+
+py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
+                         std::vector<std::int64_t> frequencies,
+                         std::optional<std::vector<std::int64_t>> documents,
+                         std::optional<std::vector<std::int32_t>> kinds,
+                         std::optional<std::int64_t> referenceDocuments, const std::string& by,
+                         double p, bool bonferroni, bool negative, bool all)
+{
+    const KeynessBy keynessBy = KeynessByOf(by);
+    std::vector<std::u16string> units;
+    for (py::handle text : texts)
+        units.push_back(Utf16FromObject(text, "every text of the reference"));
+    const std::size_t count = units.size();
+    if (frequencies.size() != count || (documents && documents->size() != count) ||
+        (kinds && kinds->size() != count)) {
+        throw py::value_error("the reference's columns differ in length");
+    }
+    std::vector<CharClass> kindClasses;
+    if (kinds) {
+        for (const std::int32_t kind : *kinds) {
+            kindClasses.push_back(kind >= 0 && kind <= KindNumber(CharClass::Compound)
+                                      ? static_cast<CharClass>(kind)
+                                      : kUnknownKind);
+        }
+    }
+    CFrequencyListResult list = MakeFrequencyList(
+        units, frequencies,
+        documents ? std::span<const std::int64_t>(*documents) : std::span<const std::int64_t>(),
+        kindClasses);
+    if (!list.ok) throw py::value_error("reference: " + list.error);
+    if (keynessBy == KeynessBy::Documents) {
+        if (!documents) throw py::value_error("by='documents' needs the reference's documents");
+        if (!referenceDocuments) {
+            throw py::value_error(
+                "by='documents' with a frequency list needs reference_documents, its number of "
+                "documents");
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((*documents)[i] > *referenceDocuments) {
+                throw py::value_error("reference: row " + std::to_string(i + 1) +
+                                      ": documents above reference_documents");
+            }
+        }
+    }
+    if (referenceDocuments && *referenceDocuments < 1)
+        throw py::value_error("reference_documents must be at least 1");
+    const CKeynessCorpus reference{list.list.rows, list.list.size, referenceDocuments};
+    return KeynessFrame(CorpusSide(target), reference, keynessBy, p, bonferroni, negative, all);
 }
 
 CPythonCorpus AnalyzeTexts(py::iterable texts)
@@ -360,6 +580,14 @@ keep_going left out have no rows. Only a Corpus made by analyze_files with per_f
 (the default) has them; ValueError for others. Needs pandas.)")
         .def("_repr_html_", &CPythonCorpus::ReprHtml,
              "The first rows as an HTML table, as notebooks show a Corpus.")
+        .def("dispersion", &CPythonCorpus::Dispersion, "parts"_a = py::none(),
+             R"(The dispersion of each keyword over the parts of the corpus, as
+`veldane-cli analyze --dispersion [--parts K]` gives it: the files in order, or each file
+cut into `parts` parts of equal length (1 to 100000).
+
+Reads the files again (the corpus must come from analyze_files). Returns a DataFrame in
+the corpus's order with text, kind, kind_name, length, frequency, documents, range (int64),
+dp, dp_norm and juilland_d (float64, NaN where empty).)")
         .def("__repr__",
              [](CPythonCorpus& self) {
                  return "<veldane.Corpus of " + std::to_string(self.Size()) + " keywords in " +
@@ -392,6 +620,14 @@ per_file: keep each file's keywords for Corpus.per_file() (the memory of one row
     distinct keyword of each file); False spares that memory.
 
 Runs without the GIL.)");
+
+    module.def("_keyness_corpora", &KeynessOfCorpora, "target"_a, "reference"_a, py::kw_only(),
+               "by"_a, "p"_a, "bonferroni"_a, "negative"_a, "all"_a,
+               "Keyness of one Corpus against another (veldane.keyness).");
+    module.def("_keyness_list", &KeynessOfList, "target"_a, "texts"_a, "frequencies"_a,
+               py::kw_only(), "documents"_a, "kinds"_a, "reference_documents"_a, "by"_a, "p"_a,
+               "bonferroni"_a, "negative"_a, "all"_a,
+               "Keyness of a Corpus against a frequency list (veldane.keyness).");
 
     module.def("analyze_texts", &AnalyzeTexts, "texts"_a,
                R"(Analyses texts and merges their keywords: each str is one document, in order.

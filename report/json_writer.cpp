@@ -2,6 +2,7 @@
 
 #include "report/json_writer.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "report/decimal.h"
@@ -119,9 +120,21 @@ JsonSink IntoString(std::string& out)
     };
 }
 
-// One keyword as a JSON object with the keys that `keys` ask for.
+// A kind's number, or null for a kind that is not known.
+void AppendKind(std::string& out, CharClass kind)
+{
+    const std::int32_t number = KindNumber(kind);
+    if (number < 0 || number > KindNumber(CharClass::Compound)) {
+        out += "null";
+    } else {
+        AppendDecimal(out, number);
+    }
+}
+
+// One keyword as a JSON object with the keys that `keys` ask for, then the measures.
 void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys keys,
-                         std::string_view file)
+                         std::string_view file, std::span<const CMeasureColumn> columns = {},
+                         std::span<const double> values = {})
 {
     out += '{';
     if (keys.file) {
@@ -132,11 +145,13 @@ void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys
     out += "\"text\": ";
     AppendJsonString(out, row.text);
     out += ", \"kind\": ";
-    AppendDecimal(out, KindNumber(row.kind));
+    AppendKind(out, row.kind);
     out += ", \"length\": ";
     AppendDecimal(out, static_cast<long long>(row.text.size()));
-    out += ", \"frequency\": ";
-    AppendDecimal(out, row.frequency);
+    if (keys.frequency) {
+        out += ", \"frequency\": ";
+        AppendDecimal(out, row.frequency);
+    }
     if (keys.documents) {
         out += ", \"documents\": ";
         AppendDecimal(out, row.documents);
@@ -158,6 +173,17 @@ void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys
             }
         }
         out += ']';
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        // The names are words of letters, digits and "_", which need no escape.
+        out += ", \"";
+        out += columns[i].name;
+        out += "\": ";
+        if (columns[i].integer && std::isfinite(values[i])) {
+            AppendDecimal(out, static_cast<long long>(values[i]));
+        } else {
+            AppendJsonNumber(out, values[i]);
+        }
     }
     out += '}';
 }
@@ -308,6 +334,47 @@ void AppendKeywordJsonLine(std::string& out, const CKeywordRow& row, CJsonLineKe
 {
     AppendKeywordObject(out, row, keys, file);
     out += '\n';
+}
+
+void AppendMeasureJsonLines(std::string& out, const CMeasureTable& table,
+                            std::span<const std::uint32_t> order, CJsonLineKeys keys)
+{
+    keys.file = false;
+    for (const std::uint32_t index : order) {
+        AppendKeywordObject(out, table.rows[index], keys, {}, table.columns,
+                            table.RowValues(index));
+        out += '\n';
+    }
+}
+
+std::string BuildMeasureJson(std::string_view head, const CMeasureTable& table,
+                             std::span<const std::uint32_t> order, CJsonLineKeys keys)
+{
+    keys.file = false;
+    std::string out = "{";
+    out += head;
+    if (!head.empty()) out += ", ";
+    out += "\"keywords\": [";
+    bool first = true;
+    for (const std::uint32_t index : order) {
+        if (!first) out += ", ";
+        first = false;
+        AppendKeywordObject(out, table.rows[index], keys, {}, table.columns,
+                            table.RowValues(index));
+    }
+    out += "]}\n";
+    return out;
+}
+
+std::string JsonFileList(std::span<const std::string> files)
+{
+    std::string out = "\"files\": [";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendJsonPath(out, files[i]);
+    }
+    out += ']';
+    return out;
 }
 
 }  // namespace veldane

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/keyword.h"
 #include "report/keyword_row.h"
+#include "report/measure_table.h"
 
 namespace veldane {
 
@@ -75,15 +77,32 @@ bool WriteCorpusJson(std::span<const std::string> files, std::span<const CKeywor
 struct CJsonLineKeys {
     bool file = false;       // "file" first: the path of the keyword's document
     bool documents = false;  // "documents" after "frequency"
+    bool frequency = true;   // false leaves "frequency" out (rows that count documents only)
     bool positions = false;  // "positions" last
     // Positions as [document, position] pairs, as in the corpus document; else positions alone.
     bool documentPositions = false;
 };
 
 // Appends one keyword as a JSON object on one line, ended by "\n", its keys in the order
-// "file", "text", "kind" (its number), "length", "frequency", "documents", "positions", each
-// present as `keys` asks. `file` is the path for the "file" key.
+// "file", "text", "kind" (its number; null for kUnknownKind), "length", "frequency",
+// "documents", "positions", each present as `keys` asks. `file` is the path for the "file" key.
 void AppendKeywordJsonLine(std::string& out, const CKeywordRow& row, CJsonLineKeys keys,
                            std::string_view file = {});
+
+// Appends the rows `order` (indices into table.rows) of `table` as JSON Lines: each row's
+// object as AppendKeywordJsonLine writes it (without "file"), then one key per measure column,
+// named as the column, its value a number (an integer column's a whole number, any other the
+// shortest decimal that reads back as the same double) or null where it is NaN or infinite.
+void AppendMeasureJsonLines(std::string& out, const CMeasureTable& table,
+                            std::span<const std::uint32_t> order, CJsonLineKeys keys);
+
+// One JSON document on one line, ended by "\n": {HEAD, "keywords": [...]}, the keywords being
+// the rows `order` of `table` as AppendMeasureJsonLines writes them. `head` is JSON text, the
+// members before "keywords" ("\"files\": [...]"), or empty.
+std::string BuildMeasureJson(std::string_view head, const CMeasureTable& table,
+                             std::span<const std::uint32_t> order, CJsonLineKeys keys);
+
+// The member "files": [...] of a corpus document: the paths as AppendJsonPath writes them.
+std::string JsonFileList(std::span<const std::string> files);
 
 }  // namespace veldane

@@ -20,6 +20,10 @@ struct CDocumentPosition {
     friend auto operator<=>(const CDocumentPosition&, const CDocumentPosition&) = default;
 };
 
+// The kind of a keyword whose kind is not known, such as a row of a frequency list without
+// kinds: an empty cell in the tables, null in JSON. No kind filter lets it pass.
+inline constexpr CharClass kUnknownKind = static_cast<CharClass>(-1);
+
 // One keyword as veldane-cli's tables and streams print it: a distinct keyword of one text, or
 // of several texts merged. The text and the positions are views that the producer keeps.
 struct CKeywordRow {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <thread>
 
 #include "base/background_task.h"
 #include "base/large_buffer.h"
 #include "report/decimal.h"
 #include "report/kind_names.h"
+#include "report/measure_table.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -42,6 +44,16 @@ public:
     void Path(std::string_view) {}
     void Kind(CharClass kind) { m_out += KindDisplayName(kind); }
     void Number(long long value) { AppendDecimal(m_out, value); }
+    void Measure(double value, bool integer)
+    {
+        std::string digits;
+        if (integer && std::isfinite(value)) {
+            AppendDecimal(digits, static_cast<long long>(value));
+        } else {
+            AppendShortestDouble(digits, value);
+        }
+        for (const char c : digits) m_out += static_cast<char16_t>(c);
+    }
     void Separator() { m_out += u'\t'; }
     void EndRow() { m_out += u'\n'; }
 
@@ -114,6 +126,11 @@ public:
             m_out = std::copy(names[index].begin(), names[index].end(), m_out);
     }
     void Number(long long value) noexcept { m_out = WriteDecimal(m_out, value); }
+    void Measure(double value, bool integer) noexcept
+    {
+        m_out = integer && std::isfinite(value) ? WriteDecimal(m_out, static_cast<long long>(value))
+                                                : WriteShortestDouble(m_out, value);
+    }
     void Separator() noexcept { *m_out++ = Format == TableFormat::Tsv ? '\t' : ','; }
     void EndRow() noexcept
     {
@@ -130,17 +147,26 @@ private:
 constexpr std::size_t kUtf8RowExtra = 96;
 
 // The most bytes a row can take: 3 per unit of text (a quote doubled takes 2), 2 per byte of
-// the path (each may be a doubled quote), the quotes around both and the rest.
-std::size_t RowRoom(std::u16string_view text, std::string_view path) noexcept
+// the path (each may be a doubled quote), the quotes around both, a separator and a number per
+// measure column and the rest.
+std::size_t RowRoom(std::u16string_view text, std::string_view path,
+                    std::size_t measures = 0) noexcept
 {
-    return 3 * text.size() + 2 * path.size() + kUtf8RowExtra;
+    return 3 * text.size() + 2 * path.size() + kUtf8RowExtra + measures * (kMaxDoubleChars + 1);
 }
 
-// The one writer of a row: the path when the layout asks for it, the first `columnCount` cells,
-// the number of documents when the layout asks for it, separated, and the line end.
+// The measures of a row: its values, one per column.
+struct CRowMeasures {
+    std::span<const CMeasureColumn> columns;
+    std::span<const double> values;
+};
+
+// The one writer of a row: the path when the layout asks for it, the first `columnCount` cells
+// (the frequency left out when the layout says so), the number of documents when the layout
+// asks for it, then the measures, separated, and the line end.
 template <typename Row>
 void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout layout,
-              std::string_view path)
+              std::string_view path, CRowMeasures measures = {})
 {
     bool first = true;
     auto separate = [&row, &first] {
@@ -152,6 +178,7 @@ void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout la
         row.Path(path);
     }
     for (int column = 0; column < columnCount; ++column) {
+        if (column == 3 && !layout.frequency) continue;
         separate();
         switch (column) {
             case 0:
@@ -173,6 +200,10 @@ void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout la
     if (layout.documents) {
         separate();
         row.Number(cells.documents);
+    }
+    for (std::size_t i = 0; i < measures.columns.size(); ++i) {
+        separate();
+        row.Measure(measures.values[i], measures.columns[i].integer);
     }
     row.EndRow();
 }
@@ -199,6 +230,35 @@ void AppendUtf8Rows(std::string& out, Iterator row, Iterator end, CTableLayout l
         CUtf8Row<Format> writer(out.data() + used);
         for (; row != groupEnd; ++row)
             WriteRow(writer, CellsOf(*row), kKeywordColumnCount, layout, rowPath);
+        out.resize(static_cast<std::size_t>(writer.End() - out.data()));
+    }
+}
+
+// Appends the rows `order` of `table` to `out` as UTF-8 with their measures, some rows at a
+// time as AppendUtf8Rows does.
+template <TableFormat Format>
+void AppendUtf8MeasureRows(std::string& out, const CMeasureTable& table,
+                           std::span<const std::uint32_t> order, CTableLayout layout)
+{
+    const std::size_t measures = table.columns.size();
+    auto room = [&](std::uint32_t index) { return RowRoom(table.rows[index].text, {}, measures); };
+    std::size_t total = out.size();
+    for (const std::uint32_t index : order) total += room(index);
+    ReserveLarge(out, total);
+    constexpr std::size_t kGroupBytes = 65536;
+    auto row = order.begin();
+    while (row != order.end()) {
+        std::size_t groupBytes = 0;
+        auto groupEnd = row;
+        for (; groupEnd != order.end() && groupBytes < kGroupBytes; ++groupEnd)
+            groupBytes += room(*groupEnd);
+        const std::size_t used = out.size();
+        out.resize(used + groupBytes);
+        CUtf8Row<Format> writer(out.data() + used);
+        for (; row != groupEnd; ++row) {
+            WriteRow(writer, CellsOf(table.rows[*row]), kKeywordColumnCount, layout, {},
+                     {table.columns, table.RowValues(*row)});
+        }
         out.resize(static_cast<std::size_t>(writer.End() - out.data()));
     }
 }
@@ -273,7 +333,8 @@ std::string BuildKeywordTsvUtf8(std::span<const CKeywordCount> keywords)
     return out;
 }
 
-std::string TableHeader(TableFormat format, CTableLayout layout)
+std::string TableHeader(TableFormat format, CTableLayout layout,
+                        std::span<const CMeasureColumn> columns)
 {
     const char separator = format == TableFormat::Tsv ? '\t' : ',';
     std::string out;
@@ -281,14 +342,22 @@ std::string TableHeader(TableFormat format, CTableLayout layout)
         out += "path";
         out += separator;
     }
-    for (const char* word : {"text", "kind", "length"}) {
-        out += word;
+    out += "text";
+    for (const char* word : {"kind", "length"}) {
         out += separator;
+        out += word;
     }
-    out += "frequency";
+    if (layout.frequency) {
+        out += separator;
+        out += "frequency";
+    }
     if (layout.documents) {
         out += separator;
         out += "documents";
+    }
+    for (const CMeasureColumn& column : columns) {
+        out += separator;
+        out += column.name;
     }
     out += format == TableFormat::Tsv ? "\n" : "\r\n";
     return out;
@@ -314,6 +383,31 @@ void AppendKeywordWords(std::string& out, std::span<const CKeywordRow> rows, std
         AppendUtf8(out, row.text);
         out += '\n';
     }
+}
+
+void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTable& table,
+                        std::span<const std::uint32_t> order, CTableLayout layout)
+{
+    layout.path = false;
+    const auto append = [&](std::string& text, std::span<const std::uint32_t> rows) {
+        if (format == TableFormat::Tsv) {
+            AppendUtf8MeasureRows<TableFormat::Tsv>(text, table, rows, layout);
+        } else {
+            AppendUtf8MeasureRows<TableFormat::Csv>(text, table, rows, layout);
+        }
+    };
+    // A long list in two halves at the same time, as AppendUtf8Table writes one.
+    constexpr std::size_t kRowsForTwoThreads = 65536;
+    if (order.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+        append(out, order);
+        return;
+    }
+    const std::size_t middle = order.size() / 2;
+    std::string second;
+    CBackgroundTask helper([&] { append(second, order.subspan(middle)); });
+    append(out, order.first(middle));
+    helper.Join();
+    out += second;
 }
 
 }  // namespace veldane

@@ -9,6 +9,7 @@
 
 #include "engine/keyword.h"
 #include "report/keyword_row.h"
+#include "report/measure_table.h"
 
 namespace veldane {
 
@@ -48,18 +49,27 @@ enum class TableFormat {
 struct CTableLayout {
     bool path = false;
     bool documents = false;
+    bool frequency = true;  // false leaves the frequency out (rows that count documents only)
 };
 
 // The header row, in UTF-8 with the format's separators and line end: the words "text",
 // "kind", "length" and "frequency", with "path" before them and "documents" after them as
-// `layout` asks.
-std::string TableHeader(TableFormat format, CTableLayout layout);
+// `layout` asks, then the names of the measure columns.
+std::string TableHeader(TableFormat format, CTableLayout layout,
+                        std::span<const CMeasureColumn> columns = {});
 
 // Appends the rows in `format`, in UTF-8: the four cells of each as in the list, `path` (bytes,
 // written as they are but for CSV quoting) first when the layout asks for it, and the number of
 // documents last when it asks for that. A long list is written in two halves at the same time.
 void AppendKeywordTable(std::string& out, TableFormat format, std::span<const CKeywordRow> rows,
                         CTableLayout layout, std::string_view path = {});
+
+// Appends the rows `order` (indices into table.rows) of `table` in `format`, in UTF-8: each
+// row's cells as AppendKeywordTable writes them (without a path), then one cell per measure
+// column: an integer column's value as a whole number, any other as the shortest decimal that
+// reads back as the same double (WriteShortestDouble), NaN or an infinity as an empty cell.
+void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTable& table,
+                        std::span<const std::uint32_t> order, CTableLayout layout);
 
 // Appends the texts of the rows in UTF-8, one a line ended by "\n"; each preceded by `path` and
 // a tab when `path` is not empty.

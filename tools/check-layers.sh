@@ -11,7 +11,9 @@
 #   text/      includes only base/ and text/
 #   engine/    includes no input/, report/, app/, ui/, cli/ and no Qt
 #   input/     includes no engine/
-#   report/    includes no app/, ui/
+#   report/    includes no stats/, app/, ui/
+#   stats/     includes only base/, text/, engine/, report/ and stats/ (measures over counts:
+#              no files, no front end, no Qt)
 #   app/       includes no ui/, cli/
 #   ui/kit/    includes nothing of ui/ outside ui/kit/ (the kit sits below the window)
 #   ui/        is included only by ui/, tests/ui/ and bench/window_bench.cpp, so that every other
@@ -29,7 +31,7 @@ set -euo pipefail
 root=${1:-"$(dirname "${BASH_SOURCE[0]}")/.."}
 cd "$root"
 
-project_folders='base|text|engine|input|report|app|ui|res|cli|tests|fuzz|bench|python'
+project_folders='base|text|engine|input|report|stats|app|ui|res|cli|tests|fuzz|bench|python'
 
 # Tracked and new (not ignored) files when this is a git checkout, otherwise every source file
 # outside the build folders.
@@ -84,6 +86,7 @@ while IFS=$'\t' read -r file line include; do
     if is_qt "$include"; then
         case $file in
             engine/*) fail "$file" "$line" "$include" "engine/ must not use Qt" ;;
+            stats/*) fail "$file" "$line" "$include" "stats/ must not use Qt" ;;
             ui/* | tests/ui/* | bench/window_bench.cpp) ;;
             *) fail "$file" "$line" "$include" "Qt is used only in ui/ (and tests/ui/, bench/window_bench.cpp)" ;;
         esac
@@ -107,8 +110,13 @@ while IFS=$'\t' read -r file line include; do
             [[ $project != engine/* ]] ||
                 fail "$file" "$line" "$include" "input/ must not include engine/ (the reader does not know the analysis)" ;;
         report/*)
-            [[ $project != app/* && $project != ui/* ]] ||
+            [[ $project != stats/* && $project != app/* && $project != ui/* ]] ||
                 fail "$file" "$line" "$include" "report/ must not include ${project%%/*}/ (layers only point down)" ;;
+        stats/*)
+            case $project in
+                base/* | text/* | engine/* | report/* | stats/*) ;;
+                *) fail "$file" "$line" "$include" "stats/ must not include ${project%%/*}/ (measures over counts: no files, no front end)" ;;
+            esac ;;
         app/*)
             [[ $project != ui/* && $project != cli/* ]] ||
                 fail "$file" "$line" "$include" "app/ must not include ${project%%/*}/ (layers only point down)" ;;

@@ -2,15 +2,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/dispersion.h"
 #include "app/input_reading.h"
 #include "app/keyword_output.h"
+#include "app/measure_query.h"
 #include "app/stop_words.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
-#include "text/normalization.h"
+#include "report/json_writer.h"
 
 namespace veldane {
 
@@ -108,23 +111,41 @@ private:
     bool m_writeFailed = false;
 };
 
-// The query of the command line with its stop words, or false after reporting why the stop-word
-// file cannot be read.
-bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords)
+// analyze --dispersion: the merged list with the dispersion of each keyword over the parts.
+int RunDispersion(const CCommandLine& commandLine, CInputs& inputs, const CKeywordQuery& query)
 {
-    query = commandLine.query;
-    if (!commandLine.stopWordsFile.empty()) {
-        CStopWordsResult loaded = ReadStopWords(commandLine.stopWordsFile);
-        if (loaded.read.status != ReadStatus::Ok) {
-            ReportError(ReadFailureMessage(commandLine.stopWordsFile, loaded.read));
-            return false;
-        }
-        stopWords = std::move(loaded.words);
-        stopWords.Normalize(commandLine.normalization);
-        query.stopWords = &stopWords;
+    const std::uint32_t parts = commandLine.parts.value_or(1);
+    if (!PartsFit(inputs.Files().size(), parts)) {
+        ReportError("--parts " + std::to_string(parts) + " with " +
+                    std::to_string(inputs.Files().size()) +
+                    " files makes more parts than can be numbered (4294967295)");
+        return kExitUsage;
     }
-    if (query.search) static_cast<void>(Normalize(*query.search, commandLine.normalization));
-    return true;
+    CDispersionResult result = AnalyzeCorpusParts(
+        inputs.Files(), inputs.RunOptions({.keepOccurrences = false, .makeSegmentedText = false}),
+        parts,
+        [&inputs](std::size_t index, const CReadResult& read) {
+            return inputs.Reported(index, read);
+        },
+        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
+    ClearProgressLine();
+    if (result.run.stopped) return inputs.Status();
+    std::vector<std::string> analysedPaths;
+    for (const std::size_t index : result.run.analysed)
+        analysedPaths.push_back(inputs.Files()[index].path);
+    const CMeasureTable table = DispersionTable(result);
+    CMeasureQuery selection{.filters = query, .keys = {}};
+    if (!commandLine.measureSort.empty()) {
+        selection.keys.push_back({.column = *table.ColumnIndex(commandLine.measureSort),
+                                  .ascending = commandLine.measureAscending});
+    }
+    const std::vector<std::uint32_t> order = SelectMeasureRows(table, selection);
+    const bool json =
+        commandLine.format == OutputFormat::Json || commandLine.format == OutputFormat::Jsonl;
+    const CMeasureLayout layout{.documents = commandLine.documents || json};
+    const int status = WriteOutput(MeasureOutput(OutputOptions(commandLine), table, order, layout,
+                                                 JsonFileList(analysedPaths)));
+    return status != kExitSuccess ? status : inputs.Status();
 }
 
 }  // namespace
@@ -137,6 +158,7 @@ int RunAnalyze(const CCommandLine& commandLine)
     const CKeywordOutputOptions output = OutputOptions(commandLine);
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
+    if (commandLine.dispersion) return RunDispersion(commandLine, inputs, query);
 
     if (inputs.OneInput() && !commandLine.perFile) {
         COneInputWork work(inputs, commandLine, query);

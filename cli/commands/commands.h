@@ -12,5 +12,6 @@ namespace veldane {
 int RunAnalyze(const CCommandLine& commandLine);
 int RunSegment(const CCommandLine& commandLine);
 int RunKwic(const CCommandLine& commandLine);
+int RunKeyness(const CCommandLine& commandLine);
 
 }  // namespace veldane

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "app/input_reading.h"
 #include "cli/process_io.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -89,6 +91,23 @@ int CInputs::Status()
     if (m_line.keepGoing)
         ReportError(std::to_string(m_failures) + " input(s) could not be read and are left out");
     return kExitFailure;
+}
+
+bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords)
+{
+    query = commandLine.query;
+    if (!commandLine.stopWordsFile.empty()) {
+        CStopWordsResult loaded = ReadStopWords(commandLine.stopWordsFile);
+        if (loaded.read.status != ReadStatus::Ok) {
+            ReportError(ReadFailureMessage(commandLine.stopWordsFile, loaded.read));
+            return false;
+        }
+        stopWords = std::move(loaded.words);
+        stopWords.Normalize(commandLine.normalization);
+        query.stopWords = &stopWords;
+    }
+    if (query.search) static_cast<void>(Normalize(*query.search, commandLine.normalization));
+    return true;
 }
 
 CInputReadOptions InputReadOptions(const CCommandLine& commandLine)

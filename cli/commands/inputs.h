@@ -8,6 +8,7 @@
 
 #include "app/corpus_run.h"
 #include "app/input_reading.h"
+#include "app/stop_words.h"
 #include "cli/options.h"
 
 namespace veldane {
@@ -71,6 +72,10 @@ protected:
     const CCommandLine& m_line;
     const std::vector<CCorpusFile>& m_files;
 };
+
+// The query of the command line with its stop words (read into `stopWords`, which the query then
+// points to), or false after reporting why the stop-word file cannot be read.
+bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords);
 
 // The read options of the command line for one input (segment), memory checked for every text.
 CInputReadOptions InputReadOptions(const CCommandLine& commandLine);

@@ -8,8 +8,11 @@ frequency and positions, from the engine of veldane-cli and the Veldane window.
     >>> analysis[0]
     veldane.Keyword(text='東京タワー', kind=11, kind_name='複合語', length=5, frequency=2, positions=[0, 9])
 
-veldane.dask counts the keywords of many files on a Dask cluster.
+veldane.keyness lists the keywords that are characteristic of a target corpus against a
+reference (log-likelihood, Log Ratio, %DIFF, ...), and Corpus.dispersion how evenly each keyword
+spreads over the files; veldane.dask counts the keywords of many files on a Dask cluster.
 """
+
 
 from ._veldane import (
     Analysis,
@@ -28,6 +31,7 @@ from ._veldane import (
     merge_corpora,
     read_text,
 )
+from ._measures import keyness
 
 __all__ = [
     "Analysis",
@@ -40,8 +44,10 @@ __all__ = [
     "analyze",
     "analyze_files",
     "analyze_texts",
+    "keyness",
     "kind_name",
     "kwic",
     "merge_corpora",
     "read_text",
 ]
+

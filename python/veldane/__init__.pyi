@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Type stubs of the package veldane: what __init__.py takes from the compiled part.
+# Type stubs of the package veldane: what __init__.py takes from the compiled part and from
+# _measures.py.
 from ._veldane import Analysis as Analysis
 from ._veldane import Corpus as Corpus
 from ._veldane import CorpusKeyword as CorpusKeyword
@@ -15,6 +16,7 @@ from ._veldane import kind_name as kind_name
 from ._veldane import kwic as kwic
 from ._veldane import merge_corpora as merge_corpora
 from ._veldane import read_text as read_text
+from ._measures import keyness as keyness
 
 __all__ = [
     "Analysis",
@@ -27,6 +29,7 @@ __all__ = [
     "analyze",
     "analyze_files",
     "analyze_texts",
+    "keyness",
     "kind_name",
     "kwic",
     "merge_corpora",

@@ -147,6 +147,7 @@ class Corpus:
     def to_pandas(self) -> pandas.DataFrame: ...
     def per_file(self) -> pandas.DataFrame: ...
     def _repr_html_(self) -> str: ...
+    def dispersion(self, parts: int | None = None) -> pandas.DataFrame: ...
 
 def analyze_files(
     paths: Iterable[StrPath] | StrPath,
@@ -160,3 +161,27 @@ def analyze_files(
 ) -> Corpus: ...
 def analyze_texts(texts: Iterable[str]) -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
+def _keyness_corpora(
+    target: Corpus,
+    reference: Corpus,
+    *,
+    by: str,
+    p: float,
+    bonferroni: bool,
+    negative: bool,
+    all: bool,
+) -> pandas.DataFrame: ...
+def _keyness_list(
+    target: Corpus,
+    texts: Iterable[str],
+    frequencies: list[int],
+    *,
+    documents: list[int] | None,
+    kinds: list[int] | None,
+    reference_documents: int | None,
+    by: str,
+    p: float,
+    bonferroni: bool,
+    negative: bool,
+    all: bool,
+) -> pandas.DataFrame: ...

@@ -32,7 +32,7 @@ if TYPE_CHECKING:
     import distributed
     import pandas
 
-__all__ = ["keyword_counts", "keyword_counts_from_bag"]
+__all__ = ["keyness", "keyword_counts", "keyword_counts_from_bag"]
 
 
 def _count_files(
@@ -143,21 +143,77 @@ def keyword_counts(
     documents, equal to veldane.analyze_files(paths).to_pandas(). A file that cannot be read
     raises on the client what veldane.read_text raises for it.
     """
+    return _corpus_of_files(
+        paths, connected_client=None, client=client, encoding=encoding, errors=errors,
+        normalize=normalize, files_per_task=files_per_task, split_every=split_every
+    ).to_pandas()
+
+
+def _corpus_of_files(
+    paths: Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]],
+    *,
+    connected_client: distributed.Client | None,
+    client: distributed.Client | str | None,
+    encoding: str,
+    errors: str,
+    normalize: str | None,
+    files_per_task: int | None,
+    split_every: int,
+) -> veldane.Corpus:
+    """The merged counts of the files as one Corpus on the client (see keyword_counts)."""
     if (files_per_task is not None and files_per_task < 1) or split_every < 2:
         raise ValueError("files_per_task must be at least 1 and split_every at least 2")
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
     paths = [os.fspath(path) for path in paths]
     if not paths:
-        return veldane.analyze_texts([]).to_pandas()
+        return veldane.analyze_texts([])
     count = functools.partial(_count_files, encoding=encoding, errors=errors, normalize=normalize)
-    with _connected(client) as connected:
+    with contextlib.ExitStack() as stack:
+        connected = connected_client
+        if connected is None:
+            connected = stack.enter_context(_connected(client))
         if files_per_task is None:
             tasks = _TASKS_PER_THREAD * _threads(connected)
             files_per_task = -(-len(paths) // tasks)
         bag = dask.bag.from_sequence(paths, partition_size=files_per_task)
-        corpus = _compute(_reduce(bag, count, split_every), connected)
-    return corpus.to_pandas()
+        return _compute(_reduce(bag, count, split_every), connected)
+
+
+def keyness(
+    target_paths: Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]],
+    reference_paths: Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]],
+    client: distributed.Client | str | None = None,
+    *,
+    by: Literal["frequency", "documents"] = "frequency",
+    p: float = 0.05,
+    bonferroni: bool = False,
+    negative: bool = False,
+    all: bool = False,
+    encoding: str = "auto",
+    errors: Literal["strict", "replace"] = "strict",
+    normalize: Literal["nfkc"] | None = None,
+    files_per_task: int | None = None,
+    split_every: int = 8,
+) -> pandas.DataFrame:
+    """The keyness of the target files against the reference files: both corpora counted on
+    the cluster as keyword_counts counts them (each file a document), the measures on the
+    client by veldane.keyness, which gives the rows of `veldane-cli keyness TARGET...
+    --reference PATH...` on the same files.
+
+    client, encoding, errors, normalize, files_per_task, split_every: as keyword_counts.
+    by, p, bonferroni, negative, all: as veldane.keyness.
+    """
+    with _connected(client) as connected:
+        counted = dict(
+            connected_client=connected, client=None, encoding=encoding, errors=errors,
+            normalize=normalize, files_per_task=files_per_task, split_every=split_every,
+        )
+        target = _corpus_of_files(target_paths, **counted)
+        reference = _corpus_of_files(reference_paths, **counted)
+    return veldane.keyness(
+        target, reference, by=by, p=p, bonferroni=bonferroni, negative=negative, all=all
+    )
 
 
 def keyword_counts_from_bag(

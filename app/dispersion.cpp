@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/dispersion.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "base/background_task.h"
+
+namespace veldane {
+
+namespace {
+
+// Counts each worker's files into counts of its own, with their parts, and each part's size.
+class CPartsWork final : public ICorpusWork {
+public:
+    CPartsWork(std::size_t files, unsigned workers, std::uint32_t partsPerFile,
+               const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+               const std::function<void(const CCorpusProgress&)>& onProgress)
+        : m_onDone(onDone),
+          m_onProgress(onProgress),
+          m_partsPerFile(partsPerFile),
+          m_sizes(files * partsPerFile, 0),
+          m_scratch(workers)
+    {
+        for (unsigned i = 0; i < workers; ++i) {
+            m_partials.emplace_back(false);
+            m_partials.back().KeepParts(partsPerFile);
+        }
+    }
+
+    void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
+    {
+        CCorpusCounts& counts = m_partials[worker];
+        const auto document = static_cast<std::uint32_t>(index);
+        if (m_partsPerFile == 1) {
+            const std::vector<CKeywordCount>& keywords = analysis.Counts();
+            std::int64_t size = 0;
+            for (const CKeywordCount& keyword : keywords) size += keyword.frequency;
+            m_sizes[index] = size;
+            counts.AddDocument(document, std::span<const CKeywordCount>(keywords));
+            return;
+        }
+        // The occurrences of each keyword are in text order, so its parts come in runs.
+        CScratch& scratch = m_scratch[worker];
+        scratch.keywords.clear();
+        scratch.parts.clear();
+        scratch.starts.assign(1, 0);
+        const auto length = static_cast<std::int64_t>(analysis.SourceText().size());
+        std::int64_t* sizes = m_sizes.data() + index * m_partsPerFile;
+        for (const CKeyword& keyword : analysis.Keywords()) {
+            scratch.keywords.push_back(
+                {keyword.GetText(), keyword.GetKind(), keyword.GetFrequency()});
+            const std::size_t first = scratch.parts.size();
+            for (const COccurrence& occurrence : keyword.GetOccurrences()) {
+                const std::uint32_t part =
+                    PartOfPosition(occurrence.position, length, m_partsPerFile);
+                ++sizes[part];
+                if (scratch.parts.size() > first && scratch.parts.back().part == part) {
+                    ++scratch.parts.back().count;
+                } else {
+                    scratch.parts.push_back({part, 1});
+                }
+            }
+            scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
+        }
+        counts.AddDocumentParts(document, scratch.keywords, scratch.parts, scratch.starts);
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        if (read.status == ReadStatus::Ok) m_analysed.push_back(index);
+        const bool goOn = m_onDone ? m_onDone(index, read) : true;
+        m_stopped = m_stopped || !goOn;
+        return goOn;
+    }
+
+    void OnProgress(const CCorpusProgress& progress) override
+    {
+        if (m_onProgress) m_onProgress(progress);
+    }
+
+    CDispersionResult Take(std::size_t files)
+    {
+        CDispersionResult result;
+        result.partsPerFile = m_partsPerFile;
+        result.run = {std::move(m_partials.front()), std::move(m_analysed), m_stopped};
+        for (std::size_t i = 1; i < m_partials.size(); ++i)
+            result.run.counts.Merge(std::move(m_partials[i]));
+        // Only the files analysed are parts: the others' numbers go.
+        const std::vector<std::size_t>& analysed = result.run.analysed;
+        if (analysed.size() != files) {
+            result.run.counts.RenumberDocuments(AnalysedDocumentNumbers(files, analysed));
+            std::vector<std::int64_t> sizes;
+            sizes.reserve(analysed.size() * m_partsPerFile);
+            for (const std::size_t file : analysed) {
+                const auto begin =
+                    m_sizes.begin() + static_cast<std::ptrdiff_t>(file * m_partsPerFile);
+                sizes.insert(sizes.end(), begin, begin + m_partsPerFile);
+            }
+            m_sizes = std::move(sizes);
+        }
+        result.partSizes = std::move(m_sizes);
+        return result;
+    }
+
+private:
+    // What a worker reuses from file to file.
+    struct CScratch {
+        std::vector<CKeywordCount> keywords;
+        std::vector<CPartCount> parts;
+        std::vector<std::uint32_t> starts;
+    };
+
+    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
+    const std::function<void(const CCorpusProgress&)>& m_onProgress;
+    std::uint32_t m_partsPerFile;
+    std::vector<CCorpusCounts> m_partials;
+    std::vector<std::int64_t> m_sizes;  // by file and part: each worker writes its files' own
+    std::vector<CScratch> m_scratch;
+    std::vector<std::size_t> m_analysed;
+    bool m_stopped = false;
+};
+
+unsigned WorkerCount(std::size_t files, unsigned jobs) noexcept
+{
+    return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, std::max(jobs, 1u)));
+}
+
+// The measures of rows [begin, end).
+void FillRows(CMeasureTable& table, const CRowParts& rows, const CPartSizes& sizes,
+              std::size_t begin, std::size_t end)
+{
+    for (std::size_t row = begin; row < end; ++row) {
+        const CDispersion d = DispersionMeasures(rows.PartsOf(row), sizes);
+        double* values = table.values.data() + row * 4;
+        values[0] = d.range;
+        values[1] = d.dp;
+        values[2] = d.dpNorm;
+        values[3] = d.juillandD;
+    }
+}
+
+}  // namespace
+
+std::uint32_t PartOfPosition(std::int64_t position, std::int64_t length,
+                             std::uint32_t parts) noexcept
+{
+    // The last i with floor(i L / K) <= p: i L < (p + 1) K, so i = ceil((p + 1) K / L) - 1.
+    return static_cast<std::uint32_t>(((position + 1) * parts - 1) / length);
+}
+
+CDispersionResult AnalyzeCorpusParts(
+    std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+    std::uint32_t partsPerFile, const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+    const std::function<void(const CCorpusProgress&)>& onProgress)
+{
+    partsPerFile = std::clamp<std::uint32_t>(partsPerFile, 1, kMaxPartsPerFile);
+    const unsigned workers = WorkerCount(files.size(), options.jobs);
+    CPartsWork work(files.size(), workers, partsPerFile, onDone, onProgress);
+    CCorpusRunOptions runOptions = options;
+    runOptions.analysis.orderCounts = false;
+    runOptions.analysis.makeSegmentedText = false;
+    runOptions.analysis.keepOccurrences = partsPerFile > 1;
+    RunCorpus(files, runOptions, work);
+    return work.Take(files.size());
+}
+
+CMeasureTable DispersionTable(CDispersionResult& result)
+{
+    CRowParts rows = result.run.counts.RowsWithParts();
+    const CPartSizes sizes(result.partSizes);
+    CMeasureTable table;
+    for (const std::string_view name : DispersionMeasureNames())
+        table.columns.push_back({std::string(name), name == "range"});
+    const std::size_t count = rows.rows.size();
+    table.values.resize(count * table.columns.size());
+    constexpr std::size_t kRowsForTwoThreads = 65536;
+    if (count < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+        FillRows(table, rows, sizes, 0, count);
+    } else {
+        const std::size_t middle = count / 2;
+        CBackgroundTask helper([&] { FillRows(table, rows, sizes, middle, count); });
+        FillRows(table, rows, sizes, 0, middle);
+        helper.Join();
+    }
+    table.rows = std::move(rows.rows);
+    return table;
+}
+
+}  // namespace veldane

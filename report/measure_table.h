@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/keyword_row.h"
+
+namespace veldane {
+
+// Keyword rows with named numeric columns after the keyword's own cells: keyness, dispersion,
+// association and term scores are all written this way, in every format, by one writer
+// (AppendMeasureTable, AppendMeasureJsonLines, BuildMeasureJson).
+
+// A named numeric column.
+struct CMeasureColumn {
+    std::string name;      // the header's word and the JSON key: ASCII letters, digits, "_"
+    bool integer = false;  // written as a whole number (a count, a sign); else as the shortest
+                           // decimal that reads back as the same double
+};
+
+// The rows and their values, row after row: values[row * columns.size() + column]. NaN (or an
+// infinity) stands for an empty measure: an empty cell, null in JSON.
+struct CMeasureTable {
+    std::vector<CKeywordRow> rows;
+    std::vector<CMeasureColumn> columns;
+    std::vector<double> values;
+
+    // The values of row `row`, one per column.
+    std::span<const double> RowValues(std::size_t row) const noexcept
+    {
+        return std::span<const double>(values).subspan(row * columns.size(), columns.size());
+    }
+    double Value(std::size_t row, std::size_t column) const noexcept
+    {
+        return values[row * columns.size() + column];
+    }
+    // The index of the column named `name`, nullopt when there is none.
+    std::optional<std::size_t> ColumnIndex(std::string_view name) const noexcept
+    {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name == name) return i;
+        return std::nullopt;
+    }
+};
+
+}  // namespace veldane
