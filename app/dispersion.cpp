@@ -41,20 +41,17 @@ public:
             counts.AddDocument(document, std::span<const CKeywordCount>(keywords));
             return;
         }
-        // The occurrences of each keyword are in text order, so its parts come in runs.
+        // The positions of each keyword are in text order, so its parts come in runs.
         CScratch& scratch = m_scratch[worker];
-        scratch.keywords.clear();
         scratch.parts.clear();
         scratch.starts.assign(1, 0);
         const auto length = static_cast<std::int64_t>(analysis.SourceText().size());
         std::int64_t* sizes = m_sizes.data() + index * m_partsPerFile;
-        for (const CKeyword& keyword : analysis.Keywords()) {
-            scratch.keywords.push_back(
-                {keyword.GetText(), keyword.GetKind(), keyword.GetFrequency()});
+        const std::vector<CKeywordCount>& keywords = analysis.Counts();
+        for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
             const std::size_t first = scratch.parts.size();
-            for (const COccurrence& occurrence : keyword.GetOccurrences()) {
-                const std::uint32_t part =
-                    PartOfPosition(occurrence.position, length, m_partsPerFile);
+            for (const std::int32_t position : analysis.Positions(keyword)) {
+                const std::uint32_t part = PartOfPosition(position, length, m_partsPerFile);
                 ++sizes[part];
                 if (scratch.parts.size() > first && scratch.parts.back().part == part) {
                     ++scratch.parts.back().count;
@@ -64,7 +61,7 @@ public:
             }
             scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
         }
-        counts.AddDocumentParts(document, scratch.keywords, scratch.parts, scratch.starts);
+        counts.AddDocumentParts(document, keywords, scratch.parts, scratch.starts);
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
@@ -107,7 +104,6 @@ public:
 private:
     // What a worker reuses from file to file.
     struct CScratch {
-        std::vector<CKeywordCount> keywords;
         std::vector<CPartCount> parts;
         std::vector<std::uint32_t> starts;
     };
@@ -161,7 +157,9 @@ CDispersionResult AnalyzeCorpusParts(
     CCorpusRunOptions runOptions = options;
     runOptions.analysis.orderCounts = false;
     runOptions.analysis.makeSegmentedText = false;
-    runOptions.analysis.keepOccurrences = partsPerFile > 1;
+    // Parts need each occurrence's position, and nothing else of it.
+    runOptions.analysis.keepOccurrences = false;
+    runOptions.analysis.keepPositions = partsPerFile > 1;
     RunCorpus(files, runOptions, work);
     return work.Take(files.size());
 }
