@@ -61,21 +61,36 @@ std::uint32_t CUnitKeywords::IdOf(std::u16string_view text)
 
 void CUnitKeywords::AddDocument(const CAnalysis& analysis)
 {
-    std::vector<std::uint32_t> all(analysis.Keywords().size());
+    std::vector<std::uint32_t> all(analysis.Counts().size());
     for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
     AddKeywords(analysis, all);
 }
 
 void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::uint32_t> chosen)
 {
-    const std::vector<CKeyword>& all = analysis.Keywords();
-    const auto keyword = [&](std::size_t k) -> const CKeyword& { return all[chosen[k]]; };
+    // The positions of the keyword chosen[k] in text order: from its record, or from the
+    // positions that the analysis kept without records.
+    const bool records = analysis.Options().keepOccurrences;
+    const auto positionsOf = [&](std::size_t k, const auto& visit) {
+        const std::uint32_t index = chosen[k];
+        if (records) {
+            for (const COccurrence& occurrence : analysis.Keywords()[index].GetOccurrences())
+                visit(occurrence.position);
+        } else {
+            for (const std::int32_t position : analysis.Positions(index)) visit(position);
+        }
+    };
+    const auto occurrencesOf = [&](std::size_t k) {
+        return records ? analysis.Keywords()[chosen[k]].GetOccurrences().size()
+                       : analysis.Positions(chosen[k]).size();
+    };
+    const std::vector<CKeywordCount>& counts = analysis.Counts();
     const std::size_t count = chosen.size();
     const std::size_t firstSegment = m_segments.size();
     m_segments.resize(firstSegment + count);
     m_ids.Reserve(m_ids.Size() + count);
     for (std::size_t k = 0; k < count; ++k)
-        m_segments[firstSegment + k].id = IdOf(keyword(k).GetText());
+        m_segments[firstSegment + k].id = IdOf(counts[chosen[k]].text);
     const auto base = static_cast<std::uint32_t>(m_units);
     if (m_unit == CooccurrenceUnit::Document) {
         for (std::size_t k = 0; k < count; ++k) m_segments[firstSegment + k].count = 1;
@@ -94,18 +109,18 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
         for (std::size_t k = begin; k < end; ++k) {
             const std::size_t before = lines.size();
             std::size_t line = 0;
-            for (const COccurrence& occurrence : keyword(k).GetOccurrences()) {
+            positionsOf(k, [&](std::int32_t position) {
                 const std::size_t at =
-                    LineOf(m_lineStarts, line, static_cast<std::uint32_t>(occurrence.position));
-                if (lines.size() > before && at == line) continue;
+                    LineOf(m_lineStarts, line, static_cast<std::uint32_t>(position));
+                if (lines.size() > before && at == line) return;
                 line = at;
                 lines.push_back(base + static_cast<std::uint32_t>(line));
-            }
+            });
             m_segments[firstSegment + k].count = static_cast<std::uint32_t>(lines.size() - before);
         }
     };
     std::size_t occurrences = 0;
-    for (std::size_t k = 0; k < count; ++k) occurrences += keyword(k).GetOccurrences().size();
+    for (std::size_t k = 0; k < count; ++k) occurrences += occurrencesOf(k);
     const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostLineThreads);
     if (occurrences < kOccurrencesForThreads || threads < 2) {
         linesOf(0, count, m_lines);
@@ -116,7 +131,7 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     std::vector<std::size_t> bounds{0};
     std::size_t seen = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        seen += keyword(k).GetOccurrences().size();
+        seen += occurrencesOf(k);
         if (seen * threads >= occurrences * bounds.size() && bounds.size() < threads)
             bounds.push_back(k + 1);
     }

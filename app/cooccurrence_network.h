@@ -36,9 +36,9 @@ class CUnitKeywords {
 public:
     explicit CUnitKeywords(CooccurrenceUnit unit) : m_unit(unit) {}
 
-    // Adds the units of one document, whose analysis keeps occurrences.
+    // Adds the units of one document, whose analysis keeps occurrences or positions.
     void AddDocument(const CAnalysis& analysis);
-    // The same for the keywords analysis.Keywords()[chosen[i]] alone (distinct indices): the
+    // The same for the keywords analysis.Counts()[chosen[i]] alone (distinct indices): the
     // units of the document as they hold those keywords.
     void AddKeywords(const CAnalysis& analysis, std::span<const std::uint32_t> chosen);
 
@@ -118,9 +118,9 @@ std::vector<CKeywordRow> NetworkNodes(std::span<const CKeywordRow> rows, const C
 std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,
                                               const CKeywordQuery& query, std::size_t nodes);
 
-// The network of one document's analysis (which keeps occurrences), `rows` being its counts as
-// rows in the same order: the nodes of NetworkNodes and the `edges` strongest pairs over the
-// document's units, reading the occurrences of the nodes alone.
+// The network of one document's analysis (which keeps occurrences or positions), `rows` being
+// its counts as rows in the same order: the nodes of NetworkNodes and the `edges` strongest
+// pairs over the document's units, reading the occurrences of the nodes alone.
 CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
                                             std::span<const CKeywordRow> rows,
                                             const CKeywordQuery& query, std::size_t nodes,

@@ -18,8 +18,8 @@ int RunNetwork(const CCommandLine& commandLine)
     if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
-    const CCorpusRunOptions options =
-        inputs.RunOptions({.keepOccurrences = true, .makeSegmentedText = false});
+    const CCorpusRunOptions options = inputs.RunOptions(
+        {.keepOccurrences = false, .makeSegmentedText = false, .keepPositions = true});
     const auto onDone = [&inputs](std::size_t index, const CReadResult& read) {
         return inputs.Reported(index, read);
     };

@@ -85,6 +85,12 @@ TEST(CooccurrenceNetworkTest, NodesAloneGiveTheSameNetwork)
             const CCooccurrenceNetwork alone =
                 BuildNetworkOfAnalysis(analysis, rows, CKeywordQuery(), nodes, 50, unit);
             EXPECT_EQ(alone.edges, whole.edges);
+            // The same from the positions that an analysis keeps without records.
+            const CAnalysis positions =
+                AnalyzeText(text, {.keepOccurrences = false, .keepPositions = true});
+            const CCooccurrenceNetwork fromPositions = BuildNetworkOfAnalysis(
+                positions, RowsOf(positions), CKeywordQuery(), nodes, 50, unit);
+            EXPECT_EQ(fromPositions.edges, whole.edges);
             ASSERT_EQ(alone.nodes.size(), whole.nodes.size());
             for (std::size_t n = 0; n < whole.nodes.size(); ++n)
                 EXPECT_EQ(alone.nodes[n].text, whole.nodes[n].text);
