@@ -2,8 +2,11 @@
 
 #include "app/term_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "base/background_task.h"
 
@@ -11,8 +14,9 @@ namespace veldane {
 
 namespace {
 
-// Tables of fewer rows are filled on one thread.
-constexpr std::size_t kRowsForTwoThreads = 65536;
+// Tables are filled in parts of at least this many rows, and in no more than kMostParts.
+constexpr std::size_t kRowsPerPart = 32768;
+constexpr std::size_t kMostParts = 8;
 
 constexpr std::string_view kTermSortNames[] = {"text", "kind", "length", "frequency", "lr", "flr"};
 constexpr std::string_view kCollocateSortNames[] = {"text",         "kind", "length",  "frequency",
@@ -41,15 +45,17 @@ CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count)
             table.values[3 * r + 2] = score.flr;
         }
     };
-    // A long table's rows in two halves at the same time.
-    if (rows.size() < kRowsForTwoThreads) {
-        fill(0, rows.size());
-    } else {
-        const std::size_t middle = rows.size() / 2;
-        CBackgroundTask helper([&] { fill(middle, rows.size()); });
-        fill(0, middle);
-        helper.Join();
+    // A long table's rows in parts (at most eight) at the same time.
+    const std::size_t parts =
+        std::min<std::size_t>({rows.size() / kRowsPerPart + 1, kMostParts,
+                               std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+    for (std::size_t p = 1; p < parts; ++p) {
+        helpers.push_back(std::make_unique<CBackgroundTask>(
+            [&, p] { fill(rows.size() * p / parts, rows.size() * (p + 1) / parts); }));
     }
+    fill(0, rows.size() / parts);
+    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
     return table;
 }
 
