@@ -216,7 +216,7 @@ public:
     CMergeWork(unsigned workers, bool keepPositions,
                const std::function<bool(std::size_t, const CReadResult&)>& onDone,
                const std::function<void(const CCorpusProgress&)>& onProgress,
-               const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed)
+               const CAnalysedHook& onAnalysed)
         : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
     {
         for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
@@ -224,7 +224,7 @@ public:
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
     {
-        if (m_onAnalysed) m_onAnalysed(index, analysis);
+        if (m_onAnalysed) m_onAnalysed(index, worker, analysis);
         CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
         if (counts.KeepsPositions()) {
@@ -258,7 +258,7 @@ public:
 private:
     const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
     const std::function<void(const CCorpusProgress&)>& m_onProgress;
-    const std::function<void(std::size_t, const CAnalysis&)>& m_onAnalysed;
+    const CAnalysedHook& m_onAnalysed;
     std::vector<CCorpusCounts> m_partials;
     std::vector<std::size_t> m_analysed;
     bool m_stopped = false;
@@ -318,10 +318,12 @@ std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
 CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
                             const std::function<bool(std::size_t, const CReadResult&)>& onDone,
                             const std::function<void(const CCorpusProgress&)>& onProgress,
-                            const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed)
+                            const CAnalysedHook& onAnalysed)
 {
     const unsigned workers = WorkerCount(files.size(), options.jobs);
-    CMergeWork work(workers, options.analysis.keepOccurrences, onDone, onProgress, onAnalysed);
+    // An analysis keeps its occurrences for onAnalysed; the counts need no positions then.
+    const bool keepPositions = options.analysis.keepOccurrences && !onAnalysed;
+    CMergeWork work(workers, keepPositions, onDone, onProgress, onAnalysed);
     // The merged counts are ordered at the end, so each file's counts need no order unless
     // onAnalysed sees them.
     CCorpusRunOptions runOptions = options;

@@ -92,15 +92,18 @@ std::vector<std::uint32_t> AnalysedDocumentNumbers(std::size_t files,
 
 // Reads and analyses `files` as RunCorpus does and merges their keyword counts as files finish:
 // each worker counts its files into counts of its own, which are merged at the end; no analysis
-// is kept beyond its file. Positions are kept when options.analysis.keepOccurrences is set.
+// is kept beyond its file. Positions are kept when options.analysis.keepOccurrences is set and
+// `onAnalysed` is empty.
 // `onDone` and `onProgress` (which may be empty) are called as ICorpusWork's OnDone and
 // OnProgress. `onAnalysed`, when given, is called as ICorpusWork's OnAnalysed (on the worker
-// thread, before the file is counted) with each file's analysis, whose counts are then in the
-// analyzer's order as options.analysis.orderCounts says. Throws std::bad_alloc.
-CCorpusResult AnalyzeCorpus(
-    std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
-    const std::function<bool(std::size_t, const CReadResult&)>& onDone,
-    const std::function<void(const CCorpusProgress&)>& onProgress = {},
-    const std::function<void(std::size_t, const CAnalysis&)>& onAnalysed = {});
+// thread `worker`, from 0 to jobs - 1, before the file is counted) with each file's analysis,
+// whose counts are then in the analyzer's order as options.analysis.orderCounts says, for work
+// of its own on each analysis (per worker: it must not share state between workers without a
+// lock). Throws std::bad_alloc.
+using CAnalysedHook = std::function<void(std::size_t index, unsigned worker, const CAnalysis&)>;
+CCorpusResult AnalyzeCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+                            const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                            const std::function<void(const CCorpusProgress&)>& onProgress = {},
+                            const CAnalysedHook& onAnalysed = {});
 
 }  // namespace veldane

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Side by side, in one run: veldane-cli against our two baselines and a MeCab word count, then
-# veldane-cli on a corpus (a folder of 10,000 files, kwic, a sorted top) against its own runs on
-# the same text.
+# veldane-cli on a corpus (a folder of 10,000 files, kwic, a sorted top; terms, collocates and
+# the network) against its own runs on the same text.
 # Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli, the baselines and
-# split-corpus). BENCH_ONLY=corpus runs the corpus cases alone.
+# split-corpus). BENCH_ONLY=corpus runs the corpus cases alone, BENCH_ONLY=terms those of terms,
+# collocates and the network.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -59,6 +60,14 @@ corpus_cases=(
   "10,000 files --dispersion|$cli analyze --jobs $jobs -r --dispersion $files"
   "100 MB --dispersion --parts 1000|$cli analyze --jobs $jobs --dispersion --parts 1000 $large"
 )
+# Term scores, collocates and the network against the analyses they build on.
+terms_cases=(
+  "100 MB analyze|$cli analyze --jobs $jobs $large"
+  "100 MB terms|$cli terms --jobs $jobs $large"
+  "100 MB network --nodes 500|$cli network --jobs $jobs --nodes 500 $large"
+  "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
+  "10,000 files collocates|$cli collocates --jobs $jobs -r $top $files"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -70,8 +79,11 @@ main_cases=(
 )
 if [ "${BENCH_ONLY:-}" = corpus ]; then
   cases=("${corpus_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = terms ]; then
+  cases=("${terms_cases[@]}")
 else
-  cases=("${main_cases[@]}" "${corpus_cases[@]}")
+  # The cases named twice are measured once.
+  cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}")
 fi
 
 # Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
@@ -93,6 +105,36 @@ for c in "${cases[@]}"; do
   mem[$name]=$(peak "$cmd")
 done
 
+# Prints the ratios of "name|the case it is measured against" pairs as a Markdown table.
+print_ratios() {
+  echo "| command | median (ms) | against | ratio | peak memory (MB) | memory ratio |"
+  echo "|---|---:|---|---:|---:|---:|"
+  for pair in "$@"; do
+    name=${pair%%|*}; ref=${pair#*|}
+    awk -v n="$name" -v r="$ref" -v t="${med[$name]}" -v b="${med[$ref]}" -v k="${mem[$name]}" \
+      -v m="${mem[$ref]}" \
+      'BEGIN{printf "| %s | %.0f | %s (%.0f ms) | %.2f | %.0f | %.2f |\n", n, t*1000, r, b*1000, t/b, k/1024, k/m}'
+  done
+}
+terms_ratios=(
+  "100 MB terms|100 MB analyze"
+  "10,000 files collocates|10,000 files --documents"
+  "100 MB network --nodes 500|100 MB analyze"
+)
+print_terms() {
+  echo "Term scores, collocates (of $top) and the network ($jobs jobs):"
+  echo
+  print_ratios "${terms_ratios[@]}"
+  echo
+  echo "Goals: terms <= 1.15 x analyze of the 100 MB file; collocates of the most frequent keyword"
+  echo "over the 10,000 files <= 1.3 x analyze --documents of them; network --unit line --nodes"
+  echo "500 <= 1.5 x analyze of the 100 MB file."
+}
+if [ "${BENCH_ONLY:-}" = terms ]; then
+  print_terms
+  exit 0
+fi
+
 # name of a corpus case|the case it is measured against
 ratios=(
   "10,000 files --documents|100 MB --documents"
@@ -101,14 +143,7 @@ ratios=(
 )
 echo "veldane-cli on a corpus ($jobs jobs; kwic of $top):"
 echo
-echo "| command | median (ms) | against | ratio | peak memory (MB) | memory ratio |"
-echo "|---|---:|---|---:|---:|---:|"
-for pair in "${ratios[@]}"; do
-  name=${pair%%|*}; ref=${pair#*|}
-  awk -v n="$name" -v r="$ref" -v t="${med[$name]}" -v b="${med[$ref]}" -v k="${mem[$name]}" \
-    -v m="${mem[$ref]}" \
-    'BEGIN{printf "| %s | %.0f | %s (%.0f ms) | %.2f | %.0f | %.2f |\n", n, t*1000, r, b*1000, t/b, k/1024, k/m}'
-done
+print_ratios "${ratios[@]}"
 echo
 echo "Goals: 10,000 files <= 1.25 x and peak memory <= 1 x the single 100 MB file; kwic <= 1.5 x"
 echo "analyze; --sort frequency --top 100 <= 1.05 x analyze."
@@ -143,6 +178,8 @@ echo "ratio of a sum is against the larger of its two runs."
 echo
 "$build/bench/measures_bench" "$list"
 [ "${BENCH_ONLY:-}" = corpus ] && exit 0
+echo
+print_terms
 echo
 
 base=${med[baseline-count 10 MB]}

@@ -36,6 +36,12 @@ int Run(std::span<const std::string_view> args)
             return RunAnalyze(commandLine);
         case CliCommand::Kwic:
             return RunKwic(commandLine);
+        case CliCommand::Terms:
+            return RunTerms(commandLine);
+        case CliCommand::Collocates:
+            return RunCollocates(commandLine);
+        case CliCommand::Network:
+            return RunNetwork(commandLine);
         case CliCommand::Keyness:
             return RunKeyness(commandLine);
     }

@@ -8,11 +8,13 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/dispersion.h"
 #include "app/frequency_list.h"
 #include "app/query_names.h"
+#include "app/term_tables.h"
 #include "cli/argument_text.h"
 #include "stats/dispersion.h"
 #include "stats/keyness.h"
@@ -56,6 +58,20 @@ std::string Bound(CFlagContext& context, std::string_view value,
 
 std::string ParseFormat(CFlagContext& context, std::string_view value)
 {
+    if (context.line.command == CliCommand::Network) {
+        static constexpr std::pair<std::string_view, GraphFormat> kGraphFormats[] = {
+            {"graphml", GraphFormat::GraphMl}, {"gexf", GraphFormat::Gexf},
+            {"dot", GraphFormat::Dot},         {"csv", GraphFormat::Csv},
+            {"json", GraphFormat::Json},
+        };
+        for (const auto& [name, format] : kGraphFormats) {
+            if (value == name) {
+                context.line.graphFormat = format;
+                return {};
+            }
+        }
+        return "unknown format " + ShownArgument(value) + ": use graphml, gexf, dot, csv or json";
+    }
     static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
         {"tsv", OutputFormat::Tsv},     {"csv", OutputFormat::Csv},
         {"json", OutputFormat::Json},   {"jsonl", OutputFormat::Jsonl},
@@ -85,7 +101,7 @@ bool Names(std::span<const std::string_view> names, std::string_view name)
 }
 
 // --sort orders keywords for analyze (by their own keys or, with --dispersion, a dispersion
-// measure), lines for kwic and rows by a measure for keyness.
+// measure), lines for kwic and rows by a measure for keyness, terms and collocates.
 std::string ParseSort(CFlagContext& context, std::string_view value)
 {
     if (context.line.command == CliCommand::Keyness) {
@@ -99,6 +115,20 @@ std::string ParseSort(CFlagContext& context, std::string_view value)
     if (context.line.command == CliCommand::Analyze && Names(DispersionMeasureNames(), value)) {
         context.line.measureSort = std::string(value);
         context.line.query.sort = KeywordSortKey::None;
+        return {};
+    }
+    const CliCommand command = context.line.command;
+    if (command == CliCommand::Terms || command == CliCommand::Collocates) {
+        const std::span<const std::string_view> names =
+            command == CliCommand::Terms ? TermSortNames() : CollocateSortNames();
+        if (!Names(names, value))
+            return "unknown sort key " + ShownArgument(value) + ": use " + ChoiceList(names);
+        // A keyword's own keys sort as analyze's do; the others are the table's columns.
+        if (const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value)) {
+            context.line.query.sort = *key;
+        } else {
+            context.line.measureSort = std::string(value);
+        }
         return {};
     }
     if (context.line.command == CliCommand::Kwic) {
@@ -160,6 +190,22 @@ std::string ParseEncoding(CFlagContext& context, std::string_view value)
 
 constexpr CommandSet kAnalyzeOrKeyness = kAnalyzeCommand | kKeynessCommand;
 constexpr CommandSet kSeveralInputs = kAnalyzeCommand | kKwicCommand | kKeynessCommand;
+// terms, collocates and network: the commands over merged rows with the filters of analyze,
+// and those of them whose rows are tables.
+constexpr CommandSet kTermCommands = kTermsCommand | kCollocatesCommand | kNetworkCommand;
+constexpr CommandSet kTableCommands = kTermsCommand | kCollocatesCommand;
+constexpr CommandSet kInputCommands = kSeveralInputs | kTermCommands;
+
+// The parser of a count option: a non-negative integer of at most 2^31 - 1.
+template <auto Member>
+std::string Count(CFlagContext& context, std::string_view value)
+{
+    const std::optional<std::int64_t> number = ParseNumber(value, kMaxBound);
+    if (!number) return Invalid(context, value, "use an integer from 0 to 2147483647");
+    using Target = std::remove_reference_t<decltype(context.line.*Member)>;
+    context.line.*Member = static_cast<Target>(*number);
+    return {};
+}
 
 // The parser of a switch that sets one member of the command line.
 template <bool CCommandLine::*member>
@@ -172,7 +218,7 @@ std::string Switch(CFlagContext& context, std::string_view)
 // clang-format off
 constexpr CFlag kFlags[] = {
     // Output of analyze.
-    {"--format", "", FlagValue::Required, kAnalyzeOrKeyness, ParseFormat,
+    {"--format", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands, ParseFormat,
      {{{FlagSection::AnalyzeOutput,
         "  --format tsv     one line per keyword: text, kind, length, frequency, separated by tabs\n"
         "                   (the default; the same text as the window's copy of the rows)\n"
@@ -201,6 +247,29 @@ One JSON object per keyword and line, the kind as its number.
 .TP
 .BR \-\-format " " words
 The keywords' texts alone, one a line.
+)man"},
+       {FlagSection::Terms,
+        "  --format FORMAT  of network: graphml (the default), gexf (1.2draft), dot, csv (the edges\n"
+        "                   as Source,Target,Weight,Cooccurrence) or json (networkx's node-link\n"
+        "                   form); terms and collocates take the formats of analyze\n",
+        R"man(.BR \-\-format " " graphml | gexf | dot | csv | json
+The format of
+.BR network :
+GraphML (the default), GEXF 1.2draft, Graphviz DOT, the edges as CSV with the
+columns
+.BR Source ", " Target ", " Weight ", " Cooccurrence
+(Gephi's edge import), or JSON in networkx's node-link form.
+A node's id and label are its keyword's text; its attributes are
+.BR label ", " kind " and " frequency ,
+an edge's
+.B weight
+(the Jaccard coefficient) and
+.BR cooccurrence .
+.B terms
+and
+.B collocates
+take the formats of
+.BR analyze .
 )man"}}}},
     {"--documents", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::documents>,
      {{{FlagSection::AnalyzeOutput,
@@ -219,7 +288,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeOrKeyness, Switch<&CCommandLine::header>,
+    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CCommandLine::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -233,7 +302,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness, Switch<&CCommandLine::bom>,
+    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CCommandLine::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -252,7 +321,7 @@ Add each keyword's positions to
 
     // Filters and sort of analyze. --search's lines tell of --match too, and each lower bound's
     // line of its upper bound.
-    {"--search", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--search", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::u16string> search = ArgumentText(value);
          if (!search) return Invalid(c, value, "the search string must be UTF-8");
@@ -266,7 +335,7 @@ Add each keyword's positions to
 Only the keywords that hold
 .IR s .
 )man"}}}},
-    {"--match", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--match", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<MatchMode> match = ParseMatchMode(value);
          if (!match) return Invalid(c, value, "use " + ChoiceList(MatchModeNames()));
@@ -284,25 +353,25 @@ must end the keyword (so
 does not end with
 .BR ab ).
 )man"}}}},
-    {"--min-length", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--min-length", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minLength); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-length N, --max-length N        length in UTF-16 code units\n",
         R"man(.BI \-\-min\-length " n\fR, " \-\-max\-length " n"
 Length in UTF-16 code units.
 )man"}}}},
-    {"--max-length", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--max-length", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxLength); }},
-    {"--min-frequency", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--min-frequency", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minFrequency); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-frequency N, --max-frequency N  occurrences\n",
         R"man(.BI \-\-min\-frequency " n\fR, " \-\-max\-frequency " n"
 Number of occurrences.
 )man"}}}},
-    {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand,
+    {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand | kTermCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxFrequency); }},
-    {"--min-documents", "", FlagValue::Required, kAnalyzeCommand,
+    {"--min-documents", "", FlagValue::Required, kAnalyzeCommand | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          std::optional<std::int32_t> documents;
          std::string error = Bound(c, value, documents);
@@ -314,7 +383,7 @@ Number of occurrences.
         R"man(.BI \-\-min\-documents " n"
 Number of files that hold the keyword.
 )man"}}}},
-    {"--kind", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--kind", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          const CKindListResult kinds = ParseKindList(value);
          if (!kinds.kinds) {
@@ -337,7 +406,7 @@ or the names as printed
 (半角英字, ...),
 or the numbers 0 to 11.
 )man"}}}},
-    {"--stop-words", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--stop-words", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file");
          c.line.stopWordsFile = std::string(value);
@@ -399,7 +468,7 @@ Begin each line with
 .IB path : line : column
 and a tab.
 )man"}}}},
-    {"--sort", "", FlagValue::Required, kSeveralInputs, ParseSort,
+    {"--sort", "", FlagValue::Required, kSeveralInputs | kTableCommands, ParseSort,
      {{{FlagSection::AnalyzeFilters,
         "  --sort KEY       text, kind, length, frequency or documents, or with --dispersion range,\n"
         "                   dp, dp_norm or juilland_d; numbers sort descending and text and kind\n"
@@ -435,16 +504,16 @@ rows that tie keep the merged order.
 Order the lines by position in input order (the default), by the left context
 read from the keyword outwards, as concordancers sort, or by the right context.
 )man"}}}},
-    {"--ascending", "", FlagValue::None, kAnalyzeOrKeyness,
+    {"--ascending", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands,
      [](CFlagContext& c, std::string_view) { c.ascending = true; return std::string(); },
      {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-ascending ", " \-\-descending
 The direction of
 .BR \-\-sort ;
 by default numbers sort descending and text and kind ascending.
 )man"}}}},
-    {"--descending", "", FlagValue::None, kAnalyzeOrKeyness,
+    {"--descending", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands,
      [](CFlagContext& c, std::string_view) { c.ascending = false; return std::string(); }},
-    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness,
+    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness | kTableCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> top =
              ParseNumber(value, std::numeric_limits<std::int64_t>::max());
@@ -630,8 +699,97 @@ Print every row, whatever its
 and sign.
 )man"}}}},
 
+    // terms, collocates and network.
+    {"--lr-count", "", FlagValue::Required, kTermsCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value == "token") {
+             c.line.lrCount = LrCount::Token;
+         } else if (value == "type") {
+             c.line.lrCount = LrCount::Type;
+         } else {
+             return Invalid(c, value, "use token or type");
+         }
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --lr-count HOW   terms: count a unit's neighbours by token (the frequencies of the\n"
+        "                   keywords they stand in; the default) or by type (distinct units)\n",
+        R"man(.BR \-\-lr\-count " " token | type
+How
+.B terms
+counts the neighbours of a unit: each time a pair of units stands in a keyword,
+by the keyword's frequency (the default), or the distinct units that ever stand
+beside it.
+)man"}}}},
+    {"--left", "", FlagValue::Required, kCollocatesCommand, Count<&CCommandLine::left>,
+     {{{FlagSection::Terms,
+        "  --left N, --right N  collocates: tokens of the window before and after each\n"
+        "                   occurrence of KEYWORD (default 5 and 5)\n",
+        R"man(.BI \-\-left " n\fR, " \-\-right " n"
+The tokens of the window of
+.B collocates
+before and after each occurrence of
+.I keyword
+(default 5 and 5; 0 for none); a window stops at the ends of its document.
+)man"}}}},
+    {"--right", "", FlagValue::Required, kCollocatesCommand, Count<&CCommandLine::right>},
+    {"--min-cooccurrence", "", FlagValue::Required, kCollocatesCommand,
+     Count<&CCommandLine::minCooccurrence>,
+     {{{FlagSection::Terms,
+        "  --min-cooccurrence N  collocates: only those found at least N times in the windows\n"
+        "                   (default 1; 0 lists every keyword, empty measures where O is 0)\n",
+        R"man(.BI \-\-min\-cooccurrence " n"
+Only the collocates that stand at least
+.I n
+times in the windows (default 1); with 0, every keyword, its measures empty
+where it never stands in a window.
+)man"}}}},
+    {"--nodes", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::nodes>,
+     {{{FlagSection::Terms,
+        "  --nodes K        network: the K most frequent keywords that pass the filters (default\n"
+        "                   100)\n",
+        R"man(.BI \-\-nodes " k"
+The nodes of
+.BR network :
+the
+.I k
+most frequent keywords that pass the filters (default 100).
+)man"}}}},
+    {"--edges", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::edges>,
+     {{{FlagSection::Terms,
+        "  --edges E        network: the E pairs of nodes of highest Jaccard coefficient (default\n"
+        "                   60)\n",
+        R"man(.BI \-\-edges " e"
+The edges of
+.BR network :
+the
+.I e
+pairs of nodes that share a unit with the highest Jaccard coefficient
+(default 60).
+)man"}}}},
+    {"--unit", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value == "line") {
+             c.line.unit = CooccurrenceUnit::Line;
+         } else if (value == "document") {
+             c.line.unit = CooccurrenceUnit::Document;
+         } else {
+             return Invalid(c, value, "use line or document");
+         }
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --unit UNIT      network: keywords co-occur in a line (the default; lines end at LF)\n"
+        "                   or a document\n",
+        R"man(.BR \-\-unit " " line | document
+The units in which
+.B network
+counts keywords together: lines (the default; a line ends at LF, so CR LF is
+one end) or whole documents.
+)man"}}}},
+
     // Several inputs.
-    {"--recursive", "-r", FlagValue::None, kSeveralInputs, Switch<&CCommandLine::recursive>,
+    {"--recursive", "-r", FlagValue::None, kInputCommands, Switch<&CCommandLine::recursive>,
      {{{FlagSection::SeveralInputs,
         "  -r, --recursive  read the files in folders and their subfolders, sorted by path;\n"
         "                   symbolic links to folders are not followed\n",
@@ -641,7 +799,7 @@ Symbolic links to folders are not followed, so no link can make the walk loop;
 a link to a file is read.
 Without it, a folder is an input that cannot be read.
 )man"}}}},
-    {"--glob", "", FlagValue::Required, kSeveralInputs,
+    {"--glob", "", FlagValue::Required, kInputCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a pattern such as *.txt");
          c.line.globs.emplace_back(value);
@@ -654,7 +812,7 @@ The names of the files to read in folders (default
 .BR *.txt ).
 The option can be repeated; a file that matches any of the patterns is read.
 )man"}}}},
-    {"--keep-going", "", FlagValue::None, kSeveralInputs, Switch<&CCommandLine::keepGoing>,
+    {"--keep-going", "", FlagValue::None, kInputCommands, Switch<&CCommandLine::keepGoing>,
      {{{FlagSection::SeveralInputs,
         "  --keep-going     go on after a file that cannot be read (the exit status is still 1)\n",
         R"man(.B \-\-keep\-going
@@ -663,7 +821,7 @@ report it, leave it out and write the output of the others; the exit status is
 still 1.
 Without it the first such input ends the run.
 )man"}}}},
-    {"--jobs", "-j", FlagValue::Required, kSeveralInputs,
+    {"--jobs", "-j", FlagValue::Required, kInputCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> jobs = ParseNumber(value, kMaxJobs);
          if (!jobs || *jobs == 0) return Invalid(c, value, "use an integer from 1 to 4096");
@@ -872,8 +1030,25 @@ descending; see
     {FlagSection::Kwic,
      "Options of kwic (one line per occurrence: left, tab, keyword, tab, right):\n",
      ".SS Options of kwic\n"},
-    {FlagSection::SeveralInputs, "Several inputs (analyze, kwic and keyness, for both corpora):\n",
-     ".SS Options for several inputs (analyze, kwic and keyness)\n"},
+    {FlagSection::Terms,
+     "Options of terms, collocates and network (with the filters of analyze; terms and\n"
+     "collocates also with --sort COLUMN, --ascending, --descending, --top and --header):\n",
+     R"man(.SS Options of terms, collocates and network
+They take the filters of
+.BR analyze ;
+.B terms
+and
+.B collocates
+also take
+.B \-\-sort
+with the name of any numeric column,
+.BR \-\-ascending ", " \-\-descending ", " \-\-top ", " \-\-header " and " \-\-bom .
+)man"},
+    {FlagSection::SeveralInputs,
+     "Several inputs (analyze, kwic, terms, collocates, network, and keyness for both "
+     "corpora):\n",
+     ".SS Options for several inputs (analyze, kwic, terms, collocates, network and "
+     "keyness)\n"},
     {FlagSection::Input, "Input options:\n", ".SS Input options\n"},
 };
 

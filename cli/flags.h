@@ -35,6 +35,9 @@ constexpr CommandSet CommandBit(CliCommand command) noexcept
 inline constexpr CommandSet kAnalyzeCommand = CommandBit(CliCommand::Analyze);
 inline constexpr CommandSet kSegmentCommand = CommandBit(CliCommand::Segment);
 inline constexpr CommandSet kKwicCommand = CommandBit(CliCommand::Kwic);
+inline constexpr CommandSet kTermsCommand = CommandBit(CliCommand::Terms);
+inline constexpr CommandSet kCollocatesCommand = CommandBit(CliCommand::Collocates);
+inline constexpr CommandSet kNetworkCommand = CommandBit(CliCommand::Network);
 inline constexpr CommandSet kKeynessCommand = CommandBit(CliCommand::Keyness);
 inline constexpr CommandSet kEveryCommand = ~CommandSet{0};
 
@@ -53,6 +56,7 @@ enum class FlagSection {
     Dispersion,      // dispersion of analyze
     Keyness,         // options of keyness
     Kwic,            // options of kwic
+    Terms,           // options of terms, collocates and network
     SeveralInputs,   // several inputs (analyze and kwic)
     Input,           // how inputs are read (every command)
 };

@@ -19,6 +19,9 @@ constexpr std::string_view kUsage =
     "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
     "       veldane-cli kwic [OPTIONS] --substring TEXT [PATH...]\n"
     "       veldane-cli keyness [OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)\n"
+    "       veldane-cli terms [OPTIONS] [PATH...]\n"
+    "       veldane-cli collocates [OPTIONS] KEYWORD [PATH...]\n"
+    "       veldane-cli network [OPTIONS] [PATH...]\n"
     "       veldane-cli --help | --version\n";
 
 // What --help says before the options.
@@ -26,7 +29,10 @@ constexpr std::string_view kHelpIntro =
     "\n"
     "Lists the keywords of Japanese texts (analyze), prints the segmented text of one (segment)\n"
     "or the occurrences of one keyword in context (kwic), or lists the keywords that are\n"
-    "characteristic of the TARGET texts against a reference corpus (keyness).\n"
+    "characteristic of the TARGET texts against a reference corpus (keyness). terms scores the\n"
+    "keywords as terms by how freely their units combine (LR, FLR), collocates lists the\n"
+    "keywords near KEYWORD with their association (MI, MI3, T-score, logDice), network writes\n"
+    "the graph of the most frequent keywords joined by the units of text they share (Jaccard).\n"
     "\n"
     "PATH is a file, a folder (with -r) or '-' for standard input; without PATH standard input\n"
     "is read. Each file is analysed on its own and the results are merged: the frequency is the\n"
@@ -53,6 +59,12 @@ std::string_view CommandName(CliCommand command) noexcept
             return "segment";
         case CliCommand::Kwic:
             return "kwic";
+        case CliCommand::Terms:
+            return "terms";
+        case CliCommand::Collocates:
+            return "collocates";
+        case CliCommand::Network:
+            return "network";
         case CliCommand::Keyness:
             return "keyness";
         default:
@@ -92,7 +104,9 @@ public:
 private:
     std::string Operand(std::string_view arg)
     {
-        if (m_line.command == CliCommand::Kwic && !m_haveKeyword && !m_line.substring) {
+        const bool takesKeyword = (m_line.command == CliCommand::Kwic && !m_line.substring) ||
+                                  m_line.command == CliCommand::Collocates;
+        if (takesKeyword && !m_haveKeyword) {
             const std::optional<std::u16string> keyword = ArgumentText(arg);
             if (!keyword) return "KEYWORD is not valid UTF-8";
             m_line.keyword = *keyword;
@@ -146,6 +160,8 @@ private:
             m_line.paths.insert(m_line.paths.begin(), m_keywordOperand);
             m_haveKeyword = false;
         }
+        if (m_line.command == CliCommand::Collocates && !m_haveKeyword)
+            return "collocates needs a KEYWORD";
         CKeywordQuery& query = m_line.query;
         query.ascending = m_ascending.value_or(DefaultAscending(query.sort));
         const OutputFormat format = m_line.format;
@@ -242,6 +258,12 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
         commandLine.command = CliCommand::Segment;
     } else if (command == "kwic") {
         commandLine.command = CliCommand::Kwic;
+    } else if (command == "terms") {
+        commandLine.command = CliCommand::Terms;
+    } else if (command == "collocates") {
+        commandLine.command = CliCommand::Collocates;
+    } else if (command == "network") {
+        commandLine.command = CliCommand::Network;
     } else if (command == "keyness") {
         commandLine.command = CliCommand::Keyness;
     } else if (command.starts_with('-')) {

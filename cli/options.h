@@ -10,17 +10,30 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cooccurrence_network.h"
 #include "app/keyness.h"
 #include "app/keyword_output.h"
 #include "app/keyword_query.h"
 #include "app/kwic.h"
+#include "report/graph_writer.h"
+#include "stats/term_scores.h"
 #include "text/encoding.h"
 #include "text/normalization.h"
 
 namespace veldane {
 
 // What the command line asks for.
-enum class CliCommand { Help, Version, Analyze, Segment, Kwic, Keyness };
+enum class CliCommand {
+    Help,
+    Version,
+    Analyze,
+    Segment,
+    Kwic,
+    Keyness,
+    Terms,
+    Collocates,
+    Network,
+};
 enum class ColorMode { Auto, Always, Never };
 
 struct CCommandLine {
@@ -48,7 +61,8 @@ struct CCommandLine {
     bool positions = false;
     CKeywordQuery query;        // its stop words come from stopWordsFile
     std::string stopWordsFile;  // empty: none
-    // A sort by a measure column (keyness's, or dispersion's): its name; empty for none.
+    // A sort by a measure column (keyness's, dispersion's, terms' or collocates'): its name;
+    // empty for none.
     std::string measureSort;
     bool measureAscending = false;
 
@@ -66,7 +80,19 @@ struct CCommandLine {
     bool negative = false;
     bool all = false;
 
-    // kwic.
+    // terms (and collocates, whose --sort is measureSort, or query.sort for a keyword's key).
+    LrCount lrCount = LrCount::Token;  // terms
+    // collocates (its KEYWORD is `keyword`).
+    std::size_t left = 5;
+    std::size_t right = 5;
+    std::int64_t minCooccurrence = 1;
+    // network.
+    std::size_t nodes = 100;
+    std::size_t edges = 60;
+    CooccurrenceUnit unit = CooccurrenceUnit::Line;
+    GraphFormat graphFormat = GraphFormat::GraphMl;
+
+    // kwic (and the KEYWORD of collocates).
     std::u16string keyword;  // KEYWORD, or the TEXT of --substring
     bool substring = false;  // --substring: `keyword` is found wherever it stands in the text
     std::size_t width = 30;

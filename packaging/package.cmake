@@ -58,7 +58,8 @@ string(CONCAT CPACK_COMPONENT_WINDOW_DESCRIPTION
 # The extension is built for one Python version (its file name and the C API it was compiled
 # against), so the package takes that version of Debian's python3 and no other, as dh_python3
 # would have it. numpy is not needed to import the module: only to_pandas() makes arrays, and
-# pandas brings numpy.
+# pandas brings numpy. networkx is what Corpus.network returns its graph as (without it, the
+# edges as a DataFrame).
 if(VELDANE_BUILD_PYTHON)
   math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
   set(python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
@@ -66,7 +67,7 @@ if(VELDANE_BUILD_PYTHON)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
       "python3 (>= ${python_version}), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-pandas)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas, python3-networkx")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
   # Byte-compiled on installation and cleaned on removal, as dh_python3's scripts do, so that
   # removing the package leaves no __pycache__ behind. (CPack names the scripts by their files.)
@@ -77,7 +78,8 @@ if(VELDANE_BUILD_PYTHON)
       "keyword lister for Japanese text, Python 3 module\n${veldane_about}\n\n"
       "This package holds the module veldane for Python ${python_version}: the analysis,\n"
       "the file readers, the filters, the keyword-in-context listing and the merge\n"
-      "of many files' counts, with the keywords as pandas DataFrames, and\n"
+      "of many files' counts, with the keywords as pandas DataFrames, term scores,\n"
+      "collocates and the co-occurrence network (a networkx graph), and\n"
       "veldane.dask, which counts the keywords of many files on a Dask cluster.")
 endif()
 

@@ -19,6 +19,8 @@
 #include "app/dispersion.h"
 #include "app/frequency_list.h"
 #include "app/keyness.h"
+#include "app/term_output.h"
+#include "app/term_tables.h"
 #include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
 #include "python/file_reading.h"
@@ -26,6 +28,8 @@
 #include "python/keyword_view.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
+#include "report/kind_names.h"
+#include "stats/keyness.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -43,6 +47,69 @@ py::array_t<double> Float64Column(std::size_t size, Value value)
     for (std::size_t i = 0; i < size; ++i) out[i] = value(i);
     return column;
 }
+
+// The rows `order` of `table` as a DataFrame: text, kind, kind_name, length and frequency, then
+// the table's columns (a text column as str, a count as int64, a measure as float64).
+py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_t> order)
+{
+    py::object pandas = py::module_::import("pandas");
+    const std::size_t size = order.size();
+    const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
+    py::dict columns;
+    columns["text"] = ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(row(i).text); });
+    columns["kind"] = Int64Column(size, [&](std::size_t i) { return KindNumber(row(i).kind); });
+    columns["kind_name"] =
+        ObjectColumn(size, [&](std::size_t i) { return KindNameObject(KindNumber(row(i).kind)); });
+    columns["length"] = Int64Column(
+        size, [&](std::size_t i) { return static_cast<std::int64_t>(row(i).text.size()); });
+    columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
+    std::size_t text = 0;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const CMeasureColumn& column = table.columns[c];
+        if (column.text) {
+            columns[column.name.c_str()] = ObjectColumn(
+                size, [&](std::size_t i) { return StrFromUtf16(table.RowTexts(order[i])[text]); });
+            ++text;
+        } else if (column.integer) {
+            columns[column.name.c_str()] = Int64Column(size, [&](std::size_t i) {
+                return static_cast<std::int64_t>(table.Value(order[i], c));
+            });
+        } else {
+            columns[column.name.c_str()] =
+                Float64Column(size, [&](std::size_t i) { return table.Value(order[i], c); });
+        }
+    }
+    return pandas.attr("DataFrame")(columns);
+}
+
+// The rows of `table` in the default order of its command (as veldane-cli prints them).
+std::vector<std::uint32_t> DefaultOrder(const CMeasureTable& table, std::string_view sort)
+{
+    const CKeywordQuery all;
+    const std::optional<CMeasureQuery> query = TableQuery(table, all, sort, false, sort);
+    return SelectMeasureRows(table, *query);
+}
+
+// Runs every ICorpusWork call of a run over files as one hook per analysis; stops at the first
+// file that cannot be read.
+class CHookWork final : public ICorpusWork {
+public:
+    explicit CHookWork(const CAnalysedHook& hook) : m_hook(hook) {}
+    void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
+    {
+        m_hook(index, worker, analysis);
+    }
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        if (read.status == ReadStatus::Ok) return true;
+        failure.emplace(index, read);
+        return false;
+    }
+    std::optional<std::pair<std::size_t, CReadResult>> failure;
+
+private:
+    const CAnalysedHook& m_hook;
+};
 
 // The files a corpus was read from and how, for a measure that reads them again.
 struct CCorpusSource {
@@ -70,6 +137,7 @@ CDispersionResult ReadParts(const CCorpusSource& source, std::uint32_t parts)
     return result;
 }
 
+// A Corpus as Python holds it: the corpus, and its CorpusKeyword records once asked for.
 // A keyword of one file, in the order of the file's analysis.
 struct CFileKeyword {
     std::u16string text;
@@ -92,9 +160,13 @@ public:
     CPythonCorpus(CCorpus corpus, py::list failures, std::optional<CPerFileRows> perFile,
                   std::optional<CCorpusSource> source = std::nullopt)
         : m_corpus(std::move(corpus)),
+          m_source(std::move(source)),
           m_failures(std::move(failures)),
-          m_perFile(std::move(perFile)),
-          m_source(std::move(source))
+          m_perFile(std::move(perFile))
+    {
+    }
+    CPythonCorpus(CCorpus corpus, py::list texts)
+        : m_corpus(std::move(corpus)), m_texts(std::move(texts))
     {
     }
 
@@ -155,6 +227,94 @@ public:
                              std::to_string(Documents()) + " documents",
                          {"text", "kind_name", "length", "frequency", "documents"}, shown,
                          rows.size());
+    }
+
+    // The term scores of every keyword (TermTable), by flr descending.
+    py::object Terms(const std::string& lrCount)
+    {
+        LrCount count = LrCount::Token;
+        if (lrCount == "type") {
+            count = LrCount::Type;
+        } else if (lrCount != "token") {
+            throw py::value_error("lr_count must be 'token' or 'type', not '" + lrCount + "'");
+        }
+        const CMeasureTable table = TermTable(m_corpus.Rows(), count);
+        return MeasureFrame(table, DefaultOrder(table, kTermDefaultSort));
+    }
+
+    // The collocates of `keyword` (CollocateRows), by log_dice descending.
+    py::object Collocates(const std::u16string& keyword, std::size_t left, std::size_t right,
+                          std::int64_t minCooccurrence)
+    {
+        const std::vector<CKeywordRow>& rows = m_corpus.Rows();
+        const auto node = std::find_if(rows.begin(), rows.end(), [&](const CKeywordRow& row) {
+            return row.text == std::u16string_view(keyword);
+        });
+        if (node == rows.end()) throw py::value_error(NoKeywordMessage(keyword));
+        std::vector<CCollocateCounts> partials(Workers(), CCollocateCounts(keyword, left, right));
+        ForEachAnalysis([&](std::size_t, unsigned worker, const CAnalysis& analysis) {
+            partials[worker].AddDocument(analysis);
+        });
+        for (std::size_t i = 1; i < partials.size(); ++i) partials.front().Merge(partials[i]);
+        const std::optional<std::vector<CCollocateRow>> collocates =
+            CollocateRows(rows, partials.front(), minCooccurrence);
+        if (!collocates) throw py::value_error(NoKeywordMessage(keyword));
+        const CMeasureTable table = CollocateTable(*collocates);
+        return MeasureFrame(table, DefaultOrder(table, kCollocateDefaultSort));
+    }
+
+    // The co-occurrence network (MakeNetwork): a networkx Graph when networkx can be imported,
+    // else the edges as a DataFrame.
+    py::object Network(std::size_t nodes, std::size_t edges, const std::string& unit)
+    {
+        CooccurrenceUnit units = CooccurrenceUnit::Line;
+        if (unit == "document") {
+            units = CooccurrenceUnit::Document;
+        } else if (unit != "line") {
+            throw py::value_error("unit must be 'line' or 'document', not '" + unit + "'");
+        }
+        std::vector<CUnitKeywords> partials(Workers(), CUnitKeywords(units));
+        ForEachAnalysis([&](std::size_t, unsigned worker, const CAnalysis& analysis) {
+            partials[worker].AddDocument(analysis);
+        });
+        CCooccurrenceNetwork network;
+        {
+            py::gil_scoped_release release;
+            network = BuildNetwork(NetworkNodes(m_corpus.Rows(), CKeywordQuery(), nodes), partials,
+                                   edges);
+        }
+        py::object networkx;
+        try {
+            networkx = py::module_::import("networkx");
+        } catch (const py::error_already_set& error) {
+            if (!error.matches(PyExc_ImportError)) throw;
+        }
+        const auto text = [&](std::uint32_t n) { return StrFromUtf16(network.nodes[n].text); };
+        if (!networkx) {
+            const std::size_t size = network.edges.size();
+            py::dict columns;
+            columns["Source"] =
+                ObjectColumn(size, [&](std::size_t i) { return text(network.edges[i].source); });
+            columns["Target"] =
+                ObjectColumn(size, [&](std::size_t i) { return text(network.edges[i].target); });
+            columns["Weight"] =
+                Float64Column(size, [&](std::size_t i) { return network.edges[i].jaccard; });
+            columns["Cooccurrence"] =
+                Int64Column(size, [&](std::size_t i) { return network.edges[i].both; });
+            return py::module_::import("pandas").attr("DataFrame")(columns);
+        }
+        py::object graph = networkx.attr("Graph")();
+        for (std::uint32_t n = 0; n < network.nodes.size(); ++n) {
+            const CKeywordRow& node = network.nodes[n];
+            graph.attr("add_node")(text(n), "label"_a = text(n),
+                                   "kind"_a = StrFromUtf16(KindDisplayName(node.kind)),
+                                   "frequency"_a = node.frequency);
+        }
+        for (const CCooccurrenceEdge& edge : network.edges) {
+            graph.attr("add_edge")(text(edge.source), text(edge.target), "weight"_a = edge.jaccard,
+                                   "cooccurrence"_a = edge.both);
+        }
+        return graph;
     }
 
     CCorpus& Corpus() noexcept { return m_corpus; }
@@ -283,12 +443,54 @@ public:
     }
 
 private:
+    // The workers that ForEachAnalysis calls its hook on, numbered from 0.
+    unsigned Workers() const noexcept
+    {
+        return m_source ? std::max(m_source->options.jobs, 1u) : 1u;
+    }
+
+    // Analyses each document again with its occurrences and calls `hook` with each analysis:
+    // the files without the GIL (hook(index, worker, analysis) on worker threads), or the
+    // texts one by one. ValueError for a corpus that knows no documents (merged or unpickled);
+    // a file that cannot be read now raises as analyze_files does.
+    void ForEachAnalysis(const CAnalysedHook& hook)
+    {
+        if (!m_source && !m_texts) {
+            throw py::value_error(
+                "this Corpus holds no documents to read again (it was merged or unpickled): "
+                "make it with analyze_files or analyze_texts");
+        }
+        if (m_texts) {
+            std::size_t index = 0;
+            for (py::handle text : *m_texts) {
+                const CStrStorage storage = StorageOfStr(text.ptr());
+                py::gil_scoped_release release;
+                const std::size_t length = Utf16Length(storage);
+                const CAnalysis analysis =
+                    AnalyzeText(Utf16FromStr(storage, length),
+                                {.keepOccurrences = true, .makeSegmentedText = false});
+                hook(index++, 0, analysis);
+            }
+            return;
+        }
+        CCorpusRunOptions options = m_source->options;
+        options.analysis = {.keepOccurrences = true, .makeSegmentedText = false};
+        CHookWork work(hook);
+        {
+            py::gil_scoped_release release;
+            RunCorpus(m_source->files, options, work);
+        }
+        if (work.failure)
+            RaiseReadFailure(work.failure->second, m_source->given[work.failure->first]);
+    }
+
     CCorpus m_corpus;
+    std::optional<CCorpusSource> m_source;
+    std::optional<py::list> m_texts;  // the str of each document of a corpus of texts
     py::list m_keywords;
     bool m_keywordsMade = false;
     py::list m_failures;
     std::optional<CPerFileRows> m_perFile;
-    std::optional<CCorpusSource> m_source;
 };
 
 // The most files that one call reads at once, as veldane-cli's --jobs.
@@ -330,9 +532,9 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
     }
     std::vector<std::pair<std::size_t, CReadResult>> failures;
     std::vector<std::vector<CFileKeyword>> fileRows(perFile ? files.size() : 0);
-    std::function<void(std::size_t, const CAnalysis&)> keepRows;
+    CAnalysedHook keepRows;
     if (perFile) {
-        keepRows = [&fileRows](std::size_t index, const CAnalysis& analysis) {
+        keepRows = [&fileRows](std::size_t index, unsigned, const CAnalysis& analysis) {
             std::vector<CFileKeyword>& rows = fileRows[index];
             rows.reserve(analysis.Counts().size());
             for (const CKeywordCount& count : analysis.Counts())
@@ -367,9 +569,9 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
             rows->files.push_back(std::move(fileRows[index]));
         }
     }
-    // The files read, for a measure that reads them again (Corpus.dispersion).
-    CCorpusSource source;
-    source.options = options;
+    // The files read, for the measures that read them again (collocates, the network,
+    // dispersion).
+    CCorpusSource source{{}, {}, options};
     for (const std::size_t index : result.analysed) {
         source.files.push_back(files[index]);
         source.given.push_back(given[index]);
@@ -505,15 +707,17 @@ CPythonCorpus AnalyzeTexts(py::iterable texts)
 {
     CCorpusCounts counts;
     std::uint32_t document = 0;
+    py::list kept;
     for (py::handle text : texts) {
         RequireStr(text, "every text");
+        kept.append(text);
         const CStrStorage storage = StorageOfStr(text.ptr());
         py::gil_scoped_release release;
         const std::size_t length = Utf16Length(storage);
         CheckAnalysable(length);
         AddTextToCounts(counts, document++, Utf16FromStr(storage, length));
     }
-    return CPythonCorpus(CCorpus(std::move(counts), document));
+    return CPythonCorpus(CCorpus(std::move(counts), document), std::move(kept));
 }
 
 CPythonCorpus MergePythonCorpora(py::iterable corpora)
@@ -564,6 +768,51 @@ partial counts travel between processes (veldane.dask).)")
 
 Columns: text (str), kind (int64), kind_name (str), length (int64, UTF-16 code units),
 frequency (int64) and documents (int64). Needs pandas.)")
+        .def("terms", &CPythonCorpus::Terms, py::kw_only(), "lr_count"_a = "token",
+             R"(The term scores of every keyword, as `veldane-cli terms` prints them.
+
+A keyword's units are the maximal runs of one character class of its text, runs of hiragana
+left out (they part the units beside them). FL(u) and FR(u) count the units that stand left
+and right of u in the keywords of the corpus: with lr_count='token' each time a pair stands in
+a keyword w, by w's frequency; with 'type' the distinct neighbours. lr = (prod over the L units
+of (FL+1)(FR+1))^(1/2L), 1 without units; flr = frequency * lr (Nakagawa and Mori 2002).
+
+Returns a pandas.DataFrame by flr descending (ties in the corpus's order) with the columns
+text, kind, kind_name, length, frequency, units (the units joined by a space), lr and flr.)")
+        .def("collocates", &CPythonCorpus::Collocates, "keyword"_a, py::kw_only(), "left"_a = 5,
+             "right"_a = 5, "min_cooccurrence"_a = 1,
+             R"(The keywords near `keyword`, as `veldane-cli collocates` prints them.
+
+Each document's token stream (its keywords' occurrences in position order) is read again:
+every occurrence of the node has a window of `left` tokens before and `right` after it in its
+document. O counts the (occurrence, slot) pairs that hold a keyword c, E = f_n f_c / N with N
+the sum of all frequencies: mi = log2(O/E), mi3 = log2(O^3/E), t = (O - E)/sqrt(O),
+log_dice = 14 + log2(2 O / (f_n + f_c)).
+
+Returns a pandas.DataFrame of every c with O >= min_cooccurrence, by log_dice descending, with
+the columns text, kind, kind_name, length, frequency, cooccurrence, left, right, mi, mi3, t and
+log_dice. ValueError when the corpus has no such keyword, or holds no documents to read again
+(a merged or unpickled Corpus).)")
+        .def("network", &CPythonCorpus::Network, py::kw_only(), "nodes"_a = 100, "edges"_a = 60,
+             "unit"_a = "line",
+             R"(The co-occurrence network, as `veldane-cli network` writes it.
+
+The nodes are the `nodes` most frequent keywords (ties in the corpus's order); a unit ('line':
+a line ends at LF; 'document') holds a keyword when one of its occurrences starts in it. For
+each pair: jaccard = units holding both / units holding either; the edges are the `edges`
+pairs held together of highest jaccard (ties by units holding both, then node order).
+
+Returns a networkx.Graph (node attributes label, kind, frequency; edge attributes weight =
+jaccard, cooccurrence) when networkx is installed, else the edges as a pandas.DataFrame with
+the columns Source, Target, Weight and Cooccurrence.)")
+        .def("dispersion", &CPythonCorpus::Dispersion, "parts"_a = py::none(),
+             R"(The dispersion of each keyword over the parts of the corpus, as
+`veldane-cli analyze --dispersion [--parts K]` gives it: the files in order, or each file
+cut into `parts` parts of equal length (1 to 100000).
+
+Reads the files again (the corpus must come from analyze_files). Returns a DataFrame in
+the corpus's order with text, kind, kind_name, length, frequency, documents, range (int64),
+dp, dp_norm and juilland_d (float64, NaN where empty).)")
         .def_property_readonly("failures", &CPythonCorpus::Failures,
                                R"(The files that analyze_files(..., keep_going=True) left out,
 as a new list of (path, exception) tuples in input order: the path as given and the exception
@@ -580,14 +829,6 @@ keep_going left out have no rows. Only a Corpus made by analyze_files with per_f
 (the default) has them; ValueError for others. Needs pandas.)")
         .def("_repr_html_", &CPythonCorpus::ReprHtml,
              "The first rows as an HTML table, as notebooks show a Corpus.")
-        .def("dispersion", &CPythonCorpus::Dispersion, "parts"_a = py::none(),
-             R"(The dispersion of each keyword over the parts of the corpus, as
-`veldane-cli analyze --dispersion [--parts K]` gives it: the files in order, or each file
-cut into `parts` parts of equal length (1 to 100000).
-
-Reads the files again (the corpus must come from analyze_files). Returns a DataFrame in
-the corpus's order with text, kind, kind_name, length, frequency, documents, range (int64),
-dp, dp_norm and juilland_d (float64, NaN where empty).)")
         .def("__repr__",
              [](CPythonCorpus& self) {
                  return "<veldane.Corpus of " + std::to_string(self.Size()) + " keywords in " +

@@ -134,7 +134,8 @@ void AppendKind(std::string& out, CharClass kind)
 // One keyword as a JSON object with the keys that `keys` ask for, then the measures.
 void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys keys,
                          std::string_view file, std::span<const CMeasureColumn> columns = {},
-                         std::span<const double> values = {})
+                         std::span<const double> values = {},
+                         std::span<const std::u16string> texts = {})
 {
     out += '{';
     if (keys.file) {
@@ -174,12 +175,14 @@ void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys
         }
         out += ']';
     }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t i = 0, text = 0; i < columns.size(); ++i) {
         // The names are words of letters, digits and "_", which need no escape.
         out += ", \"";
         out += columns[i].name;
         out += "\": ";
-        if (columns[i].integer && std::isfinite(values[i])) {
+        if (columns[i].text) {
+            AppendJsonString(out, texts[text++]);
+        } else if (columns[i].integer && std::isfinite(values[i])) {
             AppendDecimal(out, static_cast<long long>(values[i]));
         } else {
             AppendJsonNumber(out, values[i]);
@@ -341,8 +344,8 @@ void AppendMeasureJsonLines(std::string& out, const CMeasureTable& table,
 {
     keys.file = false;
     for (const std::uint32_t index : order) {
-        AppendKeywordObject(out, table.rows[index], keys, {}, table.columns,
-                            table.RowValues(index));
+        AppendKeywordObject(out, table.rows[index], keys, {}, table.columns, table.RowValues(index),
+                            table.RowTexts(index));
         out += '\n';
     }
 }
@@ -359,8 +362,8 @@ std::string BuildMeasureJson(std::string_view head, const CMeasureTable& table,
     for (const std::uint32_t index : order) {
         if (!first) out += ", ";
         first = false;
-        AppendKeywordObject(out, table.rows[index], keys, {}, table.columns,
-                            table.RowValues(index));
+        AppendKeywordObject(out, table.rows[index], keys, {}, table.columns, table.RowValues(index),
+                            table.RowTexts(index));
     }
     out += "]}\n";
     return out;

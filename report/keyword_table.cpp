@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/background_task.h"
 #include "base/large_buffer.h"
@@ -155,10 +157,11 @@ std::size_t RowRoom(std::u16string_view text, std::string_view path,
     return 3 * text.size() + 2 * path.size() + kUtf8RowExtra + measures * (kMaxDoubleChars + 1);
 }
 
-// The measures of a row: its values, one per column.
+// The measures of a row: its values, one per column, and its texts, one per text column.
 struct CRowMeasures {
     std::span<const CMeasureColumn> columns;
     std::span<const double> values;
+    std::span<const std::u16string> texts;
 };
 
 // The one writer of a row: the path when the layout asks for it, the first `columnCount` cells
@@ -201,9 +204,13 @@ void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout la
         separate();
         row.Number(cells.documents);
     }
-    for (std::size_t i = 0; i < measures.columns.size(); ++i) {
+    for (std::size_t i = 0, text = 0; i < measures.columns.size(); ++i) {
         separate();
-        row.Measure(measures.values[i], measures.columns[i].integer);
+        if (measures.columns[i].text) {
+            row.Text(measures.texts[text++]);
+        } else {
+            row.Measure(measures.values[i], measures.columns[i].integer);
+        }
     }
     row.EndRow();
 }
@@ -241,7 +248,11 @@ void AppendUtf8MeasureRows(std::string& out, const CMeasureTable& table,
                            std::span<const std::uint32_t> order, CTableLayout layout)
 {
     const std::size_t measures = table.columns.size();
-    auto room = [&](std::uint32_t index) { return RowRoom(table.rows[index].text, {}, measures); };
+    auto room = [&](std::uint32_t index) {
+        std::size_t bytes = RowRoom(table.rows[index].text, {}, measures);
+        for (const std::u16string& text : table.RowTexts(index)) bytes += 3 * text.size() + 2;
+        return bytes;
+    };
     std::size_t total = out.size();
     for (const std::uint32_t index : order) total += room(index);
     ReserveLarge(out, total);
@@ -257,7 +268,7 @@ void AppendUtf8MeasureRows(std::string& out, const CMeasureTable& table,
         CUtf8Row<Format> writer(out.data() + used);
         for (; row != groupEnd; ++row) {
             WriteRow(writer, CellsOf(table.rows[*row]), kKeywordColumnCount, layout, {},
-                     {table.columns, table.RowValues(*row)});
+                     {table.columns, table.RowValues(*row), table.RowTexts(*row)});
         }
         out.resize(static_cast<std::size_t>(writer.End() - out.data()));
     }
@@ -389,25 +400,40 @@ void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTabl
                         std::span<const std::uint32_t> order, CTableLayout layout)
 {
     layout.path = false;
-    const auto append = [&](std::string& text, std::span<const std::uint32_t> rows) {
+    const auto append = [&](std::string& to, std::span<const std::uint32_t> part) {
         if (format == TableFormat::Tsv) {
-            AppendUtf8MeasureRows<TableFormat::Tsv>(text, table, rows, layout);
+            AppendUtf8MeasureRows<TableFormat::Tsv>(to, table, part, layout);
         } else {
-            AppendUtf8MeasureRows<TableFormat::Csv>(text, table, rows, layout);
+            AppendUtf8MeasureRows<TableFormat::Csv>(to, table, part, layout);
         }
     };
-    // A long list in two halves at the same time, as AppendUtf8Table writes one.
-    constexpr std::size_t kRowsForTwoThreads = 65536;
-    if (order.size() < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
+    // A long table in parts of at least kRowsPerPart rows (at most eight) at the same time: its
+    // numbers and texts take several times the work of the four cells of a keyword list.
+    constexpr std::size_t kRowsPerPart = 32768;
+    constexpr std::size_t kMostParts = 8;
+    const std::size_t parts = std::min<std::size_t>(
+        {order.size() / kRowsPerPart, kMostParts, std::thread::hardware_concurrency()});
+    if (parts < 2) {
         append(out, order);
         return;
     }
-    const std::size_t middle = order.size() / 2;
-    std::string second;
-    CBackgroundTask helper([&] { append(second, order.subspan(middle)); });
-    append(out, order.first(middle));
-    helper.Join();
-    out += second;
+    std::vector<std::string> later(parts - 1);
+    {
+        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+        for (std::size_t p = 1; p < parts; ++p) {
+            helpers.push_back(std::make_unique<CBackgroundTask>([&, p] {
+                const std::size_t begin = order.size() * p / parts;
+                const std::size_t end = order.size() * (p + 1) / parts;
+                append(later[p - 1], order.subspan(begin, end - begin));
+            }));
+        }
+        append(out, order.first(order.size() / parts));
+        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    }
+    std::size_t total = out.size();
+    for (const std::string& part : later) total += part.size();
+    out.reserve(total);
+    for (const std::string& part : later) out += part;
 }
 
 }  // namespace veldane

@@ -23,6 +23,9 @@ struct CMeasureColumn {
     std::string name;      // the header's word and the JSON key: ASCII letters, digits, "_"
     bool integer = false;  // written as a whole number (a count, a sign); else as the shortest
                            // decimal that reads back as the same double
+    // A column of texts (such as a keyword's parts), written as a text cell or a JSON string:
+    // its cells are in CMeasureTable::texts, its values NaN.
+    bool text = false;
 };
 
 // The rows and their values, row after row: values[row * columns.size() + column]. NaN (or an
@@ -31,6 +34,23 @@ struct CMeasureTable {
     std::vector<CKeywordRow> rows;
     std::vector<CMeasureColumn> columns;
     std::vector<double> values;
+    // The cells of the text columns, row after row, each row's in the order of its columns:
+    // texts[row * TextColumns() + k] for the k-th text column.
+    std::vector<std::u16string> texts;
+
+    // The number of text columns.
+    std::size_t TextColumns() const noexcept
+    {
+        std::size_t count = 0;
+        for (const CMeasureColumn& column : columns) count += column.text ? 1 : 0;
+        return count;
+    }
+    // The texts of row `row`, one per text column.
+    std::span<const std::u16string> RowTexts(std::size_t row) const noexcept
+    {
+        const std::size_t count = TextColumns();
+        return std::span<const std::u16string>(texts).subspan(row * count, count);
+    }
 
     // The values of row `row`, one per column.
     std::span<const double> RowValues(std::size_t row) const noexcept

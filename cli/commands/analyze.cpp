@@ -19,16 +19,6 @@ namespace veldane {
 
 namespace {
 
-CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
-{
-    return {.format = commandLine.format,
-            .documents = commandLine.documents,
-            .perFile = commandLine.perFile,
-            .header = commandLine.header,
-            .bom = commandLine.bom,
-            .positions = commandLine.positions};
-}
-
 // A sink of standard output: false after a write failed (and was reported).
 bool WriteToOutput(std::string_view piece)
 {

@@ -12,6 +12,9 @@ namespace veldane {
 int RunAnalyze(const CCommandLine& commandLine);
 int RunSegment(const CCommandLine& commandLine);
 int RunKwic(const CCommandLine& commandLine);
+int RunTerms(const CCommandLine& commandLine);
+int RunCollocates(const CCommandLine& commandLine);
+int RunNetwork(const CCommandLine& commandLine);
 int RunKeyness(const CCommandLine& commandLine);
 
 }  // namespace veldane

@@ -93,6 +93,16 @@ int CInputs::Status()
     return kExitFailure;
 }
 
+CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
+{
+    return {.format = commandLine.format,
+            .documents = commandLine.documents,
+            .perFile = commandLine.perFile,
+            .header = commandLine.header,
+            .bom = commandLine.bom,
+            .positions = commandLine.positions};
+}
+
 bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords)
 {
     query = commandLine.query;

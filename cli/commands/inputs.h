@@ -73,6 +73,9 @@ protected:
     const std::vector<CCorpusFile>& m_files;
 };
 
+// The output options of the command line (its format, columns, header and mark).
+CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine);
+
 // The query of the command line with its stop words (read into `stopWords`, which the query then
 // points to), or false after reporting why the stop-word file cannot be read.
 bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords);

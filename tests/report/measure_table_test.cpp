@@ -149,5 +149,59 @@ TEST(MeasureTableTest, LongTablesAreTheirRows)
     EXPECT_EQ(all, expected);
 }
 
+// A column of texts beside numbers: a text cell in the tables (quoted in CSV as the keyword's
+// text is), a JSON string, its texts row by row.
+TEST(MeasureTableTest, TextColumnsInEveryFormat)
+{
+    CMeasureTable table;
+    table.rows = {{u"東京タワー", CharClass::Compound, 3, 1, {}},
+                  {u"A,B", CharClass::Other, 1, 1, {}}};
+    table.columns = {{.name = "units", .text = true}, {.name = "lr"}};
+    table.values = {kNaN, 2, kNaN, 1.5};
+    table.texts = {u"東京 タワー", u"A, \"B\""};
+    ASSERT_EQ(table.TextColumns(), 1u);
+    const std::vector<std::uint32_t> order = {0, 1};
+    std::string tsv = TableHeader(TableFormat::Tsv, {}, table.columns);
+    AppendMeasureTable(tsv, TableFormat::Tsv, table, order, {});
+    EXPECT_EQ(tsv,
+              "text\tkind\tlength\tfrequency\tunits\tlr\n"
+              "東京タワー\t複合語\t5\t3\t東京 タワー\t2\n"
+              "A,B\t\t3\t1\tA, \"B\"\t1.5\n");
+    std::string csv;
+    AppendMeasureTable(csv, TableFormat::Csv, table, order, {});
+    EXPECT_EQ(csv,
+              "東京タワー,複合語,5,3,東京 タワー,2\r\n"
+              "\"A,B\",,3,1,\"A, \"\"B\"\"\",1.5\r\n");
+    std::string lines;
+    AppendMeasureJsonLines(lines, table, std::vector<std::uint32_t>{1}, {});
+    EXPECT_EQ(lines,
+              "{\"text\": \"A,B\", \"kind\": 3, \"length\": 3, \"frequency\": 1, "
+              "\"units\": \"A, \\\"B\\\"\", \"lr\": 1.5}\n");
+}
+
+// A table long enough to be written in two halves at once is its rows one by one, in order.
+TEST(MeasureTableTest, TablesWrittenInTwoHalvesAreTheirRows)
+{
+    CMeasureTable table;
+    table.columns = {{.name = "units", .text = true}, {.name = "n", .integer = true}};
+    std::vector<std::uint32_t> order;
+    constexpr std::uint32_t kRows = 100000;
+    const std::u16string text = u"語";
+    for (std::uint32_t i = 0; i < kRows; ++i) {
+        table.rows.push_back({text, CharClass::Kanji, 1, 1, {}});
+        table.values.push_back(kNaN);
+        table.values.push_back(i);
+        table.texts.push_back(std::u16string(1 + i % 3, u'x'));
+        order.push_back(kRows - 1 - i);
+    }
+    std::string all;
+    AppendMeasureTable(all, TableFormat::Tsv, table, order, {});
+    std::string expected;
+    for (const std::uint32_t i : order)
+        expected +=
+            "語\t漢字\t1\t1\t" + std::string(1 + i % 3, 'x') + "\t" + std::to_string(i) + "\n";
+    EXPECT_EQ(all, expected);
+}
+
 }  // namespace
 }  // namespace veldane

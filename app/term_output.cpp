@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/term_output.h"
+
+#include "app/term_tables.h"
+#include "report/decimal.h"
+#include "report/json_writer.h"
+
+namespace veldane {
+
+namespace {
+
+// The rows of `table` that `order` selects, in its order; the default sort when `order`
+// names none that the table has.
+std::vector<std::uint32_t> Selected(const CMeasureTable& table, CTableOrder order,
+                                    std::string_view defaultSort)
+{
+    std::optional<CMeasureQuery> query =
+        TableQuery(table, order.filters, order.sort, order.ascending, defaultSort);
+    if (!query) query = TableQuery(table, order.filters, defaultSort, order.ascending, defaultSort);
+    return SelectMeasureRows(table, *query);
+}
+
+// A run over one file: its analysis is kept for its rows.
+class COneFileWork final : public ICorpusWork {
+public:
+    COneFileWork(const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                 const std::function<void(const CCorpusProgress&)>& onProgress,
+                 const CAnalysedHook& onAnalysed)
+        : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
+    {
+    }
+
+    void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
+    {
+        if (m_onAnalysed) m_onAnalysed(index, worker, analysis);
+        m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        if (read.status == ReadStatus::Ok) m_analysed = true;
+        const bool goOn = m_onDone ? m_onDone(index, read) : true;
+        m_stopped = m_stopped || !goOn;
+        return goOn;
+    }
+
+    void OnProgress(const CCorpusProgress& progress) override
+    {
+        if (m_onProgress) m_onProgress(progress);
+    }
+
+    std::unique_ptr<CAnalysis> m_analysis;
+    bool m_analysed = false;
+    bool m_stopped = false;
+
+private:
+    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
+    const std::function<void(const CCorpusProgress&)>& m_onProgress;
+    const CAnalysedHook& m_onAnalysed;
+};
+
+}  // namespace
+
+CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
+                     const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                     const std::function<void(const CCorpusProgress&)>& onProgress,
+                     const CAnalysedHook& onAnalysed)
+{
+    CRunRows run;
+    if (files.size() == 1) {
+        COneFileWork work(onDone, onProgress, onAnalysed);
+        RunCorpus(files, options, work);
+        run.stopped = work.m_stopped;
+        if (work.m_analysed && work.m_analysis) {
+            run.paths.push_back(files.front().path);
+            run.analysis = std::move(work.m_analysis);
+            const std::vector<CKeywordCount>& counts = run.analysis->Counts();
+            run.rows.reserve(counts.size());
+            for (const CKeywordCount& count : counts)
+                run.rows.push_back({count.text, count.kind, count.frequency, 1, {}});
+        }
+        return run;
+    }
+    // The merged rows are ordered at the end, so each file's counts need no order.
+    CCorpusRunOptions runOptions = options;
+    runOptions.analysis.orderCounts = false;
+    CCorpusResult result = AnalyzeCorpus(files, runOptions, onDone, onProgress, onAnalysed);
+    run.stopped = result.stopped;
+    for (const std::size_t index : result.analysed) run.paths.push_back(files[index].path);
+    if (result.analysed.size() != files.size())
+        result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));
+    run.counts = std::move(result.counts);
+    run.rows = run.counts.Rows();
+    return run;
+}
+
+std::string TermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
+                        const CRunRows& run)
+{
+    const CMeasureTable table = TermTable(run.rows, count);
+    const std::vector<std::uint32_t> selected = Selected(table, order, kTermDefaultSort);
+    return MeasureOutput(options, table, selected, {}, JsonFileList(run.paths));
+}
+
+std::optional<std::string> CollocatesOutput(const CKeywordOutputOptions& options, CTableOrder order,
+                                            const CCollocateCounts& counts,
+                                            std::int64_t minCooccurrence, const CRunRows& run)
+{
+    const std::optional<std::vector<CCollocateRow>> collocates =
+        CollocateRows(run.rows, counts, minCooccurrence);
+    if (!collocates) return std::nullopt;
+    const CMeasureTable table = CollocateTable(*collocates);
+    const std::vector<std::uint32_t> selected = Selected(table, order, kCollocateDefaultSort);
+    std::int64_t size = 0;
+    for (const CKeywordRow& row : run.rows) size += row.frequency;
+    std::string head = "\"node\": ";
+    AppendJsonString(head, counts.Node());
+    head += ", \"size\": ";
+    AppendDecimal(head, size);
+    head += ", ";
+    head += JsonFileList(run.paths);
+    return MeasureOutput(options, table, selected, {}, head);
+}
+
+std::vector<CGraphEdge> GraphEdges(const CCooccurrenceNetwork& network)
+{
+    std::vector<CGraphEdge> edges;
+    edges.reserve(network.edges.size());
+    for (const CCooccurrenceEdge& edge : network.edges)
+        edges.push_back({edge.source, edge.target, edge.jaccard, edge.both});
+    return edges;
+}
+
+CCooccurrenceNetwork MakeNetwork(const CKeywordQuery& filters, std::size_t nodes, std::size_t edges,
+                                 std::span<const CUnitKeywords> units, const CRunRows& run)
+{
+    return BuildNetwork(NetworkNodes(run.rows, filters, nodes), units, edges);
+}
+
+}  // namespace veldane

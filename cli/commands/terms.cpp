@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <string>
+
+#include "app/term_output.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
+#include "cli/keep_to_exit.h"
+#include "cli/process_io.h"
+
+namespace veldane {
+
+int RunTerms(const CCommandLine& commandLine)
+{
+    CKeywordQuery query;
+    CStopWords stopWords;
+    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    CInputs inputs(commandLine);
+    if (!inputs.List()) return inputs.Status();
+    CRunRows run = AnalyzeRows(
+        inputs.Files(), inputs.RunOptions({.keepOccurrences = false, .makeSegmentedText = false}),
+        [&inputs](std::size_t index, const CReadResult& read) {
+            return inputs.Reported(index, read);
+        },
+        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
+    ClearProgressLine();
+    if (run.stopped) return inputs.Status();
+    const std::string out = TermsOutput(
+        OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
+        commandLine.lrCount, run);
+    // The analysis of a large file is let go at exit, when the system takes it back at once.
+    if (run.analysis) KeepToExit(std::move(run.analysis));
+    const int status = WriteOutput(out);
+    return status != kExitSuccess ? status : inputs.Status();
+}
+
+}  // namespace veldane
