@@ -47,16 +47,17 @@ std::uint32_t CUnitKeywords::IdOf(std::u16string_view text)
 {
     const std::uint64_t hash = TextHash(text);
     const auto [slot, fresh] = m_ids.FindOrAdd(
-        hash, [&](const CIdSlot& s) { return s.hash == hash && TextOf(s.idPlusOne - 1) == text; },
+        hash,
+        [&](const CIdSlot& s) { return s.hash == hash && TextOf(s.numberPlusOne - 1) == text; },
         [&](CIdSlot& s) {
             s.hash = hash;
-            s.idPlusOne = static_cast<std::uint32_t>(m_textStarts.size());
+            s.numberPlusOne = static_cast<std::uint32_t>(m_textStarts.size());
         });
     if (fresh) {
         m_texts.append(text);
         m_textStarts.push_back(m_texts.size());
     }
-    return slot->idPlusOne - 1;
+    return slot->numberPlusOne - 1;
 }
 
 void CUnitKeywords::AddDocument(const CAnalysis& analysis)

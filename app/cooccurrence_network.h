@@ -50,21 +50,9 @@ public:
     void CountNodes(std::span<const std::u16string_view> nodes, CCooccurrenceCounts& counts) const;
 
 private:
-    // A text's slot in the table of ids: its hash and its id + 1 (0 for an empty slot).
-    struct CIdSlot {
-        std::uint64_t hash = 0;
-        std::uint32_t idPlusOne = 0;
-    };
-    struct CIdTraits {
-        using Slot = CIdSlot;
-        using Allocator = std::allocator<CIdSlot>;
-        using Probe = CLinearProbe;
-        static constexpr std::size_t kMinSlots = 1024;
-        static constexpr std::size_t kLoadNumerator = 1;
-        static constexpr std::size_t kLoadDenominator = 2;
-        static bool IsEmpty(const CIdSlot& slot) noexcept { return slot.idPlusOne == 0; }
-        static std::uint64_t HashOf(const CIdSlot& slot) noexcept { return slot.hash; }
-    };
+    // The table of ids: a text's hash and its id + 1.
+    using CIdSlot = CNumberSlot;
+    using CIdTraits = CNumberSlotTraits<1024>;
     struct CViewHash {
         std::size_t operator()(std::u16string_view text) const noexcept
         {

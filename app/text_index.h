@@ -18,16 +18,14 @@ namespace veldane {
 // The rows of a keyword list by their texts: which row holds a text. The texts are those of
 // the rows, which must outlive the index and not move. No Qt.
 class CTextIndex {
-    struct CSlot {
-        std::uint64_t hash = 0;
-        std::uint32_t row = 0;  // the row's index + 1; 0 for an empty slot
-    };
+    // A text's hash and its row's index + 1.
+    using CSlot = CNumberSlot;
 
     // The test of a slot for `text`, of TextHash `hash`.
     auto Holds(std::u16string_view text, std::uint64_t hash) const noexcept
     {
         return [this, text, hash](const CSlot& slot) noexcept {
-            return slot.hash == hash && m_rows[slot.row - 1].text == text;
+            return slot.hash == hash && m_rows[slot.numberPlusOne - 1].text == text;
         };
     }
 
@@ -46,10 +44,10 @@ public:
         const std::uint64_t hash = TextHash(text);
         const auto [slot, fresh] = m_table.FindOrAdd(hash, Holds(text, hash), [&](CSlot& empty) {
             empty.hash = hash;
-            empty.row = row + 1;
+            empty.numberPlusOne = row + 1;
         });
         if (fresh) return std::nullopt;
-        return slot->row - 1;
+        return slot->numberPlusOne - 1;
     }
 
     // Adds every row (each under its text) in order, and returns nullopt; when a row's text
@@ -68,9 +66,9 @@ public:
             const auto [slot, fresh] =
                 m_table.FindOrAdd(hashes[i], Holds(text, hashes[i]), [&](CSlot& empty) {
                     empty.hash = hashes[i];
-                    empty.row = row + 1;
+                    empty.numberPlusOne = row + 1;
                 });
-            if (!fresh) return std::pair{row, slot->row - 1};
+            if (!fresh) return std::pair{row, slot->numberPlusOne - 1};
         }
         return std::nullopt;
     }
@@ -87,7 +85,7 @@ public:
             if (i + kPrefetchDistance < hashes.size())
                 m_table.Prefetch(hashes[i + kPrefetchDistance]);
             const CSlot* slot = m_table.Find(hashes[i], Holds(texts[i].text, hashes[i]));
-            if (slot != nullptr) rows[i] = slot->row - 1;
+            if (slot != nullptr) rows[i] = slot->numberPlusOne - 1;
         }
         return rows;
     }
@@ -98,26 +96,15 @@ public:
         const std::uint64_t hash = TextHash(text);
         const CSlot* slot = m_table.Find(hash, Holds(text, hash));
         if (slot == nullptr) return std::nullopt;
-        return slot->row - 1;
+        return slot->numberPlusOne - 1;
     }
 
 private:
     // Rows ahead whose slots are asked for: far enough to cover a memory access.
     static constexpr std::size_t kPrefetchDistance = 16;
 
-    struct CTraits {
-        using Slot = CSlot;
-        using Allocator = std::allocator<CSlot>;
-        using Probe = CLinearProbe;
-        static constexpr std::size_t kMinSlots = 64;
-        static constexpr std::size_t kLoadNumerator = 1;
-        static constexpr std::size_t kLoadDenominator = 2;
-        static bool IsEmpty(const CSlot& slot) noexcept { return slot.row == 0; }
-        static std::uint64_t HashOf(const CSlot& slot) noexcept { return slot.hash; }
-    };
-
     std::span<const CKeywordRow> m_rows;
-    COpenTable<CTraits> m_table;
+    COpenTable<CNumberSlotTraits<64>> m_table;
 };
 
 }  // namespace veldane

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -212,6 +213,26 @@ private:
     std::size_t m_mask = 0;   // Capacity() - 1, or 0 without an array
     std::size_t m_size = 0;   // the keys
     std::size_t m_limit = 0;  // the most keys that the array holds
+};
+
+// A slot for keys kept elsewhere (texts in a list, rows of a table): the key's hash and its
+// number there + 1, 0 for an empty slot.
+struct CNumberSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t numberPlusOne = 0;
+};
+
+// Traits of a table of CNumberSlot: linear probing, at most half full, `MinSlots` slots first.
+template <std::size_t MinSlots>
+struct CNumberSlotTraits {
+    using Slot = CNumberSlot;
+    using Allocator = std::allocator<CNumberSlot>;
+    using Probe = CLinearProbe;
+    static constexpr std::size_t kMinSlots = MinSlots;
+    static constexpr std::size_t kLoadNumerator = 1;
+    static constexpr std::size_t kLoadDenominator = 2;
+    static bool IsEmpty(const CNumberSlot& slot) noexcept { return slot.numberPlusOne == 0; }
+    static std::uint64_t HashOf(const CNumberSlot& slot) noexcept { return slot.hash; }
 };
 
 }  // namespace veldane

@@ -37,13 +37,14 @@ void RunInParts(std::size_t parts, const Work& work)
 std::uint32_t CUnitNeighbours::CShard::IdOf(std::u16string_view unit, std::uint64_t hash)
 {
     const auto [slot, fresh] = ids.FindOrAdd(
-        hash, [&](const CUnitSlot& s) { return s.hash == hash && texts[s.idPlusOne - 1] == unit; },
+        hash,
+        [&](const CUnitSlot& s) { return s.hash == hash && texts[s.numberPlusOne - 1] == unit; },
         [&](CUnitSlot& s) {
             s.hash = hash;
-            s.idPlusOne = static_cast<std::uint32_t>(texts.size() + 1);
+            s.numberPlusOne = static_cast<std::uint32_t>(texts.size() + 1);
         });
     if (fresh) texts.push_back(unit);
-    return slot->idPlusOne - 1;
+    return slot->numberPlusOne - 1;
 }
 
 std::optional<std::uint32_t> CUnitNeighbours::Find(std::u16string_view unit) const noexcept
@@ -51,10 +52,10 @@ std::optional<std::uint32_t> CUnitNeighbours::Find(std::u16string_view unit) con
     const std::uint64_t hash = TextHash(unit);
     const CShard& shard = m_shards[ShardOf(hash)];
     const CUnitSlot* slot = shard.ids.Find(hash, [&](const CUnitSlot& s) {
-        return s.hash == hash && shard.texts[s.idPlusOne - 1] == unit;
+        return s.hash == hash && shard.texts[s.numberPlusOne - 1] == unit;
     });
     if (slot == nullptr) return std::nullopt;
-    return shard.base + slot->idPlusOne - 1;
+    return shard.base + slot->numberPlusOne - 1;
 }
 
 CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount count)

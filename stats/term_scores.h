@@ -58,21 +58,9 @@ public:
     }
 
 private:
-    // A unit's slot: its text's hash and its id + 1 (0 for an empty slot).
-    struct CUnitSlot {
-        std::uint64_t hash = 0;
-        std::uint32_t idPlusOne = 0;
-    };
-    struct CUnitTraits {
-        using Slot = CUnitSlot;
-        using Allocator = std::allocator<CUnitSlot>;
-        using Probe = CLinearProbe;
-        static constexpr std::size_t kMinSlots = 256;
-        static constexpr std::size_t kLoadNumerator = 1;
-        static constexpr std::size_t kLoadDenominator = 2;
-        static bool IsEmpty(const CUnitSlot& slot) noexcept { return slot.idPlusOne == 0; }
-        static std::uint64_t HashOf(const CUnitSlot& slot) noexcept { return slot.hash; }
-    };
+    // The table of a shard's units: a unit's hash and its id in the shard + 1.
+    using CUnitSlot = CNumberSlot;
+    using CUnitTraits = CNumberSlotTraits<256>;
     // The units whose hashes fall in one share of the hash space, with ids from 0.
     struct CShard {
         COpenTable<CUnitTraits> ids;
