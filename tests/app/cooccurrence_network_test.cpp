@@ -94,7 +94,9 @@ TEST(CooccurrenceNetworkTest, NodesAloneGiveTheSameNetwork)
             ASSERT_EQ(alone.nodes.size(), whole.nodes.size());
             for (std::size_t n = 0; n < whole.nodes.size(); ++n)
                 EXPECT_EQ(alone.nodes[n].text, whole.nodes[n].text);
-            if (nodes > 1) EXPECT_FALSE(whole.edges.empty());
+            if (nodes > 1) {
+                EXPECT_FALSE(whole.edges.empty());
+            }
         }
     }
 }

@@ -79,7 +79,9 @@ TEST(OneInputOutputTest, PositionsGiveTheBytesOfTheRecords)
                              << "text of " << text.size() << " units, format "
                              << static_cast<int>(format.format) << ", query " << q);
                 const std::string expected = OneInputOutput(format, queries[q], records);
-                if (!text.empty()) EXPECT_FALSE(expected.empty());
+                if (!text.empty()) {
+                    EXPECT_FALSE(expected.empty());
+                }
                 EXPECT_EQ(OneInputOutput(format, queries[q], positions), expected);
             }
         }

@@ -94,7 +94,9 @@ TEST(Segmentation, WrittenInPartsIsTheWholeSegmentedText)
                 return true;
             }));
             EXPECT_EQ(joined, analyzer.GetSegmentedText());
-            if (part == 1 && text.size() > 20) EXPECT_GT(parts, 3u);
+            if (part == 1 && text.size() > 20) {
+                EXPECT_GT(parts, 3u);
+            }
         }
     }
     // A write that fails stops the parts.
