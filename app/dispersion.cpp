@@ -3,6 +3,7 @@
 #include "app/dispersion.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "base/background_task.h"
@@ -20,6 +21,7 @@ public:
         : m_onDone(onDone),
           m_onProgress(onProgress),
           m_partsPerFile(partsPerFile),
+          m_oneFile(files == 1),
           m_sizes(files * partsPerFile, 0),
           m_scratch(workers)
     {
@@ -31,6 +33,10 @@ public:
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
     {
+        if (m_oneFile) {
+            TakeOneFile(analysis);
+            return;
+        }
         CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
         if (m_partsPerFile == 1) {
@@ -49,16 +55,7 @@ public:
         std::int64_t* sizes = m_sizes.data() + index * m_partsPerFile;
         const std::vector<CKeywordCount>& keywords = analysis.Counts();
         for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
-            const std::size_t first = scratch.parts.size();
-            for (const std::int32_t position : analysis.Positions(keyword)) {
-                const std::uint32_t part = PartOfPosition(position, length, m_partsPerFile);
-                ++sizes[part];
-                if (scratch.parts.size() > first && scratch.parts.back().part == part) {
-                    ++scratch.parts.back().count;
-                } else {
-                    scratch.parts.push_back({part, 1});
-                }
-            }
+            AddPositionParts(analysis.Positions(keyword), length, sizes, scratch.parts);
             scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
         }
         counts.AddDocumentParts(document, keywords, scratch.parts, scratch.starts);
@@ -82,6 +79,8 @@ public:
         CDispersionResult result;
         result.partsPerFile = m_partsPerFile;
         result.run = {std::move(m_partials.front()), std::move(m_analysed), m_stopped};
+        result.oneFileRows = std::move(m_oneFileRows);
+        result.oneFileAnalysis = std::move(m_oneFileAnalysis);
         for (std::size_t i = 1; i < m_partials.size(); ++i)
             result.run.counts.Merge(std::move(m_partials[i]));
         // Only the files analysed are parts: the others' numbers go.
@@ -102,6 +101,52 @@ public:
     }
 
 private:
+    // The rows of a run over one file, made from its analysis alone: its keywords in its own
+    // order, which is the merged order of one document, with their parts.
+    void TakeOneFile(CAnalysis& analysis)
+    {
+        CRowParts rows;
+        const std::vector<CKeywordCount>& keywords = analysis.Counts();
+        rows.rows.reserve(keywords.size());
+        rows.starts.reserve(keywords.size() + 1);
+        rows.starts.push_back(0);
+        const auto length = static_cast<std::int64_t>(analysis.SourceText().size());
+        for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
+            const CKeywordCount& count = keywords[keyword];
+            rows.rows.push_back({.text = count.text,
+                                 .kind = count.kind,
+                                 .frequency = count.frequency,
+                                 .documents = 1,
+                                 .positions = {}});
+            if (m_partsPerFile == 1) {
+                rows.parts.push_back({0, static_cast<std::uint32_t>(count.frequency)});
+                m_sizes[0] += count.frequency;
+            } else {
+                AddPositionParts(analysis.Positions(keyword), length, m_sizes.data(), rows.parts);
+            }
+            rows.starts.push_back(rows.parts.size());
+        }
+        m_oneFileRows = std::move(rows);
+        m_oneFileAnalysis = std::move(analysis);
+    }
+
+    // Adds the parts of a keyword's positions (in text order, so that its parts come in runs)
+    // to `parts`, and counts them in `sizes`, the sizes of the file's parts.
+    void AddPositionParts(const CKeywordPositions& positions, std::int64_t length,
+                          std::int64_t* sizes, std::vector<CPartCount>& parts) const
+    {
+        const std::size_t first = parts.size();
+        for (const std::int32_t position : positions) {
+            const std::uint32_t part = PartOfPosition(position, length, m_partsPerFile);
+            ++sizes[part];
+            if (parts.size() > first && parts.back().part == part) {
+                ++parts.back().count;
+            } else {
+                parts.push_back({part, 1});
+            }
+        }
+    }
+
     // What a worker reuses from file to file.
     struct CScratch {
         std::vector<CPartCount> parts;
@@ -111,6 +156,9 @@ private:
     const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
     const std::function<void(const CCorpusProgress&)>& m_onProgress;
     std::uint32_t m_partsPerFile;
+    bool m_oneFile;  // a run over one file makes its rows from the analysis
+    std::optional<CRowParts> m_oneFileRows;
+    std::optional<CAnalysis> m_oneFileAnalysis;
     std::vector<CCorpusCounts> m_partials;
     std::vector<std::int64_t> m_sizes;  // by file and part: each worker writes its files' own
     std::vector<CScratch> m_scratch;
@@ -155,7 +203,8 @@ CDispersionResult AnalyzeCorpusParts(
     const unsigned workers = WorkerCount(files.size(), options.jobs);
     CPartsWork work(files.size(), workers, partsPerFile, onDone, onProgress);
     CCorpusRunOptions runOptions = options;
-    runOptions.analysis.orderCounts = false;
+    // The merged counts are ordered anew; the rows of one file are its analysis's, in order.
+    runOptions.analysis.orderCounts = files.size() == 1;
     runOptions.analysis.makeSegmentedText = false;
     // Parts need each occurrence's position, and nothing else of it.
     runOptions.analysis.keepOccurrences = false;
@@ -166,7 +215,8 @@ CDispersionResult AnalyzeCorpusParts(
 
 CMeasureTable DispersionTable(CDispersionResult& result)
 {
-    CRowParts rows = result.run.counts.RowsWithParts();
+    CRowParts rows =
+        result.oneFileRows ? std::move(*result.oneFileRows) : result.run.counts.RowsWithParts();
     const CPartSizes sizes(result.partSizes);
     CMeasureTable table;
     for (const std::string_view name : DispersionMeasureNames())

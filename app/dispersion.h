@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "app/corpus_counts.h"
 #include "app/corpus_files.h"
 #include "app/corpus_run.h"
+#include "engine/keyword_analyzer.h"
 #include "report/measure_table.h"
 #include "stats/dispersion.h"
 
@@ -45,6 +47,10 @@ struct [[nodiscard]] CDispersionResult {
     // are numbered among the files analysed.
     std::vector<std::int64_t> partSizes;
     std::uint32_t partsPerFile = 1;
+    // A run over one file: its rows with their parts, made from its analysis, which holds their
+    // texts (run.counts are then empty).
+    std::optional<CRowParts> oneFileRows;
+    std::optional<CAnalysis> oneFileAnalysis;
 };
 
 // Reads and analyses `files` as AnalyzeCorpus does, keeping each keyword's count per part:
