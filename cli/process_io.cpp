@@ -137,7 +137,7 @@ std::string ProgressText(std::size_t filesDone, std::size_t filesTotal, long lon
         if (analysedPercent >= 0) {
             append(", %d%% analysed", std::min(analysedPercent, 100));
         } else {
-            append(", analysing");
+            append("%s", ", analysing");
         }
     } else if (left >= 0) {
         const long long secondsLeft = std::llround(left);
