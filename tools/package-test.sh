@@ -122,9 +122,9 @@ check "python3-veldane depends on ICU (found by dpkg-shlibdeps)" \
     grep -q 'libicu' <<<"$python_depends"
 check "python3-veldane depends on no Qt, numpy, pandas, Dask or the programs" \
     bash -c '! grep -qiE "qt|numpy|pandas|dask|distributed|veldane" <<<"$1"' _ "$python_depends"
-check "python3-veldane recommends pandas and suggests Dask" test \
+check "python3-veldane recommends pandas and networkx and suggests Dask" test \
     "$(field "$python_deb" Recommends); $(field "$python_deb" Suggests)" = \
-    "python3-pandas; python3-dask, python3-distributed"
+    "python3-pandas, python3-networkx; python3-dask, python3-distributed"
 check "python3-veldane is in the section python" \
     test "$(field "$python_deb" Section)" = python
 check "the three packages have version $version" test \
