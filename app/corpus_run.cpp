@@ -211,13 +211,13 @@ private:
 };
 
 // Counts each worker's files into counts of its own.
-class CMergeWork final : public ICorpusWork {
+class CMergeWork final : public CReportingWork {
 public:
     CMergeWork(unsigned workers, bool keepPositions,
                const std::function<bool(std::size_t, const CReadResult&)>& onDone,
                const std::function<void(const CCorpusProgress&)>& onProgress,
                const CAnalysedHook& onAnalysed)
-        : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
+        : CReportingWork(onDone, onProgress), m_onAnalysed(onAnalysed)
     {
         for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
     }
@@ -234,19 +234,6 @@ public:
         }
     }
 
-    bool OnDone(std::size_t index, const CReadResult& read) override
-    {
-        if (read.status == ReadStatus::Ok) m_analysed.push_back(index);
-        const bool goOn = m_onDone ? m_onDone(index, read) : true;
-        m_stopped = m_stopped || !goOn;
-        return goOn;
-    }
-
-    void OnProgress(const CCorpusProgress& progress) override
-    {
-        if (m_onProgress) m_onProgress(progress);
-    }
-
     CCorpusResult Take()
     {
         CCorpusResult result{std::move(m_partials.front()), std::move(m_analysed), m_stopped};
@@ -256,12 +243,8 @@ public:
     }
 
 private:
-    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
-    const std::function<void(const CCorpusProgress&)>& m_onProgress;
     const CAnalysedHook& m_onAnalysed;
     std::vector<CCorpusCounts> m_partials;
-    std::vector<std::size_t> m_analysed;
-    bool m_stopped = false;
 };
 
 unsigned WorkerCount(std::size_t files, unsigned jobs) noexcept
@@ -270,6 +253,19 @@ unsigned WorkerCount(std::size_t files, unsigned jobs) noexcept
 }
 
 }  // namespace
+
+bool CReportingWork::OnDone(std::size_t index, const CReadResult& read)
+{
+    if (read.status == ReadStatus::Ok) m_analysed.push_back(index);
+    const bool goOn = m_onDone ? m_onDone(index, read) : true;
+    m_stopped = m_stopped || !goOn;
+    return goOn;
+}
+
+void CReportingWork::OnProgress(const CCorpusProgress& progress)
+{
+    if (m_onProgress) m_onProgress(progress);
+}
 
 void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& options,
                ICorpusWork& work)

@@ -67,6 +67,29 @@ public:
     virtual void OnProgress(const CCorpusProgress& progress) { static_cast<void>(progress); }
 };
 
+// A work that hands each file's outcome and the progress to the caller's callbacks (an empty
+// one lets every file go on) and keeps which files were analysed, in input order, and whether
+// the caller ended the run.
+class CReportingWork : public ICorpusWork {
+public:
+    CReportingWork(const std::function<bool(std::size_t, const CReadResult&)>& onDone,
+                   const std::function<void(const CCorpusProgress&)>& onProgress) noexcept
+        : m_onDone(onDone), m_onProgress(onProgress)
+    {
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) final;
+    void OnProgress(const CCorpusProgress& progress) final;
+
+protected:
+    std::vector<std::size_t> m_analysed;  // the files read and analysed
+    bool m_stopped = false;               // onDone returned false
+
+private:
+    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
+    const std::function<void(const CCorpusProgress&)>& m_onProgress;
+};
+
 // Reads and analyses `files` on min(jobs, number of files) worker threads, each taking the next
 // file in input order when it is free; never more files in flight than a small multiple of the
 // jobs ahead of the last one reported, so memory stays bounded however many files there are.

@@ -13,13 +13,12 @@ namespace veldane {
 namespace {
 
 // Counts each worker's files into counts of its own, with their parts, and each part's size.
-class CPartsWork final : public ICorpusWork {
+class CPartsWork final : public CReportingWork {
 public:
     CPartsWork(std::size_t files, unsigned workers, std::uint32_t partsPerFile,
                const std::function<bool(std::size_t, const CReadResult&)>& onDone,
                const std::function<void(const CCorpusProgress&)>& onProgress)
-        : m_onDone(onDone),
-          m_onProgress(onProgress),
+        : CReportingWork(onDone, onProgress),
           m_partsPerFile(partsPerFile),
           m_oneFile(files == 1),
           m_sizes(files * partsPerFile, 0),
@@ -59,19 +58,6 @@ public:
             scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
         }
         counts.AddDocumentParts(document, keywords, scratch.parts, scratch.starts);
-    }
-
-    bool OnDone(std::size_t index, const CReadResult& read) override
-    {
-        if (read.status == ReadStatus::Ok) m_analysed.push_back(index);
-        const bool goOn = m_onDone ? m_onDone(index, read) : true;
-        m_stopped = m_stopped || !goOn;
-        return goOn;
-    }
-
-    void OnProgress(const CCorpusProgress& progress) override
-    {
-        if (m_onProgress) m_onProgress(progress);
     }
 
     CDispersionResult Take(std::size_t files)
@@ -153,8 +139,6 @@ private:
         std::vector<std::uint32_t> starts;
     };
 
-    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
-    const std::function<void(const CCorpusProgress&)>& m_onProgress;
     std::uint32_t m_partsPerFile;
     bool m_oneFile;  // a run over one file makes its rows from the analysis
     std::optional<CRowParts> m_oneFileRows;
@@ -162,8 +146,6 @@ private:
     std::vector<CCorpusCounts> m_partials;
     std::vector<std::int64_t> m_sizes;  // by file and part: each worker writes its files' own
     std::vector<CScratch> m_scratch;
-    std::vector<std::size_t> m_analysed;
-    bool m_stopped = false;
 };
 
 unsigned WorkerCount(std::size_t files, unsigned jobs) noexcept

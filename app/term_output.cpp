@@ -22,12 +22,12 @@ std::vector<std::uint32_t> Selected(const CMeasureTable& table, CTableOrder orde
 }
 
 // A run over one file: its analysis is kept for its rows.
-class COneFileWork final : public ICorpusWork {
+class COneFileWork final : public CReportingWork {
 public:
     COneFileWork(const std::function<bool(std::size_t, const CReadResult&)>& onDone,
                  const std::function<void(const CCorpusProgress&)>& onProgress,
                  const CAnalysedHook& onAnalysed)
-        : m_onDone(onDone), m_onProgress(onProgress), m_onAnalysed(onAnalysed)
+        : CReportingWork(onDone, onProgress), m_onAnalysed(onAnalysed)
     {
     }
 
@@ -37,26 +37,12 @@ public:
         m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
     }
 
-    bool OnDone(std::size_t index, const CReadResult& read) override
-    {
-        if (read.status == ReadStatus::Ok) m_analysed = true;
-        const bool goOn = m_onDone ? m_onDone(index, read) : true;
-        m_stopped = m_stopped || !goOn;
-        return goOn;
-    }
-
-    void OnProgress(const CCorpusProgress& progress) override
-    {
-        if (m_onProgress) m_onProgress(progress);
-    }
+    bool Analysed() const noexcept { return !m_analysed.empty(); }
+    bool Stopped() const noexcept { return m_stopped; }
 
     std::unique_ptr<CAnalysis> m_analysis;
-    bool m_analysed = false;
-    bool m_stopped = false;
 
 private:
-    const std::function<bool(std::size_t, const CReadResult&)>& m_onDone;
-    const std::function<void(const CCorpusProgress&)>& m_onProgress;
     const CAnalysedHook& m_onAnalysed;
 };
 
@@ -71,8 +57,8 @@ CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions
     if (files.size() == 1) {
         COneFileWork work(onDone, onProgress, onAnalysed);
         RunCorpus(files, options, work);
-        run.stopped = work.m_stopped;
-        if (work.m_analysed && work.m_analysis) {
+        run.stopped = work.Stopped();
+        if (work.Analysed() && work.m_analysis) {
             run.paths.push_back(files.front().path);
             run.analysis = std::move(work.m_analysis);
             const std::vector<CKeywordCount>& counts = run.analysis->Counts();
