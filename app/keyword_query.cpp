@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/stop_words.h"
+#include "base/radix_sort.h"
 #include "engine/keyword_order.h"
 
 namespace veldane {
@@ -122,34 +123,6 @@ std::uint64_t OrderedNumber(const CRowView& row, KeywordSortKey key) noexcept
             break;
     }
     return 0;
-}
-
-// Sorts `entries` stably by the bytes of their values from `firstByte` up to `endByte`, one byte
-// a pass from the lowest: a radix sort. A byte in which all values agree needs no pass; the
-// values of a column mostly differ in their lowest bytes only. Linear in the number of entries,
-// where a comparison sort would spend log n passes on a column of few distinct values.
-template <typename Entry, typename ValueOf>
-void RadixSort(std::vector<Entry>& entries, ValueOf valueOf, unsigned firstByte, unsigned endByte)
-{
-    const std::size_t count = entries.size();
-    if (count < 2) return;
-    std::array<std::array<std::size_t, 256>, 8> starts{};
-    for (const Entry& entry : entries) {
-        const std::uint64_t value = valueOf(entry);
-        for (unsigned byte = firstByte; byte < endByte; ++byte)
-            ++starts[byte][value >> 8 * byte & 0xFF];
-    }
-    std::vector<Entry> sorted;
-    for (unsigned byte = firstByte; byte < endByte; ++byte) {
-        std::array<std::size_t, 256>& bucket = starts[byte];
-        const unsigned shift = 8 * byte;
-        if (bucket[valueOf(entries.front()) >> shift & 0xFF] == count) continue;
-        std::size_t start = 0;
-        for (std::size_t& first : bucket) start += std::exchange(first, start);
-        sorted.resize(count);
-        for (const Entry& entry : entries) sorted[bucket[valueOf(entry) >> shift & 0xFF]++] = entry;
-        entries.swap(sorted);
-    }
 }
 
 // The code units of a text chunk: four fit in a key.

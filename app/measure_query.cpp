@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/large_buffer.h"
+#include "base/radix_sort.h"
+
 namespace veldane {
 
 namespace {
@@ -44,34 +47,29 @@ std::uint64_t OrderedKey(double value, const CMeasureSortKey& key) noexcept
     return key.ascending ? ordered : ~ordered;
 }
 
-// A row's keys read once, so that the sort compares entries side by side instead of reading
-// the table's rows far apart; the row's index last breaks ties, as a stable sort keeps them.
+// A row's keys read once, so that the sort moves entries side by side instead of reading the
+// table's rows far apart.
 template <std::size_t Keys>
 struct CSortEntry {
     std::array<std::uint64_t, Keys> keys;
-    std::uint32_t position;  // in `selected` before the sort
     std::uint32_t row;
-
-    friend bool operator<(const CSortEntry& x, const CSortEntry& y) noexcept
-    {
-        if (x.keys != y.keys) return x.keys < y.keys;
-        return x.position < y.position;
-    }
 };
 
+// Sorts `selected` by `keys`, ties in their order in `selected`: a stable radix sort by each key
+// from the last to the first.
 template <std::size_t Keys>
 void SortByKeys(std::vector<std::uint32_t>& selected, const CMeasureTable& table,
                 std::span<const CMeasureSortKey> keys)
 {
-    std::vector<CSortEntry<Keys>> entries(selected.size());
+    CLargeVector<CSortEntry<Keys>> entries(selected.size());
     for (std::size_t i = 0; i < selected.size(); ++i) {
         CSortEntry<Keys>& entry = entries[i];
         for (std::size_t k = 0; k < Keys; ++k)
             entry.keys[k] = OrderedKey(table.Value(selected[i], keys[k].column), keys[k]);
-        entry.position = static_cast<std::uint32_t>(i);
         entry.row = selected[i];
     }
-    std::sort(entries.begin(), entries.end());
+    for (std::size_t k = Keys; k-- > 0;)
+        RadixSort(entries, [k](const CSortEntry<Keys>& entry) { return entry.keys[k]; });
     for (std::size_t i = 0; i < entries.size(); ++i) selected[i] = entries[i].row;
 }
 

@@ -3,6 +3,7 @@
 #include "app/term_output.h"
 
 #include "app/term_tables.h"
+#include "base/large_buffer.h"
 #include "report/decimal.h"
 #include "report/json_writer.h"
 
@@ -62,7 +63,7 @@ CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions
             run.paths.push_back(files.front().path);
             run.analysis = std::move(work.m_analysis);
             const std::vector<CKeywordCount>& counts = run.analysis->Counts();
-            run.rows.reserve(counts.size());
+            ReserveLarge(run.rows, counts.size());
             for (const CKeywordCount& count : counts)
                 run.rows.push_back({count.text, count.kind, count.frequency, 1, {}});
         }
@@ -82,11 +83,11 @@ CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions
 }
 
 std::string TermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
-                        const CRunRows& run)
+                        std::vector<CKeywordRow> rows, std::span<const std::string> paths)
 {
-    const CMeasureTable table = TermTable(run.rows, count);
+    const CMeasureTable table = TermTable(std::move(rows), count);
     const std::vector<std::uint32_t> selected = Selected(table, order, kTermDefaultSort);
-    return MeasureOutput(options, table, selected, {}, JsonFileList(run.paths));
+    return MeasureOutput(options, table, selected, {}, JsonFileList(paths));
 }
 
 std::optional<std::string> CollocatesOutput(const CKeywordOutputOptions& options, CTableOrder order,

@@ -51,10 +51,11 @@ struct CTableOrder {
     bool ascending = false;
 };
 
-// The term table of the run's rows (TermTable) in options.format; json is
-// {"files": [...], "keywords": [...]}. The scores are over every row, whatever the filters.
+// The term table of a run's rows (TermTable), taken over, in options.format; json is
+// {"files": [...], "keywords": [...]} with `paths`, the files analysed. The scores are over
+// every row, whatever the filters.
 std::string TermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
-                        const CRunRows& run);
+                        std::vector<CKeywordRow> rows, std::span<const std::string> paths);
 
 // The collocate table of the node of `counts` (taken over the same run) with O >=
 // `minCooccurrence`, in options.format; json is {"node": ..., "size": N, "files": [...],

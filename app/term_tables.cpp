@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/background_task.h"
+#include "base/large_buffer.h"
 
 namespace veldane {
 
@@ -25,16 +26,17 @@ constexpr std::string_view kCollocateSortNames[] = {"text",         "kind", "len
 
 }  // namespace
 
-CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count)
+CMeasureTable TermTable(std::vector<CKeywordRow> rows, LrCount count)
 {
-    std::vector<CTermCount> counts;
+    CLargeVector<CTermCount> counts;
     counts.reserve(rows.size());
     for (const CKeywordRow& row : rows) counts.push_back({row.text, row.frequency});
     const CUnitNeighbours neighbours(counts, count);
     CMeasureTable table;
-    table.rows.assign(rows.begin(), rows.end());
     table.columns = {{.name = "units", .text = true}, {.name = "lr"}, {.name = "flr"}};
+    ReserveLarge(table.values, 3 * rows.size());
     table.values.resize(3 * rows.size());
+    ReserveLarge(table.texts, rows.size());
     table.texts.resize(rows.size());
     const auto fill = [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
@@ -56,6 +58,7 @@ CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count)
     }
     fill(0, rows.size() / parts);
     for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    table.rows = std::move(rows);
     return table;
 }
 

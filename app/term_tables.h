@@ -19,7 +19,7 @@ namespace veldane {
 
 // The merged rows with their term scores over the rows themselves: the columns units (the
 // units joined with a space), lr and flr.
-CMeasureTable TermTable(std::span<const CKeywordRow> rows, LrCount count);
+CMeasureTable TermTable(std::vector<CKeywordRow> rows, LrCount count);
 
 // The collocates with the columns cooccurrence, left, right, mi, mi3, t and log_dice.
 CMeasureTable CollocateTable(std::span<const CCollocateRow> collocates);

@@ -241,37 +241,62 @@ void AppendUtf8Rows(std::string& out, Iterator row, Iterator end, CTableLayout l
     }
 }
 
-// Appends the rows `order` of `table` to `out` as UTF-8 with their measures, some rows at a
-// time as AppendUtf8Rows does.
+// Starts loading what row `index` of `table` is written from into the caches.
+void PrefetchMeasureRow(const CMeasureTable& table, std::uint32_t index, std::size_t measures,
+                        std::size_t textColumns) noexcept
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(&table.rows[index]);
+    __builtin_prefetch(&table.values[index * measures]);
+    if (textColumns > 0) __builtin_prefetch(&table.texts[index * textColumns]);
+#else
+    static_cast<void>(table);
+    static_cast<void>(index);
+    static_cast<void>(measures);
+    static_cast<void>(textColumns);
+#endif
+}
+
+// Appends the rows `order` of `table` to `out` as UTF-8 with their measures, straight into the
+// text. The order is mostly a sort by a measure, so the rows are read far apart: each row's
+// room is taken as it is written, when its cells are read anyway, and rows some places ahead
+// are loaded into the caches while the row before them is written.
 template <TableFormat Format>
 void AppendUtf8MeasureRows(std::string& out, const CMeasureTable& table,
                            std::span<const std::uint32_t> order, CTableLayout layout)
 {
     const std::size_t measures = table.columns.size();
-    auto room = [&](std::uint32_t index) {
-        std::size_t bytes = RowRoom(table.rows[index].text, {}, measures);
-        for (const std::u16string& text : table.RowTexts(index)) bytes += 3 * text.size() + 2;
-        return bytes;
-    };
-    std::size_t total = out.size();
-    for (const std::uint32_t index : order) total += room(index);
-    ReserveLarge(out, total);
+    const std::size_t textColumns = table.TextColumns();
+    // Rows this far ahead have their cells loaded, half as far their texts.
+    constexpr std::size_t kAhead = 16;
     constexpr std::size_t kGroupBytes = 65536;
-    auto row = order.begin();
-    while (row != order.end()) {
-        std::size_t groupBytes = 0;
-        auto groupEnd = row;
-        for (; groupEnd != order.end() && groupBytes < kGroupBytes; ++groupEnd)
-            groupBytes += room(*groupEnd);
-        const std::size_t used = out.size();
-        out.resize(used + groupBytes);
-        CUtf8Row<Format> writer(out.data() + used);
-        for (; row != groupEnd; ++row) {
-            WriteRow(writer, CellsOf(table.rows[*row]), kKeywordColumnCount, layout, {},
-                     {table.columns, table.RowValues(*row), table.RowTexts(*row)});
+    constexpr std::size_t kGuessedRowBytes = 48;
+    ReserveLarge(out, out.size() + order.size() * (kGuessedRowBytes + 8 * measures));
+    std::size_t used = out.size();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size())
+            PrefetchMeasureRow(table, order[i + kAhead], measures, textColumns);
+#if defined(__GNUC__)
+        if (i + kAhead / 2 < order.size())
+            __builtin_prefetch(table.rows[order[i + kAhead / 2]].text.data());
+#endif
+        const std::uint32_t index = order[i];
+        const std::span<const std::u16string> texts =
+            std::span<const std::u16string>(table.texts).subspan(index * textColumns, textColumns);
+        std::size_t room = RowRoom(table.rows[index].text, {}, measures);
+        for (const std::u16string& text : texts) room += 3 * text.size() + 2;
+        if (out.size() - used < room) {
+            // Room for some rows more at a time; the text grows by doubling.
+            const std::size_t wanted = used + std::max(room, kGroupBytes);
+            if (wanted > out.capacity()) ReserveLarge(out, std::max(wanted, 2 * out.capacity()));
+            out.resize(wanted);
         }
-        out.resize(static_cast<std::size_t>(writer.End() - out.data()));
+        CUtf8Row<Format> writer(out.data() + used);
+        WriteRow(writer, CellsOf(table.rows[index]), kKeywordColumnCount, layout, {},
+                 {table.columns, table.RowValues(index), texts});
+        used = static_cast<std::size_t>(writer.End() - out.data());
     }
+    out.resize(used);
 }
 
 // Appends the rows in UTF-8; a long list in two halves at the same time.
@@ -432,7 +457,7 @@ void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTabl
     }
     std::size_t total = out.size();
     for (const std::string& part : later) total += part.size();
-    out.reserve(total);
+    ReserveLarge(out, total);
     for (const std::string& part : later) out += part;
 }
 

@@ -64,9 +64,9 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
     // The units of the keywords and their texts' hashes, a large table in parts at the same
     // time.
     struct CPart {
-        std::vector<CTermUnit> units;
-        std::vector<std::uint64_t> hashes;
-        std::vector<std::size_t> ends;  // where each keyword's units end in `units`
+        CLargeVector<CTermUnit> units;
+        CLargeVector<std::uint64_t> hashes;
+        CLargeVector<std::size_t> ends;  // where each keyword's units end in `units`
     };
     const std::size_t parts =
         keywords.size() < kKeywordsForThreads
@@ -75,9 +75,16 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
     std::vector<CPart> split(parts);
     const auto splitPart = [&](std::size_t p) {
         CPart& part = split[p];
+        const std::size_t begin = keywords.size() * p / parts;
+        const std::size_t end = keywords.size() * (p + 1) / parts;
+        // A keyword has no more units than code units: room for them all at once.
+        std::size_t most = 0;
+        for (std::size_t k = begin; k < end; ++k) most += keywords[k].text.size();
+        part.units.reserve(most);
+        part.hashes.reserve(most);
+        part.ends.reserve(end - begin);
         std::vector<CTermUnit> units;
-        for (std::size_t k = keywords.size() * p / parts; k < keywords.size() * (p + 1) / parts;
-             ++k) {
+        for (std::size_t k = begin; k < end; ++k) {
             SplitTermUnits(keywords[k].text, units);
             for (const CTermUnit& unit : units) {
                 part.units.push_back(unit);
@@ -87,7 +94,11 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
         }
     };
     RunInParts(parts, splitPart);
-    std::vector<std::uint64_t> hashes;
+    std::size_t unitCount = 0;
+    for (const CPart& part : split) unitCount += part.units.size();
+    CLargeVector<std::uint64_t> hashes;
+    hashes.reserve(unitCount);
+    m_units.reserve(unitCount);
     m_unitStarts.reserve(keywords.size() + 1);
     m_unitStarts.push_back(0);
     for (const CPart& part : split) {
@@ -102,7 +113,7 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
     m_unitIds.resize(m_units.size());
     const auto fillShard = [&](std::size_t s) {
         CShard& shard = m_shards[s];
-        shard.ids.Reserve(m_units.size() / parts + 1);
+        shard.ids.Reserve(m_units.size() / parts / 4 + 1);
         for (std::size_t k = 0; k < keywords.size(); ++k) {
             for (std::size_t i = m_unitStarts[k]; i < m_unitStarts[k + 1]; ++i) {
                 if (ShardOf(hashes[i]) != s) continue;

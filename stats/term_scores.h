@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/large_buffer.h"
 #include "base/open_table.h"
 #include "base/text_hash.h"
 #include "stats/term_units.h"
@@ -60,7 +61,10 @@ public:
 private:
     // The table of a shard's units: a unit's hash and its id in the shard + 1.
     using CUnitSlot = CNumberSlot;
-    using CUnitTraits = CNumberSlotTraits<256>;
+    // In huge pages of their own: a large table's shards are made at once, on several threads.
+    struct CUnitTraits : CNumberSlotTraits<256> {
+        using Allocator = CHugePageAllocator<CNumberSlot>;
+    };
     // The units whose hashes fall in one share of the hash space, with ids from 0.
     struct CShard {
         COpenTable<CUnitTraits> ids;
@@ -82,9 +86,10 @@ private:
     std::vector<double> m_factors;  // (FL + 1)(FR + 1) of each unit id
     std::vector<double> m_logs;     // ln(FL + 1) + ln(FR + 1) of each unit id
     // The units of every keyword counted, keyword after keyword, and their ids.
-    std::vector<CTermUnit> m_units;
-    std::vector<std::uint32_t> m_unitIds;
-    std::vector<std::size_t> m_unitStarts;  // where each keyword's units begin; one more at the end
+    CLargeVector<CTermUnit> m_units;
+    CLargeVector<std::uint32_t> m_unitIds;
+    CLargeVector<std::size_t>
+        m_unitStarts;  // where each keyword's units begin; one more at the end
     std::span<const CTermCount> m_keywords;
 };
 

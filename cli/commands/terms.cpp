@@ -27,7 +27,7 @@ int RunTerms(const CCommandLine& commandLine)
     if (run.stopped) return inputs.Status();
     const std::string out = TermsOutput(
         OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
-        commandLine.lrCount, run);
+        commandLine.lrCount, std::move(run.rows), run.paths);
     // The analysis of a large file is let go at exit, when the system takes it back at once.
     if (run.analysis) KeepToExit(std::move(run.analysis));
     const int status = WriteOutput(out);
