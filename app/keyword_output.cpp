@@ -170,9 +170,9 @@ bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery
     return sink(out);
 }
 
-std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
-                          std::span<const std::uint32_t> order, CMeasureLayout layout,
-                          std::string_view jsonHead)
+bool WriteMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                        std::span<const std::uint32_t> order, CMeasureLayout layout,
+                        std::string_view jsonHead, const JsonSink& sink)
 {
     const CTableLayout tableLayout{.documents = layout.documents, .frequency = layout.frequency};
     const CJsonLineKeys keys{
@@ -187,8 +187,9 @@ std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTa
         case OutputFormat::Csv:
             if (options.header)
                 out += TableHeader(TableFormatOf(options.format), tableLayout, table.columns);
-            AppendMeasureTable(out, TableFormatOf(options.format), table, order, tableLayout);
-            break;
+            if (!out.empty() && !sink(out)) return false;
+            return WriteMeasureTable(TableFormatOf(options.format), table, order, tableLayout,
+                                     sink);
         case OutputFormat::Words:
             for (const std::uint32_t index : order) {
                 AppendUtf8(out, table.rows[index].text);
@@ -202,6 +203,19 @@ std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTa
             out += BuildMeasureJson(jsonHead, table, order, keys);
             break;
     }
+    return sink(out);
+}
+
+std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                          std::span<const std::uint32_t> order, CMeasureLayout layout,
+                          std::string_view jsonHead)
+{
+    std::string out;
+    static_cast<void>(
+        WriteMeasureOutput(options, table, order, layout, jsonHead, [&out](std::string_view piece) {
+            out += piece;
+            return true;
+        }));
     return out;
 }
 

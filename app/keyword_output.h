@@ -87,6 +87,11 @@ struct CMeasureLayout {
 std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
                           std::span<const std::uint32_t> order, CMeasureLayout layout,
                           std::string_view jsonHead = {});
+// The same output handed to `sink` in pieces, a long table's as its parts are made (never
+// copied into one text); false when the sink stopped it.
+bool WriteMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                        std::span<const std::uint32_t> order, CMeasureLayout layout,
+                        std::string_view jsonHead, const JsonSink& sink);
 // The same output handed to `sink`, json in pieces as it is made. False when the sink stopped
 // it.
 bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,

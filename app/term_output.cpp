@@ -82,12 +82,13 @@ CRunRows AnalyzeRows(std::span<const CCorpusFile> files, const CCorpusRunOptions
     return run;
 }
 
-std::string TermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
-                        std::vector<CKeywordRow> rows, std::span<const std::string> paths)
+bool WriteTermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
+                      std::vector<CKeywordRow> rows, std::span<const std::string> paths,
+                      const JsonSink& sink)
 {
     const CMeasureTable table = TermTable(std::move(rows), count);
     const std::vector<std::uint32_t> selected = Selected(table, order, kTermDefaultSort);
-    return MeasureOutput(options, table, selected, {}, JsonFileList(paths));
+    return WriteMeasureOutput(options, table, selected, {}, JsonFileList(paths), sink);
 }
 
 std::optional<std::string> CollocatesOutput(const CKeywordOutputOptions& options, CTableOrder order,

@@ -51,11 +51,13 @@ struct CTableOrder {
     bool ascending = false;
 };
 
-// The term table of a run's rows (TermTable), taken over, in options.format; json is
-// {"files": [...], "keywords": [...]} with `paths`, the files analysed. The scores are over
-// every row, whatever the filters.
-std::string TermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
-                        std::vector<CKeywordRow> rows, std::span<const std::string> paths);
+// Hands the term table of a run's rows (TermTable), taken over, in options.format to `sink`, in
+// pieces as WriteMeasureOutput makes them; json is {"files": [...], "keywords": [...]} with
+// `paths`, the files analysed. The scores are over every row, whatever the filters. False when
+// the sink stopped it.
+bool WriteTermsOutput(const CKeywordOutputOptions& options, CTableOrder order, LrCount count,
+                      std::vector<CKeywordRow> rows, std::span<const std::string> paths,
+                      const JsonSink& sink);
 
 // The collocate table of the node of `counts` (taken over the same run) with O >=
 // `minCooccurrence`, in options.format; json is {"node": ..., "size": N, "files": [...],

@@ -68,6 +68,11 @@ int WriteOutput(std::string_view bytes)
     return kExitSuccess;
 }
 
+bool WriteOutputPiece(std::string_view piece)
+{
+    return WriteOutput(piece) == kExitSuccess;
+}
+
 bool IsTerminal(int fd) noexcept
 {
     return ::isatty(fd) == 1;

@@ -25,6 +25,8 @@ void ReportError(std::string_view message) noexcept;
 // "cannot write to standard output" with the system's reason. A pipe whose reader is gone ends
 // the process by SIGPIPE before this returns, as for other filters.
 int WriteOutput(std::string_view bytes);
+// WriteOutput as a sink of output in pieces: false once a write failed (and was reported).
+bool WriteOutputPiece(std::string_view piece);
 
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd) noexcept;

@@ -421,8 +421,9 @@ void AppendKeywordWords(std::string& out, std::span<const CKeywordRow> rows, std
     }
 }
 
-void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTable& table,
-                        std::span<const std::uint32_t> order, CTableLayout layout)
+bool WriteMeasureTable(TableFormat format, const CMeasureTable& table,
+                       std::span<const std::uint32_t> order, CTableLayout layout,
+                       const std::function<bool(std::string_view)>& sink)
 {
     layout.path = false;
     const auto append = [&](std::string& to, std::span<const std::uint32_t> part) {
@@ -433,32 +434,44 @@ void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTabl
         }
     };
     // A long table in parts of at least kRowsPerPart rows (at most eight) at the same time: its
-    // numbers and texts take several times the work of the four cells of a keyword list.
+    // numbers and texts take several times the work of the four cells of a keyword list. Each
+    // part goes to the sink once it and those before it are made, and is let go: the parts are
+    // never copied into one text.
     constexpr std::size_t kRowsPerPart = 32768;
     constexpr std::size_t kMostParts = 8;
-    const std::size_t parts = std::min<std::size_t>(
-        {order.size() / kRowsPerPart, kMostParts, std::thread::hardware_concurrency()});
-    if (parts < 2) {
-        append(out, order);
-        return;
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>({order.size() / kRowsPerPart, kMostParts,
+                                                        std::thread::hardware_concurrency()}));
+    std::vector<std::string> texts(parts);
+    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+    const auto partOf = [&](std::size_t p) {
+        const std::size_t begin = order.size() * p / parts;
+        const std::size_t end = order.size() * (p + 1) / parts;
+        return order.subspan(begin, end - begin);
+    };
+    for (std::size_t p = 1; p < parts; ++p) {
+        helpers.push_back(
+            std::make_unique<CBackgroundTask>([&, p] { append(texts[p], partOf(p)); }));
     }
-    std::vector<std::string> later(parts - 1);
-    {
-        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-        for (std::size_t p = 1; p < parts; ++p) {
-            helpers.push_back(std::make_unique<CBackgroundTask>([&, p] {
-                const std::size_t begin = order.size() * p / parts;
-                const std::size_t end = order.size() * (p + 1) / parts;
-                append(later[p - 1], order.subspan(begin, end - begin));
-            }));
-        }
-        append(out, order.first(order.size() / parts));
-        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    append(texts[0], partOf(0));
+    bool written = sink(texts[0]);
+    std::string().swap(texts[0]);
+    for (std::size_t p = 1; p < parts; ++p) {
+        helpers[p - 1]->Join();
+        written = written && sink(texts[p]);
+        std::string().swap(texts[p]);
     }
-    std::size_t total = out.size();
-    for (const std::string& part : later) total += part.size();
-    ReserveLarge(out, total);
-    for (const std::string& part : later) out += part;
+    return written;
+}
+
+void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTable& table,
+                        std::span<const std::uint32_t> order, CTableLayout layout)
+{
+    static_cast<void>(
+        WriteMeasureTable(format, table, order, layout, [&out](std::string_view part) {
+            out += part;
+            return true;
+        }));
 }
 
 }  // namespace veldane

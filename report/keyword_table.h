@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,11 @@ void AppendKeywordTable(std::string& out, TableFormat format, std::span<const CK
 // reads back as the same double (WriteShortestDouble), NaN or an infinity as an empty cell.
 void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTable& table,
                         std::span<const std::uint32_t> order, CTableLayout layout);
+// The same text handed to `sink` in pieces, in order, a long table's as its parts are made;
+// false when the sink stopped it (returned false), and nothing more is handed to it then.
+bool WriteMeasureTable(TableFormat format, const CMeasureTable& table,
+                       std::span<const std::uint32_t> order, CTableLayout layout,
+                       const std::function<bool(std::string_view)>& sink);
 
 // Appends the texts of the rows in UTF-8, one a line ended by "\n"; each preceded by `path` and
 // a tab when `path` is not empty.

@@ -38,13 +38,17 @@ std::uint32_t CUnitNeighbours::CShard::IdOf(std::u16string_view unit, std::uint6
 {
     const auto [slot, fresh] = ids.FindOrAdd(
         hash,
-        [&](const CUnitSlot& s) { return s.hash == hash && texts[s.numberPlusOne - 1] == unit; },
+        [&](const CUnitSlot& s) {
+            return s.hash == hash && std::u16string_view(s.text, s.length) == unit;
+        },
         [&](CUnitSlot& s) {
             s.hash = hash;
-            s.numberPlusOne = static_cast<std::uint32_t>(texts.size() + 1);
+            s.text = unit.data();
+            s.length = static_cast<std::uint32_t>(unit.size());
+            s.idPlusOne = static_cast<std::uint32_t>(ids.Size() + 1);
         });
-    if (fresh) texts.push_back(unit);
-    return slot->numberPlusOne - 1;
+    static_cast<void>(fresh);
+    return slot->idPlusOne - 1;
 }
 
 std::optional<std::uint32_t> CUnitNeighbours::Find(std::u16string_view unit) const noexcept
@@ -52,39 +56,35 @@ std::optional<std::uint32_t> CUnitNeighbours::Find(std::u16string_view unit) con
     const std::uint64_t hash = TextHash(unit);
     const CShard& shard = m_shards[ShardOf(hash)];
     const CUnitSlot* slot = shard.ids.Find(hash, [&](const CUnitSlot& s) {
-        return s.hash == hash && shard.texts[s.numberPlusOne - 1] == unit;
+        return s.hash == hash && std::u16string_view(s.text, s.length) == unit;
     });
     if (slot == nullptr) return std::nullopt;
-    return shard.base + slot->numberPlusOne - 1;
+    return shard.base + slot->idPlusOne - 1;
 }
 
 CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount count)
     : m_keywords(keywords)
 {
-    // The units of the keywords and their texts' hashes, a large table in parts at the same
-    // time.
-    struct CPart {
-        CLargeVector<CTermUnit> units;
-        CLargeVector<std::uint64_t> hashes;
-        CLargeVector<std::size_t> ends;  // where each keyword's units end in `units`
-    };
+    // The keywords in parts, each split into its units (and their texts' hashes) on a thread of
+    // its own; the parts are kept as they are, never copied into one list.
     const std::size_t parts =
         keywords.size() < kKeywordsForThreads
             ? 1
             : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
-    std::vector<CPart> split(parts);
+    m_parts.resize(parts);
     const auto splitPart = [&](std::size_t p) {
-        CPart& part = split[p];
-        const std::size_t begin = keywords.size() * p / parts;
+        CPart& part = m_parts[p];
+        part.first = keywords.size() * p / parts;
         const std::size_t end = keywords.size() * (p + 1) / parts;
-        // A keyword has no more units than code units: room for them all at once.
+        // A keyword has no more units than code units: room for them all at once, of which
+        // only the pages used are ever touched.
         std::size_t most = 0;
-        for (std::size_t k = begin; k < end; ++k) most += keywords[k].text.size();
+        for (std::size_t k = part.first; k < end; ++k) most += keywords[k].text.size();
         part.units.reserve(most);
         part.hashes.reserve(most);
-        part.ends.reserve(end - begin);
+        part.ends.reserve(end - part.first);
         std::vector<CTermUnit> units;
-        for (std::size_t k = begin; k < end; ++k) {
+        for (std::size_t k = part.first; k < end; ++k) {
             SplitTermUnits(keywords[k].text, units);
             for (const CTermUnit& unit : units) {
                 part.units.push_back(unit);
@@ -92,34 +92,28 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
             }
             part.ends.push_back(part.units.size());
         }
+        part.ids.resize(part.units.size());
     };
     RunInParts(parts, splitPart);
     std::size_t unitCount = 0;
-    for (const CPart& part : split) unitCount += part.units.size();
-    CLargeVector<std::uint64_t> hashes;
-    hashes.reserve(unitCount);
-    m_units.reserve(unitCount);
-    m_unitStarts.reserve(keywords.size() + 1);
-    m_unitStarts.push_back(0);
-    for (const CPart& part : split) {
-        m_units.insert(m_units.end(), part.units.begin(), part.units.end());
-        hashes.insert(hashes.end(), part.hashes.begin(), part.hashes.end());
-        const std::size_t base = m_unitStarts.back();
-        for (const std::size_t end : part.ends) m_unitStarts.push_back(base + end);
-    }
+    for (const CPart& part : m_parts) unitCount += part.units.size();
     // Every unit gets its id from the shard of its hash, each shard on a thread of its own and
-    // in the keywords' order; the ids of a shard follow those of the shards before it.
+    // in the keywords' order; the ids of a shard follow those of the shards before it. A
+    // keyword's units are mostly units of other keywords as well: a shard's table starts at a
+    // quarter of its share of the units and grows if it must.
     m_shards.resize(parts);
-    m_unitIds.resize(m_units.size());
     const auto fillShard = [&](std::size_t s) {
         CShard& shard = m_shards[s];
-        shard.ids.Reserve(m_units.size() / parts / 4 + 1);
-        for (std::size_t k = 0; k < keywords.size(); ++k) {
-            for (std::size_t i = m_unitStarts[k]; i < m_unitStarts[k + 1]; ++i) {
-                if (ShardOf(hashes[i]) != s) continue;
-                const CTermUnit& unit = m_units[i];
-                m_unitIds[i] =
-                    shard.IdOf(keywords[k].text.substr(unit.begin, unit.length), hashes[i]);
+        shard.ids.Reserve(unitCount / parts / 4 + 1);
+        for (CPart& part : m_parts) {
+            for (std::size_t k = 0; k < part.ends.size(); ++k) {
+                const std::u16string_view text = keywords[part.first + k].text;
+                const auto [begin, end] = part.UnitRange(k);
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (ShardOf(part.hashes[i]) != s) continue;
+                    const CTermUnit& unit = part.units[i];
+                    part.ids[i] = shard.IdOf(text.substr(unit.begin, unit.length), part.hashes[i]);
+                }
             }
         }
     };
@@ -127,27 +121,33 @@ CUnitNeighbours::CUnitNeighbours(std::span<const CTermCount> keywords, LrCount c
     std::uint32_t ids = 0;
     for (CShard& shard : m_shards) {
         shard.base = ids;
-        ids += static_cast<std::uint32_t>(shard.texts.size());
+        ids += static_cast<std::uint32_t>(shard.ids.Size());
     }
-    for (std::size_t i = 0; i < m_unitIds.size(); ++i)
-        m_unitIds[i] += m_shards[ShardOf(hashes[i])].base;
     m_left.assign(ids, 0);
     m_right.assign(ids, 0);
-    // The distinct pairs seen so far, for type counts: left id in the high half.
+    // Each unit's id among all units, and the neighbours of each pair. The distinct pairs seen
+    // so far, for type counts: left id in the high half.
     std::unordered_set<std::uint64_t> pairs;
-    for (std::size_t k = 0; k < keywords.size(); ++k) {
-        for (std::size_t i = m_unitStarts[k] + 1; i < m_unitStarts[k + 1]; ++i) {
-            if (!m_units[i].joinsPrevious) continue;
-            const std::uint32_t x = m_unitIds[i - 1];
-            const std::uint32_t y = m_unitIds[i];
-            if (count == LrCount::Token) {
-                m_right[x] += keywords[k].frequency;
-                m_left[y] += keywords[k].frequency;
-            } else if (pairs.insert(std::uint64_t{x} << 32 | y).second) {
-                m_right[x] += 1;
-                m_left[y] += 1;
+    for (CPart& part : m_parts) {
+        for (std::size_t k = 0; k < part.ends.size(); ++k) {
+            const std::int64_t frequency = keywords[part.first + k].frequency;
+            const auto [begin, end] = part.UnitRange(k);
+            for (std::size_t i = begin; i < end; ++i) {
+                part.ids[i] += m_shards[ShardOf(part.hashes[i])].base;
+                if (i == begin || !part.units[i].joinsPrevious) continue;
+                const std::uint32_t x = part.ids[i - 1];
+                const std::uint32_t y = part.ids[i];
+                if (count == LrCount::Token) {
+                    m_right[x] += frequency;
+                    m_left[y] += frequency;
+                } else if (pairs.insert(std::uint64_t{x} << 32 | y).second) {
+                    m_right[x] += 1;
+                    m_left[y] += 1;
+                }
             }
         }
+        // The hashes have served.
+        std::vector<std::uint64_t>().swap(part.hashes);
     }
     // The product of a long compound's factors can pass the range of a double, their sum of
     // logarithms cannot.
@@ -175,8 +175,8 @@ std::int64_t CUnitNeighbours::Right(std::u16string_view unit) const noexcept
 
 CTermScore CUnitNeighbours::ScoreAt(std::size_t index) const noexcept
 {
-    const std::size_t begin = m_unitStarts[index];
-    const std::size_t end = m_unitStarts[index + 1];
+    const CPart& part = PartOf(index);
+    const auto [begin, end] = part.UnitRange(index - part.first);
     CTermScore score;
     if (end > begin) {
         // The product itself while it stays well inside a double's range, as the formula
@@ -185,8 +185,8 @@ CTermScore CUnitNeighbours::ScoreAt(std::size_t index) const noexcept
         double product = 1;
         double logs = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            product *= m_factors[m_unitIds[i]];
-            logs += m_logs[m_unitIds[i]];
+            product *= m_factors[part.ids[i]];
+            logs += m_logs[part.ids[i]];
         }
         score.lr = product < kMostProduct ? std::pow(product, exponent) : std::exp(logs * exponent);
     }

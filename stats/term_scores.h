@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include "base/large_buffer.h"
 #include "base/open_table.h"
 #include "base/text_hash.h"
 #include "stats/term_units.h"
@@ -54,25 +54,56 @@ public:
     // The units of keywords[index], as SplitTermUnits gives them.
     std::span<const CTermUnit> UnitsAt(std::size_t index) const noexcept
     {
-        return std::span<const CTermUnit>(m_units).subspan(
-            m_unitStarts[index], m_unitStarts[index + 1] - m_unitStarts[index]);
+        const CPart& part = PartOf(index);
+        const auto [begin, end] = part.UnitRange(index - part.first);
+        return std::span<const CTermUnit>(part.units).subspan(begin, end - begin);
     }
 
 private:
-    // The table of a shard's units: a unit's hash and its id in the shard + 1.
-    using CUnitSlot = CNumberSlot;
-    // In huge pages of their own: a large table's shards are made at once, on several threads.
-    struct CUnitTraits : CNumberSlotTraits<256> {
-        using Allocator = CHugePageAllocator<CNumberSlot>;
+    // A slot of a shard's table: a unit's hash, its text and its id in the shard + 1.
+    struct CUnitSlot {
+        std::uint64_t hash = 0;
+        const char16_t* text = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t idPlusOne = 0;
+    };
+    struct CUnitTraits {
+        using Slot = CUnitSlot;
+        using Allocator = std::allocator<CUnitSlot>;
+        using Probe = CLinearProbe;
+        static constexpr std::size_t kMinSlots = 256;
+        static constexpr std::size_t kLoadNumerator = 1;
+        static constexpr std::size_t kLoadDenominator = 2;
+        static bool IsEmpty(const CUnitSlot& slot) noexcept { return slot.idPlusOne == 0; }
+        static std::uint64_t HashOf(const CUnitSlot& slot) noexcept { return slot.hash; }
     };
     // The units whose hashes fall in one share of the hash space, with ids from 0.
     struct CShard {
         COpenTable<CUnitTraits> ids;
-        std::vector<std::u16string_view> texts;  // by id in the shard
-        std::uint32_t base = 0;                  // the shard's first id among all units' ids
+        std::uint32_t base = 0;  // the shard's first id among all units' ids
         // The id in the shard of `unit` (of TextHash `hash`), made when it is new.
         std::uint32_t IdOf(std::u16string_view unit, std::uint64_t hash);
     };
+    // The units of a run of keywords from keywords[first], split on one thread: keyword
+    // first + k has the units [ends[k - 1], ends[k]) (from 0 for k = 0), each with its text's
+    // hash and its id.
+    struct CPart {
+        std::size_t first = 0;
+        std::vector<CTermUnit> units;
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::uint32_t> ids;
+        std::vector<std::size_t> ends;
+        std::pair<std::size_t, std::size_t> UnitRange(std::size_t k) const noexcept
+        {
+            return {k == 0 ? 0 : ends[k - 1], ends[k]};
+        }
+    };
+    const CPart& PartOf(std::size_t index) const noexcept
+    {
+        std::size_t p = m_parts.size() - 1;
+        while (m_parts[p].first > index) --p;
+        return m_parts[p];
+    }
     std::size_t ShardOf(std::uint64_t hash) const noexcept
     {
         return static_cast<std::size_t>(hash >> 56) % m_shards.size();
@@ -81,15 +112,11 @@ private:
     std::optional<std::uint32_t> Find(std::u16string_view unit) const noexcept;
 
     std::vector<CShard> m_shards;
+    std::vector<CPart> m_parts;
     std::vector<std::int64_t> m_left;
     std::vector<std::int64_t> m_right;
     std::vector<double> m_factors;  // (FL + 1)(FR + 1) of each unit id
     std::vector<double> m_logs;     // ln(FL + 1) + ln(FR + 1) of each unit id
-    // The units of every keyword counted, keyword after keyword, and their ids.
-    CLargeVector<CTermUnit> m_units;
-    CLargeVector<std::uint32_t> m_unitIds;
-    CLargeVector<std::size_t>
-        m_unitStarts;  // where each keyword's units begin; one more at the end
     std::span<const CTermCount> m_keywords;
 };
 

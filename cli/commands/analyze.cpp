@@ -19,12 +19,6 @@ namespace veldane {
 
 namespace {
 
-// A sink of standard output: false after a write failed (and was reported).
-bool WriteToOutput(std::string_view piece)
-{
-    return WriteOutput(piece) == kExitSuccess;
-}
-
 // analyze of one input: the whole output at once, once the input is reported.
 class COneInputWork final : public CInputWork {
 public:
@@ -48,7 +42,7 @@ public:
     {
         if (!m_analysis) return kExitSuccess;
         const bool written =
-            WriteOneInputOutput(OutputOptions(m_line), m_query, *m_analysis, WriteToOutput);
+            WriteOneInputOutput(OutputOptions(m_line), m_query, *m_analysis, WriteOutputPiece);
         // The process ends soon: its memory goes back to the system without freeing each
         // record.
         KeepToExit(std::move(m_analysis));
@@ -133,9 +127,10 @@ int RunDispersion(const CCommandLine& commandLine, CInputs& inputs, const CKeywo
     const bool json =
         commandLine.format == OutputFormat::Json || commandLine.format == OutputFormat::Jsonl;
     const CMeasureLayout layout{.documents = commandLine.documents || json};
-    const int status = WriteOutput(MeasureOutput(OutputOptions(commandLine), table, order, layout,
-                                                 JsonFileList(analysedPaths)));
-    return status != kExitSuccess ? status : inputs.Status();
+    if (!WriteMeasureOutput(OutputOptions(commandLine), table, order, layout,
+                            JsonFileList(analysedPaths), WriteOutputPiece))
+        return kExitFailure;
+    return inputs.Status();
 }
 
 }  // namespace
@@ -174,7 +169,7 @@ int RunAnalyze(const CCommandLine& commandLine)
         [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
     ClearProgressLine();
     if (result.stopped) return inputs.Status();
-    if (!WriteCorpusOutput(output, query, inputs.Files(), result, WriteToOutput))
+    if (!WriteCorpusOutput(output, query, inputs.Files(), result, WriteOutputPiece))
         return kExitFailure;
     return inputs.Status();
 }

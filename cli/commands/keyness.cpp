@@ -194,9 +194,9 @@ int RunKeyness(const CCommandLine& commandLine)
         .format = commandLine.format, .header = commandLine.header, .bom = commandLine.bom};
     const bool documents = by == KeynessBy::Documents;
     const CMeasureLayout layout{.frequency = !documents, .documents = documents};
-    return Worse(WriteOutput(MeasureOutput(output, table, order, layout,
-                                           KeynessJsonHead(targetSide, referenceSide))),
-                 status);
+    const bool written = WriteMeasureOutput(
+        output, table, order, layout, KeynessJsonHead(targetSide, referenceSide), WriteOutputPiece);
+    return Worse(written ? kExitSuccess : kExitFailure, status);
 }
 
 }  // namespace veldane

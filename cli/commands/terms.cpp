@@ -25,13 +25,12 @@ int RunTerms(const CCommandLine& commandLine)
         [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
     ClearProgressLine();
     if (run.stopped) return inputs.Status();
-    const std::string out = TermsOutput(
+    const bool written = WriteTermsOutput(
         OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
-        commandLine.lrCount, std::move(run.rows), run.paths);
+        commandLine.lrCount, std::move(run.rows), run.paths, WriteOutputPiece);
     // The analysis of a large file is let go at exit, when the system takes it back at once.
     if (run.analysis) KeepToExit(std::move(run.analysis));
-    const int status = WriteOutput(out);
-    return status != kExitSuccess ? status : inputs.Status();
+    return written ? inputs.Status() : kExitFailure;
 }
 
 }  // namespace veldane
