@@ -50,11 +50,12 @@ public:
         CScratch& scratch = m_scratch[worker];
         scratch.parts.clear();
         scratch.starts.assign(1, 0);
-        const auto length = static_cast<std::int64_t>(analysis.SourceText().size());
+        const CPartEnds ends(static_cast<std::int64_t>(analysis.SourceText().size()),
+                             m_partsPerFile);
         std::int64_t* sizes = m_sizes.data() + index * m_partsPerFile;
         const std::vector<CKeywordCount>& keywords = analysis.Counts();
         for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
-            AddPositionParts(analysis.Positions(keyword), length, sizes, scratch.parts);
+            AddPositionParts(analysis.Positions(keyword), ends, sizes, scratch.parts);
             scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
         }
         counts.AddDocumentParts(document, keywords, scratch.parts, scratch.starts);
@@ -94,36 +95,136 @@ private:
         CRowParts rows;
         const std::vector<CKeywordCount>& keywords = analysis.Counts();
         rows.rows.reserve(keywords.size());
-        rows.starts.reserve(keywords.size() + 1);
-        rows.starts.push_back(0);
-        const auto length = static_cast<std::int64_t>(analysis.SourceText().size());
-        for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
-            const CKeywordCount& count = keywords[keyword];
+        for (const CKeywordCount& count : keywords) {
             rows.rows.push_back({.text = count.text,
                                  .kind = count.kind,
                                  .frequency = count.frequency,
                                  .documents = 1,
                                  .positions = {}});
-            if (m_partsPerFile == 1) {
+        }
+        if (m_partsPerFile == 1) {
+            rows.parts.reserve(keywords.size());
+            rows.starts.reserve(keywords.size() + 1);
+            rows.starts.push_back(0);
+            for (const CKeywordCount& count : keywords) {
                 rows.parts.push_back({0, static_cast<std::uint32_t>(count.frequency)});
                 m_sizes[0] += count.frequency;
-            } else {
-                AddPositionParts(analysis.Positions(keyword), length, m_sizes.data(), rows.parts);
+                rows.starts.push_back(rows.parts.size());
             }
-            rows.starts.push_back(rows.parts.size());
+        } else {
+            TakeOneFileParts(analysis, rows);
         }
         m_oneFileRows = std::move(rows);
         m_oneFileAnalysis = std::move(analysis);
     }
 
-    // Adds the parts of a keyword's positions (in text order, so that its parts come in runs)
-    // to `parts`, and counts them in `sizes`, the sizes of the file's parts.
-    void AddPositionParts(const CKeywordPositions& positions, std::int64_t length,
-                          std::int64_t* sizes, std::vector<CPartCount>& parts) const
+    // The parts of each keyword of one file into `rows` (parts and starts), and the parts'
+    // sizes. A long list in ranges of keywords at the same time: each keyword's runs of one
+    // part are counted first, then written in their place.
+    void TakeOneFileParts(const CAnalysis& analysis, CRowParts& rows)
+    {
+        const std::size_t count = analysis.Counts().size();
+        const CPartEnds ends(static_cast<std::int64_t>(analysis.SourceText().size()),
+                             m_partsPerFile);
+        constexpr std::size_t kKeywordsPerRange = 32768;
+        constexpr std::size_t kMostRanges = 4;
+        const std::size_t ranges = std::clamp<std::size_t>(
+            count / kKeywordsPerRange, 1,
+            std::min<std::size_t>(kMostRanges, std::max(1u, std::thread::hardware_concurrency())));
+        const auto each = [&](const auto& work) {
+            RunInParts(ranges, [&](std::size_t r) {
+                for (std::size_t k = count * r / ranges; k < count * (r + 1) / ranges; ++k)
+                    work(r, k);
+            });
+        };
+        rows.starts.assign(count + 1, 0);
+        each([&](std::size_t, std::size_t k) {
+            rows.starts[k + 1] = CountPartRuns(analysis.Positions(k), ends);
+        });
+        for (std::size_t k = 0; k < count; ++k) rows.starts[k + 1] += rows.starts[k];
+        rows.parts.resize(rows.starts[count]);
+        // Each range counts its parts' sizes on its own; the first into the file's.
+        std::vector<std::vector<std::int64_t>> sizes(ranges - 1,
+                                                     std::vector<std::int64_t>(m_partsPerFile, 0));
+        each([&](std::size_t r, std::size_t k) {
+            AddPositionParts(analysis.Positions(k), ends,
+                             r == 0 ? m_sizes.data() : sizes[r - 1].data(),
+                             rows.parts.data() + rows.starts[k]);
+        });
+        for (const std::vector<std::int64_t>& range : sizes) {
+            for (std::uint32_t part = 0; part < m_partsPerFile; ++part)
+                m_sizes[part] += range[part];
+        }
+    }
+
+    // The parts of one file: where each ends, so that the part of a position after one of a
+    // known part is mostly found without a division.
+    class CPartEnds {
+    public:
+        CPartEnds(std::int64_t length, std::uint32_t parts) : m_length(length), m_parts(parts)
+        {
+            m_ends.reserve(parts);
+            for (std::uint32_t part = 0; part < parts; ++part)
+                m_ends.push_back((std::int64_t{part} + 1) * length / parts);
+        }
+        // The part of `position`, which is in `part` or after it.
+        std::uint32_t PartFrom(std::uint32_t part, std::int64_t position) const noexcept
+        {
+            if (position < m_ends[part]) return part;
+            if (part + 1 < m_parts && position < m_ends[part + 1]) return part + 1;
+            return PartOfPosition(position, m_length, m_parts);
+        }
+
+    private:
+        std::int64_t m_length;
+        std::uint32_t m_parts;
+        std::vector<std::int64_t> m_ends;  // the first position after each part
+    };
+
+    // The number of runs of one part in a keyword's positions (in text order, so that its
+    // parts come in runs).
+    static std::size_t CountPartRuns(const CKeywordPositions& positions, const CPartEnds& ends)
+    {
+        std::size_t runs = 0;
+        std::uint32_t part = 0;
+        for (const std::int32_t position : positions) {
+            const std::uint32_t next = ends.PartFrom(part, position);
+            if (runs == 0 || next != part) ++runs;
+            part = next;
+        }
+        return runs;
+    }
+
+    // Writes the parts of a keyword's positions (in text order) from `out`, one entry a run,
+    // and counts them in `sizes`, the sizes of the file's parts. Returns the end of the
+    // entries written.
+    static CPartCount* AddPositionParts(const CKeywordPositions& positions, const CPartEnds& ends,
+                                        std::int64_t* sizes, CPartCount* out)
+    {
+        CPartCount* last = nullptr;
+        std::uint32_t part = 0;
+        for (const std::int32_t position : positions) {
+            part = ends.PartFrom(part, position);
+            ++sizes[part];
+            if (last != nullptr && last->part == part) {
+                ++last->count;
+            } else {
+                last = out++;
+                *last = {part, 1};
+            }
+        }
+        return out;
+    }
+
+    // Adds the parts of a keyword's positions (in text order) to `parts`, as the other
+    // AddPositionParts writes them.
+    static void AddPositionParts(const CKeywordPositions& positions, const CPartEnds& ends,
+                                 std::int64_t* sizes, std::vector<CPartCount>& parts)
     {
         const std::size_t first = parts.size();
+        std::uint32_t part = 0;
         for (const std::int32_t position : positions) {
-            const std::uint32_t part = PartOfPosition(position, length, m_partsPerFile);
+            part = ends.PartFrom(part, position);
             ++sizes[part];
             if (parts.size() > first && parts.back().part == part) {
                 ++parts.back().count;
@@ -205,15 +306,15 @@ CMeasureTable DispersionTable(CDispersionResult& result)
         table.columns.push_back({std::string(name), name == "range"});
     const std::size_t count = rows.rows.size();
     table.values.resize(count * table.columns.size());
-    constexpr std::size_t kRowsForTwoThreads = 65536;
-    if (count < kRowsForTwoThreads || std::thread::hardware_concurrency() < 2) {
-        FillRows(table, rows, sizes, 0, count);
-    } else {
-        const std::size_t middle = count / 2;
-        CBackgroundTask helper([&] { FillRows(table, rows, sizes, middle, count); });
-        FillRows(table, rows, sizes, 0, middle);
-        helper.Join();
-    }
+    // A long table in parts of at least kRowsPerPart rows (at most eight) at the same time.
+    constexpr std::size_t kRowsPerPart = 32768;
+    constexpr std::size_t kMostParts = 8;
+    const std::size_t parts = std::clamp<std::size_t>(
+        count / kRowsPerPart, 1,
+        std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
+    RunInParts(parts, [&](std::size_t p) {
+        FillRows(table, rows, sizes, count * p / parts, count * (p + 1) / parts);
+    });
     table.rows = std::move(rows.rows);
     return table;
 }

@@ -51,13 +51,9 @@ CMeasureTable TermTable(std::vector<CKeywordRow> rows, LrCount count)
     const std::size_t parts =
         std::min<std::size_t>({rows.size() / kRowsPerPart + 1, kMostParts,
                                std::max(1u, std::thread::hardware_concurrency())});
-    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-    for (std::size_t p = 1; p < parts; ++p) {
-        helpers.push_back(std::make_unique<CBackgroundTask>(
-            [&, p] { fill(rows.size() * p / parts, rows.size() * (p + 1) / parts); }));
-    }
-    fill(0, rows.size() / parts);
-    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    RunInParts(parts, [&](std::size_t p) {
+        fill(rows.size() * p / parts, rows.size() * (p + 1) / parts);
+    });
     table.rows = std::move(rows);
     return table;
 }

@@ -2,11 +2,14 @@
 
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace veldane {
 
@@ -49,5 +52,17 @@ private:
     std::exception_ptr m_failure;
     std::thread m_thread;
 };
+
+// Runs work(p) for each p from 0 to parts - 1, each on a thread of its own but the first, which
+// runs on the calling thread; returns when all have ended, rethrowing what one threw.
+template <typename Work>
+void RunInParts(std::size_t parts, const Work& work)
+{
+    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+    for (std::size_t p = 1; p < parts; ++p)
+        helpers.push_back(std::make_unique<CBackgroundTask>([&work, p] { work(p); }));
+    work(0);
+    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+}
 
 }  // namespace veldane

@@ -8,6 +8,7 @@
 #include <memory_resource>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -143,6 +144,69 @@ private:
 // A vector whose large storage is huge pages of its own.
 template <typename T>
 using CLargeVector = std::vector<T, CHugePageAllocator<T>>;
+
+// Allocates arrays of a quarter huge page or more as small pages of their own, never huge
+// ones, each mapped when first written, and leaves new elements unwritten on resize (default
+// initialisation): an array that is filled in scattered order right after its resize takes
+// memory as it fills, not all at once. Its new elements hold no defined values until written.
+template <typename T>
+struct CFillingAllocator {
+    using value_type = T;
+
+    CFillingAllocator() = default;
+    template <typename U>
+    CFillingAllocator(const CFillingAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / 2 / sizeof(T)) throw std::bad_alloc();
+#if defined(__linux__)
+        if (n * sizeof(T) >= kSmallest) {
+            void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_NOHUGEPAGE)
+            madvise(p, n * sizeof(T), MADV_NOHUGEPAGE);
+#endif
+            return static_cast<T*>(p);
+        }
+#endif
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+#if defined(__linux__)
+        if (n * sizeof(T) >= kSmallest) {
+            munmap(p, n * sizeof(T));
+            return;
+        }
+#endif
+        ::operator delete(p);
+    }
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const CFillingAllocator&, const CFillingAllocator&) noexcept
+    {
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kSmallest = kHugePage / 4;
+};
+
+// A vector for CFillingAllocator's arrays: resize leaves the new elements unwritten.
+template <typename T>
+using CFillingVector = std::vector<T, CFillingAllocator<T>>;
 
 // Memory for many small arrays that live and die together, such as the occurrence lists of one
 // analysis: one block of huge pages, handed out in order and freed as a whole when the resource

@@ -21,17 +21,6 @@ constexpr double kMostProduct = 1e150;
 constexpr std::size_t kKeywordsForThreads = 65536;
 constexpr std::size_t kMostThreads = 8;
 
-// Runs work(p) for p from 0 to parts - 1, each on a thread of its own but the first.
-template <typename Work>
-void RunInParts(std::size_t parts, const Work& work)
-{
-    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-    for (std::size_t p = 1; p < parts; ++p)
-        helpers.push_back(std::make_unique<CBackgroundTask>([&work, p] { work(p); }));
-    work(0);
-    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
-}
-
 }  // namespace
 
 std::uint32_t CUnitNeighbours::CShard::IdOf(std::u16string_view unit, std::uint64_t hash)

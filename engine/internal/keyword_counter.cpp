@@ -206,44 +206,61 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
     {
         CLargeVector<std::uint32_t> rank(count);  // entry -> place in the list
         for (std::uint32_t place = 0; place < count; ++place) rank[order[place]] = place;
-        // Each part's numbers, sorted in place once each entry's number has become its
-        // keyword's place, give each keyword's positions one after another in text order. The
-        // positions are then taken out, and the numbers' pages given back as they are read, so
-        // that the lists never take more room than the numbers did.
-        auto takePart = [&](std::size_t part) {
-            CLargeVector<std::int32_t>& positions = lists.positions[part];
+        // Each part's numbers are in text order: counted by keyword, then each position put
+        // at its keyword's next place, they give each keyword's positions one after another in
+        // text order. The numbers' pages are given back as they are read, so that the lists
+        // take little more room than the numbers did.
+        std::array<CLargeVector<std::uint64_t>, 2> packed;
+        const std::size_t partCount = m_later ? 2 : 1;
+        const auto countPart = [&](std::size_t part) {
             CLargeVector<std::uint32_t>& starts = lists.starts[part];
-            positions.clear();
-            starts.clear();
-            if (part == 1 && !m_later) return;
-            CLargeVector<std::uint64_t> packed =
-                std::move(part == 0 ? m_placed : m_later->m_placed);
-            for (std::uint64_t& p : packed) {
+            packed[part] = std::move(part == 0 ? m_placed : m_later->m_placed);
+            starts.assign(count + 1, 0);
+            for (std::uint64_t& p : packed[part]) {
                 std::uint32_t entry = static_cast<std::uint32_t>(p >> 32);
                 if (part == 1) entry = m_laterEntries[entry];
-                p = std::uint64_t{rank[entry]} << 32 | (p & 0xFFFFFFFF);
-            }
-            std::sort(packed.begin(), packed.end());
-            starts.assign(count + 1, 0);
-            positions.reserve(packed.size());
-            constexpr std::size_t kStep = kHugePage / sizeof(std::uint64_t);
-            for (std::size_t first = 0; first < packed.size(); first += kStep) {
-                const std::size_t last = std::min(packed.size(), first + kStep);
-                for (std::size_t i = first; i < last; ++i) {
-                    ++starts[(packed[i] >> 32) + 1];
-                    positions.push_back(static_cast<std::int32_t>(packed[i] & 0xFFFFFFFF));
-                }
-                ReleasePages(packed.data(), last * sizeof(std::uint64_t));
+                const std::uint32_t place = rank[entry];
+                ++starts[place + 1];
+                p = std::uint64_t{place} << 32 | (p & 0xFFFFFFFF);
             }
             for (std::size_t place = 1; place <= count; ++place) starts[place] += starts[place - 1];
         };
-        if (parallel && m_later) {
-            CBackgroundTask helper([&] { takePart(1); });
-            takePart(0);
+        const auto placePart = [&](std::size_t part) {
+            const CLargeVector<std::uint64_t>& numbers = packed[part];
+            CFillingVector<std::int32_t>& positions = lists.positions[part];
+            const CLargeVector<std::uint32_t>& starts = lists.starts[part];
+            CLargeVector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+            positions.resize(numbers.size());
+            constexpr std::size_t kStep = kHugePage / sizeof(std::uint64_t);
+            for (std::size_t first = 0; first < numbers.size(); first += kStep) {
+                const std::size_t last = std::min(numbers.size(), first + kStep);
+                for (std::size_t i = first; i < last; ++i) {
+                    positions[next[numbers[i] >> 32]++] =
+                        static_cast<std::int32_t>(numbers[i] & 0xFFFFFFFF);
+                }
+                ReleasePages(const_cast<std::uint64_t*>(numbers.data()),
+                             last * sizeof(std::uint64_t));
+            }
+            CLargeVector<std::uint64_t>().swap(packed[part]);
+        };
+        for (std::size_t part = 0; part < 2; ++part) {
+            lists.positions[part].clear();
+            lists.starts[part].clear();
+        }
+        // A part's list is written all over while its numbers are read, so the parts are
+        // placed one after the other (two at once would hold both lists and both parts'
+        // numbers); the second part is counted while the first is placed.
+        if (parallel && partCount == 2) {
+            CBackgroundTask helper([&] { countPart(1); });
+            countPart(0);
+            placePart(0);
             helper.Join();
+            placePart(1);
         } else {
-            takePart(0);
-            takePart(1);
+            for (std::size_t part = 0; part < partCount; ++part) {
+                countPart(part);
+                placePart(part);
+            }
         }
     }
     FillCounts(order, texts, counts);

@@ -128,7 +128,7 @@ enum class KeptPlaces {
 // another in text order, the keywords in list order; and where each keyword's begin (one more
 // than keywords, or none for a part without a counter).
 struct CKeywordPositionLists {
-    std::array<CLargeVector<std::int32_t>, 2> positions;
+    std::array<CFillingVector<std::int32_t>, 2> positions;
     std::array<CLargeVector<std::uint32_t>, 2> starts;
 
     // The positions of the keyword at `place`.
