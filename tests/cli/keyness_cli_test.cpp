@@ -4,10 +4,13 @@
 // option, and the refusals of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "text/utf8.h"
 
 namespace veldane {
 
@@ -37,6 +40,13 @@ protected:
             start = end + 1;
         }
         return texts;
+    }
+
+    static std::string Utf8(std::u16string_view text)
+    {
+        std::string bytes;
+        AppendUtf8(bytes, text);
+        return bytes;
     }
 
     std::string m_target;
@@ -408,6 +418,63 @@ TEST_F(CKeynessCliTest, DispersionAsWorkedOutByHand)
         Run({"analyze", "--dispersion", m_target, "--header", "--documents", "--top", "0"});
     EXPECT_EQ(header.out,
               "text\tkind\tlength\tfrequency\tdocuments\trange\tdp\tdp_norm\tjuilland_d\n");
+}
+
+// One long file of M distinct four-letter katakana keywords, each once and followed by 。, so
+// that keyword i stands at 5i of L = 5M units. In K parts, keyword i is in the part p with
+// floor(pL/K) <= 5i < floor((p+1)L/K), s_p = (keywords in p) / M; a keyword of one part has
+// range 1, dp = (|1 - s_p| + (1 - s_p)) / 2 = 1 - s_p, dp_norm = dp / (1 - min s) and, its
+// rate being above 0 in one of the K parts, juilland_d = 1 - sqrt(K - 1) / sqrt(K - 1) = 0.
+// M is large enough that the parts of the keywords are taken in several ranges at once.
+TEST_F(CKeynessCliTest, DispersionOverThePartsOfOneLongFile)
+{
+    constexpr std::size_t kKeywords = 140000;
+    constexpr std::size_t kParts = 7;
+    const auto keywordText = [](std::size_t i) {
+        std::u16string text;
+        for (int digit = 0; digit < 4; ++digit, i /= 80)
+            text += static_cast<char16_t>(u'ア' + i % 80);
+        return text;
+    };
+    std::u16string text;
+    for (std::size_t i = 0; i < kKeywords; ++i) text += keywordText(i) + u"。";
+    const std::size_t length = text.size();
+    std::unordered_map<std::string, std::size_t> partOf;  // of each keyword's text
+    std::vector<double> sizes(kParts, 0);
+    for (std::size_t i = 0; i < kKeywords; ++i) {
+        std::size_t p = 0;
+        while (!((p * length) / kParts <= 5 * i && 5 * i < ((p + 1) * length) / kParts)) ++p;
+        partOf[Utf8(keywordText(i))] = p;
+        ++sizes[p];
+    }
+    const double least = *std::min_element(sizes.begin(), sizes.end()) / kKeywords;
+    const CRun run = Run({"analyze", "--dispersion", "--parts", std::to_string(kParts),
+                          Write("long.txt", Utf8(text))});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::size_t start = 0;
+    for (std::size_t row = 0; row < kKeywords; ++row) {
+        SCOPED_TRACE(row);
+        const std::size_t end = run.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        std::vector<std::string> cells;
+        for (std::size_t cell = start; cell <= end;) {
+            const std::size_t tab = std::min(run.out.find('\t', cell), end);
+            cells.push_back(run.out.substr(cell, tab - cell));
+            cell = tab + 1;
+        }
+        start = end + 1;
+        ASSERT_EQ(cells.size(), 8u);
+        const auto part = partOf.find(cells[0]);
+        ASSERT_NE(part, partOf.end()) << cells[0];
+        const double dp = 1 - sizes[part->second] / kKeywords;
+        partOf.erase(part);
+        EXPECT_EQ(cells[4], "1");
+        EXPECT_NEAR(std::stod(cells[5]), dp, 1e-12);
+        EXPECT_NEAR(std::stod(cells[6]), dp / (1 - least), 1e-12);
+        EXPECT_EQ(cells[7], "0");
+    }
+    EXPECT_EQ(start, run.out.size());
+    EXPECT_TRUE(partOf.empty());
 }
 
 }  // namespace
