@@ -197,31 +197,27 @@ std::optional<CColumns> HeaderColumns(const CFields& fields, std::string& error)
     return columns;
 }
 
-// The rows of the lines of text[begin, end), which begins at a line's start, by `columns`: as
-// far as the first line that is refused, whose message and line (counted from 1 at `begin`)
-// are then given; `lines` counts the lines read.
+// The rows of the lines of `text` from `begin` (a line's start) by `columns`, written from
+// `rows` and their lines (counted from 1 at `begin`) from `lines`, which have room for a row a
+// line: as far as the first line that is refused, whose message and line are then given;
+// `lineCount` counts the lines read.
 struct CChunk {
-    std::vector<CKeywordRow> rows;
-    std::vector<std::uint32_t> lines;  // counted from 1 at the chunk's start
+    std::size_t rowCount = 0;
     std::uint32_t lineCount = 0;
     std::uint32_t errorLine = 0;  // 0: none
     std::string error;
 };
 
-void ParseChunk(std::u16string_view text, std::size_t begin, std::size_t end,
-                const CColumns& columns, CChunk& chunk)
+void ParseChunk(std::u16string_view text, std::size_t begin, const CColumns& columns,
+                CKeywordRow* rows, std::uint32_t* lines, CChunk& chunk)
 {
-    const std::u16string_view part = text.substr(0, end);
     CFields fields;  // made once: 64 views are more than a line's work to clear
-    // Rough room: a row takes a dozen units at least.
-    ReserveLarge(chunk.rows, (end - begin) / 12 + 1);
-    ReserveLarge(chunk.lines, (end - begin) / 12 + 1);
     auto fail = [&](std::string message) {
         chunk.errorLine = chunk.lineCount;
         chunk.error = std::move(message);
     };
-    for (std::size_t at = begin; at < end;) {
-        at = ReadLine(part, at, fields);
+    for (std::size_t at = begin; at < text.size();) {
+        at = ReadLine(text, at, fields);
         ++chunk.lineCount;
         if (fields.count == 1 && fields.field[0].empty()) continue;  // an empty line
         if (static_cast<int>(fields.count) < columns.needed) {
@@ -244,112 +240,165 @@ void ParseChunk(std::u16string_view text, std::size_t begin, std::size_t end,
             if (!documents.error.empty()) return fail(documents.error);
             row.documents = documents.value;
         }
-        chunk.rows.push_back(row);
-        chunk.lines.push_back(chunk.lineCount);
+        rows[chunk.rowCount] = row;
+        lines[chunk.rowCount] = chunk.lineCount;
+        ++chunk.rowCount;
     }
 }
+
+// Whether a part of the bytes that begins with `byte` could begin with a byte-order mark, which
+// only the first part may have.
+bool MayStartMark(char byte) noexcept
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return value == 0x00 || value == 0xEF || value == 0xFE || value == 0xFF;
+}
+
+// One part of a list's bytes, from a line's start: its decoding, its line feeds and its rows.
+struct CListPart {
+    CDecodeResult decoded;
+    std::uint64_t lineFeeds = 0;
+    std::size_t begin = 0;     // where the rows begin in its text
+    bool read = false;         // whether its text holds rows (or the header) to read
+    std::size_t firstRow = 0;  // its rows' place in the list's rows, a row a line
+    CChunk chunk;
+};
 
 }  // namespace
 
 CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name,
-                                        std::size_t unitsPerPart)
+                                        std::size_t bytesPerPart)
 {
     CFrequencyListResult result;
     const std::string prefix = std::string(name) + ":";
-    CDecodeResult decoded = DecodeText(bytes, Encoding::Utf8, InvalidBytes::Error);
-    if (decoded.status != DecodeStatus::Ok) {
-        result.error = prefix + (decoded.line > 0 ? std::to_string(decoded.line) + ":" : "") + " " +
-                       DecodeResultDescription(decoded);
-        return result;
-    }
-    CFrequencyList& list = result.list;
-    list.text = std::make_unique<std::u16string>(std::move(decoded.text));
-    const std::u16string_view text = *list.text;
     auto fail = [&](std::uint64_t line, const std::string& message) {
         CFrequencyListResult failed;
         failed.error = prefix + std::to_string(line) + ": " + message;
         return failed;
     };
 
+    // A long list is decoded and read in parts at the same time, each beginning at a line's
+    // start; a part after the first never begins with what could read as a byte-order mark.
+    const std::size_t partCount = std::clamp<std::size_t>(
+        std::min<std::size_t>(bytes.size() / std::max<std::size_t>(bytesPerPart, 1),
+                              std::max(std::thread::hardware_concurrency(), 2u)),
+        1, 4);
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t p = 1; p < partCount; ++p) {
+        std::size_t at = std::max(bounds.back(), bytes.size() * p / partCount);
+        do {
+            const std::size_t lineFeed = bytes.find('\n', at);
+            at = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+        } while (at < bytes.size() && MayStartMark(bytes[at]));
+        bounds.push_back(at);
+    }
+    bounds.push_back(bytes.size());
+    std::vector<CListPart> parts(partCount);
+    RunInParts(partCount, [&](std::size_t p) {
+        const std::string_view piece = bytes.substr(bounds[p], bounds[p + 1] - bounds[p]);
+        parts[p].lineFeeds =
+            static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\n'));
+        parts[p].decoded = DecodeText(piece, Encoding::Utf8, InvalidBytes::Error);
+    });
+    // The first invalid byte in the file's order, placed in the whole file.
+    std::uint64_t lineFeedsBefore = 0;
+    for (std::size_t p = 0; p < partCount; ++p) {
+        CDecodeResult& decoded = parts[p].decoded;
+        if (decoded.status != DecodeStatus::Ok) {
+            if (decoded.status == DecodeStatus::InvalidData) {
+                decoded.offset += bounds[p];
+                decoded.line += lineFeedsBefore;
+            }
+            result.error = prefix + (decoded.line > 0 ? std::to_string(decoded.line) + ":" : "") +
+                           " " + DecodeResultDescription(decoded);
+            return result;
+        }
+        lineFeedsBefore += parts[p].lineFeeds;
+    }
+    CFrequencyList& list = result.list;
+    for (CListPart& part : parts)
+        list.texts.push_back(std::make_unique<std::u16string>(std::move(part.decoded.text)));
+
     // The first line that is not empty: the header, or the first row, whose fields say
     // whether there are documents.
     CFields fields;
-    std::size_t dataStart = 0;
     std::uint32_t linesBefore = 0;
     CColumns columns{.text = 0, .kind = 1, .frequency = 3, .documents = -1, .needed = 4};
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t next = ReadLine(text, at, fields);
-        if (fields.count == 1 && fields.field[0].empty()) {
-            ++linesBefore;
-            at = next;
-            continue;
+    std::size_t first = partCount;  // the part of that line
+    for (std::size_t p = 0; p < partCount && first == partCount; ++p) {
+        const std::u16string_view text = *list.texts[p];
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t next = ReadLine(text, at, fields);
+            if (fields.count == 1 && fields.field[0].empty()) {
+                ++linesBefore;
+                at = next;
+                continue;
+            }
+            if (fields.field[0] == u"text") {
+                std::string error;
+                const std::optional<CColumns> named = HeaderColumns(fields, error);
+                if (!named) return fail(linesBefore + 1, error);
+                columns = *named;
+                ++linesBefore;
+                at = next;
+            } else if (fields.count >= 5) {
+                columns.documents = 4;
+                columns.needed = 5;
+            }
+            first = p;
+            parts[p].begin = at;
+            break;
         }
-        if (fields.field[0] == u"text") {
-            std::string error;
-            const std::optional<CColumns> named = HeaderColumns(fields, error);
-            if (!named) return fail(linesBefore + 1, error);
-            columns = *named;
-            ++linesBefore;
-            at = next;
-        } else if (fields.count >= 5) {
-            columns.documents = 4;
-            columns.needed = 5;
-        }
-        dataStart = at;
-        break;
     }
     list.hasDocuments = columns.documents >= 0;
 
-    // A long list is read in parts at the same time, each beginning at a line's start.
-    const std::size_t units = text.size() - std::min(dataStart, text.size());
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(units / std::max<std::size_t>(unitsPerPart, 1),
-                              std::max(std::thread::hardware_concurrency(), 2u)),
-        1, 4);
-    std::vector<std::size_t> bounds = {std::min(dataStart, text.size())};
-    for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t guess = std::max(bounds.back(), dataStart + units * t / threads);
-        const std::size_t lineFeed = text.find(u'\n', guess);
-        bounds.push_back(lineFeed == std::u16string_view::npos ? text.size() : lineFeed + 1);
+    // Each part's rows straight into the list's, in room for a row a line; the parts are then
+    // closed up in order.
+    std::size_t room = 0;
+    for (std::size_t p = first; p < partCount; ++p) {
+        parts[p].read = true;
+        parts[p].firstRow = room;
+        room += parts[p].lineFeeds + 1;
     }
-    bounds.push_back(text.size());
-    std::vector<CChunk> chunks(threads);
-    {
-        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
-            helpers.push_back(std::make_unique<CBackgroundTask>(
-                [&, t] { ParseChunk(text, bounds[t], bounds[t + 1], columns, chunks[t]); }));
+    ReserveLarge(list.rows, room);
+    list.rows.resize(room);
+    ReserveLarge(list.lines, room);
+    list.lines.resize(room);
+    RunInParts(partCount, [&](std::size_t p) {
+        CListPart& part = parts[p];
+        if (part.read) {
+            ParseChunk(*list.texts[p], part.begin, columns, list.rows.data() + part.firstRow,
+                       list.lines.data() + part.firstRow, part.chunk);
         }
-        ParseChunk(text, bounds[0], bounds[1], columns, chunks[0]);
-        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
-    }
+    });
 
     // The parts in order: the first refusal in the file's order wins, and the sum is added up
     // row by row, so that its line is the one that passes the limit.
-    std::size_t rowCount = 0;
-    for (const CChunk& chunk : chunks) rowCount += chunk.rows.size();
-    ReserveLarge(list.rows, rowCount);
-    ReserveLarge(list.lines, rowCount);
     std::uint64_t lineBase = linesBefore;
     std::int64_t size = 0;
-    for (CChunk& chunk : chunks) {
-        for (std::size_t i = 0; i < chunk.rows.size(); ++i) {
-            size += chunk.rows[i].frequency;
+    std::size_t rowCount = 0;
+    for (std::size_t p = first; p < partCount; ++p) {
+        const CChunk& chunk = parts[p].chunk;
+        for (std::size_t i = parts[p].firstRow; i < parts[p].firstRow + chunk.rowCount; ++i) {
+            const std::uint64_t line = lineBase + list.lines[i];
+            size += list.rows[i].frequency;
             if (size > kMaxListCount) {
-                return fail(lineBase + chunk.lines[i],
+                return fail(line,
                             "the frequencies add up to more than " + std::to_string(kMaxListCount));
             }
-            list.rows.push_back(chunk.rows[i]);
-            list.lines.push_back(static_cast<std::uint32_t>(lineBase + chunk.lines[i]));
+            list.rows[rowCount] = list.rows[i];
+            list.lines[rowCount] = static_cast<std::uint32_t>(line);
+            ++rowCount;
         }
         if (chunk.errorLine != 0) return fail(lineBase + chunk.errorLine, chunk.error);
         lineBase += chunk.lineCount;
-        chunk = CChunk();
     }
+    list.rows.resize(rowCount);
+    list.lines.resize(rowCount);
 
     // A text listed twice: the second line is named, with the first.
-    CTextIndex index(list.rows);
-    if (const auto twice = index.AddAll()) {
+    list.index.emplace(list.rows);
+    if (const auto twice = list.index->AddAll()) {
         return fail(list.lines[twice->first], Quoted(list.rows[twice->first].text) +
                                                   " is listed twice (first on line " +
                                                   std::to_string(list.lines[twice->second]) + ")");
@@ -368,9 +417,9 @@ CFrequencyListResult MakeFrequencyList(std::span<const std::u16string> texts,
     CFrequencyList& list = result.list;
     std::size_t units = 0;
     for (const std::u16string& text : texts) units += text.size();
-    list.text = std::make_unique<std::u16string>();
-    list.text->reserve(units);
-    for (const std::u16string& text : texts) list.text->append(text);
+    std::u16string& joined = *list.texts.emplace_back(std::make_unique<std::u16string>());
+    joined.reserve(units);
+    for (const std::u16string& text : texts) joined.append(text);
     list.hasDocuments = !documents.empty();
     list.rows.reserve(texts.size());
     list.lines.reserve(texts.size());
@@ -393,7 +442,7 @@ CFrequencyListResult MakeFrequencyList(std::span<const std::u16string> texts,
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) return fail(i, "empty text");
         CKeywordRow row;
-        row.text = std::u16string_view(*list.text).substr(offset, texts[i].size());
+        row.text = std::u16string_view(joined).substr(offset, texts[i].size());
         offset += texts[i].size();
         row.kind = kinds.empty() ? kUnknownKind : kinds[i];
         row.frequency = frequencies[i];
@@ -410,8 +459,8 @@ CFrequencyListResult MakeFrequencyList(std::span<const std::u16string> texts,
         list.rows.push_back(row);
         list.lines.push_back(static_cast<std::uint32_t>(i + 1));
     }
-    CTextIndex index(list.rows);
-    if (const auto twice = index.AddAll()) {
+    list.index.emplace(list.rows);
+    if (const auto twice = list.index->AddAll()) {
         return fail(twice->first,
                     "listed twice (first in row " + std::to_string(twice->second + 1) + ")");
     }

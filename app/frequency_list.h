@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/text_index.h"
 #include "report/keyword_row.h"
 
 namespace veldane {
@@ -24,13 +26,17 @@ inline constexpr std::int64_t kMaxListCount = (std::int64_t{1} << 53) - 1;
 
 // The keywords of a list in its order.
 struct CFrequencyList {
-    std::unique_ptr<std::u16string> text;  // the list's decoded text, which the rows view
+    // The list's decoded text, in one piece or more, which the rows view.
+    std::vector<std::unique_ptr<std::u16string>> texts;
     // Text, kind (kUnknownKind unless the list names a kind analyze prints), frequency and
     // documents (0 without a documents column); no positions.
     std::vector<CKeywordRow> rows;
     std::vector<std::uint32_t> lines;  // the line (from 1) of each row
     bool hasDocuments = false;
     std::int64_t size = 0;  // the sum of the frequencies
+    // The rows by their texts, made when the list was checked for a text listed twice. It views
+    // the rows' storage, which a move of the list keeps.
+    std::optional<CTextIndex> index;
 };
 
 // The outcome of reading a list: the list, or the message that names the input and the line.
@@ -51,11 +57,11 @@ struct [[nodiscard]] CFrequencyListResult {
 // fewer fields than the columns, an empty text, a frequency or number of documents that is not a
 // decimal number of ASCII digits (negative numbers are told as such) or is above kMaxListCount,
 // frequencies that add up to more than that, and a text listed twice; the first refusal in the
-// file's order is told. A long list is read in parts of about `unitsPerPart` code units at the
-// same time (up to four), with the same result. Throws std::bad_alloc.
-inline constexpr std::size_t kListUnitsPerPart = std::size_t{1} << 20;
+// file's order is told. A long list is decoded and read in parts of about `bytesPerPart` bytes
+// at the same time (up to four), with the same result. Throws std::bad_alloc.
+inline constexpr std::size_t kListBytesPerPart = std::size_t{1} << 21;
 CFrequencyListResult ParseFrequencyList(std::string_view bytes, std::string_view name,
-                                        std::size_t unitsPerPart = kListUnitsPerPart);
+                                        std::size_t bytesPerPart = kListBytesPerPart);
 
 // A list of given rows, in their order: row i has the text texts[i], the frequency
 // frequencies[i], the number of documents documents[i] (without documents when `documents` is

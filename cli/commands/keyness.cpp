@@ -89,7 +89,8 @@ public:
         CKeynessCorpus side =
             m_texts ? SideOf(*m_texts)
                     : CKeynessCorpus{m_list.list.rows, m_list.list.size, m_line.referenceDocuments};
-        side.index = m_index ? &*m_index : nullptr;
+        const std::optional<CTextIndex>& index = m_texts ? m_index : m_list.list.index;
+        side.index = index ? &*index : nullptr;
         return side;
     }
 
@@ -128,11 +129,11 @@ private:
             }
         }
         m_status = kExitSuccess;
-        MakeIndex(m_list.list.rows);
         return true;
     }
 
-    // The index of the reference's rows, made while the target is still being read.
+    // The index of the reference's texts' rows, made while the target is still being read (a
+    // list comes with its own).
     void MakeIndex(std::span<const CKeywordRow> rows)
     {
         m_index.emplace(rows);

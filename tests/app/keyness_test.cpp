@@ -109,12 +109,18 @@ TEST(FrequencyListTest, PartsReadAtTheSameTimeGiveTheWholeListsResult)
          "text\tfrequency\n語a\tx\n" + rows.substr(15) + "語x\t-1\n"},
         {"a text twice across parts", rows + "語3\t1\n"},
         {"a sum too large late", rows + "大\t9007199254740991\n"},
+        {"invalid UTF-8 late", rows + "語\xC3\t1\n"},
+        {"an error early and invalid UTF-8 late",
+         "text\tfrequency\n語a\tx\n" + rows.substr(15) + "語\xC3\t1\n"},
+        {"empty lines before the header", std::string(300, '\n') + rows},
+        {"a byte-order mark, and one that begins a line",
+         "\xEF\xBB\xBF" + rows + "\xEF\xBB\xBF語z\t1\n" + rows.substr(15)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CFrequencyListResult whole = ParseFrequencyList(c.bytes, "x", std::size_t{1} << 30);
-        for (const std::size_t units : {std::size_t{7}, std::size_t{100}, std::size_t{1000}}) {
-            const CFrequencyListResult parts = ParseFrequencyList(c.bytes, "x", units);
+        for (const std::size_t bytes : {std::size_t{7}, std::size_t{100}, std::size_t{1000}}) {
+            const CFrequencyListResult parts = ParseFrequencyList(c.bytes, "x", bytes);
             EXPECT_EQ(parts.ok, whole.ok);
             EXPECT_EQ(parts.error, whole.error);
             EXPECT_EQ(parts.list.lines, whole.list.lines);
@@ -129,6 +135,13 @@ TEST(FrequencyListTest, PartsReadAtTheSameTimeGiveTheWholeListsResult)
     EXPECT_EQ(ParseFrequencyList(cases[1].bytes, "x", 7).error, "x:218: negative frequency \"-1\"");
     EXPECT_EQ(ParseFrequencyList(cases[2].bytes, "x", 7).error,
               "x:2: frequency \"x\" is not a number");
+    // The invalid byte follows 語 on line 218: past the header (15 bytes), the 200 rows (5 bytes
+    // and twice the digits of i each, 2 * 490 digits in all, and 29 CRs: 2,009 bytes), the 16
+    // empty lines and 語's 3 bytes, at 15 + 2,009 + 16 + 3 = 2,043.
+    EXPECT_EQ(ParseFrequencyList(cases[5].bytes, "x", 7).error.substr(0, 40),
+              "x:218: invalid UTF-8 at byte offset 2043");
+    EXPECT_EQ(ParseFrequencyList(cases[6].bytes, "x", 7).error.rfind("x:219: invalid UTF-8", 0),
+              0u);
 }
 
 TEST(FrequencyListTest, RowsGivenAsValues)
