@@ -2,7 +2,11 @@
 
 #include "app/keyness.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "app/measure_query.h"
+#include "base/background_task.h"
 #include "report/decimal.h"
 #include "stats/keyness.h"
 
@@ -72,31 +76,44 @@ CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& re
         static_cast<void>(made->AddAll());  // the rows are distinct
     }
     const CTextIndex& index = reference.index != nullptr ? *reference.index : *made;
-    const std::vector<std::uint32_t> found = index.FindAll(target.rows);
     auto countOf = [documents](const CKeywordRow& row) {
         return documents ? row.documents : row.frequency;
     };
 
+    // The target's rows, each with its count in the reference: a long list in parts at the
+    // same time (a reference row matches one target row at most).
+    const std::size_t count = target.rows.size();
     std::vector<CKeywordRow> rows;
     std::vector<std::int64_t> b;
-    rows.reserve(target.rows.size() + reference.rows.size());
+    rows.reserve(count + reference.rows.size());
     b.reserve(rows.capacity());
-    std::vector<bool> matched(reference.rows.size(), false);
-    for (std::size_t i = 0; i < target.rows.size(); ++i) {
-        const CKeywordRow& row = target.rows[i];
-        CKeywordRow merged = row;
-        merged.positions = {};
-        merged.frequency = countOf(row);
-        const std::uint32_t other = found[i];
-        if (other != CTextIndex::kNotFound) {
-            matched[other] = true;
-            b.push_back(countOf(reference.rows[other]));
-            if (KindNumber(merged.kind) < 0) merged.kind = reference.rows[other].kind;
-        } else {
-            b.push_back(0);
+    rows.resize(count);
+    b.resize(count);
+    std::vector<std::uint8_t> matched(reference.rows.size(), 0);
+    constexpr std::size_t kRowsPerPart = 32768;
+    constexpr std::size_t kMostParts = 8;
+    const std::size_t parts = std::clamp<std::size_t>(
+        count / kRowsPerPart, 1,
+        std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
+    RunInParts(parts, [&](std::size_t p) {
+        const std::size_t begin = count * p / parts;
+        const std::size_t end = count * (p + 1) / parts;
+        std::vector<std::uint32_t> found(end - begin);
+        index.FindAll(target.rows.subspan(begin, end - begin), found);
+        for (std::size_t i = begin; i < end; ++i) {
+            const CKeywordRow& row = target.rows[i];
+            CKeywordRow& merged = rows[i];
+            merged = row;
+            merged.positions = {};
+            merged.frequency = countOf(row);
+            const std::uint32_t other = found[i - begin];
+            if (other != CTextIndex::kNotFound) {
+                matched[other] = 1;
+                b[i] = countOf(reference.rows[other]);
+                if (KindNumber(merged.kind) < 0) merged.kind = reference.rows[other].kind;
+            }
         }
-        rows.push_back(merged);
-    }
+    });
     for (std::size_t i = 0; i < reference.rows.size(); ++i) {
         if (matched[i]) continue;
         const CKeywordRow& row = reference.rows[i];

@@ -78,16 +78,22 @@ public:
     template <typename Texts>
     std::vector<std::uint32_t> FindAll(const Texts& texts) const
     {
+        std::vector<std::uint32_t> rows(texts.size());
+        FindAll(texts, rows);
+        return rows;
+    }
+    // The same rows into `rows`, which holds texts.size() of them.
+    template <typename Texts>
+    void FindAll(const Texts& texts, std::span<std::uint32_t> rows) const
+    {
         std::vector<std::uint64_t> hashes(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) hashes[i] = TextHash(texts[i].text);
-        std::vector<std::uint32_t> rows(texts.size(), kNotFound);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (i + kPrefetchDistance < hashes.size())
                 m_table.Prefetch(hashes[i + kPrefetchDistance]);
             const CSlot* slot = m_table.Find(hashes[i], Holds(texts[i].text, hashes[i]));
-            if (slot != nullptr) rows[i] = slot->numberPlusOne - 1;
+            rows[i] = slot != nullptr ? slot->numberPlusOne - 1 : kNotFound;
         }
-        return rows;
     }
 
     // The row of `text`, nullopt when no row added holds it.
