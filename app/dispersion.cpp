@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 #include "base/background_task.h"
 
@@ -127,14 +126,10 @@ private:
         const CPartEnds ends(static_cast<std::int64_t>(analysis.SourceText().size()),
                              m_partsPerFile);
         constexpr std::size_t kKeywordsPerRange = 32768;
-        constexpr std::size_t kMostRanges = 4;
-        const std::size_t ranges = std::clamp<std::size_t>(
-            count / kKeywordsPerRange, 1,
-            std::min<std::size_t>(kMostRanges, std::max(1u, std::thread::hardware_concurrency())));
+        const std::size_t ranges = PartsFor(count, kKeywordsPerRange, 4);
         const auto each = [&](const auto& work) {
-            RunInParts(ranges, [&](std::size_t r) {
-                for (std::size_t k = count * r / ranges; k < count * (r + 1) / ranges; ++k)
-                    work(r, k);
+            RunOverRanges(count, ranges, [&](std::size_t r, std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) work(r, k);
             });
         };
         rows.starts.assign(count + 1, 0);
@@ -308,13 +303,10 @@ CMeasureTable DispersionTable(CDispersionResult& result)
     table.values.resize(count * table.columns.size());
     // A long table in parts of at least kRowsPerPart rows (at most eight) at the same time.
     constexpr std::size_t kRowsPerPart = 32768;
-    constexpr std::size_t kMostParts = 8;
-    const std::size_t parts = std::clamp<std::size_t>(
-        count / kRowsPerPart, 1,
-        std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
-    RunInParts(parts, [&](std::size_t p) {
-        FillRows(table, rows, sizes, count * p / parts, count * (p + 1) / parts);
-    });
+    RunOverRanges(count, PartsFor(count, kRowsPerPart),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      FillRows(table, rows, sizes, begin, end);
+                  });
     table.rows = std::move(rows.rows);
     return table;
 }

@@ -3,7 +3,6 @@
 #include "app/keyness.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "app/measure_query.h"
 #include "base/background_task.h"
@@ -91,29 +90,25 @@ CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& re
     b.resize(count);
     std::vector<std::uint8_t> matched(reference.rows.size(), 0);
     constexpr std::size_t kRowsPerPart = 32768;
-    constexpr std::size_t kMostParts = 8;
-    const std::size_t parts = std::clamp<std::size_t>(
-        count / kRowsPerPart, 1,
-        std::min<std::size_t>(kMostParts, std::max(1u, std::thread::hardware_concurrency())));
-    RunInParts(parts, [&](std::size_t p) {
-        const std::size_t begin = count * p / parts;
-        const std::size_t end = count * (p + 1) / parts;
-        std::vector<std::uint32_t> found(end - begin);
-        index.FindAll(target.rows.subspan(begin, end - begin), found);
-        for (std::size_t i = begin; i < end; ++i) {
-            const CKeywordRow& row = target.rows[i];
-            CKeywordRow& merged = rows[i];
-            merged = row;
-            merged.positions = {};
-            merged.frequency = countOf(row);
-            const std::uint32_t other = found[i - begin];
-            if (other != CTextIndex::kNotFound) {
-                matched[other] = 1;
-                b[i] = countOf(reference.rows[other]);
-                if (KindNumber(merged.kind) < 0) merged.kind = reference.rows[other].kind;
-            }
-        }
-    });
+    RunOverRanges(count, PartsFor(count, kRowsPerPart),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      std::vector<std::uint32_t> found(end - begin);
+                      index.FindAll(target.rows.subspan(begin, end - begin), found);
+                      for (std::size_t i = begin; i < end; ++i) {
+                          const CKeywordRow& row = target.rows[i];
+                          CKeywordRow& merged = rows[i];
+                          merged = row;
+                          merged.positions = {};
+                          merged.frequency = countOf(row);
+                          const std::uint32_t other = found[i - begin];
+                          if (other != CTextIndex::kNotFound) {
+                              matched[other] = 1;
+                              b[i] = countOf(reference.rows[other]);
+                              if (KindNumber(merged.kind) < 0)
+                                  merged.kind = reference.rows[other].kind;
+                          }
+                      }
+                  });
     for (std::size_t i = 0; i < reference.rows.size(); ++i) {
         if (matched[i]) continue;
         const CKeywordRow& row = reference.rows[i];

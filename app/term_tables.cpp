@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <thread>
 
 #include "base/background_task.h"
 #include "base/large_buffer.h"
@@ -48,12 +47,8 @@ CMeasureTable TermTable(std::vector<CKeywordRow> rows, LrCount count)
         }
     };
     // A long table's rows in parts (at most eight) at the same time.
-    const std::size_t parts =
-        std::min<std::size_t>({rows.size() / kRowsPerPart + 1, kMostParts,
-                               std::max(1u, std::thread::hardware_concurrency())});
-    RunInParts(parts, [&](std::size_t p) {
-        fill(rows.size() * p / parts, rows.size() * (p + 1) / parts);
-    });
+    RunOverRanges(rows.size(), PartsFor(rows.size(), kRowsPerPart, kMostParts),
+                  [&](std::size_t, std::size_t begin, std::size_t end) { fill(begin, end); });
     table.rows = std::move(rows);
     return table;
 }

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -63,6 +64,23 @@ void RunInParts(std::size_t parts, const Work& work)
         helpers.push_back(std::make_unique<CBackgroundTask>([&work, p] { work(p); }));
     work(0);
     for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+}
+
+// How many parts `count` items are split into for work on several threads: one for each
+// `perPart` items, at least one, and at most `most` or the number of processors.
+inline std::size_t PartsFor(std::size_t count, std::size_t perPart, std::size_t most = 8) noexcept
+{
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(perPart, 1), 1,
+                                   std::min(most, processors));
+}
+
+// Runs work(part, begin, end) over the `parts` consecutive ranges [begin, end) of equal length
+// (give or take one) that cover [0, count), as RunInParts runs its parts.
+template <typename Work>
+void RunOverRanges(std::size_t count, std::size_t parts, const Work& work)
+{
+    RunInParts(parts, [&](std::size_t p) { work(p, count * p / parts, count * (p + 1) / parts); });
 }
 
 }  // namespace veldane

@@ -438,10 +438,7 @@ bool WriteMeasureTable(TableFormat format, const CMeasureTable& table,
     // part goes to the sink once it and those before it are made, and is let go: the parts are
     // never copied into one text.
     constexpr std::size_t kRowsPerPart = 32768;
-    constexpr std::size_t kMostParts = 8;
-    const std::size_t parts =
-        std::max<std::size_t>(1, std::min<std::size_t>({order.size() / kRowsPerPart, kMostParts,
-                                                        std::thread::hardware_concurrency()}));
+    const std::size_t parts = PartsFor(order.size(), kRowsPerPart);
     std::vector<std::string> texts(parts);
     std::vector<std::unique_ptr<CBackgroundTask>> helpers;
     const auto partOf = [&](std::size_t p) {
