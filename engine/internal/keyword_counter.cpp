@@ -226,7 +226,7 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
             for (std::size_t place = 1; place <= count; ++place) starts[place] += starts[place - 1];
         };
         const auto placePart = [&](std::size_t part) {
-            const CLargeVector<std::uint64_t>& numbers = packed[part];
+            CLargeVector<std::uint64_t>& numbers = packed[part];
             CFillingVector<std::int32_t>& positions = lists.positions[part];
             const CLargeVector<std::uint32_t>& starts = lists.starts[part];
             CLargeVector<std::uint32_t> next(starts.begin(), starts.end() - 1);
@@ -238,8 +238,7 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
                     positions[next[numbers[i] >> 32]++] =
                         static_cast<std::int32_t>(numbers[i] & 0xFFFFFFFF);
                 }
-                ReleasePages(const_cast<std::uint64_t*>(numbers.data()),
-                             last * sizeof(std::uint64_t));
+                ReleasePages(numbers.data(), last * sizeof(std::uint64_t));
             }
             CLargeVector<std::uint64_t>().swap(packed[part]);
         };
