@@ -3,7 +3,6 @@
 #include "app/cooccurrence_network.h"
 
 #include <algorithm>
-#include <memory>
 #include <thread>
 #include <utility>
 
@@ -138,15 +137,7 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     }
     bounds.push_back(count);
     std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
-    {
-        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-        for (std::size_t p = 1; p < parts.size(); ++p) {
-            helpers.push_back(std::make_unique<CBackgroundTask>(
-                [&, p] { linesOf(bounds[p], bounds[p + 1], parts[p]); }));
-        }
-        linesOf(bounds[0], bounds[1], parts[0]);
-        for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
-    }
+    RunInParts(parts.size(), [&](std::size_t p) { linesOf(bounds[p], bounds[p + 1], parts[p]); });
     for (const std::vector<std::uint32_t>& part : parts)
         m_lines.insert(m_lines.end(), part.begin(), part.end());
 }

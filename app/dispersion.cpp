@@ -49,10 +49,10 @@ public:
         CScratch& scratch = m_scratch[worker];
         scratch.parts.clear();
         scratch.starts.assign(1, 0);
-        const CPartEnds ends(static_cast<std::int64_t>(analysis.SourceText().size()),
-                             m_partsPerFile);
-        std::int64_t* sizes = m_sizes.data() + index * m_partsPerFile;
         const std::vector<CKeywordCount>& keywords = analysis.Counts();
+        const CPartEnds ends(static_cast<std::int64_t>(analysis.SourceText().size()),
+                             m_partsPerFile, Occurrences(keywords));
+        std::int64_t* sizes = m_sizes.data() + index * m_partsPerFile;
         for (std::size_t keyword = 0; keyword < keywords.size(); ++keyword) {
             AddPositionParts(analysis.Positions(keyword), ends, sizes, scratch.parts);
             scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
@@ -124,7 +124,7 @@ private:
     {
         const std::size_t count = analysis.Counts().size();
         const CPartEnds ends(static_cast<std::int64_t>(analysis.SourceText().size()),
-                             m_partsPerFile);
+                             m_partsPerFile, Occurrences(analysis.Counts()));
         constexpr std::size_t kKeywordsPerRange = 32768;
         const std::size_t ranges = PartsFor(count, kKeywordsPerRange, 4);
         const auto each = [&](const auto& work) {
@@ -152,12 +152,24 @@ private:
         }
     }
 
+    // The number of keyword occurrences in a file's counts.
+    static std::int64_t Occurrences(std::span<const CKeywordCount> keywords) noexcept
+    {
+        std::int64_t occurrences = 0;
+        for (const CKeywordCount& keyword : keywords) occurrences += keyword.frequency;
+        return occurrences;
+    }
+
     // The parts of one file: where each ends, so that the part of a position after one of a
-    // known part is mostly found without a division.
+    // known part is mostly found without a division. The ends are taken only for a file with
+    // at least as many occurrences as parts, for which they cost less than they save; else each
+    // position's part is divided out.
     class CPartEnds {
     public:
-        CPartEnds(std::int64_t length, std::uint32_t parts) : m_length(length), m_parts(parts)
+        CPartEnds(std::int64_t length, std::uint32_t parts, std::int64_t occurrences)
+            : m_length(length), m_parts(parts)
         {
+            if (occurrences < parts) return;
             m_ends.reserve(parts);
             for (std::uint32_t part = 0; part < parts; ++part)
                 m_ends.push_back((std::int64_t{part} + 1) * length / parts);
@@ -165,8 +177,10 @@ private:
         // The part of `position`, which is in `part` or after it.
         std::uint32_t PartFrom(std::uint32_t part, std::int64_t position) const noexcept
         {
-            if (position < m_ends[part]) return part;
-            if (part + 1 < m_parts && position < m_ends[part + 1]) return part + 1;
+            if (!m_ends.empty()) {
+                if (position < m_ends[part]) return part;
+                if (part + 1 < m_parts && position < m_ends[part + 1]) return part + 1;
+            }
             return PartOfPosition(position, m_length, m_parts);
         }
 
@@ -212,21 +226,14 @@ private:
     }
 
     // Adds the parts of a keyword's positions (in text order) to `parts`, as the other
-    // AddPositionParts writes them.
+    // AddPositionParts writes them: in room for an entry an occurrence, cut to those written.
     static void AddPositionParts(const CKeywordPositions& positions, const CPartEnds& ends,
                                  std::int64_t* sizes, std::vector<CPartCount>& parts)
     {
         const std::size_t first = parts.size();
-        std::uint32_t part = 0;
-        for (const std::int32_t position : positions) {
-            part = ends.PartFrom(part, position);
-            ++sizes[part];
-            if (parts.size() > first && parts.back().part == part) {
-                ++parts.back().count;
-            } else {
-                parts.push_back({part, 1});
-            }
-        }
+        parts.resize(first + positions.size());
+        const CPartCount* end = AddPositionParts(positions, ends, sizes, parts.data() + first);
+        parts.resize(static_cast<std::size_t>(end - parts.data()));
     }
 
     // What a worker reuses from file to file.

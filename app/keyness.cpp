@@ -2,8 +2,6 @@
 
 #include "app/keyness.h"
 
-#include <algorithm>
-
 #include "app/measure_query.h"
 #include "base/background_task.h"
 #include "report/decimal.h"

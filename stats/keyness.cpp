@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <thread>
 
 #include "base/background_task.h"
 #include "base/large_buffer.h"
@@ -119,17 +117,10 @@ CMeasureTable KeynessTable(std::vector<CKeywordRow> rows, std::span<const std::i
     table.values.resize(count * table.columns.size());
     // A long table in parts at the same time, up to eight.
     constexpr std::size_t kRowsPerThread = 65536;
-    const std::size_t threads = std::clamp<std::size_t>(
-        std::min<std::size_t>(count / kRowsPerThread, std::thread::hardware_concurrency()), 1, 8);
-    std::vector<std::unique_ptr<CBackgroundTask>> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        helpers.push_back(
-            std::make_unique<CBackgroundTask>([&table, reference, c, d, t, threads, count] {
-                FillRows(table, reference, c, d, count * t / threads, count * (t + 1) / threads);
-            }));
-    }
-    FillRows(table, reference, c, d, 0, count / threads);
-    for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
+    RunOverRanges(count, PartsFor(count, kRowsPerThread),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      FillRows(table, reference, c, d, begin, end);
+                  });
     return table;
 }
 
