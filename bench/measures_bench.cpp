@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frequency_list.h"
-#include "app/keyness.h"
+#include "app/corpus/frequency_list.h"
+#include "app/statistics/keyness.h"
 #include "stats/dispersion.h"
 #include "stats/keyness.h"
 

@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/dispersion.h"
-#include "app/frequency_list.h"
-#include "app/query_names.h"
-#include "app/term_tables.h"
+#include "app/corpus/frequency_list.h"
+#include "app/query/query_names.h"
+#include "app/statistics/dispersion.h"
+#include "app/statistics/term_tables.h"
 #include "cli/argument_text.h"
 #include "stats/dispersion.h"
 #include "stats/keyness.h"

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cooccurrence_network.h"
-#include "app/keyness.h"
-#include "app/keyword_output.h"
-#include "app/keyword_query.h"
-#include "app/kwic.h"
+#include "app/output/keyword_output.h"
+#include "app/query/keyword_query.h"
+#include "app/statistics/cooccurrence_network.h"
+#include "app/statistics/keyness.h"
+#include "app/statistics/kwic.h"
 #include "report/graph_writer.h"
 #include "stats/term_scores.h"
 #include "text/encoding.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/input_reading.h"
+#include "app/corpus/input_reading.h"
 
 namespace veldane {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/corpus_counts.h"
+#include "app/corpus/corpus_counts.h"
 #include "engine/keyword_order.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/corpus_counts.h"
-#include "app/corpus_state.h"
+#include "app/corpus/corpus_counts.h"
+#include "app/corpus/corpus_state.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/keyword_filter.h"
-#include "app/keyword_query.h"
-#include "app/window_query.h"
+#include "app/query/keyword_filter.h"
+#include "app/query/keyword_query.h"
+#include "app/window/window_query.h"
 #include "engine/keyword.h"
 #include "engine/keyword_order.h"
 #include "fuzz/fuzz_check.h"

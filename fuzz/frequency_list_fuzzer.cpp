@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/frequency_list.h"
-#include "app/keyness.h"
+#include "app/corpus/frequency_list.h"
+#include "app/statistics/keyness.h"
 #include "fuzz/fuzz_check.h"
 #include "text/encoding.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kwic.h"
+#include "app/statistics/kwic.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_loader.h"
+#include "app/window/file_loader.h"
 #include "engine/keyword_analyzer.h"
 #include "fuzz/fuzz_check.h"
 #include "input/byte_source.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/stop_words.h"
+#include "app/corpus/stop_words.h"
 #include "fuzz/fuzz_check.h"
 #include "text/encoding.h"
 #include "text/normalization.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/keyword_filter.h"
+#include "app/query/keyword_filter.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/corpus.h"
-#include "app/corpus_counts.h"
-#include "app/corpus_run.h"
-#include "app/dispersion.h"
-#include "app/frequency_list.h"
-#include "app/keyness.h"
-#include "app/term_output.h"
-#include "app/term_tables.h"
+#include "app/corpus/corpus.h"
+#include "app/corpus/corpus_counts.h"
+#include "app/corpus/corpus_run.h"
+#include "app/corpus/frequency_list.h"
+#include "app/output/term_output.h"
+#include "app/statistics/dispersion.h"
+#include "app/statistics/keyness.h"
+#include "app/statistics/term_tables.h"
 #include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
 #include "python/file_reading.h"

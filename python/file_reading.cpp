@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/query_names.h"
+#include "app/query/query_names.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
 #include "text/encoding.h"

@@ -9,9 +9,9 @@
 #include <limits>
 #include <tuple>
 
-#include "app/keyword_filter.h"
-#include "app/kwic.h"
-#include "app/query_names.h"
+#include "app/query/keyword_filter.h"
+#include "app/query/query_names.h"
+#include "app/statistics/kwic.h"
 #include "python/html_table.h"
 #include "python/read_errors.h"
 #include "report/kind_names.h"

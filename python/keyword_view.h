@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/keyword_query.h"
+#include "app/query/keyword_query.h"
 #include "engine/keyword_analyzer.h"
 #include "python/str_conversion.h"
 #include "text/normalization.h"
@@ -91,8 +91,8 @@ struct CViewFilter {
     pybind11::object kinds;  // None, or kinds as numbers or names
 };
 
-// The keyword query (app/keyword_query.h) of `filter`. ValueError for an unknown match mode or
-// kind, or a limit outside 0 to 2^31 - 1.
+// The keyword query (app/query/keyword_query.h) of `filter`. ValueError for an unknown match mode
+// or kind, or a limit outside 0 to 2^31 - 1.
 CKeywordQuery MakeKeywordQuery(const CViewFilter& filter);
 
 // The sort key named `key` (text, kind, length, frequency, and documents when `documents`), with
@@ -150,10 +150,10 @@ CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::strin
                          bool segmented, Normalization normalization = Normalization::None);
 
 // The KwicLine records of `keyword` (a str or a Keyword) in the analysis of `state`, in text
-// order, with `width` code units of context on each side (FindKeywordInContext, app/kwic.h).
-// Empty when the analysis has no such keyword. ValueError when it kept no positions. With
-// `substring`, every occurrence of the text in the analysed text instead (FindTextInContext),
-// whatever the analysis kept.
+// order, with `width` code units of context on each side (FindKeywordInContext,
+// app/statistics/kwic.h). Empty when the analysis has no such keyword. ValueError when it kept no
+// positions. With `substring`, every occurrence of the text in the analysed text instead
+// (FindTextInContext), whatever the analysis kept.
 pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width,
                             bool substring = false);
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/memory_check.h"
+#include "app/corpus/memory_check.h"
 #include "text/encoding.h"
 
 namespace py = pybind11;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/file_loader.h"
+#include "app/window/file_loader.h"
 
 namespace veldane {
 

@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/query_names.h"
+#include "app/query/query_names.h"
 #include "base/licence_notice.h"
 #include "res/resource.h"
 #include "res/string_table.h"

@@ -38,7 +38,7 @@ struct CStartupOptions {
 };
 
 // Reads the arguments after the program name: -h/--help, --version, --encoding NAME (auto or
-// any name that veldane-cli takes: ParseInputEncoding, app/query_names.h; an unknown one is a
+// any name that veldane-cli takes: ParseInputEncoding, app/query/query_names.h; an unknown one is a
 // usage error), the two hidden options above, the standard options of Qt programs (-platform,
 // -display, -style, ...: accepted here and left to QApplication), then FILE... The first FILE is
 // the file; later ones are ignored, as later dropped files are. Needs no QCoreApplication, so it

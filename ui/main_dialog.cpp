@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/file_loader.h"
-#include "app/window_query.h"
+#include "app/window/file_loader.h"
+#include "app/window/window_query.h"
 #include "input/text_reader.h"
 #include "report/context_listing.h"
 #include "report/list_display.h"

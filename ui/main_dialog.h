@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/keyword_document.h"
+#include "app/window/keyword_document.h"
 #include "ui/kit/dialog.h"
 #include "ui/load_feedback.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dispersion.h"
-#include "app/input_reading.h"
-#include "app/keyword_output.h"
-#include "app/measure_query.h"
-#include "app/stop_words.h"
+#include "app/corpus/input_reading.h"
+#include "app/corpus/stop_words.h"
+#include "app/output/keyword_output.h"
+#include "app/query/measure_query.h"
+#include "app/statistics/dispersion.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"

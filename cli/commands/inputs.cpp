@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/input_reading.h"
+#include "app/corpus/input_reading.h"
 #include "cli/process_io.h"
 #include "text/normalization.h"
 

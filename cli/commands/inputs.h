@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/corpus_run.h"
-#include "app/input_reading.h"
-#include "app/stop_words.h"
+#include "app/corpus/corpus_run.h"
+#include "app/corpus/input_reading.h"
+#include "app/corpus/stop_words.h"
 #include "cli/options.h"
 
 namespace veldane {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frequency_list.h"
-#include "app/keyness.h"
-#include "app/keyword_output.h"
-#include "app/stop_words.h"
-#include "app/text_index.h"
+#include "app/corpus/frequency_list.h"
+#include "app/corpus/stop_words.h"
+#include "app/corpus/text_index.h"
+#include "app/output/keyword_output.h"
+#include "app/statistics/keyness.h"
 #include "base/background_task.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"

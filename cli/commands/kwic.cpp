@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input_reading.h"
-#include "app/kwic.h"
+#include "app/corpus/input_reading.h"
+#include "app/statistics/kwic.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/process_io.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/input_reading.h"
-#include "app/keyword_output.h"
+#include "app/corpus/input_reading.h"
+#include "app/output/keyword_output.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/term_output.h"
+#include "app/output/term_output.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """veldane.keyness: the choice of the reference's form; the rows and measures are the compiled
-part's (app/keyness.h, stats/keyness.h), the same as veldane-cli keyness."""
+part's (app/statistics/keyness.h, stats/keyness.h), the same as veldane-cli keyness."""
 
 from __future__ import annotations
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/cooccurrence_network.h"
+#include "app/statistics/cooccurrence_network.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/collocates.h"
+#include "app/statistics/collocates.h"
 
 namespace veldane {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/corpus_counts.h"
+#include "app/corpus/corpus_counts.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/corpus_files.h"
-#include "app/corpus_run.h"
+#include "app/corpus/corpus_files.h"
+#include "app/corpus/corpus_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

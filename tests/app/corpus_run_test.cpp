@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/corpus_run.h"
+#include "app/corpus/corpus_run.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/corpus_files.h"
+#include "app/corpus/corpus_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace veldane {

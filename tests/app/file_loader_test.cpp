@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/file_loader.h"
+#include "app/window/file_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/input_reading.h"
+#include "app/corpus/input_reading.h"
 
 #include <gtest/gtest.h>
 

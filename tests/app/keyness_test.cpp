@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/keyness.h"
+#include "app/statistics/keyness.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/corpus_counts.h"
-#include "app/corpus_run.h"
-#include "app/dispersion.h"
-#include "app/frequency_list.h"
+#include "app/corpus/corpus_counts.h"
+#include "app/corpus/corpus_run.h"
+#include "app/corpus/frequency_list.h"
+#include "app/statistics/dispersion.h"
 #include "engine/keyword_analyzer.h"
 
 namespace veldane {

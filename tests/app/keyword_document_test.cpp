@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/keyword_document.h"
+#include "app/window/keyword_document.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/keyword_filter.h"
+#include "app/query/keyword_filter.h"
 
 #include <cstdint>
 #include <string>

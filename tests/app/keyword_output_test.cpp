@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/keyword_output.h"
+#include "app/output/keyword_output.h"
 
 #include <gtest/gtest.h>
 

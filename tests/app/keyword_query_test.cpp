@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/keyword_query.h"
+#include "app/query/keyword_query.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/stop_words.h"
+#include "app/corpus/stop_words.h"
 #include "tests/app/random_keywords.h"
 
 namespace veldane {

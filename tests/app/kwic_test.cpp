@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/kwic.h"
+#include "app/statistics/kwic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/measure_query.h"
+#include "app/query/measure_query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/query_names.h"
+#include "app/query/query_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/stop_words.h"
+#include "app/corpus/stop_words.h"
 
 #include <gtest/gtest.h>
 

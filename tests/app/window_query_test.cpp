@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/window_query.h"
+#include "app/window/window_query.h"
 
 #include <algorithm>
 #include <cstdint>

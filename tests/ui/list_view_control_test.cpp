@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "app/row_source.h"
+#include "app/window/row_source.h"
 #include "ui/kit/list_view_control.h"
 
 namespace veldane {

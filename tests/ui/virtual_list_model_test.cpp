@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/keyword_document.h"
+#include "app/window/keyword_document.h"
 #include "ui/kit/qt_text.h"
 #include "ui/kit/virtual_list_model.h"
 

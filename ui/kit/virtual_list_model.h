@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QString>
 
-#include "app/row_source.h"
+#include "app/window/row_source.h"
 
 namespace veldane {
 

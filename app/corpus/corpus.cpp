@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/corpus/corpus.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/keyword_analyzer.h"
+
+namespace veldane {
+
+CCorpus::CCorpus(CCorpusCounts counts, std::size_t documents)
+    : m_counts(std::move(counts)), m_documents(documents)
+{
+}
+
+std::size_t CCorpus::Size()
+{
+    if (m_rows) return m_rows->size();
+    return m_unorderedSaved ? m_saved.rows.size() : m_counts.Size();
+}
+
+const std::vector<CKeywordRow>& CCorpus::Rows()
+{
+    if (!m_rows && m_unorderedSaved) {
+        // Saved rows are distinct texts and need only be ordered; a damaged saved form with a
+        // text twice (its twins end up side by side) is counted again instead.
+        std::vector<CKeywordRow> ordered = OrderedKeywordRows(m_saved.rows);
+        const auto twin = std::adjacent_find(
+            ordered.begin(), ordered.end(),
+            [](const CKeywordRow& a, const CKeywordRow& b) { return a.text == b.text; });
+        if (twin == ordered.end()) {
+            m_rows = std::move(ordered);
+        } else {
+            m_counts.AddRows(0, m_saved.rows);
+        }
+        m_unorderedSaved = false;
+    }
+    if (!m_rows) m_rows = m_counts.Rows();
+    return *m_rows;
+}
+
+std::span<const CKeywordRow> CCorpus::AnyRows(std::vector<CKeywordRow>& storage)
+{
+    if (m_rows) return *m_rows;
+    if (m_unorderedSaved) return m_saved.rows;
+    storage = m_counts.UnorderedRows();
+    return storage;
+}
+
+void CCorpus::AddTo(CCorpusCounts& counts, std::uint32_t firstDocument)
+{
+    std::vector<CKeywordRow> storage;
+    counts.AddRows(firstDocument, AnyRows(storage));
+}
+
+bool CCorpus::Save(const std::function<char*(std::size_t)>& allocate)
+{
+    std::vector<CKeywordRow> storage;
+    const std::span<const CKeywordRow> rows = AnyRows(storage);
+    SaveRows(rows, allocate(SavedRowsSize(rows)));
+    return m_rows.has_value();
+}
+
+std::optional<CCorpus> CCorpus::Load(std::string_view bytes, std::size_t documents, bool ordered)
+{
+    std::optional<CSavedRows> saved = LoadRows(bytes);
+    if (!saved) return std::nullopt;
+    CCorpus corpus;
+    corpus.m_documents = documents;
+    corpus.m_saved = std::move(*saved);
+    if (ordered) {
+        corpus.m_rows = std::move(corpus.m_saved.rows);
+    } else {
+        corpus.m_unorderedSaved = true;
+    }
+    return corpus;
+}
+
+void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16string text)
+{
+    // The merged counts are ordered when their rows are asked for, so each text's counts need
+    // no order of their own.
+    const CAnalysis analysis =
+        AnalyzeText(std::move(text),
+                    {.keepOccurrences = false, .makeSegmentedText = false, .orderCounts = false});
+    counts.AddDocument(document, std::span<const CKeywordCount>(analysis.Counts()));
+}
+
+CCorpus MergeCorpora(std::span<CCorpus* const> corpora)
+{
+    CCorpusCounts counts;
+    std::size_t documents = 0;
+    for (CCorpus* corpus : corpora) {
+        corpus->AddTo(counts, static_cast<std::uint32_t>(documents));
+        documents += corpus->Documents();
+    }
+    return CCorpus(std::move(counts), documents);
+}
+
+}  // namespace veldane

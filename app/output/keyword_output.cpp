@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/output/keyword_output.h"
+
+#include <cstdint>
+
+#include "app/query/keyword_rows.h"
+#include "report/json_writer.h"
+#include "report/keyword_table.h"
+#include "text/utf8.h"
+
+namespace veldane {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+TableFormat TableFormatOf(OutputFormat format) noexcept
+{
+    return format == OutputFormat::Csv ? TableFormat::Csv : TableFormat::Tsv;
+}
+
+// Appends rows in the table, word or JSON Lines format; `corpus` for the merged rows of several
+// documents, `path` for the rows of one file with perFile.
+void AppendRows(std::string& out, const CKeywordOutputOptions& options,
+                std::span<const CKeywordRow> rows, bool corpus, std::string_view path)
+{
+    switch (options.format) {
+        case OutputFormat::Tsv:
+        case OutputFormat::Csv:
+            AppendKeywordTable(out, TableFormatOf(options.format), rows,
+                               {.path = options.perFile, .documents = options.documents}, path);
+            break;
+        case OutputFormat::Words:
+            AppendKeywordWords(out, rows, options.perFile ? path : std::string_view());
+            break;
+        case OutputFormat::Jsonl: {
+            const CJsonLineKeys keys{.file = options.perFile,
+                                     .documents = corpus || options.documents,
+                                     .positions = options.positions,
+                                     .documentPositions = corpus};
+            for (const CKeywordRow& row : rows) AppendKeywordJsonLine(out, row, keys, path);
+            break;
+        }
+        case OutputFormat::Json:
+            break;
+    }
+}
+
+}  // namespace
+
+CAnalysisOptions OutputAnalysisOptions(const CKeywordOutputOptions& options)
+{
+    const bool json = options.format == OutputFormat::Json;
+    return {.keepOccurrences = json || options.positions, .makeSegmentedText = false};
+}
+
+CAnalysisOptions OneInputAnalysisOptions(const CKeywordOutputOptions& options)
+{
+    CAnalysisOptions analysis = OutputAnalysisOptions(options);
+    analysis.keepPositions = analysis.keepOccurrences;
+    analysis.keepOccurrences = false;
+    return analysis;
+}
+
+std::string OutputPreamble(const CKeywordOutputOptions& options)
+{
+    std::string out;
+    if (options.bom) out += kByteOrderMark;
+    if (options.header) {
+        out += TableHeader(TableFormatOf(options.format),
+                           {.path = options.perFile, .documents = options.documents});
+    }
+    return out;
+}
+
+bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                         const CAnalysis& analysis, const JsonSink& sink)
+{
+    if (options.format != OutputFormat::Json) return sink(OneInputOutput(options, query, analysis));
+    // Parts of half a MB of source text: a few MB for the part's segmented text against a
+    // hundred and more for a large text's whole, and few enough parts that their set-up costs
+    // nothing.
+    constexpr std::size_t kSegmentedPartUnits = std::size_t{1} << 18;
+    const std::u16string& source = analysis.SourceText();
+    const SegmentedParts segmented = [&source](const auto& write) {
+        return WriteSegmentedText(source, kSegmentedPartUnits, write);
+    };
+    if (!analysis.Options().keepOccurrences) {
+        const std::vector<CKeywordCount>& counts = analysis.Counts();
+        const std::vector<std::uint32_t> shown =
+            SelectKeywords(std::span<const CKeywordCount>(counts), query);
+        return WriteCountsAnalysisJson(
+            segmented, counts, shown,
+            [&analysis](std::size_t index) { return analysis.Positions(index); }, sink);
+    }
+    if (query.SelectsAll()) return WriteAnalysisJson(segmented, analysis.Keywords(), sink);
+    const std::vector<CKeyword>& keywords = analysis.Keywords();
+    std::vector<const CKeyword*> shown;
+    for (const std::uint32_t index : SelectKeywords(std::span<const CKeyword>(keywords), query))
+        shown.push_back(&keywords[index]);
+    return WriteShownAnalysisJson(segmented, shown, sink);
+}
+
+std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                           const CAnalysis& analysis)
+{
+    if (options.format == OutputFormat::Json) {
+        std::string out;
+        static_cast<void>(
+            WriteOneInputOutput(options, query, analysis, [&out](std::string_view piece) {
+                out += piece;
+                return true;
+            }));
+        return out;
+    }
+    // The fastest path writes the analyzer's own counts, as the window copies them.
+    if (options.format == OutputFormat::Tsv && query.SelectsAll() && !options.documents &&
+        !options.header && !options.bom) {
+        return BuildKeywordTsvUtf8(analysis.Counts());
+    }
+    std::string out = OutputPreamble(options);
+    const CKeywordRowSet set = SelectKeywordRows(analysis, query, options.positions);
+    AppendRows(out, options, set.rows, false, {});
+    return out;
+}
+
+std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                           const CAnalysis& analysis, std::string_view path)
+{
+    const CKeywordRowSet set = SelectKeywordRows(analysis, query, options.positions);
+    std::string block;
+    AppendRows(block, options, set.rows, false, path);
+    return block;
+}
+
+std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                         std::span<const CCorpusFile> files, CCorpusResult& result)
+{
+    std::string out;
+    static_cast<void>(
+        WriteCorpusOutput(options, query, files, result, [&out](std::string_view piece) {
+            out += piece;
+            return true;
+        }));
+    return out;
+}
+
+bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
+                       std::span<const CCorpusFile> files, CCorpusResult& result,
+                       const JsonSink& sink)
+{
+    // The documents are numbered among the files analysed, for the file list of JSON.
+    std::vector<std::string> analysedPaths;
+    for (const std::size_t index : result.analysed) analysedPaths.push_back(files[index].path);
+    if (result.analysed.size() != files.size())
+        result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));
+    std::vector<CKeywordRow> rows = result.counts.Rows();
+    if (!query.SelectsAll()) {
+        const std::vector<std::uint32_t> selected =
+            SelectKeywords(std::span<const CKeywordRow>(rows), query);
+        std::vector<CKeywordRow> shown;
+        shown.reserve(selected.size());
+        for (const std::uint32_t index : selected) shown.push_back(rows[index]);
+        rows = std::move(shown);
+    }
+    if (options.format == OutputFormat::Json) return WriteCorpusJson(analysedPaths, rows, sink);
+    std::string out = OutputPreamble(options);
+    AppendRows(out, options, rows, true, {});
+    return sink(out);
+}
+
+bool WriteMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                        std::span<const std::uint32_t> order, CMeasureLayout layout,
+                        std::string_view jsonHead, const JsonSink& sink)
+{
+    const CTableLayout tableLayout{.documents = layout.documents, .frequency = layout.frequency};
+    const CJsonLineKeys keys{
+        .documents = layout.documents,
+        .frequency = layout.frequency,
+        .positions = options.format == OutputFormat::Json ? layout.positions : options.positions,
+        .documentPositions = true};
+    std::string out;
+    if (options.bom) out += kByteOrderMark;
+    switch (options.format) {
+        case OutputFormat::Tsv:
+        case OutputFormat::Csv:
+            if (options.header)
+                out += TableHeader(TableFormatOf(options.format), tableLayout, table.columns);
+            if (!out.empty() && !sink(out)) return false;
+            return WriteMeasureTable(TableFormatOf(options.format), table, order, tableLayout,
+                                     sink);
+        case OutputFormat::Words:
+            for (const std::uint32_t index : order) {
+                AppendUtf8(out, table.rows[index].text);
+                out += '\n';
+            }
+            break;
+        case OutputFormat::Jsonl:
+            AppendMeasureJsonLines(out, table, order, keys);
+            break;
+        case OutputFormat::Json:
+            out += BuildMeasureJson(jsonHead, table, order, keys);
+            break;
+    }
+    return sink(out);
+}
+
+std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                          std::span<const std::uint32_t> order, CMeasureLayout layout,
+                          std::string_view jsonHead)
+{
+    std::string out;
+    static_cast<void>(
+        WriteMeasureOutput(options, table, order, layout, jsonHead, [&out](std::string_view piece) {
+            out += piece;
+            return true;
+        }));
+    return out;
+}
+
+std::string SegmentedTextOutput(const CAnalysis& analysis)
+{
+    std::string out;
+    AppendUtf8(out, analysis.SegmentedText());
+    return out;
+}
+
+}  // namespace veldane

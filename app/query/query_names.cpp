@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/query/query_names.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "report/kind_names.h"
+
+namespace veldane {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kMatchModeNames = {"partial", "exact", "prefix",
+                                                             "suffix"};
+constexpr std::array<MatchMode, 4> kMatchModes = {MatchMode::Partial, MatchMode::Exact,
+                                                  MatchMode::Prefix, MatchMode::Suffix};
+
+constexpr std::array<std::string_view, 5> kSortKeyNames = {"text", "kind", "length", "frequency",
+                                                           "documents"};
+constexpr std::array<KeywordSortKey, 5> kSortKeys = {
+    KeywordSortKey::Text, KeywordSortKey::Kind, KeywordSortKey::Length, KeywordSortKey::Frequency,
+    KeywordSortKey::Documents};
+
+constexpr std::array<std::string_view, 3> kKwicSortNames = {"position", "left", "right"};
+constexpr std::array<KwicSort, 3> kKwicSorts = {KwicSort::Position, KwicSort::Left,
+                                                KwicSort::Right};
+
+constexpr std::array<std::string_view, 2> kInvalidBytesNames = {"error", "replace"};
+constexpr std::array<InvalidBytes, 2> kInvalidBytes = {InvalidBytes::Error, InvalidBytes::Replace};
+
+template <typename T, std::size_t N>
+std::optional<T> Find(const std::array<std::string_view, N>& names, const std::array<T, N>& values,
+                      std::string_view name) noexcept
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) return values[i];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const std::string_view> MatchModeNames() noexcept
+{
+    return kMatchModeNames;
+}
+
+std::optional<MatchMode> ParseMatchMode(std::string_view name) noexcept
+{
+    return Find(kMatchModeNames, kMatchModes, name);
+}
+
+std::span<const std::string_view> KeywordSortKeyNames() noexcept
+{
+    return kSortKeyNames;
+}
+
+std::optional<KeywordSortKey> ParseKeywordSortKey(std::string_view name) noexcept
+{
+    return Find(kSortKeyNames, kSortKeys, name);
+}
+
+std::span<const std::string_view> KwicSortNames() noexcept
+{
+    return kKwicSortNames;
+}
+
+std::optional<KwicSort> ParseKwicSort(std::string_view name) noexcept
+{
+    return Find(kKwicSortNames, kKwicSorts, name);
+}
+
+std::span<const std::string_view> InvalidBytesNames() noexcept
+{
+    return kInvalidBytesNames;
+}
+
+std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept
+{
+    return Find(kInvalidBytesNames, kInvalidBytes, name);
+}
+
+std::span<const std::string_view> InputEncodingNames() noexcept
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list = {"auto"};
+        for (const CEncodingNames& entry : EncodingNameTable()) list.push_back(entry.name);
+        return list;
+    }();
+    return names;
+}
+
+CInputEncodingChoice ParseInputEncoding(std::string_view name) noexcept
+{
+    if (name == "auto") return {true, std::nullopt};
+    const std::optional<Encoding> encoding = ParseEncodingName(name);
+    return {encoding.has_value(), encoding};
+}
+
+std::span<const std::string_view> KindNames() noexcept
+{
+    static const std::array<std::string_view, 12> names = [] {
+        std::array<std::string_view, 12> english;
+        for (std::size_t kind = 0; kind < english.size(); ++kind)
+            english[kind] = KindEnglishName(static_cast<std::int32_t>(kind));
+        return english;
+    }();
+    return names;
+}
+
+CKindListResult ParseKindList(std::string_view list)
+{
+    std::uint32_t kinds = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = list.substr(start, comma - start);
+        const std::optional<CharClass> kind = ParseKindName(name);
+        if (!kind) return {std::nullopt, name};
+        kinds |= std::uint32_t{1} << KindNumber(*kind);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return {kinds, {}};
+}
+
+std::string ChoiceList(std::span<const std::string_view> names, std::string_view quote)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+        list += quote;
+        list += names[i];
+        list += quote;
+    }
+    return list;
+}
+
+}  // namespace veldane

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/statistics/cooccurrence_network.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "base/background_task.h"
+
+namespace veldane {
+
+namespace {
+
+// Documents of fewer occurrences are worked on by one thread, and never more than this many.
+constexpr std::size_t kOccurrencesForThreads = std::size_t{1} << 20;
+constexpr unsigned kMostLineThreads = 8;
+
+// The line of `position` among lines beginning at `starts` (ascending, the first 0), searched
+// from line `from` on, which must begin at or before it: steps of growing length, then a
+// binary search. A keyword's occurrences come in text order, so each search starts where the
+// last ended and most end within a step or two.
+std::size_t LineOf(const std::vector<std::uint32_t>& starts, std::size_t from,
+                   std::uint32_t position) noexcept
+{
+    std::size_t low = from;  // starts[low] <= position
+    std::size_t step = 1;
+    std::size_t high = low + step;
+    while (high < starts.size() && starts[high] <= position) {
+        low = high;
+        step *= 2;
+        high = low + step;
+    }
+    high = std::min(high, starts.size());
+    // The last start in [low, high) at or before the position.
+    return static_cast<std::size_t>(
+               std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low),
+                                starts.begin() + static_cast<std::ptrdiff_t>(high), position) -
+               starts.begin()) -
+           1;
+}
+
+}  // namespace
+
+std::uint32_t CUnitKeywords::IdOf(std::u16string_view text)
+{
+    const std::uint64_t hash = TextHash(text);
+    const auto [slot, fresh] = m_ids.FindOrAdd(
+        hash,
+        [&](const CIdSlot& s) { return s.hash == hash && TextOf(s.numberPlusOne - 1) == text; },
+        [&](CIdSlot& s) {
+            s.hash = hash;
+            s.numberPlusOne = static_cast<std::uint32_t>(m_textStarts.size());
+        });
+    if (fresh) {
+        m_texts.append(text);
+        m_textStarts.push_back(m_texts.size());
+    }
+    return slot->numberPlusOne - 1;
+}
+
+void CUnitKeywords::AddDocument(const CAnalysis& analysis)
+{
+    std::vector<std::uint32_t> all(analysis.Counts().size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
+    AddKeywords(analysis, all);
+}
+
+void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::uint32_t> chosen)
+{
+    // The positions of the keyword chosen[k] in text order: from its record, or from the
+    // positions that the analysis kept without records.
+    const bool records = analysis.Options().keepOccurrences;
+    const auto positionsOf = [&](std::size_t k, const auto& visit) {
+        const std::uint32_t index = chosen[k];
+        if (records) {
+            for (const COccurrence& occurrence : analysis.Keywords()[index].GetOccurrences())
+                visit(occurrence.position);
+        } else {
+            for (const std::int32_t position : analysis.Positions(index)) visit(position);
+        }
+    };
+    const auto occurrencesOf = [&](std::size_t k) {
+        return records ? analysis.Keywords()[chosen[k]].GetOccurrences().size()
+                       : analysis.Positions(chosen[k]).size();
+    };
+    const std::vector<CKeywordCount>& counts = analysis.Counts();
+    const std::size_t count = chosen.size();
+    const std::size_t firstSegment = m_segments.size();
+    m_segments.resize(firstSegment + count);
+    m_ids.Reserve(m_ids.Size() + count);
+    for (std::size_t k = 0; k < count; ++k)
+        m_segments[firstSegment + k].id = IdOf(counts[chosen[k]].text);
+    const auto base = static_cast<std::uint32_t>(m_units);
+    if (m_unit == CooccurrenceUnit::Document) {
+        for (std::size_t k = 0; k < count; ++k) m_segments[firstSegment + k].count = 1;
+        m_lines.insert(m_lines.end(), count, base);
+        m_units += 1;
+        return;
+    }
+    const std::u16string& source = analysis.SourceText();
+    m_lineStarts.assign(1, 0);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i] == u'\n') m_lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
+    m_units += m_lineStarts.size();
+    // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword.
+    const auto linesOf = [&](std::size_t begin, std::size_t end,
+                             std::vector<std::uint32_t>& lines) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t before = lines.size();
+            std::size_t line = 0;
+            positionsOf(k, [&](std::int32_t position) {
+                const std::size_t at =
+                    LineOf(m_lineStarts, line, static_cast<std::uint32_t>(position));
+                if (lines.size() > before && at == line) return;
+                line = at;
+                lines.push_back(base + static_cast<std::uint32_t>(line));
+            });
+            m_segments[firstSegment + k].count = static_cast<std::uint32_t>(lines.size() - before);
+        }
+    };
+    std::size_t occurrences = 0;
+    for (std::size_t k = 0; k < count; ++k) occurrences += occurrencesOf(k);
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostLineThreads);
+    if (occurrences < kOccurrencesForThreads || threads < 2) {
+        linesOf(0, count, m_lines);
+        return;
+    }
+    // A large document (one long file) is worked on in parts of about as many occurrences each
+    // at the same time, while the other cores would wait.
+    std::vector<std::size_t> bounds{0};
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        seen += occurrencesOf(k);
+        if (seen * threads >= occurrences * bounds.size() && bounds.size() < threads)
+            bounds.push_back(k + 1);
+    }
+    bounds.push_back(count);
+    std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
+    RunInParts(parts.size(), [&](std::size_t p) { linesOf(bounds[p], bounds[p + 1], parts[p]); });
+    for (const std::vector<std::uint32_t>& part : parts)
+        m_lines.insert(m_lines.end(), part.begin(), part.end());
+}
+
+void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
+                               CCooccurrenceCounts& counts) const
+{
+    std::unordered_map<std::u16string_view, std::uint32_t, CViewHash> numbers;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    const std::size_t ids = m_textStarts.size() - 1;
+    std::vector<std::uint32_t> nodeOf(ids, kNone);
+    for (std::size_t id = 0; id < ids; ++id) {
+        const auto it = numbers.find(TextOf(static_cast<std::uint32_t>(id)));
+        if (it != numbers.end()) nodeOf[id] = it->second;
+    }
+    // The nodes' (unit, node) pairs, ordered by unit with a counting sort.
+    std::vector<std::uint32_t> starts(m_units + 1, 0);
+    std::size_t at = 0;
+    for (const CSegment& segment : m_segments) {
+        if (nodeOf[segment.id] != kNone) {
+            for (std::size_t i = at; i < at + segment.count; ++i) ++starts[m_lines[i] + 1];
+        }
+        at += segment.count;
+    }
+    for (std::size_t u = 1; u <= m_units; ++u) starts[u] += starts[u - 1];
+    std::vector<std::uint32_t> held(starts[m_units]);
+    {
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        at = 0;
+        for (const CSegment& segment : m_segments) {
+            const std::uint32_t node = nodeOf[segment.id];
+            if (node != kNone) {
+                for (std::size_t i = at; i < at + segment.count; ++i)
+                    held[next[m_lines[i]]++] = node;
+            }
+            at += segment.count;
+        }
+    }
+    for (std::size_t u = 0; u < m_units; ++u) {
+        const auto begin = held.begin() + starts[u];
+        const auto end = held.begin() + starts[u + 1];
+        if (begin == end) continue;
+        std::sort(begin, end);
+        counts.AddUnit(
+            std::span<const std::uint32_t>(&*begin, static_cast<std::size_t>(end - begin)));
+    }
+}
+
+std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,
+                                              const CKeywordQuery& query, std::size_t nodes)
+{
+    CKeywordQuery chosen = query;
+    chosen.sort = KeywordSortKey::Frequency;
+    chosen.ascending = false;
+    chosen.top = nodes;
+    chosen.within.reset();
+    return SelectKeywords(rows, chosen);
+}
+
+std::vector<CKeywordRow> NetworkNodes(std::span<const CKeywordRow> rows, const CKeywordQuery& query,
+                                      std::size_t nodes)
+{
+    std::vector<CKeywordRow> selected;
+    for (const std::uint32_t index : NetworkNodeIndices(rows, query, nodes))
+        selected.push_back(rows[index]);
+    return selected;
+}
+
+CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
+                                            std::span<const CKeywordRow> rows,
+                                            const CKeywordQuery& query, std::size_t nodes,
+                                            std::size_t edges, CooccurrenceUnit unit)
+{
+    const std::vector<std::uint32_t> chosen = NetworkNodeIndices(rows, query, nodes);
+    CUnitKeywords units(unit);
+    units.AddKeywords(analysis, chosen);
+    std::vector<CKeywordRow> nodeRows;
+    nodeRows.reserve(chosen.size());
+    for (const std::uint32_t index : chosen) nodeRows.push_back(rows[index]);
+    return BuildNetwork(std::move(nodeRows), std::span<const CUnitKeywords>(&units, 1), edges);
+}
+
+CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,
+                                  std::span<const CUnitKeywords> units, std::size_t edges)
+{
+    std::vector<std::u16string_view> texts;
+    texts.reserve(nodes.size());
+    for (const CKeywordRow& node : nodes) texts.push_back(node.text);
+    CCooccurrenceCounts counts(nodes.size());
+    for (const CUnitKeywords& part : units) part.CountNodes(texts, counts);
+    CCooccurrenceNetwork network;
+    network.edges = StrongestEdges(counts, edges);
+    network.nodes = std::move(nodes);
+    return network;
+}
+
+}  // namespace veldane

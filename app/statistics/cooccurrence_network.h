@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/query/keyword_query.h"
+#include "base/open_table.h"
+#include "base/text_hash.h"
+#include "engine/keyword_analyzer.h"
+#include "report/keyword_row.h"
+#include "stats/cooccurrence.h"
+
+namespace veldane {
+
+// The co-occurrence network of a corpus: which keywords each unit of text (a line or a
+// document) holds, taken while each document is analysed, and the graph of the most frequent
+// keywords joined by the pairs that share the most units. No Qt, no files.
+
+// The units of co-occurrence.
+enum class CooccurrenceUnit {
+    Line,      // a line ends at LF (so CR LF is one end); the last may lack one
+    Document,  // the whole text
+};
+
+// The keywords held by each unit of the documents added, by ids of its own: one value per
+// worker, each id standing for a text. A unit holds a keyword when one of the keyword's
+// occurrences starts in it.
+class CUnitKeywords {
+public:
+    explicit CUnitKeywords(CooccurrenceUnit unit) : m_unit(unit) {}
+
+    // Adds the units of one document, whose analysis keeps occurrences or positions.
+    void AddDocument(const CAnalysis& analysis);
+    // The same for the keywords analysis.Counts()[chosen[i]] alone (distinct indices): the
+    // units of the document as they hold those keywords.
+    void AddKeywords(const CAnalysis& analysis, std::span<const std::uint32_t> chosen);
+
+    // The number of units added (empty lines and documents included).
+    std::size_t Units() const noexcept { return m_units; }
+
+    // Counts, into `counts`, the units that hold the nodes: node n is the keyword whose text is
+    // nodes[n] (n below counts.Nodes(), no text twice); other keywords are left out.
+    void CountNodes(std::span<const std::u16string_view> nodes, CCooccurrenceCounts& counts) const;
+
+private:
+    // The table of ids: a text's hash and its id + 1.
+    using CIdSlot = CNumberSlot;
+    using CIdTraits = CNumberSlotTraits<1024>;
+    struct CViewHash {
+        std::size_t operator()(std::u16string_view text) const noexcept
+        {
+            return static_cast<std::size_t>(TextHash(text));
+        }
+    };
+
+    // The id of `text`, made when it is new.
+    std::uint32_t IdOf(std::u16string_view text);
+    // The text of id `id`.
+    std::u16string_view TextOf(std::uint32_t id) const noexcept
+    {
+        return std::u16string_view(m_texts).substr(m_textStarts[id],
+                                                   m_textStarts[id + 1] - m_textStarts[id]);
+    }
+
+    // The lines of one keyword of one document: `count` entries of m_lines from the end of the
+    // segment before.
+    struct CSegment {
+        std::uint32_t id = 0;
+        std::uint32_t count = 0;
+    };
+
+    CooccurrenceUnit m_unit;
+    COpenTable<CIdTraits> m_ids;
+    std::u16string m_texts;                    // every id's text, back to back
+    std::vector<std::size_t> m_textStarts{0};  // where each id's text begins; one more at the end
+    // The units that hold each keyword of each document, numbered from 0 over the documents
+    // added (a document being one unit, or as many as its lines), in the keywords' order.
+    std::vector<std::uint32_t> m_lines;
+    std::vector<CSegment> m_segments;
+    std::size_t m_units = 0;
+    // Scratch of AddDocument.
+    std::vector<std::uint32_t> m_lineStarts;
+};
+
+// A co-occurrence network: its nodes as keyword rows, in node order, and its edges between
+// them by node number.
+struct CCooccurrenceNetwork {
+    std::vector<CKeywordRow> nodes;
+    std::vector<CCooccurrenceEdge> edges;
+};
+
+// The rows of the nodes among `rows` (the merged rows, in their order): those that `query`
+// selects (its sort and top are not used), the `nodes` most frequent of them, ties in the rows'
+// order.
+std::vector<CKeywordRow> NetworkNodes(std::span<const CKeywordRow> rows, const CKeywordQuery& query,
+                                      std::size_t nodes);
+
+// The indices of NetworkNodes' rows among `rows`, in node order.
+std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,
+                                              const CKeywordQuery& query, std::size_t nodes);
+
+// The network of one document's analysis (which keeps occurrences or positions), `rows` being
+// its counts as rows in the same order: the nodes of NetworkNodes and the `edges` strongest
+// pairs over the document's units, reading the occurrences of the nodes alone.
+CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
+                                            std::span<const CKeywordRow> rows,
+                                            const CKeywordQuery& query, std::size_t nodes,
+                                            std::size_t edges, CooccurrenceUnit unit);
+
+// The network of `nodes` over the units of `units` (one value per worker, together covering
+// the documents): the `edges` strongest pairs (StrongestEdges).
+CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,
+                                  std::span<const CUnitKeywords> units, std::size_t edges);
+
+}  // namespace veldane
