@@ -66,6 +66,11 @@ void RunInParts(std::size_t parts, const Work& work)
     for (const std::unique_ptr<CBackgroundTask>& helper : helpers) helper->Join();
 }
 
+// The rows of a table that make one part when work over a table's rows is split over threads:
+// enough that a part's work outweighs starting its thread, few enough that a table of a few
+// hundred thousand rows keeps eight threads busy.
+inline constexpr std::size_t kRowsPerPart = 32768;
+
 // How many parts `count` items are split into for work on several threads: one for each
 // `perPart` items, at least one, and at most `most` or the number of processors.
 inline std::size_t PartsFor(std::size_t count, std::size_t perPart, std::size_t most = 8) noexcept

@@ -437,7 +437,6 @@ bool WriteMeasureTable(TableFormat format, const CMeasureTable& table,
     // numbers and texts take several times the work of the four cells of a keyword list. Each
     // part goes to the sink once it and those before it are made, and is let go: the parts are
     // never copied into one text.
-    constexpr std::size_t kRowsPerPart = 32768;
     const std::size_t parts = PartsFor(order.size(), kRowsPerPart);
     std::vector<std::string> texts(parts);
     std::vector<std::unique_ptr<CBackgroundTask>> helpers;

@@ -134,18 +134,6 @@ std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQ
     return block;
 }
 
-std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
-                         std::span<const CCorpusFile> files, CCorpusResult& result)
-{
-    std::string out;
-    static_cast<void>(
-        WriteCorpusOutput(options, query, files, result, [&out](std::string_view piece) {
-            out += piece;
-            return true;
-        }));
-    return out;
-}
-
 bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                        std::span<const CCorpusFile> files, CCorpusResult& result,
                        const JsonSink& sink)

@@ -63,12 +63,6 @@ bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQue
 std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                            const CAnalysis& analysis, std::string_view path);
 
-// The whole output of the merged counts of a corpus run over `files`, with the preamble: the
-// rows that `query` selects; json lists the files analysed, numbering the documents among them.
-// Renumbers the counts' documents when some files were not analysed.
-std::string CorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
-                         std::span<const CCorpusFile> files, CCorpusResult& result);
-
 // The keyword cells of measure rows besides text, kind and length.
 struct CMeasureLayout {
     bool frequency = true;   // the row's frequency

@@ -309,7 +309,6 @@ CMeasureTable DispersionTable(CDispersionResult& result)
     const std::size_t count = rows.rows.size();
     table.values.resize(count * table.columns.size());
     // A long table in parts of at least kRowsPerPart rows (at most eight) at the same time.
-    constexpr std::size_t kRowsPerPart = 32768;
     RunOverRanges(count, PartsFor(count, kRowsPerPart),
                   [&](std::size_t, std::size_t begin, std::size_t end) {
                       FillRows(table, rows, sizes, begin, end);

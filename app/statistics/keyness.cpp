@@ -87,7 +87,6 @@ CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& re
     rows.resize(count);
     b.resize(count);
     std::vector<std::uint8_t> matched(reference.rows.size(), 0);
-    constexpr std::size_t kRowsPerPart = 32768;
     RunOverRanges(count, PartsFor(count, kRowsPerPart),
                   [&](std::size_t, std::size_t begin, std::size_t end) {
                       std::vector<std::uint32_t> found(end - begin);

@@ -14,8 +14,7 @@ namespace veldane {
 
 namespace {
 
-// Tables are filled in parts of at least this many rows, and in no more than kMostParts.
-constexpr std::size_t kRowsPerPart = 32768;
+// Tables are filled in parts of at least kRowsPerPart rows, and in no more than kMostParts.
 constexpr std::size_t kMostParts = 8;
 
 constexpr std::string_view kTermSortNames[] = {"text", "kind", "length", "frequency", "lr", "flr"};
