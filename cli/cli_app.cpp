@@ -8,7 +8,8 @@
 #include <new>
 #include <string>
 
-#include "cli/commands/commands.h"
+#include "cli/command_table.h"
+#include "cli/process_io.h"
 
 namespace veldane {
 
@@ -25,26 +26,10 @@ int Run(std::span<const std::string_view> args)
         return kExitUsage;
     }
     const CCommandLine& commandLine = parsed.commandLine;
-    switch (commandLine.command) {
-        case CliCommand::Help:
-            return WriteOutput(HelpText());
-        case CliCommand::Version:
-            return WriteOutput(VersionText());
-        case CliCommand::Segment:
-            return RunSegment(commandLine);
-        case CliCommand::Analyze:
-            return RunAnalyze(commandLine);
-        case CliCommand::Kwic:
-            return RunKwic(commandLine);
-        case CliCommand::Terms:
-            return RunTerms(commandLine);
-        case CliCommand::Collocates:
-            return RunCollocates(commandLine);
-        case CliCommand::Network:
-            return RunNetwork(commandLine);
-        case CliCommand::Keyness:
-            return RunKeyness(commandLine);
-    }
+    if (commandLine.command == CliCommand::Help) return WriteOutput(HelpText());
+    if (commandLine.command == CliCommand::Version) return WriteOutput(VersionText());
+    const CCommand* command = CommandOf(commandLine.command);
+    if (command != nullptr) return command->run(commandLine);
     return kExitUsage;
 }
 

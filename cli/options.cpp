@@ -7,22 +7,12 @@
 
 #include "base/licence_notice.h"
 #include "cli/argument_text.h"
+#include "cli/command_table.h"
 #include "cli/flags.h"
 
 namespace veldane {
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: veldane-cli analyze [OPTIONS] [PATH...]\n"
-    "       veldane-cli segment [INPUT OPTIONS] [FILE]\n"
-    "       veldane-cli kwic [OPTIONS] KEYWORD [PATH...]\n"
-    "       veldane-cli kwic [OPTIONS] --substring TEXT [PATH...]\n"
-    "       veldane-cli keyness [OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)\n"
-    "       veldane-cli terms [OPTIONS] [PATH...]\n"
-    "       veldane-cli collocates [OPTIONS] KEYWORD [PATH...]\n"
-    "       veldane-cli network [OPTIONS] [PATH...]\n"
-    "       veldane-cli --help | --version\n";
 
 // What --help says before the options.
 constexpr std::string_view kHelpIntro =
@@ -52,24 +42,8 @@ constexpr std::string_view kHelpEnd =
 
 std::string_view CommandName(CliCommand command) noexcept
 {
-    switch (command) {
-        case CliCommand::Analyze:
-            return "analyze";
-        case CliCommand::Segment:
-            return "segment";
-        case CliCommand::Kwic:
-            return "kwic";
-        case CliCommand::Terms:
-            return "terms";
-        case CliCommand::Collocates:
-            return "collocates";
-        case CliCommand::Network:
-            return "network";
-        case CliCommand::Keyness:
-            return "keyness";
-        default:
-            return "";
-    }
+    const CCommand* found = CommandOf(command);
+    return found != nullptr ? found->name : std::string_view();
 }
 
 // Reads the arguments of one command with the flags of Flags(). Each method returns an error,
@@ -217,13 +191,14 @@ private:
 
 std::string_view UsageText() noexcept
 {
-    return kUsage;
+    static const std::string text = CommandUsageText();
+    return text;
 }
 
 std::string_view HelpText() noexcept
 {
-    static const std::string text =
-        std::string(kUsage) + std::string(kHelpIntro) + HelpOptionsText() + std::string(kHelpEnd);
+    static const std::string text = std::string(UsageText()) + std::string(kHelpIntro) +
+                                    HelpOptionsText() + std::string(kHelpEnd);
     return text;
 }
 
@@ -252,20 +227,8 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
         result.ok = true;
         return result;
     }
-    if (command == "analyze") {
-        commandLine.command = CliCommand::Analyze;
-    } else if (command == "segment") {
-        commandLine.command = CliCommand::Segment;
-    } else if (command == "kwic") {
-        commandLine.command = CliCommand::Kwic;
-    } else if (command == "terms") {
-        commandLine.command = CliCommand::Terms;
-    } else if (command == "collocates") {
-        commandLine.command = CliCommand::Collocates;
-    } else if (command == "network") {
-        commandLine.command = CliCommand::Network;
-    } else if (command == "keyness") {
-        commandLine.command = CliCommand::Keyness;
+    if (const CCommand* found = FindCommand(command)) {
+        commandLine.command = found->id;
     } else if (command.starts_with('-')) {
         result.error = "unknown option " + ShownArgument(command);
         return result;

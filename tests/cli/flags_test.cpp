@@ -2,6 +2,7 @@
 // The table of flags: the manual page's OPTIONS section is the one the table makes, every flag
 // is told in --help and the page, and each flag is taken by exactly the commands it names.
 #include "cli/flags.h"
+#include "cli/command_table.h"
 #include "text/encoding.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,28 @@ TEST(FlagTableTest, ManualPageOptionsAreTheTables)
         std::ofstream(out, std::ios::binary) << made;
         ADD_FAILURE() << "put the OPTIONS section of " << out << " into the manual page";
     }
+}
+
+TEST(CommandTableTest, ManualPageSynopsisAndUsageAreTheTables)
+{
+    const std::string page =
+        ReadFile(std::string(VELDANE_SOURCE_DIR) + "/packaging/man/veldane-cli.1.in");
+    EXPECT_EQ(Section(page, ".SH SYNOPSIS\n"), ManSynopsisText());
+    // Every command is found by its name, runs, has a usage line in --help and takes a flag.
+    const std::string usage(UsageText());
+    for (const CCommand& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        EXPECT_EQ(FindCommand(command.name), &command);
+        EXPECT_EQ(CommandOf(command.id), &command);
+        EXPECT_NE(command.run, nullptr);
+        EXPECT_NE(usage.find("veldane-cli " + std::string(command.name) + " "), std::string::npos);
+        bool hasFlag = false;
+        for (const CFlag& flag : Flags()) {
+            hasFlag = hasFlag || (flag.commands & CommandBit(command.id)) != 0;
+        }
+        EXPECT_TRUE(hasFlag);
+    }
+    EXPECT_EQ(FindCommand("--help"), nullptr);
 }
 
 TEST(FlagTableTest, EveryFlagIsToldOnceInHelpAndInTheManualPage)

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "cli/command_table.h"
+
+#include "cli/commands/commands.h"
+
+namespace veldane {
+
+namespace {
+
+// clang-format off
+constexpr CCommand kCommands[] = {
+    {CliCommand::Analyze, "analyze",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     RunAnalyze},
+    {CliCommand::Segment, "segment",
+     {{{"[INPUT OPTIONS] [FILE]", ".RI [ \"input options\" ]\n.RI [ file ]\n"}}},
+     RunSegment},
+    {CliCommand::Kwic, "kwic",
+     {{{"[OPTIONS] KEYWORD [PATH...]", ".RI [ options ]\n.I keyword\n.RI [ path ...]\n"},
+       {"[OPTIONS] --substring TEXT [PATH...]",
+        ".RI [ options ]\n.BI \\-\\-substring \" text\"\n.RI [ path ...]\n"}}},
+     RunKwic},
+    {CliCommand::Keyness, "keyness",
+     {{{"[OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)",
+        ".RI [ options ]\n.IR target ...\n.RB ( \\-\\-reference\n.I path\n|\n"
+        ".B \\-\\-reference\\-counts\n.IR file )\n"}}},
+     RunKeyness},
+    {CliCommand::Terms, "terms",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     RunTerms},
+    {CliCommand::Collocates, "collocates",
+     {{{"[OPTIONS] KEYWORD [PATH...]", ".RI [ options ]\n.I keyword\n.RI [ path ...]\n"}}},
+     RunCollocates},
+    {CliCommand::Network, "network",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     RunNetwork},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const CCommand> Commands() noexcept
+{
+    return kCommands;
+}
+
+const CCommand* FindCommand(std::string_view name) noexcept
+{
+    for (const CCommand& command : kCommands) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+const CCommand* CommandOf(CliCommand id) noexcept
+{
+    for (const CCommand& command : kCommands) {
+        if (command.id == id) return &command;
+    }
+    return nullptr;
+}
+
+std::string CommandUsageText()
+{
+    std::string out;
+    for (const CCommand& command : kCommands) {
+        for (const CCommandUsage& usage : command.usages) {
+            if (usage.help.empty()) continue;
+            out += out.empty() ? "Usage: " : "       ";
+            out += "veldane-cli ";
+            out += command.name;
+            out += ' ';
+            out += usage.help;
+            out += '\n';
+        }
+    }
+    out += "       veldane-cli --help | --version\n";
+    return out;
+}
+
+std::string ManSynopsisText()
+{
+    std::string out = ".SH SYNOPSIS\n";
+    for (const CCommand& command : kCommands) {
+        for (const CCommandUsage& usage : command.usages) {
+            if (usage.man.empty()) continue;
+            out += ".B veldane\\-cli ";
+            out += command.name;
+            out += '\n';
+            out += usage.man;
+            out += ".br\n";
+        }
+    }
+    out += ".B veldane\\-cli\n.BR \\-\\-help \" | \" \\-\\-version\n";
+    return out;
+}
+
+}  // namespace veldane
