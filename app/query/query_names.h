@@ -11,6 +11,7 @@
 #include "app/query/keyword_filter.h"
 #include "app/query/keyword_query.h"
 #include "app/statistics/kwic.h"
+#include "stats/term_scores.h"
 #include "text/encoding.h"
 
 namespace veldane {
@@ -39,6 +40,11 @@ std::optional<KwicSort> ParseKwicSort(std::string_view name) noexcept;
 std::span<const std::string_view> InvalidBytesNames() noexcept;
 // What to do with invalid bytes, named exactly by `name`; nullopt for any other text.
 std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept;
+
+// "token", "type": how the term scores count a unit's neighbours.
+std::span<const std::string_view> LrCountNames() noexcept;
+// The count named exactly by `name`; nullopt for any other text.
+std::optional<LrCount> ParseLrCount(std::string_view name) noexcept;
 
 // "auto", then the encodings' canonical names in the order of EncodingNameTable: "utf-8",
 // "utf-16", "utf-16le", "utf-16be", "cp932", "euc-jp", "iso-2022-jp", "euc-jis-2004",
