@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/kind_names.h"
+#include "stats/term_scores.h"
 
 namespace veldane {
 

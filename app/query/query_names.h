@@ -11,7 +11,6 @@
 #include "app/query/keyword_filter.h"
 #include "app/query/keyword_query.h"
 #include "app/statistics/kwic.h"
-#include "stats/term_scores.h"
 #include "text/encoding.h"
 
 namespace veldane {
@@ -41,7 +40,11 @@ std::span<const std::string_view> InvalidBytesNames() noexcept;
 // What to do with invalid bytes, named exactly by `name`; nullopt for any other text.
 std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept;
 
-// "token", "type": how the term scores count a unit's neighbours.
+// How the term scores count a unit's neighbours (stats/term_scores.h, declared here so that
+// this header does not bring in the scores' tables).
+enum class LrCount;
+
+// "token", "type".
 std::span<const std::string_view> LrCountNames() noexcept;
 // The count named exactly by `name`; nullopt for any other text.
 std::optional<LrCount> ParseLrCount(std::string_view name) noexcept;
