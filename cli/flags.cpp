@@ -702,13 +702,9 @@ and sign.
     // terms, collocates and network.
     {"--lr-count", "", FlagValue::Required, kTermsCommand,
      [](CFlagContext& c, std::string_view value) {
-         if (value == "token") {
-             c.line.lrCount = LrCount::Token;
-         } else if (value == "type") {
-             c.line.lrCount = LrCount::Type;
-         } else {
-             return Invalid(c, value, "use token or type");
-         }
+         const std::optional<LrCount> count = ParseLrCount(value);
+         if (!count) return Invalid(c, value, "use " + ChoiceList(LrCountNames()));
+         c.line.lrCount = *count;
          return std::string();
      },
      {{{FlagSection::Terms,

@@ -18,9 +18,12 @@
 #include "app/corpus/corpus_run.h"
 #include "app/corpus/frequency_list.h"
 #include "app/output/term_output.h"
+#include "app/query/query_names.h"
 #include "app/statistics/dispersion.h"
 #include "app/statistics/keyness.h"
+#include "app/statistics/keyness_runner.h"
 #include "app/statistics/term_tables.h"
+#include "app/statistics/terms_runner.h"
 #include "base/large_buffer.h"
 #include "engine/keyword_analyzer.h"
 #include "python/file_reading.h"
@@ -49,20 +52,38 @@ py::array_t<double> Float64Column(std::size_t size, Value value)
 }
 
 // The rows `order` of `table` as a DataFrame: text, kind, kind_name, length and frequency, then
-// the table's columns (a text column as str, a count as int64, a measure as float64).
-py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_t> order)
+// the table's columns (a text column as str, a count as int64, a measure as float64). With
+// `keynessKinds` (keyness's rows, whose kinds a frequency list may not give), kind is pandas'
+// Int64 with pandas.NA for an unknown kind and there is no kind_name; with `documents`, the
+// count column is named documents.
+py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_t> order,
+                        bool keynessKinds = false, bool documents = false)
 {
     py::object pandas = py::module_::import("pandas");
     const std::size_t size = order.size();
     const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
     py::dict columns;
     columns["text"] = ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(row(i).text); });
-    columns["kind"] = Int64Column(size, [&](std::size_t i) { return KindNumber(row(i).kind); });
-    columns["kind_name"] =
-        ObjectColumn(size, [&](std::size_t i) { return KindNameObject(KindNumber(row(i).kind)); });
+    if (keynessKinds) {
+        // A kind that the reference list does not give is missing (pandas.NA).
+        columns["kind"] = pandas.attr("array")(ObjectColumn(size,
+                                                            [&](std::size_t i) -> py::object {
+                                                                const std::int32_t kind =
+                                                                    KindNumber(row(i).kind);
+                                                                if (kind < 0)
+                                                                    return pandas.attr("NA");
+                                                                return py::int_(kind);
+                                                            }),
+                                               "dtype"_a = "Int64");
+    } else {
+        columns["kind"] = Int64Column(size, [&](std::size_t i) { return KindNumber(row(i).kind); });
+        columns["kind_name"] = ObjectColumn(
+            size, [&](std::size_t i) { return KindNameObject(KindNumber(row(i).kind)); });
+    }
     columns["length"] = Int64Column(
         size, [&](std::size_t i) { return static_cast<std::int64_t>(row(i).text.size()); });
-    columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
+    columns[documents ? "documents" : "frequency"] =
+        Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
     std::size_t text = 0;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const CMeasureColumn& column = table.columns[c];
@@ -80,6 +101,12 @@ py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_
         }
     }
     return pandas.attr("DataFrame")(columns);
+}
+
+// The rows of a runner's result in its order as a DataFrame (MeasureFrame).
+py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
+{
+    return MeasureFrame(result.table, result.order, keynessKinds, result.layout.documents);
 }
 
 // The rows of `table` in the default order of its command (as veldane-cli prints them).
@@ -229,17 +256,19 @@ public:
                          rows.size());
     }
 
-    // The term scores of every keyword (TermTable), by flr descending.
+    // The term scores of every keyword (RunTerms), by flr descending.
     py::object Terms(const std::string& lrCount)
     {
-        LrCount count = LrCount::Token;
-        if (lrCount == "type") {
-            count = LrCount::Type;
-        } else if (lrCount != "token") {
+        const std::optional<LrCount> count = ParseLrCount(lrCount);
+        if (!count)
             throw py::value_error("lr_count must be 'token' or 'type', not '" + lrCount + "'");
-        }
-        const CMeasureTable table = TermTable(m_corpus.Rows(), count);
-        return MeasureFrame(table, DefaultOrder(table, kTermDefaultSort));
+        CTermsRequest request;
+        request.corpus = &m_corpus;
+        request.count = *count;
+        IRunObserver observer;
+        const CRunOutcome<CMeasureResult> outcome = RunTerms(request, observer);
+        if (!outcome.Ok()) throw py::value_error(outcome.error.message);
+        return MeasureFrame(*outcome.result);
     }
 
     // The collocates of `keyword` (CollocateRows), by log_dice descending.
@@ -586,72 +615,33 @@ KeynessBy KeynessByOf(const std::string& by)
     return *parsed;
 }
 
-CKeynessCorpus CorpusSide(CPythonCorpus& corpus)
+// The keyness DataFrame of `request` (RunKeyness): the rows that the selection prints, as
+// veldane-cli keyness prints them; ValueError with the runner's message when it fails.
+py::object KeynessFrame(CKeynessRequest& request, double p, bool bonferroni, bool negative,
+                        bool all)
 {
-    const std::vector<CKeywordRow>& rows = corpus.Corpus().Rows();
-    return {rows, SizeOfRows(rows), static_cast<std::int64_t>(corpus.Documents())};
-}
-
-// The keyness DataFrame of `target` against `reference`: the rows that the selection prints,
-// as veldane-cli keyness prints them.
-py::object KeynessFrame(const CKeynessCorpus& target, const CKeynessCorpus& reference, KeynessBy by,
-                        double p, bool bonferroni, bool negative, bool all)
-{
-    if (!(p > 0 && p <= 1)) throw py::value_error("p must be above 0 and at most 1");
-    if (const std::optional<std::string> problem = KeynessProblem(target, reference, by))
-        throw py::value_error(*problem);
-    CMeasureTable table;
-    std::vector<std::uint32_t> order;
+    request.selection.p = p;
+    request.selection.bonferroni = bonferroni;
+    request.selection.negative = negative;
+    request.selection.all = all;
+    CRunOutcome<CMeasureResult> outcome;
     {
         py::gil_scoped_release release;
-        table = KeynessRows(target, reference, by);
-        CKeynessSelection selection;
-        selection.p = p;
-        selection.bonferroni = bonferroni;
-        selection.negative = negative;
-        selection.all = all;
-        order = SelectKeynessRows(table, selection);
+        IRunObserver observer;
+        outcome = RunKeyness(request, observer);
     }
-    const std::size_t size = order.size();
-    const std::vector<CKeywordRow>& rows = table.rows;
-    const bool documents = by == KeynessBy::Documents;
-    py::object pandas = py::module_::import("pandas");
-    py::dict columns;
-    columns["text"] =
-        ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(rows[order[i]].text); });
-    // A kind that the reference list does not give is missing (pandas.NA).
-    py::object kinds = pandas.attr("array")(ObjectColumn(size,
-                                                         [&](std::size_t i) -> py::object {
-                                                             const std::int32_t kind =
-                                                                 KindNumber(rows[order[i]].kind);
-                                                             if (kind < 0) return pandas.attr("NA");
-                                                             return py::int_(kind);
-                                                         }),
-                                            "dtype"_a = "Int64");
-    columns["kind"] = kinds;
-    columns["length"] = Int64Column(
-        size, [&](std::size_t i) { return static_cast<std::int64_t>(rows[order[i]].text.size()); });
-    columns[documents ? "documents" : "frequency"] =
-        Int64Column(size, [&](std::size_t i) { return rows[order[i]].frequency; });
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        const CMeasureColumn& column = table.columns[c];
-        if (column.integer) {
-            columns[py::str(column.name)] = Int64Column(size, [&](std::size_t i) {
-                return static_cast<std::int64_t>(table.Value(order[i], c));
-            });
-        } else {
-            columns[py::str(column.name)] =
-                Float64Column(size, [&](std::size_t i) { return table.Value(order[i], c); });
-        }
-    }
-    return pandas.attr("DataFrame")(columns);
+    if (!outcome.Ok()) throw py::value_error(outcome.error.message);
+    return MeasureFrame(*outcome.result, true);
 }
 
 py::object KeynessOfCorpora(CPythonCorpus& target, CPythonCorpus& reference, const std::string& by,
                             double p, bool bonferroni, bool negative, bool all)
 {
-    return KeynessFrame(CorpusSide(target), CorpusSide(reference), KeynessByOf(by), p, bonferroni,
-                        negative, all);
+    CKeynessRequest request;
+    request.by = KeynessByOf(by);
+    request.targetCorpus = &target.Corpus();
+    request.reference.corpus = &reference.Corpus();
+    return KeynessFrame(request, p, bonferroni, negative, all);
 }
 
 py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
@@ -661,46 +651,29 @@ py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
                          std::optional<std::int64_t> referenceDocuments, const std::string& by,
                          double p, bool bonferroni, bool negative, bool all)
 {
-    const KeynessBy keynessBy = KeynessByOf(by);
-    std::vector<std::u16string> units;
+    CKeynessRequest request;
+    request.by = KeynessByOf(by);
+    CKeynessListRows rows;
     for (py::handle text : texts)
-        units.push_back(Utf16FromObject(text, "every text of the reference"));
-    const std::size_t count = units.size();
+        rows.texts.push_back(Utf16FromObject(text, "every text of the reference"));
+    const std::size_t count = rows.texts.size();
     if (frequencies.size() != count || (documents && documents->size() != count) ||
         (kinds && kinds->size() != count)) {
         throw py::value_error("the reference's columns differ in length");
     }
-    std::vector<CharClass> kindClasses;
     if (kinds) {
         for (const std::int32_t kind : *kinds) {
-            kindClasses.push_back(kind >= 0 && kind <= KindNumber(CharClass::Compound)
-                                      ? static_cast<CharClass>(kind)
-                                      : kUnknownKind);
+            rows.kinds.push_back(kind >= 0 && kind <= KindNumber(CharClass::Compound)
+                                     ? static_cast<CharClass>(kind)
+                                     : kUnknownKind);
         }
     }
-    CFrequencyListResult list = MakeFrequencyList(
-        units, frequencies,
-        documents ? std::span<const std::int64_t>(*documents) : std::span<const std::int64_t>(),
-        kindClasses);
-    if (!list.ok) throw py::value_error("reference: " + list.error);
-    if (keynessBy == KeynessBy::Documents) {
-        if (!documents) throw py::value_error("by='documents' needs the reference's documents");
-        if (!referenceDocuments) {
-            throw py::value_error(
-                "by='documents' with a frequency list needs reference_documents, its number of "
-                "documents");
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            if ((*documents)[i] > *referenceDocuments) {
-                throw py::value_error("reference: row " + std::to_string(i + 1) +
-                                      ": documents above reference_documents");
-            }
-        }
-    }
-    if (referenceDocuments && *referenceDocuments < 1)
-        throw py::value_error("reference_documents must be at least 1");
-    const CKeynessCorpus reference{list.list.rows, list.list.size, referenceDocuments};
-    return KeynessFrame(CorpusSide(target), reference, keynessBy, p, bonferroni, negative, all);
+    rows.frequencies = std::move(frequencies);
+    rows.documents = std::move(documents);
+    request.targetCorpus = &target.Corpus();
+    request.reference.rows = std::move(rows);
+    request.reference.documents = referenceDocuments;
+    return KeynessFrame(request, p, bonferroni, negative, all);
 }
 
 CPythonCorpus AnalyzeTexts(py::iterable texts)
@@ -869,6 +842,17 @@ Runs without the GIL.)");
                py::kw_only(), "documents"_a, "kinds"_a, "reference_documents"_a, "by"_a, "p"_a,
                "bonferroni"_a, "negative"_a, "all"_a,
                "Keyness of a Corpus against a frequency list (veldane.keyness).");
+    module.def(
+        "_kind_numbers",
+        [] {
+            py::dict numbers;
+            for (std::int32_t kind = 0; kind <= KindNumber(CharClass::Compound); ++kind) {
+                const std::u16string_view name = KindDisplayName(kind);
+                if (!name.empty()) numbers[StrFromUtf16(name)] = kind;
+            }
+            return numbers;
+        },
+        "The kinds by their display names (漢字, ...), as kind_name gives them.");
 
     module.def("analyze_texts", &AnalyzeTexts, "texts"_a,
                R"(Analyses texts and merges their keywords: each str is one document, in order.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/kind_names.h"
+#include "stats/term_scores.h"
 
 namespace veldane {
 
@@ -29,6 +30,9 @@ constexpr std::array<KwicSort, 3> kKwicSorts = {KwicSort::Position, KwicSort::Le
 
 constexpr std::array<std::string_view, 2> kInvalidBytesNames = {"error", "replace"};
 constexpr std::array<InvalidBytes, 2> kInvalidBytes = {InvalidBytes::Error, InvalidBytes::Replace};
+
+constexpr std::array<std::string_view, 2> kLrCountNames = {"token", "type"};
+constexpr std::array<LrCount, 2> kLrCounts = {LrCount::Token, LrCount::Type};
 
 template <typename T, std::size_t N>
 std::optional<T> Find(const std::array<std::string_view, N>& names, const std::array<T, N>& values,
@@ -80,6 +84,16 @@ std::span<const std::string_view> InvalidBytesNames() noexcept
 std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept
 {
     return Find(kInvalidBytesNames, kInvalidBytes, name);
+}
+
+std::span<const std::string_view> LrCountNames() noexcept
+{
+    return kLrCountNames;
+}
+
+std::optional<LrCount> ParseLrCount(std::string_view name) noexcept
+{
+    return Find(kLrCountNames, kLrCounts, name);
 }
 
 std::span<const std::string_view> InputEncodingNames() noexcept

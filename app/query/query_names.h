@@ -40,6 +40,15 @@ std::span<const std::string_view> InvalidBytesNames() noexcept;
 // What to do with invalid bytes, named exactly by `name`; nullopt for any other text.
 std::optional<InvalidBytes> ParseInvalidBytes(std::string_view name) noexcept;
 
+// How the term scores count a unit's neighbours (stats/term_scores.h, declared here so that
+// this header does not bring in the scores' tables).
+enum class LrCount;
+
+// "token", "type".
+std::span<const std::string_view> LrCountNames() noexcept;
+// The count named exactly by `name`; nullopt for any other text.
+std::optional<LrCount> ParseLrCount(std::string_view name) noexcept;
+
 // "auto", then the encodings' canonical names in the order of EncodingNameTable: "utf-8",
 // "utf-16", "utf-16le", "utf-16be", "cp932", "euc-jp", "iso-2022-jp", "euc-jis-2004",
 // "shift_jis-2004" (ParseEncodingName takes their aliases too).

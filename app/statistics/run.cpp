@@ -30,6 +30,7 @@ CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions&
     if (source.texts) return listed;
     if (source.files) {
         listed.files = *source.files;
+        observer.OnListed(listed.files);
         return listed;
     }
     std::vector<std::string> paths = source.paths;
@@ -42,6 +43,7 @@ CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions&
     }
     listed.listIssues = result.issues.size();
     listed.files = std::move(result.files);
+    if (listed.error.kind == RunErrorKind::None) observer.OnListed(listed.files);
     return listed;
 }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "app/output/term_output.h"
+#include "app/statistics/terms_runner.h"
+#include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"
@@ -12,25 +13,29 @@ namespace veldane {
 
 int RunTerms(const CCommandLine& commandLine)
 {
-    CKeywordQuery query;
-    CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
-    CInputs inputs(commandLine);
-    if (!inputs.List()) return inputs.Status();
-    CRunRows run = AnalyzeRows(
-        inputs.Files(), inputs.RunOptions({.keepOccurrences = false, .makeSegmentedText = false}),
-        [&inputs](std::size_t index, const CReadResult& read) {
-            return inputs.Reported(index, read);
-        },
-        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
-    ClearProgressLine();
-    if (run.stopped) return inputs.Status();
-    const bool written = WriteTermsOutput(
-        OutputOptions(commandLine), {query, commandLine.measureSort, commandLine.measureAscending},
-        commandLine.lrCount, std::move(run.rows), run.paths, WriteOutputPiece);
+    CTermsRequest request;
+    request.source = CliCorpusSource(commandLine, commandLine.paths);
+    request.reading = CliReadingOptions(commandLine);
+    request.count = commandLine.lrCount;
+    request.filters = commandLine.query;
+    request.sort = commandLine.measureSort;
+    request.ascending = commandLine.measureAscending;
     // The analysis of a large file is let go at exit, when the system takes it back at once.
-    if (run.analysis) KeepToExit(std::move(run.analysis));
-    return written ? inputs.Status() : kExitFailure;
+    request.keepAnalysis = [](std::unique_ptr<CAnalysis> analysis) {
+        KeepToExit(std::move(analysis));
+    };
+    CCliObserver observer(commandLine);
+    const CRunOutcome<CMeasureResult> outcome = RunTerms(request, observer);
+    ClearProgressLine();
+    if (!outcome.Ok()) {
+        const int status = observer.Finish();
+        return outcome.error.kind == RunErrorKind::Input ? status : ReportRunError(outcome.error);
+    }
+    const CMeasureResult& result = *outcome.result;
+    const bool written = WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order,
+                                            result.layout, result.jsonHead, WriteOutputPiece);
+    const int status = observer.Finish();
+    return written ? status : kExitFailure;
 }
 
 }  // namespace veldane

@@ -10,7 +10,7 @@ import os
 from typing import TYPE_CHECKING, Iterable, Literal, Mapping, Union
 
 from . import _veldane
-from ._veldane import Corpus, analyze_files, kind_name
+from ._veldane import Corpus, analyze_files
 
 if TYPE_CHECKING:
     import pandas
@@ -83,7 +83,7 @@ def keyness(
             # Numbers, or the names that analyze prints (漢字, ...); anything else is no kind.
             if "kind" not in columns:
                 return None
-            numbers = {kind_name(number): number for number in range(12) if kind_name(number)}
+            numbers = _veldane._kind_numbers()
             out = []
             for value in reference["kind"]:
                 if isinstance(value, str):

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/statistics/run.h"
+#include "cli/options.h"
+
+namespace veldane {
+
+// What veldane-cli shows of a runner's work over the files of one corpus, as its commands have
+// always shown it: each listing issue and file that cannot be read on standard error, the note
+// of each encoding with --verbose, the note when no file was found, the progress line, and the
+// count of the inputs left out with --keep-going.
+class CCliObserver final : public IRunObserver {
+public:
+    // `progress` false: this corpus's run never shows the progress line (the other corpus of
+    // the command shows it).
+    explicit CCliObserver(const CCommandLine& commandLine, bool progress = true) noexcept
+        : m_line(commandLine), m_progress(progress)
+    {
+    }
+
+    void OnListIssue(const CFileListIssue& issue) override;
+    void OnListed(std::span<const CCorpusFile> files) override;
+    void OnFileDone(const CCorpusFile& file, const CReadResult& read) override;
+    void OnProgress(const CCorpusProgress& progress) override;
+
+    // The exit status of the inputs once the run is over: failures were reported one by one,
+    // and with --keep-going the output leaves them out, which is said once more here. Clears
+    // the progress line.
+    int Finish();
+
+private:
+    const CCommandLine& m_line;
+    bool m_progress;
+    bool m_showProgress = false;
+    std::size_t m_failures = 0;
+};
+
+// How the command line asks its inputs to be read.
+CReadingOptions CliReadingOptions(const CCommandLine& commandLine);
+
+// The inputs `paths` listed as the command line asks (recursion, --glob; the sizes when a
+// progress line may be shown).
+CCorpusSource CliCorpusSource(const CCommandLine& commandLine, std::vector<std::string> paths);
+
+// The exit status of a run that failed with `error`, after reporting its message unless an
+// observer reported it already (a listing issue or a file that cannot be read).
+int ReportRunError(const CRunError& error);
+
+}  // namespace veldane
