@@ -10,8 +10,10 @@
 // again (CP932, EUC-JP, the JIS X 0213 ones through iconv). UTF-8, CP932 and EUC-JP agree with
 // ICU's converters.
 // Detection is deterministic, never refuses bytes that one of its candidates decodes, gives
-// what decoding as its choice gives, and when nothing decodes names every candidate with the
-// offset of its own first error and the furthest of them as the likeliest.
+// what decoding as its choice gives, reads UTF-16 without a mark only by NUL bytes on one side
+// and as text with few controls (and always reads UTF-16 of ASCII and kana so), and when
+// nothing decodes names every candidate with the offset of its own first error and the
+// furthest of them as the likeliest.
 #include <iconv.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -361,18 +363,38 @@ void CheckDetection(std::string_view bytes, InvalidBytes invalid)
     for (const Encoding encoding : kLegacyCandidates) {
         decodes = decodes || DecodeText(bytes, encoding).status == DecodeStatus::Ok;
     }
-    // UTF-16 by its NUL bytes: an even length and NUL bytes in the first 64 KiB, all on one
-    // side.
+    // UTF-16 without a mark needs an even length and NUL bytes in the first 64 KiB, all on one
+    // side, which tells the byte order; and what it reads there is text, with few controls.
+    // UTF-16 of ASCII characters, line breaks and kana alone is always read so.
     const std::string_view head = bytes.substr(0, 64 * 1024);
     bool evenNul = false;
     bool oddNul = false;
     for (std::size_t i = 0; i < head.size(); ++i) {
         if (head[i] == '\0') (i % 2 == 0 ? evenNul : oddNul) = true;
     }
-    const bool utf16 = bytes.size() % 2 == 0 && evenNul != oddNul;
+    const bool nulOnOneSide = bytes.size() % 2 == 0 && evenNul != oddNul;
+    const Encoding order = oddNul ? Encoding::Utf16Le : Encoding::Utf16Be;
+    const bool utf16 =
+        detected.status == DecodeStatus::Ok &&
+        (detected.encoding == Encoding::Utf16Le || detected.encoding == Encoding::Utf16Be);
     if (utf16) {
-        FUZZ_CHECK(detected.status == DecodeStatus::Ok);
-        FUZZ_CHECK(detected.encoding == (oddNul ? Encoding::Utf16Le : Encoding::Utf16Be));
+        FUZZ_CHECK(nulOnOneSide && detected.encoding == order);
+        const std::u16string_view units =
+            std::u16string_view(detected.text).substr(0, head.size() / 2);
+        const auto controls = std::count_if(units.begin(), units.end(), [](char16_t unit) {
+            return (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
+                   (unit >= 0x7F && unit <= 0x9F);
+        });
+        FUZZ_CHECK(static_cast<std::size_t>(controls) * 100 <= units.size());
+    }
+    if (nulOnOneSide) {
+        const std::u16string asUtf16 = DecodeText(bytes, order).text;
+        if (std::all_of(asUtf16.begin(), asUtf16.end(), [](char16_t unit) {
+                return unit == u'\t' || unit == u'\n' || unit == u'\r' ||
+                       (unit >= 0x20 && unit < 0x7F) || (unit >= 0x3041 && unit <= 0x30FA);
+            })) {
+            FUZZ_CHECK(utf16);
+        }
     }
     FUZZ_CHECK((detected.status == DecodeStatus::NotDetected) == !(decodes || utf16));
     if (detected.status == DecodeStatus::NotDetected) {

@@ -142,6 +142,77 @@ bool IsCommonTextUnit(char16_t unit) noexcept
            (unit >= 0xFF01 && unit <= 0xFF9F);
 }
 
+// A control that text does not hold: C0 but tab, line feed and carriage return, DEL and C1.
+bool IsControlUnit(char16_t unit) noexcept
+{
+    return (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
+           (unit >= 0x7F && unit <= 0x9F);
+}
+
+// Whether the code unit is in the ranges that texts are written in: ASCII characters and line
+// breaks, the letters, marks and signs of U+00A0 to U+1FFF, punctuation and symbols, CJK
+// (radicals, kana, kanji), Hangul syllables, CJK compatibility ideographs, Latin ligatures,
+// variation selectors, CJK compatibility and small forms, full-width and half-width forms.
+// Left out, as binary data read as UTF-16 is made of them: controls, surrogates (a pair is
+// counted by the caller), the rare scripts of U+A000 to U+ABFF (Yi and others), private use,
+// Arabic presentation forms, specials and noncharacters.
+bool IsTextRangeUnit(char16_t unit) noexcept
+{
+    return unit == u'\t' || unit == u'\n' || unit == u'\r' || (unit >= 0x20 && unit < 0x7F) ||
+           (unit >= 0xA0 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3) ||
+           (unit >= 0xF900 && unit <= 0xFB4F) || (unit >= 0xFE00 && unit <= 0xFE6F) ||
+           (unit >= 0xFF01 && unit <= 0xFFEF);
+}
+
+// Whether the code unit is text that the bytes of the other encodings seldom read as: below
+// U+0800 (ASCII, Latin, Greek, Cyrillic, Hebrew, Arabic), kana and CJK punctuation (U+3000 to
+// U+30FF) and full-width ASCII forms (U+FF01 to U+FF5E). Read as UTF-16, ASCII text gives
+// kanji, punctuation and symbols, CP932 and EUC-JP give kanji, Hangul, Yi and private use: such
+// a unit comes only from a NUL or control byte beside another, from an ASCII "0" (0x30) on the
+// high side, or from FF, which none of them uses.
+bool IsUtf16EvidenceUnit(char16_t unit) noexcept
+{
+    return (unit < 0x800 && IsTextRangeUnit(unit)) || (unit >= 0x3000 && unit <= 0x30FF) ||
+           (unit >= 0xFF01 && unit <= 0xFF5E);
+}
+
+// Whether the first 64 KiB of `bytes`, read as UTF-16 in the byte order `order`, are text: at
+// least nine in ten code units in the ranges of text (IsTextRangeUnit, a surrogate pair counting
+// as two), at most one in a hundred controls (IsControlUnit), and at least one in five units
+// that other encodings seldom give (IsUtf16EvidenceUnit). NUL bytes on one side alone tell
+// nothing: a stray NUL in UTF-8 text or in binary data has a side too. Japanese text has kana
+// and punctuation in most lines, ASCII text in UTF-16 is all such units; binary data and UTF-8,
+// CP932 or EUC-JP read as UTF-16 are mostly kanji, symbols, private use, rare scripts and
+// controls.
+bool ReadsAsUtf16Text(std::string_view bytes, Encoding order) noexcept
+{
+    const std::string_view head = bytes.substr(0, kStructureCheckBytes);
+    const std::size_t units = head.size() / 2;
+    const std::size_t high = order == Encoding::Utf16Be ? 0 : 1;  // the high byte of a pair
+    const auto unitAt = [&head, high](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(head[2 * i + high]) << 8 |
+                                     static_cast<unsigned char>(head[2 * i + 1 - high]));
+    };
+    std::size_t text = 0;
+    std::size_t controls = 0;
+    std::size_t evidence = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+            const char16_t next = unitAt(i + 1);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                text += 2;
+                ++i;
+                continue;
+            }
+        }
+        text += IsTextRangeUnit(unit) ? 1 : 0;
+        controls += IsControlUnit(unit) ? 1 : 0;
+        evidence += IsUtf16EvidenceUnit(unit) ? 1 : 0;
+    }
+    return text * 10 >= units * 9 && controls * 100 <= units && evidence * 5 >= units;
+}
+
 // The byte order in which the first 64 KiB of `bytes` look like UTF-16, for the message of a
 // text that nothing decodes: the order that has at least nine in ten of the NUL bytes on its
 // high bytes, or, without NUL bytes, in which at least nine in ten units are common text units
@@ -471,9 +542,11 @@ CDecodeResult DetectAndDecodeText(std::string_view bytes, InvalidBytes invalid,
     }
 
     // ASCII characters in UTF-16 have a NUL byte, which UTF-8 and the legacy encodings use for
-    // nothing but U+0000.
+    // nothing but U+0000; the rest of the units must be text too, as a stray NUL byte in other
+    // bytes stands on one side as well.
     if (bytes.size() % 2 == 0) {
-        if (const std::optional<Encoding> order = Utf16OrderByNulBytes(bytes)) {
+        const std::optional<Encoding> order = Utf16OrderByNulBytes(bytes);
+        if (order && ReadsAsUtf16Text(bytes, *order)) {
             return DecodeText(bytes, *order, invalid, maxUnits);
         }
     }

@@ -166,7 +166,12 @@ CDecodeResult DecodeText(std::string_view bytes, Encoding encoding,
 //    in that encoding;
 // 2. UTF-16 without a mark when the input has an even number of bytes and NUL bytes in its
 //    first 64 KiB, all of them on odd offsets (UTF-16LE: the high bytes of ASCII characters)
-//    or all on even ones (UTF-16BE);
+//    or all on even ones (UTF-16BE), and those 64 KiB read so are text: at least nine in ten
+//    code units in the ranges of text (no controls but tab, LF and CR, no private use,
+//    noncharacters, lone surrogates, Yi or Arabic presentation forms), at most one in a
+//    hundred controls, and at least one in five below U+0800 (ASCII, Latin, Greek, Cyrillic,
+//    ...), kana and CJK punctuation (U+3000 to U+30FF) or full-width ASCII forms, which other
+//    bytes seldom read as; so a stray NUL byte in UTF-8 or binary data does not make UTF-16;
 // 3. ISO-2022-JP when no byte is 0x80 or above and the bytes hold one of the designations
 //    ESC $ @, ESC $ B, ESC $ ( D, ESC ( I or ESC ( J (ESC ( B alone is not enough: terminals
 //    write it);

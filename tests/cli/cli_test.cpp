@@ -242,6 +242,10 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
     const std::string utf8 = Write("utf8.txt",
                                    "\xEF\xBB\xBF"
                                    "abc");
+    // Binary data with one NUL byte, which alone does not make UTF-16.
+    std::string binary = "\x00\x01"s;
+    for (int i = 0; i < 64; ++i) binary += "\xFD\xFE\xFF\x80";
+    const std::string junk = Write("junk.bin", binary + "\xA0\xFD");
     const std::string kOpen = "ファイルが開けませんでした。";
     const struct {
         const char* name;
@@ -268,6 +272,10 @@ TEST_F(CCliTest, UnreadableInputFailsWithTheLoadersMessage)
          "\xFF",
          "veldane-cli: standard input: encoding not recognised: likeliest UTF-8, invalid at byte "
          "offset 0 (line 1, column 1): byte that begins no sequence; tried UTF-8"},
+        {"binary file with one NUL byte",
+         {"analyze", junk},
+         "",
+         "veldane-cli: " + junk + ": encoding not recognised: likeliest "},
         {"UTF-8 mark on a UTF-16 file",
          {"analyze", "--encoding", "utf-16le", utf8},
          "",

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,17 @@ std::string Encode(std::u16string_view text, const char* name)
 std::string Utf8(std::u16string_view text)
 {
     return Encode(text, "UTF-8");
+}
+
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += {bigEndian ? high : low, bigEndian ? low : high};
+    }
+    return bytes;
 }
 
 TEST(DetectionTest, ShortSnippetsOfRealLinesAreReadInTheirEncoding)
@@ -239,6 +251,77 @@ TEST(DetectionTest, Utf16WithoutMarkIsFoundByItsNulBytes)
     // NUL bytes on both sides are no UTF-16 text; an odd length is none either.
     EXPECT_EQ(DetectAndDecodeText("a\0\0b"s).encoding, Encoding::Utf8);
     EXPECT_NE(DetectAndDecodeText(little + "x").encoding, Encoding::Utf16Le);
+}
+
+// Bytes whose NUL bytes all stand on one side but that are no UTF-16 text (binary data, random
+// bytes, a stray NUL in UTF-8) are not read as UTF-16; UTF-16 text with few NUL bytes still is.
+TEST(DetectionTest, Utf16WithoutMarkNeedsTheBytesToReadAsText)
+{
+    std::string junk = "\x00\x01"s;
+    for (int i = 0; i < 64; ++i) junk += "\xFD\xFE\xFF\x80";
+    junk += "\xA0\xFD";
+    // The start of an x86-64 ELF executable: its header, the first program header, and the
+    // first instructions of its code (endbr64; xor ebp, ebp; mov r9, rdx; pop rsi).
+    const std::string elf =
+        "\x7F"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0\x01\0\0\0\xD0\x6A\0\0\0\0\0\0"
+        "\x40\0\0\0\0\0\0\0\x58\x21\x02\0\0\0\0\0\0\0\0\0\x40\0\x38\0\x0D\0\x40\0\x1F\0\x1E\0"
+        "\x06\0\0\0\x04\0\0\0\x40\0\0\0\0\0\0\0\x40\0\0\0\0\0\0\0"
+        "\xF3\x0F\x1E\xFA\x31\xED\x49\x89\xD1\x5E"s;
+    // Random bytes with every NUL byte moved to an odd offset, as in little-endian UTF-16.
+    std::mt19937 random(20240601);
+    std::string noise(256, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>(random() & 0xFF);
+        if (i % 2 == 0 && noise[i] == '\0') noise[i] = '\x01';
+    }
+    noise[101] = '\0';
+
+    const std::u16string japanese = u"東京タワーの近くに店がある。\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<Encoding> encoding;  // empty: not recognised
+        std::u16string text;
+    } cases[] = {
+        {"binary junk with one NUL byte", junk, std::nullopt, u""},
+        {"ELF header", elf, std::nullopt, u""},
+        {"random bytes", noise, std::nullopt, u""},
+        {"ASCII with one NUL byte", "hello world\0 this is text\n"s, Encoding::Utf8,
+         u"hello world\0 this is text\n"s},
+        {"UTF-8 Japanese with one NUL byte", Utf8(u"東京タワーは高い。") + '\0', Encoding::Utf8,
+         u"東京タワーは高い。\0"s},
+        {"Japanese UTF-16LE, one line feed", Utf16(japanese, false), Encoding::Utf16Le, japanese},
+        {"Japanese UTF-16BE, one line feed", Utf16(japanese, true), Encoding::Utf16Be, japanese},
+        {"kanji words in UTF-16LE, one a line", Utf16(u"東京都\n大阪府\n", false),
+         Encoding::Utf16Le, u"東京都\n大阪府\n"},
+        {"ASCII in UTF-16LE", Utf16(u"plain text\r\nline 2\r\n", false), Encoding::Utf16Le,
+         u"plain text\r\nline 2\r\n"},
+        {"ASCII in UTF-16BE", Utf16(u"plain text\tline 2\n", true), Encoding::Utf16Be,
+         u"plain text\tline 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CDecodeResult result = DetectAndDecodeText(c.bytes);
+        if (!c.encoding) {
+            EXPECT_EQ(result.status, DecodeStatus::NotDetected) << EncodingName(result.encoding);
+            continue;
+        }
+        EXPECT_EQ(result.status, DecodeStatus::Ok) << DecodeResultDescription(result);
+        EXPECT_EQ(result.encoding, *c.encoding);
+        EXPECT_EQ(result.text, c.text);
+    }
+}
+
+TEST(DetectionTest, HeadOfAProgramIsNotText)
+{
+    std::ifstream program("/bin/ls", std::ios::binary);
+    if (!program) GTEST_SKIP() << "no /bin/ls";
+    std::string head(5000, '\0');
+    program.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(program.gcount()));
+    const CDecodeResult result = DetectAndDecodeText(head);
+    EXPECT_EQ(result.status, DecodeStatus::NotDetected) << EncodingName(result.encoding);
 }
 
 TEST(DetectionTest, NothingDecodesNamesTheLikeliestCandidateAndTheOthersTried)

@@ -630,13 +630,15 @@ TEST(DetectAndDecodeTextTest, NeverRejectsBytesThatACandidateDecodes)
         if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
             continue;  // UTF-16 by their marks
         }
-        // Two bytes with one NUL are UTF-16 by it.
+        // A Latin-1 letter or sign and a NUL byte are UTF-16LE; a C1 control and a NUL are not.
+        const bool utf16 =
+            bytes.size() == 2 && bytes[1] == '\0' && static_cast<unsigned char>(bytes[0]) >= 0xA0;
         const bool decodes = DecodeText(bytes, Encoding::Utf8).status == DecodeStatus::Ok ||
                              DecodeText(bytes, Encoding::Cp932).status == DecodeStatus::Ok ||
                              DecodeText(bytes, Encoding::EucJp).status == DecodeStatus::Ok ||
                              DecodeText(bytes, Encoding::EucJis2004).status == DecodeStatus::Ok ||
                              DecodeText(bytes, Encoding::ShiftJis2004).status == DecodeStatus::Ok ||
-                             (bytes.size() == 2 && bytes[1] == '\0');
+                             utf16;
         const CDecodeResult detected = DetectAndDecodeText(bytes);
         if (detected.status == DecodeStatus::Ok) {
             ASSERT_EQ(detected.text, DecodeText(bytes, detected.encoding).text)
