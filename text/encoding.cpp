@@ -176,6 +176,47 @@ bool IsUtf16EvidenceUnit(char16_t unit) noexcept
            (unit >= 0xFF01 && unit <= 0xFF5E);
 }
 
+// How the code units of the first 64 KiB of `bytes`, read as UTF-16 in the byte order `order`,
+// fall: all of them, those in the ranges of text (a surrogate pair counting as two), the
+// controls and the units that other encodings seldom give.
+struct CUtf16Reading {
+    std::size_t units = 0;
+    std::size_t text = 0;
+    std::size_t controls = 0;
+    std::size_t evidence = 0;
+
+    // Nine in ten units in the ranges of text, at most one in a hundred controls.
+    bool InTextRanges() const noexcept { return text * 10 >= units * 9 && controls * 100 <= units; }
+};
+
+CUtf16Reading ReadAsUtf16(std::string_view bytes, Encoding order) noexcept
+{
+    const std::string_view head = bytes.substr(0, kStructureCheckBytes);
+    CUtf16Reading reading;
+    reading.units = head.size() / 2;
+    const std::size_t units = reading.units;
+    const std::size_t high = order == Encoding::Utf16Be ? 0 : 1;  // the high byte of a pair
+    const auto unitAt = [&head, high](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(head[2 * i + high]) << 8 |
+                                     static_cast<unsigned char>(head[2 * i + 1 - high]));
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+            const char16_t next = unitAt(i + 1);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                reading.text += 2;
+                ++i;
+                continue;
+            }
+        }
+        reading.text += IsTextRangeUnit(unit) ? 1 : 0;
+        reading.controls += IsControlUnit(unit) ? 1 : 0;
+        reading.evidence += IsUtf16EvidenceUnit(unit) ? 1 : 0;
+    }
+    return reading;
+}
+
 // Whether the first 64 KiB of `bytes`, read as UTF-16 in the byte order `order`, are text: at
 // least nine in ten code units in the ranges of text (IsTextRangeUnit, a surrogate pair counting
 // as two), at most one in a hundred controls (IsControlUnit), and at least one in five units
@@ -186,38 +227,16 @@ bool IsUtf16EvidenceUnit(char16_t unit) noexcept
 // controls.
 bool ReadsAsUtf16Text(std::string_view bytes, Encoding order) noexcept
 {
-    const std::string_view head = bytes.substr(0, kStructureCheckBytes);
-    const std::size_t units = head.size() / 2;
-    const std::size_t high = order == Encoding::Utf16Be ? 0 : 1;  // the high byte of a pair
-    const auto unitAt = [&head, high](std::size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(head[2 * i + high]) << 8 |
-                                     static_cast<unsigned char>(head[2 * i + 1 - high]));
-    };
-    std::size_t text = 0;
-    std::size_t controls = 0;
-    std::size_t evidence = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char16_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char16_t next = unitAt(i + 1);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                text += 2;
-                ++i;
-                continue;
-            }
-        }
-        text += IsTextRangeUnit(unit) ? 1 : 0;
-        controls += IsControlUnit(unit) ? 1 : 0;
-        evidence += IsUtf16EvidenceUnit(unit) ? 1 : 0;
-    }
-    return text * 10 >= units * 9 && controls * 100 <= units && evidence * 5 >= units;
+    const CUtf16Reading reading = ReadAsUtf16(bytes, order);
+    return reading.InTextRanges() && reading.evidence * 5 >= reading.units;
 }
 
 // The byte order in which the first 64 KiB of `bytes` look like UTF-16, for the message of a
 // text that nothing decodes: the order that has at least nine in ten of the NUL bytes on its
-// high bytes, or, without NUL bytes, in which at least nine in ten units are common text units
-// (IsCommonTextUnit) and one in five is kana or CJK punctuation (U+3000 to U+30FF: ASCII read as
-// UTF-16 often gives kanji, seldom kana).
+// high bytes, when its units are in the ranges of text (CUtf16Reading::InTextRanges), or, without
+// NUL bytes, in which at least nine in ten units are common text units (IsCommonTextUnit) and one
+// in five is kana or CJK punctuation (U+3000 to U+30FF: ASCII read as UTF-16 often gives kanji,
+// seldom kana).
 std::optional<Encoding> ProbableUtf16(std::string_view bytes) noexcept
 {
     const std::string_view head = bytes.substr(0, kStructureCheckBytes);
@@ -239,8 +258,11 @@ std::optional<Encoding> ProbableUtf16(std::string_view bytes) noexcept
     }
     const std::size_t nul = nulBytes[0] + nulBytes[1];
     if (nul > 0) {
-        if (nulBytes[1] * 10 >= nul * 9) return Encoding::Utf16Le;
-        if (nulBytes[0] * 10 >= nul * 9) return Encoding::Utf16Be;
+        // Binary data has NUL bytes too: it is no likely UTF-16 unless its units are text's.
+        std::optional<Encoding> order;
+        if (nulBytes[1] * 10 >= nul * 9) order = Encoding::Utf16Le;
+        if (nulBytes[0] * 10 >= nul * 9) order = Encoding::Utf16Be;
+        if (order && ReadAsUtf16(bytes, *order).InTextRanges()) return order;
         return std::nullopt;
     }
     for (std::size_t order = 0; order < 2; ++order) {

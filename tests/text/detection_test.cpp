@@ -305,6 +305,8 @@ TEST(DetectionTest, Utf16WithoutMarkNeedsTheBytesToReadAsText)
         const CDecodeResult result = DetectAndDecodeText(c.bytes);
         if (!c.encoding) {
             EXPECT_EQ(result.status, DecodeStatus::NotDetected) << EncodingName(result.encoding);
+            // Nor does the message offer UTF-16 for them.
+            EXPECT_EQ(result.probableUtf16, std::nullopt) << DecodeResultDescription(result);
             continue;
         }
         EXPECT_EQ(result.status, DecodeStatus::Ok) << DecodeResultDescription(result);
