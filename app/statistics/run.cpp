@@ -42,6 +42,7 @@ CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions&
     }
     listed.listIssues = result.issues.size();
     listed.files = std::move(result.files);
+    if (listed.error.kind == RunErrorKind::None) observer.OnListed(listed.files);
     return listed;
 }
 

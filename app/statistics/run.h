@@ -92,6 +92,10 @@ public:
     // read), before any file is read.
     virtual void OnListIssue(const CFileListIssue& issue) { static_cast<void>(issue); }
 
+    // The files listed from the source's paths, once listing did not end the run (and before
+    // any is read): a front end tells of an empty list or sizes its progress line.
+    virtual void OnListed(std::span<const CCorpusFile> files) { static_cast<void>(files); }
+
     // Each file's outcome, in input order, once it is done: Ok (with the encoding it was read
     // as) or why it was not read. A failure is also kept in the outcome's failures.
     virtual void OnFileDone(const CCorpusFile& file, const CReadResult& read)
