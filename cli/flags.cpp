@@ -765,13 +765,9 @@ pairs of nodes that share a unit with the highest Jaccard coefficient
 )man"}}}},
     {"--unit", "", FlagValue::Required, kNetworkCommand,
      [](CFlagContext& c, std::string_view value) {
-         if (value == "line") {
-             c.line.unit = CooccurrenceUnit::Line;
-         } else if (value == "document") {
-             c.line.unit = CooccurrenceUnit::Document;
-         } else {
-             return Invalid(c, value, "use line or document");
-         }
+         const std::optional<CooccurrenceUnit> unit = ParseCooccurrenceUnit(value);
+         if (!unit) return Invalid(c, value, "use line or document");
+         c.line.unit = *unit;
          return std::string();
      },
      {{{FlagSection::Terms,

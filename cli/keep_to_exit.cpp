@@ -3,6 +3,7 @@
 #include "cli/keep_to_exit.h"
 
 #include <mutex>
+#include <utility>
 
 namespace veldane {
 
@@ -12,6 +13,7 @@ namespace {
 struct CKept {
     std::mutex mutex;
     std::vector<CAnalysis*> analyses;
+    std::vector<std::shared_ptr<const void>*> storages;
 };
 
 CKept& Kept()
@@ -28,6 +30,15 @@ void KeepToExit(std::unique_ptr<CAnalysis> analysis)
     const std::lock_guard lock(kept.mutex);
     kept.analyses.reserve(kept.analyses.size() + 1);
     kept.analyses.push_back(analysis.release());
+}
+
+void KeepToExit(std::shared_ptr<const void> storage)
+{
+    if (!storage) return;
+    CKept& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    kept.storages.reserve(kept.storages.size() + 1);
+    kept.storages.push_back(new std::shared_ptr<const void>(std::move(storage)));
 }
 
 std::vector<const CAnalysis*> KeptToExit()

@@ -15,6 +15,10 @@ namespace veldane {
 // May be called from several threads at once.
 void KeepToExit(std::unique_ptr<CAnalysis> analysis);
 
+// Keeps `storage` (what a runner's result views, such as an analysis) until the process ends,
+// for the same reason. May be called from several threads at once.
+void KeepToExit(std::shared_ptr<const void> storage);
+
 // The analyses kept so far, in the order they were kept.
 std::vector<const CAnalysis*> KeptToExit();
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include "app/corpus/frequency_list.h"
 #include "app/output/term_output.h"
 #include "app/query/query_names.h"
+#include "app/statistics/collocates_runner.h"
 #include "app/statistics/dispersion.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/keyness_runner.h"
+#include "app/statistics/network_runner.h"
 #include "app/statistics/term_tables.h"
 #include "app/statistics/terms_runner.h"
 #include "base/large_buffer.h"
@@ -108,35 +111,6 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
 {
     return MeasureFrame(result.table, result.order, keynessKinds, result.layout.documents);
 }
-
-// The rows of `table` in the default order of its command (as veldane-cli prints them).
-std::vector<std::uint32_t> DefaultOrder(const CMeasureTable& table, std::string_view sort)
-{
-    const CKeywordQuery all;
-    const std::optional<CMeasureQuery> query = TableQuery(table, all, sort, false, sort);
-    return SelectMeasureRows(table, *query);
-}
-
-// Runs every ICorpusWork call of a run over files as one hook per analysis; stops at the first
-// file that cannot be read.
-class CHookWork final : public ICorpusWork {
-public:
-    explicit CHookWork(const CAnalysedHook& hook) : m_hook(hook) {}
-    void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
-    {
-        m_hook(index, worker, analysis);
-    }
-    bool OnDone(std::size_t index, const CReadResult& read) override
-    {
-        if (read.status == ReadStatus::Ok) return true;
-        failure.emplace(index, read);
-        return false;
-    }
-    std::optional<std::pair<std::size_t, CReadResult>> failure;
-
-private:
-    const CAnalysedHook& m_hook;
-};
 
 // The files a corpus was read from and how, for a measure that reads them again.
 struct CCorpusSource {
@@ -271,47 +245,38 @@ public:
         return MeasureFrame(*outcome.result);
     }
 
-    // The collocates of `keyword` (CollocateRows), by log_dice descending.
+    // The collocates of `keyword` (RunCollocates over the documents read again, the keyword
+    // normalised as they were), by log_dice descending.
     py::object Collocates(const std::u16string& keyword, std::size_t left, std::size_t right,
                           std::int64_t minCooccurrence)
     {
-        const std::vector<CKeywordRow>& rows = m_corpus.Rows();
-        const auto node = std::find_if(rows.begin(), rows.end(), [&](const CKeywordRow& row) {
-            return row.text == std::u16string_view(keyword);
-        });
-        if (node == rows.end()) throw py::value_error(NoKeywordMessage(keyword));
-        std::vector<CCollocateCounts> partials(Workers(), CCollocateCounts(keyword, left, right));
-        ForEachAnalysis([&](std::size_t, unsigned worker, const CAnalysis& analysis) {
-            partials[worker].AddDocument(analysis);
-        });
-        for (std::size_t i = 1; i < partials.size(); ++i) partials.front().Merge(partials[i]);
-        const std::optional<std::vector<CCollocateRow>> collocates =
-            CollocateRows(rows, partials.front(), minCooccurrence);
-        if (!collocates) throw py::value_error(NoKeywordMessage(keyword));
-        const CMeasureTable table = CollocateTable(*collocates);
-        return MeasureFrame(table, DefaultOrder(table, kCollocateDefaultSort));
+        CCollocatesRequest request;
+        request.source = Source();
+        request.reading = Reading();
+        request.node = keyword;
+        request.left = left;
+        request.right = right;
+        request.minCooccurrence = minCooccurrence;
+        request.rows = m_corpus.Rows();
+        CRunOutcome<CMeasureResult> outcome = Run(request, RunCollocates);
+        return MeasureFrame(outcome.result->table, outcome.result->order);
     }
 
-    // The co-occurrence network (MakeNetwork): a networkx Graph when networkx can be imported,
+    // The co-occurrence network (RunNetwork): a networkx Graph when networkx can be imported,
     // else the edges as a DataFrame.
     py::object Network(std::size_t nodes, std::size_t edges, const std::string& unit)
     {
-        CooccurrenceUnit units = CooccurrenceUnit::Line;
-        if (unit == "document") {
-            units = CooccurrenceUnit::Document;
-        } else if (unit != "line") {
-            throw py::value_error("unit must be 'line' or 'document', not '" + unit + "'");
-        }
-        std::vector<CUnitKeywords> partials(Workers(), CUnitKeywords(units));
-        ForEachAnalysis([&](std::size_t, unsigned worker, const CAnalysis& analysis) {
-            partials[worker].AddDocument(analysis);
-        });
-        CCooccurrenceNetwork network;
-        {
-            py::gil_scoped_release release;
-            network = BuildNetwork(NetworkNodes(m_corpus.Rows(), CKeywordQuery(), nodes), partials,
-                                   edges);
-        }
+        const std::optional<CooccurrenceUnit> units = ParseCooccurrenceUnit(unit);
+        if (!units) throw py::value_error("unit must be 'line' or 'document', not '" + unit + "'");
+        CNetworkRequest request;
+        request.source = Source();
+        request.reading = Reading();
+        request.nodes = nodes;
+        request.edges = edges;
+        request.unit = *units;
+        request.rows = m_corpus.Rows();
+        const CRunOutcome<CNetworkResult> outcome = Run(request, RunNetwork);
+        const CCooccurrenceNetwork& network = outcome.result->network;
         py::object networkx;
         try {
             networkx = py::module_::import("networkx");
@@ -472,45 +437,57 @@ public:
     }
 
 private:
-    // The workers that ForEachAnalysis calls its hook on, numbered from 0.
-    unsigned Workers() const noexcept
+    // The documents to read again: the files analyze_files read, or the texts of
+    // analyze_texts; none for a corpus that knows no documents (merged or unpickled).
+    veldane::CCorpusSource Source() const
     {
-        return m_source ? std::max(m_source->options.jobs, 1u) : 1u;
+        veldane::CCorpusSource source;
+        if (m_texts) {
+            source.texts.emplace();
+            for (py::handle text : *m_texts)
+                source.texts->push_back(Utf16FromObject(text, "every text"));
+        } else {
+            source.files = m_source ? m_source->files : std::vector<CCorpusFile>();
+        }
+        return source;
     }
 
-    // Analyses each document again with its occurrences and calls `hook` with each analysis:
-    // the files without the GIL (hook(index, worker, analysis) on worker threads), or the
-    // texts one by one. ValueError for a corpus that knows no documents (merged or unpickled);
-    // a file that cannot be read now raises as analyze_files does.
-    void ForEachAnalysis(const CAnalysedHook& hook)
+    // How the files were read; the first that cannot be read now ends the run.
+    CReadingOptions Reading() const
     {
+        CReadingOptions reading;
+        if (!m_source) return reading;
+        reading.encoding = m_source->options.read.encoding;
+        reading.invalid = m_source->options.read.invalid;
+        reading.normalization = m_source->options.normalization;
+        reading.jobs = std::max(m_source->options.jobs, 1u);
+        return reading;
+    }
+
+    // Runs `run` on `request` without the GIL; raises its error: a file that cannot be read now
+    // as analyze_files does, another as ValueError, and ValueError for a corpus that knows no
+    // documents (merged or unpickled).
+    template <typename Request, typename Runner>
+    std::invoke_result_t<Runner, const Request&, IRunObserver&, const CCancelToken*> Run(
+        const Request& request, Runner run)
+    {
+        IRunObserver observer;
+        auto outcome = [&] {
+            py::gil_scoped_release release;
+            return run(request, observer, nullptr);
+        }();
+        if (outcome.error.kind == RunErrorKind::Input && !outcome.failures.empty()) {
+            const CRunFailure& failure = outcome.failures.front();
+            CReadResult read = failure.read;
+            RaiseReadFailure(read, m_source->given[failure.index]);
+        }
+        if (!outcome.Ok()) throw py::value_error(outcome.error.message);
         if (!m_source && !m_texts) {
             throw py::value_error(
                 "this Corpus holds no documents to read again (it was merged or unpickled): "
                 "make it with analyze_files or analyze_texts");
         }
-        if (m_texts) {
-            std::size_t index = 0;
-            for (py::handle text : *m_texts) {
-                const CStrStorage storage = StorageOfStr(text.ptr());
-                py::gil_scoped_release release;
-                const std::size_t length = Utf16Length(storage);
-                const CAnalysis analysis =
-                    AnalyzeText(Utf16FromStr(storage, length),
-                                {.keepOccurrences = true, .makeSegmentedText = false});
-                hook(index++, 0, analysis);
-            }
-            return;
-        }
-        CCorpusRunOptions options = m_source->options;
-        options.analysis = {.keepOccurrences = true, .makeSegmentedText = false};
-        CHookWork work(hook);
-        {
-            py::gil_scoped_release release;
-            RunCorpus(m_source->files, options, work);
-        }
-        if (work.failure)
-            RaiseReadFailure(work.failure->second, m_source->given[work.failure->first]);
+        return outcome;
     }
 
     CCorpus m_corpus;

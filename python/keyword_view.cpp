@@ -11,7 +11,7 @@
 
 #include "app/query/keyword_filter.h"
 #include "app/query/query_names.h"
-#include "app/statistics/kwic.h"
+#include "app/statistics/kwic_runner.h"
 #include "python/html_table.h"
 #include "python/read_errors.h"
 #include "report/kind_names.h"
@@ -362,6 +362,7 @@ CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& un
     }
     const bool utf16Units = units == "utf16";
     auto state = std::make_shared<CAnalysisState>(text, positions, utf16Units, segmented);
+    state->SetForm(normalization);
     const CStrStorage storage = StorageOfStr(text.ptr());
     {
         py::gil_scoped_release release;
@@ -384,12 +385,11 @@ py::list ContextLines(CAnalysisState& state, py::handle keyword, std::size_t wid
     if (PyObject_TypeCheck(keyword.ptr(), keywordType)) {
         text = PyStructSequence_GET_ITEM(keyword.ptr(), 0);
     }
-    const std::u16string wanted = Utf16FromObject(text, "keyword");
+    std::u16string wanted = Utf16FromObject(text, "keyword");
     std::vector<CKwicOccurrence> occurrences;
     {
         py::gil_scoped_release release;
-        occurrences = substring ? FindTextInContext(state.Analysis().SourceText(), wanted, 0, width)
-                                : FindKeywordInContext(state.Analysis(), wanted, 0, width);
+        occurrences = FindInAnalysis(state.Analysis(), wanted, state.Form(), substring, width);
     }
     py::list lines(occurrences.size());
     for (std::size_t i = 0; i < occurrences.size(); ++i) {

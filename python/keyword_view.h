@@ -53,6 +53,10 @@ public:
     bool Utf16Units() const noexcept { return m_utf16Units; }
     // Whether the analysis was asked to make the segmented text.
     bool MadeSegmented() const noexcept { return m_madeSegmented; }
+    // The form the text was normalised to before its analysis; a keyword looked up in it is
+    // normalised the same way.
+    Normalization Form() const noexcept { return m_normalization; }
+    void SetForm(Normalization normalization) noexcept { m_normalization = normalization; }
 
     std::size_t Size() const noexcept { return m_analysis.Counts().size(); }
     // The Keyword object of list row `row`; all of them are made at the first call, the
@@ -76,6 +80,7 @@ private:
     bool m_keepPositions;
     bool m_utf16Units;
     bool m_madeSegmented;
+    Normalization m_normalization = Normalization::None;
     CAnalysis m_analysis;
     CCodePointIndex m_index;
     pybind11::list m_keywords;  // empty until MakeKeywords
@@ -149,11 +154,11 @@ public:
 CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::string& units,
                          bool segmented, Normalization normalization = Normalization::None);
 
-// The KwicLine records of `keyword` (a str or a Keyword) in the analysis of `state`, in text
-// order, with `width` code units of context on each side (FindKeywordInContext,
-// app/statistics/kwic.h). Empty when the analysis has no such keyword. ValueError when it kept no
-// positions. With `substring`, every occurrence of the text in the analysed text instead
-// (FindTextInContext), whatever the analysis kept.
+// The KwicLine records of `keyword` (a str or a Keyword, normalised as the analysed text was) in
+// the analysis of `state`, in text order, with `width` code units of context on each side
+// (FindInAnalysis, app/statistics/kwic_runner.h). Empty when the analysis has no such keyword.
+// ValueError when it kept no positions. With `substring`, every occurrence of the text in the
+// analysed text instead (FindTextInContext), whatever the analysis kept.
 pybind11::list ContextLines(CAnalysisState& state, pybind11::handle keyword, std::size_t width,
                             bool substring = false);
 

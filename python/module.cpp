@@ -158,16 +158,30 @@ A KeywordView of every distinct keyword in the analyzer's order (the order of
         .def(py::pickle(
             [](const CAnalysisView& self) {
                 const CAnalysisState& state = *self.State();
-                return py::make_tuple(state.Text(), state.KeepsPositions(),
-                                      state.Utf16Units() ? "utf16" : "codepoints",
-                                      state.MadeSegmented());
+                py::tuple saved = py::make_tuple(state.Text(), state.KeepsPositions(),
+                                                 state.Utf16Units() ? "utf16" : "codepoints",
+                                                 state.MadeSegmented());
+                // The form the text is in, when it was normalised: its name after the four.
+                if (state.Form() == Normalization::None) return saved;
+                for (const std::string_view name : NormalizationNames()) {
+                    if (ParseNormalization(name) == state.Form())
+                        return py::tuple(saved + py::make_tuple(std::string(name)));
+                }
+                return saved;
             },
             [](const py::tuple& state) {
-                if (state.size() != 4 || !PyUnicode_Check(state[0].ptr())) {
+                if ((state.size() != 4 && state.size() != 5) || !PyUnicode_Check(state[0].ptr())) {
                     throw py::value_error("not the state of a veldane.Analysis");
                 }
-                return AnalyzeStr(state[0], state[1].cast<bool>(), state[2].cast<std::string>(),
-                                  state[3].cast<bool>());
+                std::optional<Normalization> form = Normalization::None;
+                if (state.size() == 5) form = ParseNormalization(state[4].cast<std::string>());
+                if (!form) throw py::value_error("not the state of a veldane.Analysis");
+                // The text saved is in its normal form already.
+                CAnalysisView analysed =
+                    AnalyzeStr(state[0], state[1].cast<bool>(), state[2].cast<std::string>(),
+                               state[3].cast<bool>());
+                analysed.State()->SetForm(*form);
+                return analysed;
             }));
 
     module.def(

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/statistics/cooccurrence_network.h"
 #include "report/kind_names.h"
 #include "stats/term_scores.h"
 
@@ -27,6 +28,10 @@ constexpr std::array<KeywordSortKey, 5> kSortKeys = {
 constexpr std::array<std::string_view, 3> kKwicSortNames = {"position", "left", "right"};
 constexpr std::array<KwicSort, 3> kKwicSorts = {KwicSort::Position, KwicSort::Left,
                                                 KwicSort::Right};
+
+constexpr std::array<std::string_view, 2> kUnitNames = {"line", "document"};
+constexpr std::array<CooccurrenceUnit, 2> kUnits = {CooccurrenceUnit::Line,
+                                                    CooccurrenceUnit::Document};
 
 constexpr std::array<std::string_view, 2> kInvalidBytesNames = {"error", "replace"};
 constexpr std::array<InvalidBytes, 2> kInvalidBytes = {InvalidBytes::Error, InvalidBytes::Replace};
@@ -74,6 +79,16 @@ std::span<const std::string_view> KwicSortNames() noexcept
 std::optional<KwicSort> ParseKwicSort(std::string_view name) noexcept
 {
     return Find(kKwicSortNames, kKwicSorts, name);
+}
+
+std::span<const std::string_view> CooccurrenceUnitNames() noexcept
+{
+    return kUnitNames;
+}
+
+std::optional<CooccurrenceUnit> ParseCooccurrenceUnit(std::string_view name) noexcept
+{
+    return Find(kUnitNames, kUnits, name);
 }
 
 std::span<const std::string_view> InvalidBytesNames() noexcept

@@ -15,6 +15,9 @@
 
 namespace veldane {
 
+// app/statistics/cooccurrence_network.h, whose table header the window's Qt code cannot take.
+enum class CooccurrenceUnit;
+
 // The names by which the front ends without a window (veldane-cli, the Python module) choose a
 // query's match mode and sort, a listing's order, the kinds and how inputs are decoded. Each
 // list is in the order that messages offer it. No Qt.
@@ -34,6 +37,11 @@ std::optional<KeywordSortKey> ParseKeywordSortKey(std::string_view name) noexcep
 std::span<const std::string_view> KwicSortNames() noexcept;
 // The order of a keyword-in-context listing named exactly by `name`; nullopt for any other text.
 std::optional<KwicSort> ParseKwicSort(std::string_view name) noexcept;
+
+// "line", "document".
+std::span<const std::string_view> CooccurrenceUnitNames() noexcept;
+// The unit of co-occurrence of a network named exactly by `name`; nullopt for any other text.
+std::optional<CooccurrenceUnit> ParseCooccurrenceUnit(std::string_view name) noexcept;
 
 // "error", "replace".
 std::span<const std::string_view> InvalidBytesNames() noexcept;

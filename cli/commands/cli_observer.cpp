@@ -67,6 +67,26 @@ int CCliObserver::Finish()
     return kExitFailure;
 }
 
+int CCliObserver::Failed(const CRunError& error)
+{
+    switch (error.kind) {
+        case RunErrorKind::Input:
+            return Finish();
+        case RunErrorKind::Usage:
+            if (m_progress) ClearProgressLine();
+            ReportError(error.message);
+            return kExitUsage;
+        case RunErrorKind::None:
+        case RunErrorKind::Failure:
+        case RunErrorKind::Cancelled:
+            break;
+    }
+    if (m_progress) ClearProgressLine();
+    ReportError(error.message);
+    static_cast<void>(Finish());
+    return kExitFailure;
+}
+
 CReadingOptions CliReadingOptions(const CCommandLine& commandLine)
 {
     CReadingOptions reading;

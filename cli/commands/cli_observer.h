@@ -35,6 +35,10 @@ public:
     // the progress line.
     int Finish();
 
+    // The exit status of a run that ended with `error` (not None), after Finish: an input's
+    // failure was reported already; another error's message is reported first.
+    int Failed(const CRunError& error);
+
 private:
     const CCommandLine& m_line;
     bool m_progress;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/statistics/cooccurrence_network.h"
+
 namespace veldane {
 
 namespace {
@@ -33,6 +35,9 @@ TEST(QueryNamesTest, EachNameGivesItsValue)
     EXPECT_EQ(ParseKwicSort("left"), KwicSort::Left);
     EXPECT_EQ(ParseKwicSort("right"), KwicSort::Right);
 
+    EXPECT_EQ(ParseCooccurrenceUnit("line"), CooccurrenceUnit::Line);
+    EXPECT_EQ(ParseCooccurrenceUnit("document"), CooccurrenceUnit::Document);
+
     EXPECT_EQ(ParseInvalidBytes("error"), InvalidBytes::Error);
     EXPECT_EQ(ParseInvalidBytes("replace"), InvalidBytes::Replace);
 
@@ -48,6 +53,7 @@ TEST(QueryNamesTest, EachNameGivesItsValue)
         EXPECT_FALSE(ParseMatchMode(c.text));
         EXPECT_FALSE(ParseKeywordSortKey(c.text));
         EXPECT_FALSE(ParseKwicSort(c.text));
+        EXPECT_FALSE(ParseCooccurrenceUnit(c.text));
         EXPECT_FALSE(ParseInvalidBytes(c.text));
     }
 }
