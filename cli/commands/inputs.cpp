@@ -93,6 +93,92 @@ int CInputs::Status()
     return kExitFailure;
 }
 
+CCliObserver::CCliObserver(const CCommandLine& commandLine)
+    : m_line(commandLine), m_mayShowProgress(!commandLine.quiet && IsTerminal(STDERR_FILENO))
+{
+}
+
+void CCliObserver::OnListIssue(const CFileListIssue& issue)
+{
+    ReportError(FileListIssueMessage(issue));
+    ++m_failures;
+}
+
+void CCliObserver::OnFileDone(const CCorpusFile& file, const CReadResult& read)
+{
+    if (read.status == ReadStatus::Ok) {
+        ReportReadNote(m_line, file.path, read.encoding);
+        return;
+    }
+    ReportError(ReadFailureMessage(InputName(file.path), read));
+    ++m_failures;
+}
+
+void CCliObserver::OnProgress(const CCorpusProgress& progress)
+{
+    // A run of one file shows the line only when it is large (its size is then known).
+    if (!m_mayShowProgress || (progress.filesTotal <= 1 && progress.bytesTotal <= kProgressBytes))
+        return;
+    // The share of the texts read that the analyses have gone through, while one is analysed.
+    const int analysed = progress.unitsRead > progress.unitsAnalysed
+                             ? static_cast<int>(progress.unitsAnalysed * 100 / progress.unitsRead)
+                             : -1;
+    ShowProgressLine(ProgressText(progress.filesDone, progress.filesTotal, progress.bytesDone,
+                                  progress.bytesTotal, progress.seconds, progress.bytesRead,
+                                  analysed));
+}
+
+void CCliObserver::NoteNoFiles() const
+{
+    if (!m_line.quiet)
+        ReportError("no input files: no file in the folders matches the --glob patterns");
+}
+
+int CCliObserver::Status(const CRunError& error)
+{
+    ClearProgressLine();
+    switch (error.kind) {
+        case RunErrorKind::Usage:
+            ReportError(error.message);
+            return kExitUsage;
+        case RunErrorKind::Failure:
+            ReportError(error.message);
+            return kExitFailure;
+        case RunErrorKind::Input:
+            return kExitFailure;
+        case RunErrorKind::None:
+        case RunErrorKind::Cancelled:
+            break;
+    }
+    if (m_failures == 0) return error.kind == RunErrorKind::None ? kExitSuccess : kExitFailure;
+    if (m_line.keepGoing)
+        ReportError(std::to_string(m_failures) + " input(s) could not be read and are left out");
+    return kExitFailure;
+}
+
+CCorpusSource CorpusSource(const CCommandLine& commandLine)
+{
+    CCorpusSource source;
+    source.paths = commandLine.paths;
+    source.listing.recursive = commandLine.recursive;
+    if (!commandLine.globs.empty()) source.listing.globs = commandLine.globs;
+    // The sizes serve the progress line only, which needs a terminal.
+    source.listing.sizes = !commandLine.quiet && IsTerminal(STDERR_FILENO);
+    return source;
+}
+
+CReadingOptions ReadingOptions(const CCommandLine& commandLine)
+{
+    CReadingOptions reading;
+    reading.encoding = commandLine.encoding;
+    reading.invalid = commandLine.invalid;
+    reading.normalization = commandLine.normalization;
+    reading.stopWordsFile = commandLine.stopWordsFile;
+    reading.jobs = commandLine.jobs.value_or(0);
+    reading.keepGoing = commandLine.keepGoing;
+    return reading;
+}
+
 CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
 {
     return {.format = commandLine.format,
