@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <memory>
-#include <mutex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "app/corpus/input_reading.h"
 #include "app/output/keyword_output.h"
 #include "app/statistics/analyze_runner.h"
+#include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"
@@ -18,68 +19,83 @@ namespace veldane {
 
 namespace {
 
-// analyze --per-file: each file's rows, made on the worker that analysed it, written as soon as
-// the files before it are; the preamble before the first file's. A write that fails stops the
-// run through `stop`.
-class CPerFileObserver final : public CCliObserver {
+// analyze --per-file: the preamble once the files are listed, then each file's rows, made on
+// the worker that analysed it, written as soon as the files before it are; what it says of the
+// inputs, as every command does. A write that fails stops the run through `stop`.
+class CPerFileObserver final : public IRunObserver {
 public:
     CPerFileObserver(const CCommandLine& commandLine, CCancelToken& stop)
-        : CCliObserver(commandLine), m_output(OutputOptions(commandLine)), m_stop(stop)
+        : m_inputs(commandLine), m_output(OutputOptions(commandLine)), m_stop(stop)
     {
     }
 
-    // On a worker thread: the rows of the file at `index` of the files listed.
+    // On a worker thread: the rows of the file at `index` of the files listed (each worker
+    // writes its files' places only; the places are made when the files are listed).
     void MakeBlock(std::size_t index, const CAnalysis& analysis, const CKeywordQuery& query,
                    const std::string& path)
     {
-        std::string block = FileRowsOutput(m_output, query, analysis, path);
-        const std::lock_guard lock(m_mutex);
-        if (index >= m_blocks.size()) m_blocks.resize(index + 1);
-        m_blocks[index] = std::move(block);
+        m_blocks[index] = FileRowsOutput(m_output, query, analysis, path);
+    }
+
+    void OnListIssue(const CFileListIssue& issue) override { m_inputs.OnListIssue(issue); }
+
+    void OnListed(std::span<const CCorpusFile> files) override
+    {
+        m_inputs.OnListed(files);
+        m_blocks.resize(files.size());
+        const std::string preamble = OutputPreamble(m_output);
+        if (!preamble.empty() && WriteOutput(preamble) != kExitSuccess) {
+            m_preambleFailed = true;
+            m_stop.Cancel();
+        }
     }
 
     void OnFileDone(const CCorpusFile& file, const CReadResult& read) override
     {
-        // The files are told in input order, so the n-th told is the n-th listed.
-        std::string block;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_next < m_blocks.size()) block = std::move(m_blocks[m_next]);
-        }
-        ++m_next;
-        if (!WritePreamble()) return;
-        CCliObserver::OnFileDone(file, read);
+        // The files are told in input order, so the n-th told is the n-th listed; its rows were
+        // made before it is told.
+        const std::string block = std::move(m_blocks[m_next++]);
+        m_inputs.OnFileDone(file, read);
         if (read.status != ReadStatus::Ok || block.empty()) return;
-        if (WriteOutput(block) != kExitSuccess) Stop();
-    }
-
-    // Writes the preamble unless it was written before; false when it could not be.
-    bool WritePreamble()
-    {
-        if (!m_preambleDone) {
-            m_preambleDone = true;
-            const std::string preamble = OutputPreamble(m_output);
-            if (!preamble.empty() && WriteOutput(preamble) != kExitSuccess) {
-                m_preambleFailed = true;
-                Stop();
-            }
+        if (WriteOutput(block) != kExitSuccess) {
+            m_writeFailed = true;
+            m_stop.Cancel();
         }
-        return !m_preambleFailed;
     }
 
-    bool PreambleFailed() const noexcept { return m_preambleFailed; }
+    void OnProgress(const CCorpusProgress& progress) override { m_inputs.OnProgress(progress); }
+
+    // The exit status of the run that ended with `error`.
+    int Status(const CRunError& error)
+    {
+        // A preamble that could not be written ends the command before any file is read.
+        if (m_preambleFailed) return kExitFailure;
+        if (error.kind == RunErrorKind::None || error.kind == RunErrorKind::Input ||
+            (error.kind == RunErrorKind::Cancelled && m_writeFailed)) {
+            const int status = m_inputs.Finish();
+            return m_writeFailed ? kExitFailure : status;
+        }
+        ClearProgressLine();
+        return ReportRunError(error);
+    }
 
 private:
-    void Stop() noexcept { m_stop.Cancel(); }
-
+    CCliObserver m_inputs;
     CKeywordOutputOptions m_output;
     CCancelToken& m_stop;
-    std::mutex m_mutex;
     std::vector<std::string> m_blocks;  // each file's rows until it is told, by place
     std::size_t m_next = 0;             // the place of the next file told
-    bool m_preambleDone = false;
     bool m_preambleFailed = false;
+    bool m_writeFailed = false;
 };
+
+// The exit status of a run that ended with `error` (not None), as `observer` saw it.
+int FailedStatus(CCliObserver& observer, const CRunError& error)
+{
+    if (error.kind == RunErrorKind::Input) return observer.Finish();
+    ClearProgressLine();
+    return ReportRunError(error);
+}
 
 int RunPerFile(const CCommandLine& commandLine, CAnalyzeRequest& request)
 {
@@ -91,11 +107,6 @@ int RunPerFile(const CCommandLine& commandLine, CAnalyzeRequest& request)
         observer.MakeBlock(index, analysis, query, file.path);
     };
     const CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer, &stop);
-    if (observer.PreambleFailed()) return kExitFailure;
-    if (outcome.Ok()) {
-        if (outcome.result->files.empty()) observer.NoteNoFiles();
-        if (!observer.WritePreamble()) return kExitFailure;
-    }
     return observer.Status(outcome.error);
 }
 
@@ -105,8 +116,8 @@ int RunDispersion(const CCommandLine& commandLine)
     const bool json =
         commandLine.format == OutputFormat::Json || commandLine.format == OutputFormat::Jsonl;
     CDispersionRequest request;
-    request.source = CorpusSource(commandLine);
-    request.reading = ReadingOptions(commandLine);
+    request.source = CliCorpusSource(commandLine, commandLine.paths);
+    request.reading = CliReadingOptions(commandLine);
     request.parts = commandLine.parts.value_or(1);
     request.query = commandLine.query;
     request.sortColumn = commandLine.measureSort;
@@ -114,15 +125,13 @@ int RunDispersion(const CCommandLine& commandLine)
     request.documents = commandLine.documents || json;
     CCliObserver observer(commandLine);
     const CRunOutcome<CMeasureResult> outcome = RunDispersion(request, observer);
-    if (!outcome.Ok()) return observer.Status(outcome.error);
+    if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
     const CMeasureResult& result = *outcome.result;
-    // Every file listed was analysed or left out.
-    if (result.paths.empty() && outcome.failures.empty()) observer.NoteNoFiles();
     ClearProgressLine();
     if (!WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order, result.layout,
                             result.jsonHead, WriteOutputPiece))
         return kExitFailure;
-    return observer.Status(outcome.error);
+    return observer.Finish();
 }
 
 }  // namespace
@@ -132,8 +141,8 @@ int RunAnalyze(const CCommandLine& commandLine)
     if (commandLine.dispersion) return RunDispersion(commandLine);
     const CKeywordOutputOptions output = OutputOptions(commandLine);
     CAnalyzeRequest request;
-    request.source = CorpusSource(commandLine);
-    request.reading = ReadingOptions(commandLine);
+    request.source = CliCorpusSource(commandLine, commandLine.paths);
+    request.reading = CliReadingOptions(commandLine);
     request.query = commandLine.query;
     request.positions = output.format == OutputFormat::Json || output.positions;
     if (commandLine.perFile) return RunPerFile(commandLine, request);
@@ -141,9 +150,8 @@ int RunAnalyze(const CCommandLine& commandLine)
     request.counts = AnalyzeCounts::OneInput;
     CCliObserver observer(commandLine);
     CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer);
-    if (!outcome.Ok()) return observer.Status(outcome.error);
+    if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
     CAnalyzeResult& result = *outcome.result;
-    if (result.files.empty()) observer.NoteNoFiles();
     ClearProgressLine();
     if (result.analysis) {
         // Written as it is made (json is never held whole).
@@ -158,7 +166,7 @@ int RunAnalyze(const CCommandLine& commandLine)
                                WriteOutputPiece))
             return kExitFailure;
     }
-    return observer.Status(outcome.error);
+    return observer.Finish();
 }
 
 }  // namespace veldane

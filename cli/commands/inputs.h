@@ -9,7 +9,6 @@
 #include "app/corpus/corpus_run.h"
 #include "app/corpus/input_reading.h"
 #include "app/corpus/stop_words.h"
-#include "app/statistics/run.h"
 #include "cli/options.h"
 
 namespace veldane {
@@ -73,42 +72,6 @@ protected:
     const CCommandLine& m_line;
     const std::vector<CCorpusFile>& m_files;
 };
-
-// What veldane-cli says while a runner runs over the inputs: each path that could not be
-// listed and each file that could not be read (as they come), the encoding notes of --verbose,
-// the progress line on a terminal; and, once the run is over, its exit status.
-class CCliObserver : public IRunObserver {
-public:
-    explicit CCliObserver(const CCommandLine& commandLine);
-
-    void OnListIssue(const CFileListIssue& issue) override;
-    void OnFileDone(const CCorpusFile& file, const CReadResult& read) override;
-    void OnProgress(const CCorpusProgress& progress) override;
-
-    // The note that no file was found, unless --quiet; for a run whose listing went through
-    // and found none.
-    void NoteNoFiles() const;
-
-    // The exit status of a run that ended with `error`, the progress line cleared: Usage and
-    // Failure report their message (2 and 1); Input was reported file by file (1); otherwise
-    // 0, or 1 when files were left out, which --keep-going says once more at the end.
-    int Status(const CRunError& error);
-
-    bool Failed() const noexcept { return m_failures > 0; }
-
-private:
-    const CCommandLine& m_line;
-    std::size_t m_failures = 0;  // the paths not listed and the files not read
-    bool m_mayShowProgress = false;
-};
-
-// The inputs of the command line for a runner: its paths with -r and --glob (and their sizes
-// when a progress line may be shown).
-CCorpusSource CorpusSource(const CCommandLine& commandLine);
-
-// How the command line asks the inputs to be read (encoding, invalid bytes, normalisation,
-// stop words, jobs, --keep-going).
-CReadingOptions ReadingOptions(const CCommandLine& commandLine);
 
 // The output options of the command line (its format, columns, header and mark).
 CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine);
