@@ -20,6 +20,7 @@
 #include "app/corpus/frequency_list.h"
 #include "app/output/term_output.h"
 #include "app/query/query_names.h"
+#include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
 #include "app/statistics/dispersion.h"
 #include "app/statistics/keyness.h"
@@ -119,23 +120,29 @@ struct CCorpusSource {
     CCorpusRunOptions options;
 };
 
-// Reads and analyses the files of `source` with their counts per part (AnalyzeCorpusParts);
-// the first file that cannot be read raises as read_text does.
-CDispersionResult ReadParts(const CCorpusSource& source, std::uint32_t parts)
+// How the files of a corpus read with `options` are read again by a runner.
+CReadingOptions ReadingOf(const CCorpusRunOptions& options, bool keepGoing)
 {
-    std::optional<std::pair<std::size_t, CReadResult>> failure;
-    CDispersionResult result;
-    {
-        py::gil_scoped_release release;
-        result = AnalyzeCorpusParts(source.files, source.options, parts,
-                                    [&](std::size_t index, const CReadResult& read) {
-                                        if (read.status == ReadStatus::Ok) return true;
-                                        failure.emplace(index, read);
-                                        return false;
-                                    });
+    CReadingOptions reading;
+    reading.encoding = options.read.encoding;
+    reading.invalid = options.read.invalid;
+    reading.normalization = options.normalization;
+    reading.jobs = options.jobs;
+    reading.keepGoing = keepGoing;
+    return reading;
+}
+
+// Raises the error of a run that failed: the first file that could not be read as read_text
+// does (`given` holds the paths as given, by the files' places), anything else as ValueError.
+template <typename Result>
+[[noreturn]] void RaiseRunError(const CRunOutcome<Result>& outcome,
+                                const std::vector<py::object>& given)
+{
+    if (outcome.error.kind == RunErrorKind::Input && !outcome.failures.empty()) {
+        const CRunFailure& failure = outcome.failures.front();
+        RaiseReadFailure(failure.read, given[failure.index]);
     }
-    if (failure) RaiseReadFailure(failure->second, source.given[failure->first]);
-    return result;
+    throw py::value_error(outcome.error.message);
 }
 
 // A Corpus as Python holds it: the corpus, and its CorpusKeyword records once asked for.
@@ -373,34 +380,40 @@ public:
         const auto perFile = static_cast<std::uint32_t>(parts.value_or(1));
         if (!PartsFit(m_source->files.size(), perFile))
             throw py::value_error("too many parts to number: files times parts above 2^32 - 1");
-        CDispersionResult result = ReadParts(*m_source, perFile);
-        CMeasureTable table;
+        CDispersionRequest request;
+        request.source.files = m_source->files;
+        request.reading = ReadingOf(m_source->options, false);
+        request.parts = perFile;
+        IRunObserver observer;  // Python reports only the outcome
+        CRunOutcome<CMeasureResult> outcome;
         {
             py::gil_scoped_release release;
-            table = DispersionTable(result);
+            outcome = RunDispersion(request, observer);
         }
-        const std::size_t size = table.rows.size();
-        const std::vector<CKeywordRow>& rows = table.rows;
+        if (!outcome.Ok()) RaiseRunError(outcome, m_source->given);
+        const CMeasureTable& table = outcome.result->table;
+        const std::vector<std::uint32_t>& order = outcome.result->order;
+        const std::size_t size = order.size();
+        const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
         py::dict columns;
         columns["text"] =
-            ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(rows[i].text); });
-        columns["kind"] =
-            Int64Column(size, [&](std::size_t i) { return KindNumber(rows[i].kind); });
+            ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(row(i).text); });
+        columns["kind"] = Int64Column(size, [&](std::size_t i) { return KindNumber(row(i).kind); });
         columns["kind_name"] = ObjectColumn(
-            size, [&](std::size_t i) { return KindNameObject(KindNumber(rows[i].kind)); });
+            size, [&](std::size_t i) { return KindNameObject(KindNumber(row(i).kind)); });
         columns["length"] = Int64Column(
-            size, [&](std::size_t i) { return static_cast<std::int64_t>(rows[i].text.size()); });
-        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return rows[i].frequency; });
-        columns["documents"] = Int64Column(size, [&](std::size_t i) { return rows[i].documents; });
+            size, [&](std::size_t i) { return static_cast<std::int64_t>(row(i).text.size()); });
+        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
+        columns["documents"] = Int64Column(size, [&](std::size_t i) { return row(i).documents; });
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             const CMeasureColumn& column = table.columns[c];
             if (column.integer) {
                 columns[py::str(column.name)] = Int64Column(size, [&](std::size_t i) {
-                    return static_cast<std::int64_t>(table.Value(i, c));
+                    return static_cast<std::int64_t>(table.Value(order[i], c));
                 });
             } else {
                 columns[py::str(column.name)] =
-                    Float64Column(size, [&](std::size_t i) { return table.Value(i, c); });
+                    Float64Column(size, [&](std::size_t i) { return table.Value(order[i], c); });
             }
         }
         return py::module_::import("pandas").attr("DataFrame")(columns);
@@ -536,34 +549,32 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
         if (file.path == "-") file.path = "./-";
         files.push_back(std::move(file));
     }
-    std::vector<std::pair<std::size_t, CReadResult>> failures;
     std::vector<std::vector<CFileKeyword>> fileRows(perFile ? files.size() : 0);
-    CAnalysedHook keepRows;
+    CAnalyzeRequest request;
+    request.source.files = files;
+    request.reading = ReadingOf(options, keepGoing);
     if (perFile) {
-        keepRows = [&fileRows](std::size_t index, unsigned, const CAnalysis& analysis) {
+        request.onFileAnalysed = [&fileRows](std::size_t index, const CCorpusFile&,
+                                             const CAnalysis& analysis, const CKeywordQuery&) {
             std::vector<CFileKeyword>& rows = fileRows[index];
             rows.reserve(analysis.Counts().size());
             for (const CKeywordCount& count : analysis.Counts())
                 rows.push_back({std::u16string(count.text), count.kind, count.frequency});
         };
     }
-    CCorpusResult result;
+    IRunObserver observer;  // Python reports only the outcome
+    CRunOutcome<CAnalyzeResult> outcome;
     {
         py::gil_scoped_release release;
-        result = AnalyzeCorpus(
-            files, options,
-            [&](std::size_t index, const CReadResult& read) {
-                if (read.status == ReadStatus::Ok) return true;
-                failures.emplace_back(index, read);
-                return keepGoing;
-            },
-            {}, keepRows);
+        outcome = RunAnalyze(request, observer);
     }
-    if (!keepGoing && !failures.empty())
-        RaiseReadFailure(failures.front().second, given[failures.front().first]);
+    if (!outcome.Ok()) RaiseRunError(outcome, given);
+    CCorpusResult& result = *outcome.result->corpus;
     py::list failed;
-    for (const auto& [index, read] : failures)
-        failed.append(py::make_tuple(given[index], ReadFailureException(read, given[index])));
+    for (const CRunFailure& failure : outcome.failures) {
+        const py::object& path = given[failure.index];
+        failed.append(py::make_tuple(path, ReadFailureException(failure.read, path)));
+    }
     // The files left out take no document numbers, as with veldane-cli --keep-going.
     if (result.analysed.size() != files.size())
         result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));

@@ -1,177 +1,172 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/corpus/input_reading.h"
-#include "app/corpus/stop_words.h"
 #include "app/output/keyword_output.h"
-#include "app/query/measure_query.h"
-#include "app/statistics/dispersion.h"
+#include "app/statistics/analyze_runner.h"
+#include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
-#include "report/json_writer.h"
 
 namespace veldane {
 
 namespace {
 
-// analyze of one input: the whole output at once, once the input is reported.
-class COneInputWork final : public CInputWork {
+// analyze --per-file: the preamble once the files are listed, then each file's rows, made on
+// the worker that analysed it, written as soon as the files before it are; what it says of the
+// inputs, as every command does. A write that fails stops the run through `stop`.
+class CPerFileObserver final : public IRunObserver {
 public:
-    COneInputWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
-        : CInputWork(inputs, commandLine), m_query(query)
+    CPerFileObserver(const CCommandLine& commandLine, CCancelToken& stop)
+        : m_inputs(commandLine), m_output(OutputOptions(commandLine)), m_stop(stop)
     {
     }
 
-    void OnAnalysed(std::size_t, unsigned, CAnalysis& analysis) override
+    // On a worker thread: the rows of the file at `index` of the files listed (each worker
+    // writes its files' places only; the places are made when the files are listed).
+    void MakeBlock(std::size_t index, const CAnalysis& analysis, const CKeywordQuery& query,
+                   const std::string& path)
     {
-        m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
+        m_blocks[index] = FileRowsOutput(m_output, query, analysis, path);
     }
 
-    bool OnDone(std::size_t index, const CReadResult& read) override
+    void OnListIssue(const CFileListIssue& issue) override { m_inputs.OnListIssue(issue); }
+
+    void OnListed(std::span<const CCorpusFile> files) override
     {
-        return Reported(index, read);
+        m_inputs.OnListed(files);
+        m_blocks.resize(files.size());
+        const std::string preamble = OutputPreamble(m_output);
+        if (!preamble.empty() && WriteOutput(preamble) != kExitSuccess) {
+            m_preambleFailed = true;
+            m_stop.Cancel();
+        }
     }
 
-    // Writes the output as it is made (json is never held whole); the exit status.
-    int Write()
+    void OnFileDone(const CCorpusFile& file, const CReadResult& read) override
     {
-        if (!m_analysis) return kExitSuccess;
-        const bool written =
-            WriteOneInputOutput(OutputOptions(m_line), m_query, *m_analysis, WriteOutputPiece);
-        // The process ends soon: its memory goes back to the system without freeing each
-        // record.
-        KeepToExit(std::move(m_analysis));
-        return written ? kExitSuccess : kExitFailure;
-    }
-
-private:
-    const CKeywordQuery& m_query;
-    std::unique_ptr<CAnalysis> m_analysis;
-};
-
-// analyze --per-file: each file's rows written as soon as the files before it are.
-class CPerFileWork final : public CInputWork {
-public:
-    CPerFileWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
-        : CInputWork(inputs, commandLine), m_query(query)
-    {
-    }
-
-    bool Begin()
-    {
-        m_blocks.resize(m_files.size());
-        const std::string preamble = OutputPreamble(OutputOptions(m_line));
-        return preamble.empty() || WriteOutput(preamble) == kExitSuccess;
-    }
-
-    void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
-    {
-        m_blocks[index] =
-            FileRowsOutput(OutputOptions(m_line), m_query, analysis, m_files[index].path);
-    }
-
-    bool OnDone(std::size_t index, const CReadResult& read) override
-    {
-        const std::string block = std::move(m_blocks[index]);
-        if (!Reported(index, read)) return false;
-        if (read.status != ReadStatus::Ok || block.empty()) return true;
+        // The files are told in input order, so the n-th told is the n-th listed; its rows were
+        // made before it is told.
+        const std::string block = std::move(m_blocks[m_next++]);
+        m_inputs.OnFileDone(file, read);
+        if (read.status != ReadStatus::Ok || block.empty()) return;
         if (WriteOutput(block) != kExitSuccess) {
             m_writeFailed = true;
-            return false;
+            m_stop.Cancel();
         }
-        return true;
     }
 
-    bool WriteFailed() const noexcept { return m_writeFailed; }
+    void OnProgress(const CCorpusProgress& progress) override { m_inputs.OnProgress(progress); }
+
+    // The exit status of the run that ended with `error`.
+    int Status(const CRunError& error)
+    {
+        // A preamble that could not be written ends the command before any file is read.
+        if (m_preambleFailed) return kExitFailure;
+        if (error.kind == RunErrorKind::None || error.kind == RunErrorKind::Input ||
+            (error.kind == RunErrorKind::Cancelled && m_writeFailed)) {
+            const int status = m_inputs.Finish();
+            return m_writeFailed ? kExitFailure : status;
+        }
+        ClearProgressLine();
+        return ReportRunError(error);
+    }
 
 private:
-    const CKeywordQuery& m_query;
-    std::vector<std::string> m_blocks;  // each file's rows until it is reported
+    CCliObserver m_inputs;
+    CKeywordOutputOptions m_output;
+    CCancelToken& m_stop;
+    std::vector<std::string> m_blocks;  // each file's rows until it is told, by place
+    std::size_t m_next = 0;             // the place of the next file told
+    bool m_preambleFailed = false;
     bool m_writeFailed = false;
 };
 
-// analyze --dispersion: the merged list with the dispersion of each keyword over the parts.
-int RunDispersion(const CCommandLine& commandLine, CInputs& inputs, const CKeywordQuery& query)
+// The exit status of a run that ended with `error` (not None), as `observer` saw it.
+int FailedStatus(CCliObserver& observer, const CRunError& error)
 {
-    const std::uint32_t parts = commandLine.parts.value_or(1);
-    if (!PartsFit(inputs.Files().size(), parts)) {
-        ReportError("--parts " + std::to_string(parts) + " with " +
-                    std::to_string(inputs.Files().size()) +
-                    " files makes more parts than can be numbered (4294967295)");
-        return kExitUsage;
-    }
-    CDispersionResult result = AnalyzeCorpusParts(
-        inputs.Files(), inputs.RunOptions({.keepOccurrences = false, .makeSegmentedText = false}),
-        parts,
-        [&inputs](std::size_t index, const CReadResult& read) {
-            return inputs.Reported(index, read);
-        },
-        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
+    if (error.kind == RunErrorKind::Input) return observer.Finish();
     ClearProgressLine();
-    if (result.run.stopped) return inputs.Status();
-    std::vector<std::string> analysedPaths;
-    for (const std::size_t index : result.run.analysed)
-        analysedPaths.push_back(inputs.Files()[index].path);
-    const CMeasureTable table = DispersionTable(result);
-    CMeasureQuery selection{.filters = query, .keys = {}};
-    if (!commandLine.measureSort.empty()) {
-        selection.keys.push_back({.column = *table.ColumnIndex(commandLine.measureSort),
-                                  .ascending = commandLine.measureAscending});
-    }
-    const std::vector<std::uint32_t> order = SelectMeasureRows(table, selection);
+    return ReportRunError(error);
+}
+
+int RunPerFile(const CCommandLine& commandLine, CAnalyzeRequest& request)
+{
+    CCancelToken stop;
+    CPerFileObserver observer(commandLine, stop);
+    request.counts = AnalyzeCounts::None;
+    request.onFileAnalysed = [&observer](std::size_t index, const CCorpusFile& file,
+                                         const CAnalysis& analysis, const CKeywordQuery& query) {
+        observer.MakeBlock(index, analysis, query, file.path);
+    };
+    const CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer, &stop);
+    return observer.Status(outcome.error);
+}
+
+// analyze --dispersion: the merged list with the dispersion of each keyword over the parts.
+int RunDispersion(const CCommandLine& commandLine)
+{
     const bool json =
         commandLine.format == OutputFormat::Json || commandLine.format == OutputFormat::Jsonl;
-    const CMeasureLayout layout{.documents = commandLine.documents || json};
-    if (!WriteMeasureOutput(OutputOptions(commandLine), table, order, layout,
-                            JsonFileList(analysedPaths), WriteOutputPiece))
+    CDispersionRequest request;
+    request.source = CliCorpusSource(commandLine, commandLine.paths);
+    request.reading = CliReadingOptions(commandLine);
+    request.parts = commandLine.parts.value_or(1);
+    request.query = commandLine.query;
+    request.sortColumn = commandLine.measureSort;
+    request.ascending = commandLine.measureAscending;
+    request.documents = commandLine.documents || json;
+    CCliObserver observer(commandLine);
+    const CRunOutcome<CMeasureResult> outcome = RunDispersion(request, observer);
+    if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
+    const CMeasureResult& result = *outcome.result;
+    ClearProgressLine();
+    if (!WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order, result.layout,
+                            result.jsonHead, WriteOutputPiece))
         return kExitFailure;
-    return inputs.Status();
+    return observer.Finish();
 }
 
 }  // namespace
 
 int RunAnalyze(const CCommandLine& commandLine)
 {
-    CKeywordQuery query;
-    CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    if (commandLine.dispersion) return RunDispersion(commandLine);
     const CKeywordOutputOptions output = OutputOptions(commandLine);
-    CInputs inputs(commandLine);
-    if (!inputs.List()) return inputs.Status();
-    if (commandLine.dispersion) return RunDispersion(commandLine, inputs, query);
+    CAnalyzeRequest request;
+    request.source = CliCorpusSource(commandLine, commandLine.paths);
+    request.reading = CliReadingOptions(commandLine);
+    request.query = commandLine.query;
+    request.positions = output.format == OutputFormat::Json || output.positions;
+    if (commandLine.perFile) return RunPerFile(commandLine, request);
 
-    if (inputs.OneInput() && !commandLine.perFile) {
-        COneInputWork work(inputs, commandLine, query);
-        RunCorpus(inputs.Files(), inputs.RunOptions(OneInputAnalysisOptions(output)), work);
-        if (inputs.Failed()) return inputs.Status();
-        const int status = work.Write();
-        return status != kExitSuccess ? status : inputs.Status();
-    }
-
-    if (commandLine.perFile) {
-        CPerFileWork work(inputs, commandLine, query);
-        if (!work.Begin()) return kExitFailure;
-        RunCorpus(inputs.Files(), inputs.RunOptions(OneInputAnalysisOptions(output)), work);
-        const int status = inputs.Status();
-        return work.WriteFailed() ? kExitFailure : status;
-    }
-
-    CCorpusResult result = AnalyzeCorpus(
-        inputs.Files(), inputs.RunOptions(OutputAnalysisOptions(output)),
-        [&inputs](std::size_t index, const CReadResult& read) {
-            return inputs.Reported(index, read);
-        },
-        [&inputs](const CCorpusProgress& progress) { inputs.Progress(progress); });
+    request.counts = AnalyzeCounts::OneInput;
+    CCliObserver observer(commandLine);
+    CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer);
+    if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
+    CAnalyzeResult& result = *outcome.result;
     ClearProgressLine();
-    if (result.stopped) return inputs.Status();
-    if (!WriteCorpusOutput(output, query, inputs.Files(), result, WriteOutputPiece))
-        return kExitFailure;
-    return inputs.Status();
+    if (result.analysis) {
+        // Written as it is made (json is never held whole).
+        const bool written =
+            WriteOneInputOutput(output, result.query, *result.analysis, WriteOutputPiece);
+        // The process ends soon: its memory goes back to the system without freeing each
+        // record.
+        KeepToExit(std::move(result.analysis));
+        if (!written) return kExitFailure;
+    } else if (result.corpus) {
+        if (!WriteCorpusOutput(output, result.query, result.files, *result.corpus,
+                               WriteOutputPiece))
+            return kExitFailure;
+    }
+    return observer.Finish();
 }
 
 }  // namespace veldane

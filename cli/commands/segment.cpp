@@ -2,11 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "app/corpus/input_reading.h"
 #include "app/output/keyword_output.h"
+#include "app/statistics/analyze_runner.h"
+#include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
-#include "cli/commands/inputs.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
@@ -14,15 +15,13 @@ namespace veldane {
 
 int RunSegment(const CCommandLine& commandLine)
 {
-    const std::string path = commandLine.paths.empty() ? "-" : commandLine.paths.front();
-    CReadResult read = ReadInput(path, InputReadOptions(commandLine));
-    if (read.status != ReadStatus::Ok) {
-        ReportError(ReadFailureMessage(InputName(path), read));
-        return kExitFailure;
-    }
-    ReportReadNote(commandLine, path, read.encoding);
-    auto analysis = std::make_unique<CAnalysis>(
-        AnalyzeText(std::move(read.text), {.keepOccurrences = false, .makeSegmentedText = true}));
+    CSegmentRequest request;
+    if (!commandLine.paths.empty()) request.path = commandLine.paths.front();
+    request.reading = CliReadingOptions(commandLine);
+    CCliObserver observer(commandLine);
+    CRunOutcome<CAnalysis> outcome = RunSegment(request, observer);
+    if (!outcome.Ok()) return ReportRunError(outcome.error);
+    auto analysis = std::make_unique<CAnalysis>(std::move(*outcome.result));
     const int status = WriteOutput(SegmentedTextOutput(*analysis));
     KeepToExit(std::move(analysis));
     return status;

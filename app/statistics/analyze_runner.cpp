@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/statistics/analyze_runner.h"
+
+#include <span>
+#include <utility>
+
+#include "app/corpus/input_reading.h"
+#include "app/query/measure_query.h"
+#include "app/statistics/dispersion.h"
+#include "report/json_writer.h"
+
+namespace veldane {
+
+namespace {
+
+// A run over files without merged counts: each file's outcome and the progress go to the
+// reporter, each analysis to the hook, and the analysis of a run over one file is kept when
+// asked.
+class CFileWork final : public ICorpusWork {
+public:
+    CFileWork(std::span<const CCorpusFile> files, CRunReporter& reporter,
+              const CFileAnalysedHook& hook, const CKeywordQuery& query, bool keep) noexcept
+        : m_files(files), m_reporter(reporter), m_hook(hook), m_query(query), m_keep(keep)
+    {
+    }
+
+    void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
+    {
+        if (m_hook) m_hook(index, m_files[index], analysis, m_query);
+        if (m_keep) m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
+    }
+
+    bool OnDone(std::size_t index, const CReadResult& read) override
+    {
+        return m_reporter.OnDone()(index, read);
+    }
+
+    void OnProgress(const CCorpusProgress& progress) override { m_reporter.OnProgress()(progress); }
+
+    std::unique_ptr<CAnalysis> TakeAnalysis() noexcept { return std::move(m_analysis); }
+
+private:
+    std::span<const CCorpusFile> m_files;
+    CRunReporter& m_reporter;
+    const CFileAnalysedHook& m_hook;
+    const CKeywordQuery& m_query;
+    bool m_keep;
+    std::unique_ptr<CAnalysis> m_analysis;
+};
+
+// Whether `files`, listed from `source`, are one input named as it is (not found in a folder).
+bool OneInput(const CCorpusSource& source, const std::vector<CCorpusFile>& files) noexcept
+{
+    return source.paths.size() <= 1 && files.size() == 1 && !files.front().fromFolder;
+}
+
+CRunError CancelledError()
+{
+    return {RunErrorKind::Cancelled, "cancelled"};
+}
+
+bool IsCancelled(const CCancelToken* cancel) noexcept
+{
+    return cancel != nullptr && cancel->Cancelled();
+}
+
+}  // namespace
+
+CRunOutcome<CAnalyzeResult> RunAnalyze(const CAnalyzeRequest& request, IRunObserver& observer,
+                                       const CCancelToken* cancel)
+{
+    CRunOutcome<CAnalyzeResult> outcome;
+    CAnalyzeResult result;
+    result.query = request.query;
+    result.stopWords = std::make_unique<CStopWords>();
+    outcome.error = PrepareQuery(result.query, request.reading, *result.stopWords);
+    if (!outcome.Ok()) return outcome;
+    CSourceFiles listed = ListSourceFiles(request.source, request.reading, observer);
+    if (listed.error.kind != RunErrorKind::None) {
+        outcome.error = std::move(listed.error);
+        return outcome;
+    }
+    result.files = std::move(listed.files);
+    if (IsCancelled(cancel)) {
+        outcome.error = CancelledError();
+        return outcome;
+    }
+
+    const bool alone =
+        request.counts == AnalyzeCounts::OneInput && OneInput(request.source, result.files);
+    CRunReporter reporter(result.files, request.reading, observer, cancel);
+    if (alone || request.counts == AnalyzeCounts::None) {
+        CFileWork work(result.files, reporter, request.onFileAnalysed, result.query, alone);
+        RunCorpus(result.files,
+                  CorpusRunOptions(request.reading, {.keepOccurrences = false,
+                                                     .makeSegmentedText = false,
+                                                     .keepPositions = request.positions}),
+                  work);
+        result.analysis = work.TakeAnalysis();
+    } else {
+        CAnalysedHook hook;
+        if (request.onFileAnalysed) {
+            hook = [&request, &result](std::size_t index, unsigned, const CAnalysis& analysis) {
+                request.onFileAnalysed(index, result.files[index], analysis, result.query);
+            };
+        }
+        result.corpus = AnalyzeCorpus(
+            result.files,
+            CorpusRunOptions(request.reading,
+                             {.keepOccurrences = request.positions, .makeSegmentedText = false}),
+            reporter.OnDone(), reporter.OnProgress(), hook);
+    }
+    // Error() looks at the failures, so before they are taken.
+    outcome.error = reporter.Error();
+    outcome.failures = reporter.TakeFailures();
+    if (outcome.Ok()) outcome.result = std::move(result);
+    return outcome;
+}
+
+CRunOutcome<CMeasureResult> RunDispersion(const CDispersionRequest& request, IRunObserver& observer,
+                                          const CCancelToken* cancel)
+{
+    CRunOutcome<CMeasureResult> outcome;
+    CKeywordQuery query = request.query;
+    CStopWords stopWords;
+    outcome.error = PrepareQuery(query, request.reading, stopWords);
+    if (!outcome.Ok()) return outcome;
+    CSourceFiles listed = ListSourceFiles(request.source, request.reading, observer);
+    if (listed.error.kind != RunErrorKind::None) {
+        outcome.error = std::move(listed.error);
+        return outcome;
+    }
+    const std::vector<CCorpusFile>& files = listed.files;
+    if (!PartsFit(files.size(), request.parts)) {
+        outcome.error = {RunErrorKind::Usage,
+                         "--parts " + std::to_string(request.parts) + " with " +
+                             std::to_string(files.size()) +
+                             " files makes more parts than can be numbered (4294967295)"};
+        return outcome;
+    }
+    if (IsCancelled(cancel)) {
+        outcome.error = CancelledError();
+        return outcome;
+    }
+
+    // The rows view the texts of the run's counts, which the result then keeps.
+    auto parts = std::make_shared<CDispersionResult>();
+    {
+        CRunReporter reporter(files, request.reading, observer, cancel);
+        *parts = AnalyzeCorpusParts(files,
+                                    CorpusRunOptions(request.reading, {.keepOccurrences = false,
+                                                                       .makeSegmentedText = false}),
+                                    request.parts, reporter.OnDone(), reporter.OnProgress());
+        // Error() looks at the failures, so before they are taken.
+        outcome.error = reporter.Error();
+        outcome.failures = reporter.TakeFailures();
+    }
+    if (!outcome.Ok()) return outcome;
+    if (IsCancelled(cancel)) {
+        outcome.error = CancelledError();
+        return outcome;
+    }
+
+    CMeasureResult measure;
+    for (const std::size_t index : parts->run.analysed) measure.paths.push_back(files[index].path);
+    measure.table = DispersionTable(*parts);
+    CMeasureQuery selection{.filters = query, .keys = {}};
+    if (!request.sortColumn.empty()) {
+        const std::optional<std::size_t> column = measure.table.ColumnIndex(request.sortColumn);
+        if (!column) {
+            outcome.error = {RunErrorKind::Usage,
+                             "no column " + request.sortColumn + " to sort by"};
+            return outcome;
+        }
+        selection.keys.push_back({.column = *column, .ascending = request.ascending});
+    }
+    measure.order = SelectMeasureRows(measure.table, selection);
+    measure.layout = {.documents = request.documents};
+    measure.jsonHead = JsonFileList(measure.paths);
+    measure.storage = std::move(parts);
+    outcome.result = std::move(measure);
+    return outcome;
+}
+
+CRunOutcome<CAnalysis> RunSegment(const CSegmentRequest& request, IRunObserver& observer,
+                                  const CCancelToken* cancel)
+{
+    CRunOutcome<CAnalysis> outcome;
+    if (IsCancelled(cancel)) {
+        outcome.error = CancelledError();
+        return outcome;
+    }
+    CInputReadOptions options;
+    options.read.encoding = request.reading.encoding;
+    options.read.invalid = request.reading.invalid;
+    options.normalization = request.reading.normalization;
+    CReadResult read = ReadInput(request.path, options);
+    // One input: its failure ends the run whatever keepGoing says.
+    CReadingOptions reading = request.reading;
+    reading.keepGoing = false;
+    const CCorpusFile file{.path = request.path};
+    CRunReporter reporter(std::span<const CCorpusFile>(&file, 1), reading, observer, nullptr);
+    static_cast<void>(reporter.OnDone()(0, read));
+    // Error() looks at the failures, so before they are taken.
+    outcome.error = reporter.Error();
+    outcome.failures = reporter.TakeFailures();
+    if (!outcome.Ok()) return outcome;
+    outcome.result =
+        AnalyzeText(std::move(read.text), {.keepOccurrences = false, .makeSegmentedText = true});
+    return outcome;
+}
+
+}  // namespace veldane
