@@ -16,9 +16,9 @@
 
 #include "app/corpus/corpus.h"
 #include "app/corpus/corpus_counts.h"
+#include "app/corpus/corpus_rows.h"
 #include "app/corpus/corpus_run.h"
 #include "app/corpus/frequency_list.h"
-#include "app/output/term_output.h"
 #include "app/query/query_names.h"
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/output/term_output.h"
+#include "app/corpus/corpus_rows.h"
 #include "app/statistics/collocates.h"
 #include "app/statistics/document_runs.h"
 #include "app/statistics/term_tables.h"

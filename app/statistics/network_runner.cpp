@@ -4,11 +4,33 @@
 
 #include <utility>
 
-#include "app/output/term_output.h"
+#include "app/corpus/corpus_rows.h"
 #include "app/statistics/document_runs.h"
 #include "text/normalization.h"
 
 namespace veldane {
+
+namespace {
+
+// The edges of a network as the graph writers take them.
+std::vector<CGraphEdge> GraphEdges(const CCooccurrenceNetwork& network)
+{
+    std::vector<CGraphEdge> edges;
+    edges.reserve(network.edges.size());
+    for (const CCooccurrenceEdge& edge : network.edges)
+        edges.push_back({edge.source, edge.target, edge.jaccard, edge.both});
+    return edges;
+}
+
+// The network of the `nodes` most frequent keywords of the run that `filters` select and their
+// `edges` strongest pairs over the units of `units` (taken over the same run).
+CCooccurrenceNetwork MakeNetwork(const CKeywordQuery& filters, std::size_t nodes, std::size_t edges,
+                                 std::span<const CUnitKeywords> units, const CRunRows& run)
+{
+    return BuildNetwork(NetworkNodes(run.rows, filters, nodes), units, edges);
+}
+
+}  // namespace
 
 CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObserver& observer,
                                        const CCancelToken* cancel)

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/output/term_output.h"
+#include "app/corpus/corpus_rows.h"
 #include "app/query/measure_query.h"
 #include "app/statistics/term_tables.h"
 #include "report/json_writer.h"
