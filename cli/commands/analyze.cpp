@@ -22,8 +22,8 @@ namespace {
 // analyze of one input: the whole output at once, once the input is reported.
 class COneInputWork final : public CInputWork {
 public:
-    COneInputWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
-        : CInputWork(inputs, commandLine), m_query(query)
+    COneInputWork(CInputs& inputs, const CAnalyzeOptions& commandLine, const CKeywordQuery& query)
+        : CInputWork(inputs, commandLine), m_options(commandLine), m_query(query)
     {
     }
 
@@ -42,7 +42,7 @@ public:
     {
         if (!m_analysis) return kExitSuccess;
         const bool written =
-            WriteOneInputOutput(OutputOptions(m_line), m_query, *m_analysis, WriteOutputPiece);
+            WriteOneInputOutput(OutputOptions(m_options), m_query, *m_analysis, WriteOutputPiece);
         // The process ends soon: its memory goes back to the system without freeing each
         // record.
         KeepToExit(std::move(m_analysis));
@@ -50,6 +50,7 @@ public:
     }
 
 private:
+    const CAnalyzeOptions& m_options;
     const CKeywordQuery& m_query;
     std::unique_ptr<CAnalysis> m_analysis;
 };
@@ -57,22 +58,22 @@ private:
 // analyze --per-file: each file's rows written as soon as the files before it are.
 class CPerFileWork final : public CInputWork {
 public:
-    CPerFileWork(CInputs& inputs, const CCommandLine& commandLine, const CKeywordQuery& query)
-        : CInputWork(inputs, commandLine), m_query(query)
+    CPerFileWork(CInputs& inputs, const CAnalyzeOptions& commandLine, const CKeywordQuery& query)
+        : CInputWork(inputs, commandLine), m_options(commandLine), m_query(query)
     {
     }
 
     bool Begin()
     {
         m_blocks.resize(m_files.size());
-        const std::string preamble = OutputPreamble(OutputOptions(m_line));
+        const std::string preamble = OutputPreamble(OutputOptions(m_options));
         return preamble.empty() || WriteOutput(preamble) == kExitSuccess;
     }
 
     void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
     {
         m_blocks[index] =
-            FileRowsOutput(OutputOptions(m_line), m_query, analysis, m_files[index].path);
+            FileRowsOutput(OutputOptions(m_options), m_query, analysis, m_files[index].path);
     }
 
     bool OnDone(std::size_t index, const CReadResult& read) override
@@ -90,13 +91,14 @@ public:
     bool WriteFailed() const noexcept { return m_writeFailed; }
 
 private:
+    const CAnalyzeOptions& m_options;
     const CKeywordQuery& m_query;
     std::vector<std::string> m_blocks;  // each file's rows until it is reported
     bool m_writeFailed = false;
 };
 
 // analyze --dispersion: the merged list with the dispersion of each keyword over the parts.
-int RunDispersion(const CCommandLine& commandLine, CInputs& inputs, const CKeywordQuery& query)
+int RunDispersion(const CAnalyzeOptions& commandLine, CInputs& inputs, const CKeywordQuery& query)
 {
     const std::uint32_t parts = commandLine.parts.value_or(1);
     if (!PartsFit(inputs.Files().size(), parts)) {
@@ -135,11 +137,11 @@ int RunDispersion(const CCommandLine& commandLine, CInputs& inputs, const CKeywo
 
 }  // namespace
 
-int RunAnalyze(const CCommandLine& commandLine)
+int RunAnalyze(const CAnalyzeOptions& commandLine)
 {
     CKeywordQuery query;
     CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    if (!LoadQuery(commandLine, commandLine.normalization, query, stopWords)) return kExitFailure;
     const CKeywordOutputOptions output = OutputOptions(commandLine);
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();

@@ -12,11 +12,11 @@
 
 namespace veldane {
 
-int RunCollocates(const CCommandLine& commandLine)
+int RunCollocates(const CCollocatesOptions& commandLine)
 {
     CKeywordQuery query;
     CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    if (!LoadQuery(commandLine, commandLine.normalization, query, stopWords)) return kExitFailure;
     std::u16string node = commandLine.keyword;
     static_cast<void>(Normalize(node, commandLine.normalization));
     CInputs inputs(commandLine);

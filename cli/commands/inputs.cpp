@@ -93,7 +93,12 @@ int CInputs::Status()
     return kExitFailure;
 }
 
-CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
+CKeywordOutputOptions OutputOptions(const CTableOutput& output)
+{
+    return {.format = output.format, .header = output.header, .bom = output.bom};
+}
+
+CKeywordOutputOptions OutputOptions(const CAnalyzeOptions& commandLine)
 {
     return {.format = commandLine.format,
             .documents = commandLine.documents,
@@ -103,24 +108,25 @@ CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
             .positions = commandLine.positions};
 }
 
-bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords)
+bool LoadQuery(const CRowFilters& filters, Normalization normalization, CKeywordQuery& query,
+               CStopWords& stopWords)
 {
-    query = commandLine.query;
-    if (!commandLine.stopWordsFile.empty()) {
-        CStopWordsResult loaded = ReadStopWords(commandLine.stopWordsFile);
+    query = filters.query;
+    if (!filters.stopWordsFile.empty()) {
+        CStopWordsResult loaded = ReadStopWords(filters.stopWordsFile);
         if (loaded.read.status != ReadStatus::Ok) {
-            ReportError(ReadFailureMessage(commandLine.stopWordsFile, loaded.read));
+            ReportError(ReadFailureMessage(filters.stopWordsFile, loaded.read));
             return false;
         }
         stopWords = std::move(loaded.words);
-        stopWords.Normalize(commandLine.normalization);
+        stopWords.Normalize(normalization);
         query.stopWords = &stopWords;
     }
-    if (query.search) static_cast<void>(Normalize(*query.search, commandLine.normalization));
+    if (query.search) static_cast<void>(Normalize(*query.search, normalization));
     return true;
 }
 
-CInputReadOptions InputReadOptions(const CCommandLine& commandLine)
+CInputReadOptions InputReadOptions(const CInputOptions& commandLine)
 {
     CInputReadOptions options;
     options.read.encoding = commandLine.encoding;
@@ -129,7 +135,7 @@ CInputReadOptions InputReadOptions(const CCommandLine& commandLine)
     return options;
 }
 
-void ReportReadNote(const CCommandLine& commandLine, std::string_view path, Encoding encoding)
+void ReportReadNote(const CInputOptions& commandLine, std::string_view path, Encoding encoding)
 {
     if (commandLine.verbose && !commandLine.quiet)
         ReportError(ReadNote(path, encoding, !commandLine.encoding.has_value()));

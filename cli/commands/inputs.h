@@ -17,7 +17,7 @@ namespace veldane {
 // line and the exit status.
 class CInputs {
 public:
-    explicit CInputs(const CCommandLine& commandLine) : m_line(commandLine) {}
+    explicit CInputs(const CCorpusInputOptions& commandLine) : m_line(commandLine) {}
 
     // Lists the inputs; false after reporting a problem that ends the run.
     bool List();
@@ -46,7 +46,7 @@ public:
     bool Failed() const noexcept { return m_failures > 0; }
 
 private:
-    const CCommandLine& m_line;
+    const CCorpusInputOptions& m_line;
     std::vector<CCorpusFile> m_files;
     std::size_t m_failures = 0;
     bool m_showProgress = false;
@@ -55,7 +55,7 @@ private:
 // What every run over the inputs does with the files' outcomes and its progress.
 class CInputWork : public ICorpusWork {
 public:
-    CInputWork(CInputs& inputs, const CCommandLine& commandLine)
+    CInputWork(CInputs& inputs, const CCorpusInputOptions& commandLine)
         : m_inputs(inputs), m_line(commandLine), m_files(inputs.Files())
     {
     }
@@ -69,22 +69,25 @@ protected:
     }
 
     CInputs& m_inputs;
-    const CCommandLine& m_line;
+    const CCorpusInputOptions& m_line;
     const std::vector<CCorpusFile>& m_files;
 };
 
-// The output options of the command line (its format, columns, header and mark).
-CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine);
+// The output options of a table's flags (its format, header and mark), and of analyze's (with
+// its columns).
+CKeywordOutputOptions OutputOptions(const CTableOutput& output);
+CKeywordOutputOptions OutputOptions(const CAnalyzeOptions& commandLine);
 
 // The query of the command line with its stop words (read into `stopWords`, which the query then
 // points to), or false after reporting why the stop-word file cannot be read.
-bool LoadQuery(const CCommandLine& commandLine, CKeywordQuery& query, CStopWords& stopWords);
+bool LoadQuery(const CRowFilters& filters, Normalization normalization, CKeywordQuery& query,
+               CStopWords& stopWords);
 
 // The read options of the command line for one input (segment), memory checked for every text.
-CInputReadOptions InputReadOptions(const CCommandLine& commandLine);
+CInputReadOptions InputReadOptions(const CInputOptions& commandLine);
 
 // The note on standard error that `path` was read as `encoding`, when --verbose asks for it and
 // --quiet does not forbid it.
-void ReportReadNote(const CCommandLine& commandLine, std::string_view path, Encoding encoding);
+void ReportReadNote(const CInputOptions& commandLine, std::string_view path, Encoding encoding);
 
 }  // namespace veldane

@@ -60,7 +60,7 @@ int Worse(int a, int b)
 // The reference corpus, read while the target is: its texts, or its frequency list.
 class CReference {
 public:
-    explicit CReference(const CCommandLine& commandLine)
+    explicit CReference(const CKeynessOptions& commandLine)
         : m_line(commandLine),
           m_referenceLine(ReferenceLine(commandLine)),
           m_inputs(m_referenceLine)
@@ -95,9 +95,9 @@ public:
     }
 
 private:
-    static CCommandLine ReferenceLine(const CCommandLine& commandLine)
+    static CKeynessOptions ReferenceLine(const CKeynessOptions& commandLine)
     {
-        CCommandLine line = commandLine;
+        CKeynessOptions line = commandLine;
         line.paths = commandLine.referencePaths;
         return line;
     }
@@ -140,8 +140,8 @@ private:
         static_cast<void>(m_index->AddAll());  // the rows are distinct
     }
 
-    const CCommandLine& m_line;
-    CCommandLine m_referenceLine;
+    const CKeynessOptions& m_line;
+    CKeynessOptions m_referenceLine;
     CInputs m_inputs;
     std::optional<CTextCorpus> m_texts;
     CFrequencyListResult m_list;
@@ -151,11 +151,11 @@ private:
 
 }  // namespace
 
-int RunKeyness(const CCommandLine& commandLine)
+int RunKeyness(const CKeynessOptions& commandLine)
 {
     CKeywordQuery query;
     CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    if (!LoadQuery(commandLine, commandLine.normalization, query, stopWords)) return kExitFailure;
     const KeynessBy by = commandLine.keynessBy;
 
     // The reference is read at the same time as the target: a run over one large file keeps

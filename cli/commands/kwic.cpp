@@ -23,8 +23,9 @@ namespace {
 // kwic: each file's lines, written in input order, or gathered for a sort.
 class CKwicWork final : public CInputWork {
 public:
-    CKwicWork(CInputs& inputs, const CCommandLine& commandLine, std::u16string keyword)
+    CKwicWork(CInputs& inputs, const CKwicOptions& commandLine, std::u16string keyword)
         : CInputWork(inputs, commandLine),
+          m_options(commandLine),
           m_keyword(std::move(keyword)),
           m_color(commandLine.color == ColorMode::Always ||
                   (commandLine.color == ColorMode::Auto && IsTerminal(STDOUT_FILENO)))
@@ -34,12 +35,12 @@ public:
 
     void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
     {
-        if (m_line.substring) {
+        if (m_options.substring) {
             m_found[index] =
-                FindTextInContext(analysis.SourceText(), m_keyword, index, m_line.width);
+                FindTextInContext(analysis.SourceText(), m_keyword, index, m_options.width);
             return;
         }
-        m_found[index] = FindKeywordInContext(analysis, m_keyword, index, m_line.width);
+        m_found[index] = FindKeywordInContext(analysis, m_keyword, index, m_options.width);
         // For the note when no keyword record is found: how often the text stands inside
         // other keywords.
         if (m_found[index].empty()) {
@@ -54,7 +55,7 @@ public:
         if (!Reported(index, read)) return false;
         m_lines += found.size();
         if (read.status == ReadStatus::Ok) ++m_filesRead;
-        if (m_line.kwicSort != KwicSort::Position) {
+        if (m_options.kwicSort != KwicSort::Position) {
             m_gathered.insert(m_gathered.end(), std::make_move_iterator(found.begin()),
                               std::make_move_iterator(found.end()));
             return true;
@@ -65,8 +66,8 @@ public:
     // Sorts and writes the gathered lines.
     bool Finish()
     {
-        if (m_line.kwicSort == KwicSort::Position) return true;
-        SortKwicOccurrences(m_gathered, m_line.kwicSort);
+        if (m_options.kwicSort == KwicSort::Position) return true;
+        SortKwicOccurrences(m_gathered, m_options.kwicSort);
         return Write(m_gathered);
     }
 
@@ -80,7 +81,7 @@ public:
         if (m_lines > 0 || m_filesRead == 0) return {};
         std::string text;
         AppendUtf8(text, m_keyword);
-        if (m_line.substring) return "no occurrence of '" + text + "'";
+        if (m_options.substring) return "no occurrence of '" + text + "'";
         const std::size_t inside = m_inside.load(std::memory_order_relaxed);
         if (inside == 0) return "no keyword '" + text + "' and no occurrence of it in the text";
         return "no keyword '" + text + "', but it occurs " + std::to_string(inside) +
@@ -93,7 +94,7 @@ private:
         if (occurrences.empty()) return true;
         std::string out;
         for (const CKwicOccurrence& occurrence : occurrences) {
-            if (m_line.locations) {
+            if (m_options.locations) {
                 AppendKwicLineWithLocation(out, occurrence.context,
                                            InputName(m_files[occurrence.document].path),
                                            occurrence.line, occurrence.column, m_color);
@@ -108,6 +109,7 @@ private:
         return true;
     }
 
+    const CKwicOptions& m_options;
     std::u16string m_keyword;
     bool m_color;
     std::vector<std::vector<CKwicOccurrence>> m_found;  // each file's, until it is reported
@@ -120,7 +122,7 @@ private:
 
 }  // namespace
 
-int RunKwic(const CCommandLine& commandLine)
+int RunKwic(const CKwicOptions& commandLine)
 {
     std::u16string keyword = commandLine.keyword;
     static_cast<void>(Normalize(keyword, commandLine.normalization));

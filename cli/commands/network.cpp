@@ -11,11 +11,11 @@
 
 namespace veldane {
 
-int RunNetwork(const CCommandLine& commandLine)
+int RunNetwork(const CNetworkOptions& commandLine)
 {
     CKeywordQuery query;
     CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    if (!LoadQuery(commandLine, commandLine.normalization, query, stopWords)) return kExitFailure;
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
     const CCorpusRunOptions options = inputs.RunOptions(

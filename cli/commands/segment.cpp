@@ -12,7 +12,7 @@
 
 namespace veldane {
 
-int RunSegment(const CCommandLine& commandLine)
+int RunSegment(const CSegmentOptions& commandLine)
 {
     const std::string path = commandLine.paths.empty() ? "-" : commandLine.paths.front();
     CReadResult read = ReadInput(path, InputReadOptions(commandLine));

@@ -10,11 +10,11 @@
 
 namespace veldane {
 
-int RunTerms(const CCommandLine& commandLine)
+int RunTerms(const CTermsOptions& commandLine)
 {
     CKeywordQuery query;
     CStopWords stopWords;
-    if (!LoadQuery(commandLine, query, stopWords)) return kExitFailure;
+    if (!LoadQuery(commandLine, commandLine.normalization, query, stopWords)) return kExitFailure;
     CInputs inputs(commandLine);
     if (!inputs.List()) return inputs.Status();
     CRunRows run = AnalyzeRows(
