@@ -8,33 +8,45 @@ namespace veldane {
 
 namespace {
 
+template <typename Options>
+CCommandOptions MakeOptions()
+{
+    return Options{};
+}
+
+template <typename Options, int (*Run)(const Options&)>
+int RunWith(const CCommandLine& commandLine)
+{
+    return Run(std::get<Options>(commandLine.options));
+}
+
 // clang-format off
 constexpr CCommand kCommands[] = {
     {CliCommand::Analyze, "analyze",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
-     RunAnalyze},
+     MakeOptions<CAnalyzeOptions>, RunWith<CAnalyzeOptions, RunAnalyze>},
     {CliCommand::Segment, "segment",
      {{{"[INPUT OPTIONS] [FILE]", ".RI [ \"input options\" ]\n.RI [ file ]\n"}}},
-     RunSegment},
+     MakeOptions<CSegmentOptions>, RunWith<CSegmentOptions, RunSegment>},
     {CliCommand::Kwic, "kwic",
      {{{"[OPTIONS] KEYWORD [PATH...]", ".RI [ options ]\n.I keyword\n.RI [ path ...]\n"},
        {"[OPTIONS] --substring TEXT [PATH...]",
         ".RI [ options ]\n.BI \\-\\-substring \" text\"\n.RI [ path ...]\n"}}},
-     RunKwic},
+     MakeOptions<CKwicOptions>, RunWith<CKwicOptions, RunKwic>},
     {CliCommand::Keyness, "keyness",
      {{{"[OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)",
         ".RI [ options ]\n.IR target ...\n.RB ( \\-\\-reference\n.I path\n|\n"
         ".B \\-\\-reference\\-counts\n.IR file )\n"}}},
-     RunKeyness},
+     MakeOptions<CKeynessOptions>, RunWith<CKeynessOptions, RunKeyness>},
     {CliCommand::Terms, "terms",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
-     RunTerms},
+     MakeOptions<CTermsOptions>, RunWith<CTermsOptions, RunTerms>},
     {CliCommand::Collocates, "collocates",
      {{{"[OPTIONS] KEYWORD [PATH...]", ".RI [ options ]\n.I keyword\n.RI [ path ...]\n"}}},
-     RunCollocates},
+     MakeOptions<CCollocatesOptions>, RunWith<CCollocatesOptions, RunCollocates>},
     {CliCommand::Network, "network",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
-     RunNetwork},
+     MakeOptions<CNetworkOptions>, RunWith<CNetworkOptions, RunNetwork>},
 };
 // clang-format on
 

@@ -28,6 +28,8 @@ struct CCommand {
     CliCommand id = CliCommand::Help;
     std::string_view name;  // as typed: "analyze"
     std::array<CCommandUsage, 2> usages{};
+    // The command's options before any flag is read: its own type in CCommandOptions.
+    CCommandOptions (*makeOptions)() = nullptr;
     // Runs a command line that parsed as this command: writes its output and messages and
     // returns the exit status (cli/process_io.h). Throws std::bad_alloc.
     int (*run)(const CCommandLine& commandLine) = nullptr;

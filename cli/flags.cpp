@@ -58,7 +58,7 @@ std::string Bound(CFlagContext& context, std::string_view value,
 
 std::string ParseFormat(CFlagContext& context, std::string_view value)
 {
-    if (context.line.command == CliCommand::Network) {
+    if (context.command == CliCommand::Network) {
         static constexpr std::pair<std::string_view, GraphFormat> kGraphFormats[] = {
             {"graphml", GraphFormat::GraphMl}, {"gexf", GraphFormat::Gexf},
             {"dot", GraphFormat::Dot},         {"csv", GraphFormat::Csv},
@@ -66,7 +66,7 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
         };
         for (const auto& [name, format] : kGraphFormats) {
             if (value == name) {
-                context.line.graphFormat = format;
+                context.Get<CNetworkOptions>().graphFormat = format;
                 return {};
             }
         }
@@ -79,7 +79,7 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
     };
     for (const auto& [name, format] : kFormats) {
         if (value == name) {
-            context.line.format = format;
+            context.Get<CTableOutput>().format = format;
             return {};
         }
     }
@@ -100,44 +100,15 @@ bool Names(std::span<const std::string_view> names, std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// --sort orders keywords for analyze (by their own keys or, with --dispersion, a dispersion
-// measure), lines for kwic and rows by a measure for keyness, terms and collocates.
-std::string ParseSort(CFlagContext& context, std::string_view value)
+// --sort of each command: analyze orders keywords by their own keys or, with --dispersion, a
+// dispersion measure; keyness its rows by a measure; terms and collocates their rows by a
+// keyword's key or a column; kwic its lines.
+std::string ParseAnalyzeSort(CFlagContext& context, std::string_view value)
 {
-    if (context.line.command == CliCommand::Keyness) {
-        if (!Names(KeynessMeasureNames(), value)) {
-            return "unknown sort measure " + ShownArgument(value) + ": use " +
-                   ChoiceList(KeynessMeasureNames());
-        }
-        context.line.measureSort = std::string(value);
-        return {};
-    }
-    if (context.line.command == CliCommand::Analyze && Names(DispersionMeasureNames(), value)) {
-        context.line.measureSort = std::string(value);
-        context.line.query.sort = KeywordSortKey::None;
-        return {};
-    }
-    const CliCommand command = context.line.command;
-    if (command == CliCommand::Terms || command == CliCommand::Collocates) {
-        const std::span<const std::string_view> names =
-            command == CliCommand::Terms ? TermSortNames() : CollocateSortNames();
-        if (!Names(names, value))
-            return "unknown sort key " + ShownArgument(value) + ": use " + ChoiceList(names);
-        // A keyword's own keys sort as analyze's do; the others are the table's columns.
-        if (const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value)) {
-            context.line.query.sort = *key;
-        } else {
-            context.line.measureSort = std::string(value);
-        }
-        return {};
-    }
-    if (context.line.command == CliCommand::Kwic) {
-        const std::optional<KwicSort> sort = ParseKwicSort(value);
-        if (!sort) {
-            return "unknown sort key " + ShownArgument(value) + ": use " +
-                   ChoiceList(KwicSortNames());
-        }
-        context.line.kwicSort = *sort;
+    CAnalyzeOptions& options = context.Get<CAnalyzeOptions>();
+    if (Names(DispersionMeasureNames(), value)) {
+        options.measureSort = std::string(value);
+        options.query.sort = KeywordSortKey::None;
         return {};
     }
     const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value);
@@ -145,8 +116,42 @@ std::string ParseSort(CFlagContext& context, std::string_view value)
         return "unknown sort key " + ShownArgument(value) + ": use " +
                ChoiceList(Joined(KeywordSortKeyNames(), DispersionMeasureNames()));
     }
-    context.line.query.sort = *key;
-    context.line.measureSort.clear();
+    options.query.sort = *key;
+    options.measureSort.clear();
+    return {};
+}
+
+std::string ParseKeynessSort(CFlagContext& context, std::string_view value)
+{
+    if (!Names(KeynessMeasureNames(), value)) {
+        return "unknown sort measure " + ShownArgument(value) + ": use " +
+               ChoiceList(KeynessMeasureNames());
+    }
+    context.Get<CMeasureSort>().measureSort = std::string(value);
+    return {};
+}
+
+std::string ParseTableSort(CFlagContext& context, std::string_view value)
+{
+    const std::span<const std::string_view> names =
+        context.command == CliCommand::Terms ? TermSortNames() : CollocateSortNames();
+    if (!Names(names, value))
+        return "unknown sort key " + ShownArgument(value) + ": use " + ChoiceList(names);
+    // A keyword's own keys sort as analyze's do; the others are the table's columns.
+    if (const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value)) {
+        context.Get<CRowFilters>().query.sort = *key;
+    } else {
+        context.Get<CMeasureSort>().measureSort = std::string(value);
+    }
+    return {};
+}
+
+std::string ParseKwicLineSort(CFlagContext& context, std::string_view value)
+{
+    const std::optional<KwicSort> sort = ParseKwicSort(value);
+    if (!sort)
+        return "unknown sort key " + ShownArgument(value) + ": use " + ChoiceList(KwicSortNames());
+    context.Get<CKwicOptions>().kwicSort = *sort;
     return {};
 }
 
@@ -159,18 +164,18 @@ std::string ParseThreshold(CFlagContext& context, std::string_view value)
         !(p > 0 && p <= 1)) {
         return Invalid(context, value, "use a number above 0 and at most 1, such as 0.05");
     }
-    context.line.p = p;
+    context.Get<CKeynessOptions>().p = p;
     return {};
 }
 
 std::string ParseColor(CFlagContext& context, std::string_view value)
 {
     if (value == "auto") {
-        context.line.color = ColorMode::Auto;
+        context.Get<CKwicOptions>().color = ColorMode::Auto;
     } else if (value == "always") {
-        context.line.color = ColorMode::Always;
+        context.Get<CKwicOptions>().color = ColorMode::Always;
     } else if (value == "never") {
-        context.line.color = ColorMode::Never;
+        context.Get<CKwicOptions>().color = ColorMode::Never;
     } else {
         return Invalid(context, value, "use auto, always or never");
     }
@@ -184,7 +189,7 @@ std::string ParseEncoding(CFlagContext& context, std::string_view value)
         return "unknown encoding " + ShownArgument(value) + ": use " +
                ChoiceList(InputEncodingNames());
     }
-    context.line.encoding = choice.encoding;
+    context.Get<CInputOptions>().encoding = choice.encoding;
     return {};
 }
 
@@ -196,22 +201,31 @@ constexpr CommandSet kTermCommands = kTermsCommand | kCollocatesCommand | kNetwo
 constexpr CommandSet kTableCommands = kTermsCommand | kCollocatesCommand;
 constexpr CommandSet kInputCommands = kSeveralInputs | kTermCommands;
 
+// The class and type of a pointer to a data member.
+template <typename Pointer>
+struct MemberOf;
+template <typename Owner, typename Value>
+struct MemberOf<Value Owner::*> {
+    using Class = Owner;
+    using Type = Value;
+};
+
 // The parser of a count option: a non-negative integer of at most 2^31 - 1.
 template <auto Member>
 std::string Count(CFlagContext& context, std::string_view value)
 {
     const std::optional<std::int64_t> number = ParseNumber(value, kMaxBound);
     if (!number) return Invalid(context, value, "use an integer from 0 to 2147483647");
-    using Target = std::remove_reference_t<decltype(context.line.*Member)>;
-    context.line.*Member = static_cast<Target>(*number);
+    using Members = MemberOf<decltype(Member)>;
+    context.Get<typename Members::Class>().*Member = static_cast<typename Members::Type>(*number);
     return {};
 }
 
-// The parser of a switch that sets one member of the command line.
-template <bool CCommandLine::*member>
+// The parser of a switch that sets one member of a part of the command's options.
+template <auto Member>
 std::string Switch(CFlagContext& context, std::string_view)
 {
-    context.line.*member = true;
+    context.Get<typename MemberOf<decltype(Member)>::Class>().*Member = true;
     return {};
 }
 
@@ -271,14 +285,14 @@ and
 take the formats of
 .BR analyze .
 )man"}}}},
-    {"--documents", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::documents>,
+    {"--documents", "", FlagValue::None, kAnalyzeCommand, Switch<&CAnalyzeOptions::documents>,
      {{{FlagSection::AnalyzeOutput,
         "  --documents      add the number of files that hold each keyword (tsv, csv, jsonl)\n",
         R"man(.B \-\-documents
 Add the number of files that hold each keyword
 .RB ( tsv ", " csv ", " jsonl ).
 )man"}}}},
-    {"--per-file", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::perFile>,
+    {"--per-file", "", FlagValue::None, kAnalyzeCommand, Switch<&CAnalyzeOptions::perFile>,
      {{{FlagSection::AnalyzeOutput,
         "  --per-file       one block of rows per file, the file's path first, instead of the\n"
         "                   merged list (not with json)\n",
@@ -288,7 +302,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CCommandLine::header>,
+    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CTableOutput::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -302,7 +316,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CCommandLine::bom>,
+    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CTableOutput::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -311,7 +325,7 @@ Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
 the output as UTF-8
 .RB ( tsv ", " csv ", " words ).
 )man"}}}},
-    {"--positions", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::positions>,
+    {"--positions", "", FlagValue::None, kAnalyzeCommand, Switch<&CAnalyzeOptions::positions>,
      {{{FlagSection::AnalyzeOutput,
         "  --positions      add each keyword's positions to jsonl\n",
         R"man(.B \-\-positions
@@ -325,7 +339,7 @@ Add each keyword's positions to
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::u16string> search = ArgumentText(value);
          if (!search) return Invalid(c, value, "the search string must be UTF-8");
-         c.line.query.search = *search;
+         c.Get<CRowFilters>().query.search = *search;
          return std::string();
      },
      {{{FlagSection::AnalyzeFilters,
@@ -339,7 +353,7 @@ Only the keywords that hold
      [](CFlagContext& c, std::string_view value) {
          const std::optional<MatchMode> match = ParseMatchMode(value);
          if (!match) return Invalid(c, value, "use " + ChoiceList(MatchModeNames()));
-         c.line.query.match = *match;
+         c.Get<CRowFilters>().query.match = *match;
          return std::string();
      },
      {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-match " " partial | exact | prefix | suffix
@@ -354,28 +368,28 @@ does not end with
 .BR ab ).
 )man"}}}},
     {"--min-length", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
-     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minLength); },
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.minLength); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-length N, --max-length N        length in UTF-16 code units\n",
         R"man(.BI \-\-min\-length " n\fR, " \-\-max\-length " n"
 Length in UTF-16 code units.
 )man"}}}},
     {"--max-length", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
-     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxLength); }},
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.maxLength); }},
     {"--min-frequency", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
-     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.minFrequency); },
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.minFrequency); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-frequency N, --max-frequency N  occurrences\n",
         R"man(.BI \-\-min\-frequency " n\fR, " \-\-max\-frequency " n"
 Number of occurrences.
 )man"}}}},
     {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand | kTermCommands,
-     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.line.query.maxFrequency); }},
+     [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.maxFrequency); }},
     {"--min-documents", "", FlagValue::Required, kAnalyzeCommand | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          std::optional<std::int32_t> documents;
          std::string error = Bound(c, value, documents);
-         if (error.empty()) c.line.query.minDocuments = *documents;
+         if (error.empty()) c.Get<CRowFilters>().query.minDocuments = *documents;
          return error;
      },
      {{{FlagSection::AnalyzeFilters,
@@ -390,7 +404,7 @@ Number of files that hold the keyword.
              return "unknown kind " + ShownArgument(kinds.unknown) + ": use " +
                     ChoiceList(KindNames());
          }
-         c.line.query.kinds |= *kinds.kinds;
+         c.Get<CRowFilters>().query.kinds |= *kinds.kinds;
          return std::string();
      },
      {{{FlagSection::AnalyzeFilters,
@@ -409,7 +423,7 @@ or the numbers 0 to 11.
     {"--stop-words", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file");
-         c.line.stopWordsFile = std::string(value);
+         c.Get<CRowFilters>().stopWordsFile = std::string(value);
          return std::string();
      },
      {{{FlagSection::AnalyzeFilters,
@@ -424,7 +438,7 @@ Leave out the keywords listed in
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> width = ParseNumber(value, kMaxBound);
          if (!width) return Invalid(c, value, "use an integer from 0 to 2147483647");
-         c.line.width = static_cast<std::size_t>(*width);
+         c.Get<CKwicOptions>().width = static_cast<std::size_t>(*width);
          return std::string();
      },
      {{{FlagSection::Kwic,
@@ -437,8 +451,8 @@ Units of context on each side (default 30, as the window's listing).
          const std::optional<std::u16string> text = ArgumentText(value);
          if (!text) return Invalid(c, value, "the string must be UTF-8");
          if (text->empty()) return Invalid(c, value, "give a non-empty string");
-         c.line.keyword = *text;
-         c.line.substring = true;
+         c.Get<CKeywordArgument>().keyword = *text;
+         c.Get<CKwicOptions>().substring = true;
          return std::string();
      },
      {{{FlagSection::Kwic,
@@ -460,7 +474,7 @@ With it no
 operand is given: every operand is a
 .IR path .
 )man"}}}},
-    {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CCommandLine::locations>,
+    {"--locations", "", FlagValue::None, kKwicCommand, Switch<&CKwicOptions::locations>,
      {{{FlagSection::Kwic,
         "  --locations      begin each line with path:line:column and a tab\n",
         R"man(.B \-\-locations
@@ -468,7 +482,8 @@ Begin each line with
 .IB path : line : column
 and a tab.
 )man"}}}},
-    {"--sort", "", FlagValue::Required, kSeveralInputs | kTableCommands, ParseSort,
+    // --sort means something else in each command; each has its own parser.
+    {"--sort", "", FlagValue::Required, kAnalyzeCommand, ParseAnalyzeSort,
      {{{FlagSection::AnalyzeFilters,
         "  --sort KEY       text, kind, length, frequency or documents, or with --dispersion range,\n"
         "                   dp, dp_norm or juilland_d; numbers sort descending and text and kind\n"
@@ -483,8 +498,9 @@ also
 .BR range ", " dp ", " dp_norm " or " juilland_d ,
 an empty measure last.
 Keywords that tie keep the analyzer's order.
-)man"},
-       {FlagSection::Keyness,
+)man"}}}},
+    {"--sort", "", FlagValue::Required, kKeynessCommand, ParseKeynessSort,
+     {{{FlagSection::Keyness,
         "  --sort MEASURE   order each group (positive keywords first, then the others) by ll2,\n"
         "                   chi2, chi2_yates, log_ratio, pct_diff, bic, p or sign instead of ll,\n"
         "                   descending unless --ascending; ties keep the merged order\n",
@@ -496,14 +512,16 @@ order the positive keywords, and then the others, by this measure in place of
 descending unless
 .BR \-\-ascending ;
 rows that tie keep the merged order.
-)man"},
-       {FlagSection::Kwic,
+)man"}}}},
+    {"--sort", "", FlagValue::Required, kKwicCommand, ParseKwicLineSort,
+     {{{FlagSection::Kwic,
         "  --sort KEY       position (the default), left (the left context read from the keyword\n"
         "                   outwards) or right\n",
         R"man(.BR \-\-sort " " position | left | right
 Order the lines by position in input order (the default), by the left context
 read from the keyword outwards, as concordancers sort, or by the right context.
 )man"}}}},
+    {"--sort", "", FlagValue::Required, kTableCommands, ParseTableSort},
     {"--ascending", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands,
      [](CFlagContext& c, std::string_view) { c.ascending = true; return std::string(); },
      {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-ascending ", " \-\-descending
@@ -518,7 +536,7 @@ by default numbers sort descending and text and kind ascending.
          const std::optional<std::int64_t> top =
              ParseNumber(value, std::numeric_limits<std::int64_t>::max());
          if (!top) return Invalid(c, value, "use a non-negative integer");
-         c.line.query.top = static_cast<std::size_t>(*top);
+         c.Get<CRowFilters>().query.top = static_cast<std::size_t>(*top);
          return std::string();
      },
      {{{FlagSection::AnalyzeFilters,
@@ -540,7 +558,7 @@ always or never.
 )man"}}}},
 
     // Dispersion of analyze.
-    {"--dispersion", "", FlagValue::None, kAnalyzeCommand, Switch<&CCommandLine::dispersion>,
+    {"--dispersion", "", FlagValue::None, kAnalyzeCommand, Switch<&CAnalyzeOptions::dispersion>,
      {{{FlagSection::Dispersion,
         "  --dispersion     add range, dp, dp_norm and juilland_d: how evenly each keyword spreads\n"
         "                   over the parts (the files in input order); writes the merged list\n",
@@ -560,7 +578,7 @@ The merged list is written, also for one input; json has no positions then.
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> parts = ParseNumber(value, kMaxPartsPerFile);
          if (!parts || *parts == 0) return Invalid(c, value, "use an integer from 1 to 100000");
-         c.line.parts = static_cast<std::uint32_t>(*parts);
+         c.Get<CAnalyzeOptions>().parts = static_cast<std::uint32_t>(*parts);
          return std::string();
      },
      {{{FlagSection::Dispersion,
@@ -586,7 +604,7 @@ and an occurrence belongs to the part of its position.
     {"--reference", "", FlagValue::Required, kKeynessCommand,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file or folder");
-         c.line.referencePaths.emplace_back(value);
+         c.Get<CKeynessOptions>().referencePaths.emplace_back(value);
          return std::string();
      },
      {{{FlagSection::Keyness,
@@ -599,7 +617,7 @@ of the reference corpus, read as the target is; the option can be repeated.
     {"--reference-counts", "", FlagValue::Required, kKeynessCommand,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file");
-         c.line.referenceCounts = std::string(value);
+         c.Get<CKeynessOptions>().referenceCounts = std::string(value);
          return std::string();
      },
      {{{FlagSection::Keyness,
@@ -632,7 +650,7 @@ The reference size is the sum of its frequencies.
          const std::optional<std::int64_t> documents = ParseNumber(value, kMaxListCount);
          if (!documents || *documents == 0)
              return Invalid(c, value, "use a positive integer");
-         c.line.referenceDocuments = *documents;
+         c.Get<CKeynessOptions>().referenceDocuments = *documents;
          return std::string();
      },
      {{{FlagSection::Keyness,
@@ -649,7 +667,7 @@ needs (with the list's documents column).
      [](CFlagContext& c, std::string_view value) {
          const std::optional<KeynessBy> by = ParseKeynessBy(value);
          if (!by) return Invalid(c, value, "use " + ChoiceList(KeynessByNames()));
-         c.line.keynessBy = *by;
+         c.Get<CKeynessOptions>().keynessBy = *by;
          return std::string();
      },
      {{{FlagSection::Keyness,
@@ -677,20 +695,20 @@ is at most
 .I p
 (above 0, at most 1; default 0.05).
 )man"}}}},
-    {"--bonferroni", "", FlagValue::None, kKeynessCommand, Switch<&CCommandLine::bonferroni>,
+    {"--bonferroni", "", FlagValue::None, kKeynessCommand, Switch<&CKeynessOptions::bonferroni>,
      {{{FlagSection::Keyness,
         "  --bonferroni     divide P by the number of rows that pass the filters\n",
         R"man(.B \-\-bonferroni
 Divide the threshold by the number of rows that pass the filters.
 )man"}}}},
-    {"--negative", "", FlagValue::None, kKeynessCommand, Switch<&CCommandLine::negative>,
+    {"--negative", "", FlagValue::None, kKeynessCommand, Switch<&CKeynessOptions::negative>,
      {{{FlagSection::Keyness,
         "  --negative       the negative keywords too (rarer in the target), after the positive\n",
         R"man(.B \-\-negative
 Print the negative keywords too (relatively rarer in the target), after the
 positive ones.
 )man"}}}},
-    {"--all", "", FlagValue::None, kKeynessCommand, Switch<&CCommandLine::all>,
+    {"--all", "", FlagValue::None, kKeynessCommand, Switch<&CKeynessOptions::all>,
      {{{FlagSection::Keyness,
         "  --all            every row: no threshold, every sign\n",
         R"man(.B \-\-all
@@ -704,7 +722,7 @@ and sign.
      [](CFlagContext& c, std::string_view value) {
          const std::optional<LrCount> count = ParseLrCount(value);
          if (!count) return Invalid(c, value, "use " + ChoiceList(LrCountNames()));
-         c.line.lrCount = *count;
+         c.Get<CTermsOptions>().lrCount = *count;
          return std::string();
      },
      {{{FlagSection::Terms,
@@ -717,7 +735,7 @@ counts the neighbours of a unit: each time a pair of units stands in a keyword,
 by the keyword's frequency (the default), or the distinct units that ever stand
 beside it.
 )man"}}}},
-    {"--left", "", FlagValue::Required, kCollocatesCommand, Count<&CCommandLine::left>,
+    {"--left", "", FlagValue::Required, kCollocatesCommand, Count<&CCollocatesOptions::left>,
      {{{FlagSection::Terms,
         "  --left N, --right N  collocates: tokens of the window before and after each\n"
         "                   occurrence of KEYWORD (default 5 and 5)\n",
@@ -728,9 +746,9 @@ before and after each occurrence of
 .I keyword
 (default 5 and 5; 0 for none); a window stops at the ends of its document.
 )man"}}}},
-    {"--right", "", FlagValue::Required, kCollocatesCommand, Count<&CCommandLine::right>},
+    {"--right", "", FlagValue::Required, kCollocatesCommand, Count<&CCollocatesOptions::right>},
     {"--min-cooccurrence", "", FlagValue::Required, kCollocatesCommand,
-     Count<&CCommandLine::minCooccurrence>,
+     Count<&CCollocatesOptions::minCooccurrence>,
      {{{FlagSection::Terms,
         "  --min-cooccurrence N  collocates: only those found at least N times in the windows\n"
         "                   (default 1; 0 lists every keyword, empty measures where O is 0)\n",
@@ -740,7 +758,7 @@ Only the collocates that stand at least
 times in the windows (default 1); with 0, every keyword, its measures empty
 where it never stands in a window.
 )man"}}}},
-    {"--nodes", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::nodes>,
+    {"--nodes", "", FlagValue::Required, kNetworkCommand, Count<&CNetworkOptions::nodes>,
      {{{FlagSection::Terms,
         "  --nodes K        network: the K most frequent keywords that pass the filters (default\n"
         "                   100)\n",
@@ -751,7 +769,7 @@ the
 .I k
 most frequent keywords that pass the filters (default 100).
 )man"}}}},
-    {"--edges", "", FlagValue::Required, kNetworkCommand, Count<&CCommandLine::edges>,
+    {"--edges", "", FlagValue::Required, kNetworkCommand, Count<&CNetworkOptions::edges>,
      {{{FlagSection::Terms,
         "  --edges E        network: the E pairs of nodes of highest Jaccard coefficient (default\n"
         "                   60)\n",
@@ -767,7 +785,7 @@ pairs of nodes that share a unit with the highest Jaccard coefficient
      [](CFlagContext& c, std::string_view value) {
          const std::optional<CooccurrenceUnit> unit = ParseCooccurrenceUnit(value);
          if (!unit) return Invalid(c, value, "use line or document");
-         c.line.unit = *unit;
+         c.Get<CNetworkOptions>().unit = *unit;
          return std::string();
      },
      {{{FlagSection::Terms,
@@ -781,7 +799,7 @@ one end) or whole documents.
 )man"}}}},
 
     // Several inputs.
-    {"--recursive", "-r", FlagValue::None, kInputCommands, Switch<&CCommandLine::recursive>,
+    {"--recursive", "-r", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::recursive>,
      {{{FlagSection::SeveralInputs,
         "  -r, --recursive  read the files in folders and their subfolders, sorted by path;\n"
         "                   symbolic links to folders are not followed\n",
@@ -794,7 +812,7 @@ Without it, a folder is an input that cannot be read.
     {"--glob", "", FlagValue::Required, kInputCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a pattern such as *.txt");
-         c.line.globs.emplace_back(value);
+         c.Get<CSeveralInputs>().globs.emplace_back(value);
          return std::string();
      },
      {{{FlagSection::SeveralInputs,
@@ -804,7 +822,7 @@ The names of the files to read in folders (default
 .BR *.txt ).
 The option can be repeated; a file that matches any of the patterns is read.
 )man"}}}},
-    {"--keep-going", "", FlagValue::None, kInputCommands, Switch<&CCommandLine::keepGoing>,
+    {"--keep-going", "", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::keepGoing>,
      {{{FlagSection::SeveralInputs,
         "  --keep-going     go on after a file that cannot be read (the exit status is still 1)\n",
         R"man(.B \-\-keep\-going
@@ -817,7 +835,7 @@ Without it the first such input ends the run.
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> jobs = ParseNumber(value, kMaxJobs);
          if (!jobs || *jobs == 0) return Invalid(c, value, "use an integer from 1 to 4096");
-         c.line.jobs = static_cast<unsigned>(*jobs);
+         c.Get<CSeveralInputs>().jobs = static_cast<unsigned>(*jobs);
          return std::string();
      },
      {{{FlagSection::SeveralInputs,
@@ -859,7 +877,7 @@ Read the input in the encoding
 in either case, with \(lq_\(rq and \(lq\-\(rq alike.
 )man"}}}},
     {"--utf8", "", FlagValue::None, kEveryCommand,
-     [](CFlagContext& c, std::string_view) { c.line.encoding = Encoding::Utf8; return std::string(); },
+     [](CFlagContext& c, std::string_view) { c.Get<CInputOptions>().encoding = Encoding::Utf8; return std::string(); },
      {{{FlagSection::Input,
         "  --utf8           the same as --encoding utf-8\n",
         R"man(.B \-\-utf8
@@ -873,7 +891,7 @@ The same as
              return "unknown value " + ShownArgument(value) + " for --invalid: use " +
                     ChoiceList(InvalidBytesNames());
          }
-         c.line.invalid = *invalid;
+         c.Get<CInputOptions>().invalid = *invalid;
          return std::string();
      },
      {{{FlagSection::Input,
@@ -893,7 +911,7 @@ Put U+FFFD in place of each invalid byte sequence and go on.
              return "unknown normalisation " + ShownArgument(value) + ": use " +
                     ChoiceList(NormalizationNames());
          }
-         c.line.normalization = *form;
+         c.Get<CInputOptions>().normalization = *form;
          return std::string();
      },
      {{{FlagSection::Input,
@@ -927,13 +945,13 @@ Positions and lengths refer to the folded text.
 .BR \-\-normalize " " none
 Analyse the text as decoded (the default).
 )man"}}}},
-    {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CCommandLine::verbose>,
+    {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CInputOptions::verbose>,
      {{{FlagSection::Input,
         "  --verbose        tell on standard error which encoding each input was read as\n",
         R"man(.B \-\-verbose
 Tell on standard error which encoding each input was read as.
 )man"}}}},
-    {"--quiet", "-q", FlagValue::None, kEveryCommand, Switch<&CCommandLine::quiet>,
+    {"--quiet", "-q", FlagValue::None, kEveryCommand, Switch<&CInputOptions::quiet>,
      {{{FlagSection::Input,
         "  -q, --quiet      no progress line and no notes on standard error\n",
         R"man(.BR \-q ", " \-\-quiet
@@ -942,7 +960,7 @@ No progress line and no notes on standard error.
 
     // General.
     {"--help", "-h", FlagValue::Final, kEveryCommand,
-     [](CFlagContext& c, std::string_view) { c.line.command = CliCommand::Help; return std::string(); },
+     [](CFlagContext& c, std::string_view) { c.command = CliCommand::Help; return std::string(); },
      {{{FlagSection::General,
         "  -h, --help       print this help and exit\n",
         R"man(.BR \-h ", " \-\-help
@@ -950,7 +968,7 @@ Print the usage, the options and the exit statuses on standard output and exit
 with status 0.
 )man"}}}},
     {"--version", "", FlagValue::Final, kEveryCommand,
-     [](CFlagContext& c, std::string_view) { c.line.command = CliCommand::Version; return std::string(); },
+     [](CFlagContext& c, std::string_view) { c.command = CliCommand::Version; return std::string(); },
      {{{FlagSection::General,
         "  --version        print the version and exit\n",
         R"man(.B \-\-version
@@ -1067,11 +1085,14 @@ std::span<const CFlag> Flags() noexcept
     return kFlags;
 }
 
-const CFlag* FindFlag(std::string_view name) noexcept
+const CFlag* FindFlag(std::string_view name, std::optional<CliCommand> command) noexcept
 {
     for (const CFlag& flag : kFlags) {
-        if (name == flag.name || (!flag.shortName.empty() && name == flag.shortName)) return &flag;
+        const bool named = name == flag.name || (!flag.shortName.empty() && name == flag.shortName);
+        if (named && (!command || (flag.commands & CommandBit(*command)) != 0)) return &flag;
     }
+    // A flag of that name, though not of this command.
+    if (command) return FindFlag(name);
     return nullptr;
 }
 

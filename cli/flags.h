@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -61,15 +62,27 @@ enum class FlagSection {
     Input,           // how inputs are read (every command)
 };
 
-// What a flag's parser works on: the command line, the sort direction until the end of parsing
-// (it depends on the sort key, which may come later), and the flag's long name for messages.
+// What a flag's parser works on: the command (which --help and --version set), the options of
+// the command, the sort direction until the end of parsing (it depends on the sort key, which
+// may come later), and the flag's long name for messages.
 struct CFlagContext {
-    CCommandLine& line;
+    CliCommand& command;
+    CCommandOptions& options;
     std::optional<bool>& ascending;
     std::string_view name;
+
+    // The part of the command's options that the flag sets. The flag table gives a flag only to
+    // commands whose options have its part; another is a fault of the table (std::logic_error).
+    template <typename Part>
+    Part& Get() const
+    {
+        Part* part = FindPart<Part>(options);
+        if (part == nullptr) throw std::logic_error("flag for a command without its options");
+        return *part;
+    }
 };
 
-// Sets the command line from the flag and its `value` (empty for a switch). Returns the usage
+// Sets the command's options from the flag and its `value` (empty for a switch). Returns the usage
 // error (one line), or the empty text.
 using FlagParser = std::string (*)(CFlagContext& context, std::string_view value);
 
@@ -96,8 +109,10 @@ struct CFlag {
 // Every flag, in the order in which --help and the manual page list them within a section.
 std::span<const CFlag> Flags() noexcept;
 
-// The flag whose long name is `name` or whose short name is `name`; nullptr for none.
-const CFlag* FindFlag(std::string_view name) noexcept;
+// The flag whose long name is `name` or whose short name is `name`, of `command` when several
+// flags of that name serve different commands (--sort); nullptr for none. Without a command, the
+// first flag of that name.
+const CFlag* FindFlag(std::string_view name, std::optional<CliCommand> command = {}) noexcept;
 
 // The options of --help: each section's heading, then its flags' lines, sections separated by
 // an empty line; every line ended by "\n".

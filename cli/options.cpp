@@ -46,12 +46,12 @@ std::string_view CommandName(CliCommand command) noexcept
     return found != nullptr ? found->name : std::string_view();
 }
 
-// Reads the arguments of one command with the flags of Flags(). Each method returns an error,
-// or the empty text.
+// Reads the arguments of one command with the flags of Flags() into the command's options.
+// Each method returns an error, or the empty text.
 class CParser {
 public:
     CParser(std::span<const std::string_view> args, CCommandLine& commandLine)
-        : m_args(args), m_line(commandLine)
+        : m_args(args), m_command(commandLine.command), m_options(commandLine.options)
     {
     }
 
@@ -69,8 +69,7 @@ public:
                 continue;
             }
             if (std::string error = Option(arg); !error.empty()) return error;
-            if (m_line.command == CliCommand::Help || m_line.command == CliCommand::Version)
-                return {};
+            if (m_command == CliCommand::Help || m_command == CliCommand::Version) return {};
         }
         return Finish();
     }
@@ -78,21 +77,23 @@ public:
 private:
     std::string Operand(std::string_view arg)
     {
-        const bool takesKeyword = (m_line.command == CliCommand::Kwic && !m_line.substring) ||
-                                  m_line.command == CliCommand::Collocates;
+        const CKwicOptions* kwic = std::get_if<CKwicOptions>(&m_options);
+        const bool takesKeyword =
+            (kwic != nullptr && !kwic->substring) || m_command == CliCommand::Collocates;
         if (takesKeyword && !m_haveKeyword) {
             const std::optional<std::u16string> keyword = ArgumentText(arg);
             if (!keyword) return "KEYWORD is not valid UTF-8";
-            m_line.keyword = *keyword;
+            FindPart<CKeywordArgument>(m_options)->keyword = *keyword;
             m_keywordOperand = std::string(arg);
             m_haveKeyword = true;
             return {};
         }
-        if (m_line.command == CliCommand::Segment && !m_line.paths.empty()) {
-            return "more than one FILE given (" + ShownArgument(m_line.paths.front()) + " and " +
+        std::vector<std::string>& paths = FindPart<CInputOptions>(m_options)->paths;
+        if (m_command == CliCommand::Segment && !paths.empty()) {
+            return "more than one FILE given (" + ShownArgument(paths.front()) + " and " +
                    ShownArgument(arg) + ")";
         }
-        m_line.paths.emplace_back(arg);
+        paths.emplace_back(arg);
         return {};
     }
 
@@ -101,14 +102,14 @@ private:
         // The option's name, without "=value".
         const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
         const std::string_view name = arg.substr(0, equals);
-        const CFlag* flag = FindFlag(name);
+        const CFlag* flag = FindFlag(name, m_command);
         // --help and --version are taken as they are written only.
         if (flag != nullptr && flag->value == FlagValue::Final && equals != std::string_view::npos)
             flag = nullptr;
-        if (flag == nullptr || (flag->commands & CommandBit(m_line.command)) == 0)
+        if (flag == nullptr || (flag->commands & CommandBit(m_command)) == 0)
             return "unknown option " + ShownArgument(name) + " for " +
-                   std::string(CommandName(m_line.command));
-        CFlagContext context{m_line, m_ascending, flag->name};
+                   std::string(CommandName(m_command));
+        CFlagContext context{m_command, m_options, m_ascending, flag->name};
         if (flag->value != FlagValue::Required) {
             if (equals != std::string_view::npos)
                 return "option '" + std::string(flag->name) + "' takes no value";
@@ -127,60 +128,72 @@ private:
 
     std::string Finish()
     {
-        if (m_line.command == CliCommand::Kwic && !m_haveKeyword && !m_line.substring)
-            return "kwic needs a KEYWORD or --substring TEXT";
-        // With --substring the operand taken as KEYWORD before it was the first PATH.
-        if (m_line.substring && m_haveKeyword) {
-            m_line.paths.insert(m_line.paths.begin(), m_keywordOperand);
-            m_haveKeyword = false;
+        if (CKwicOptions* kwic = std::get_if<CKwicOptions>(&m_options)) {
+            if (!m_haveKeyword && !kwic->substring)
+                return "kwic needs a KEYWORD or --substring TEXT";
+            // With --substring the operand taken as KEYWORD before it was the first PATH.
+            if (kwic->substring && m_haveKeyword) {
+                kwic->paths.insert(kwic->paths.begin(), m_keywordOperand);
+                m_haveKeyword = false;
+            }
         }
-        if (m_line.command == CliCommand::Collocates && !m_haveKeyword)
+        if (m_command == CliCommand::Collocates && !m_haveKeyword)
             return "collocates needs a KEYWORD";
-        CKeywordQuery& query = m_line.query;
-        query.ascending = m_ascending.value_or(DefaultAscending(query.sort));
-        const OutputFormat format = m_line.format;
-        const bool table = format == OutputFormat::Tsv || format == OutputFormat::Csv;
-        if (m_line.perFile && format == OutputFormat::Json)
-            return "--per-file cannot be used with --format json: use jsonl";
-        if (m_line.header && !table) return "--header applies to --format tsv and csv only";
-        if (m_line.bom && !table && format != OutputFormat::Words)
-            return "--bom applies to --format tsv, csv and words only";
-        if (m_line.positions && format != OutputFormat::Jsonl)
-            return "--positions applies to --format jsonl only (json always has them)";
-        m_line.measureAscending = m_ascending.value_or(false);
-        if (m_line.command == CliCommand::Analyze) return FinishAnalyze();
-        if (m_line.command == CliCommand::Keyness) return FinishKeyness();
+        if (CRowFilters* filters = FindPart<CRowFilters>(m_options)) {
+            CKeywordQuery& query = filters->query;
+            query.ascending = m_ascending.value_or(DefaultAscending(query.sort));
+        }
+        if (CAnalyzeOptions* analyze = std::get_if<CAnalyzeOptions>(&m_options)) {
+            if (analyze->perFile && analyze->format == OutputFormat::Json)
+                return "--per-file cannot be used with --format json: use jsonl";
+        }
+        if (const CTableOutput* output = FindPart<CTableOutput>(m_options)) {
+            const OutputFormat format = output->format;
+            const bool table = format == OutputFormat::Tsv || format == OutputFormat::Csv;
+            if (output->header && !table) return "--header applies to --format tsv and csv only";
+            if (output->bom && !table && format != OutputFormat::Words)
+                return "--bom applies to --format tsv, csv and words only";
+        }
+        if (CMeasureSort* sort = FindPart<CMeasureSort>(m_options))
+            sort->measureAscending = m_ascending.value_or(false);
+        if (CAnalyzeOptions* analyze = std::get_if<CAnalyzeOptions>(&m_options))
+            return FinishAnalyze(*analyze);
+        if (const CKeynessOptions* keyness = std::get_if<CKeynessOptions>(&m_options))
+            return FinishKeyness(*keyness);
         return {};
     }
 
-    std::string FinishAnalyze()
+    static std::string FinishAnalyze(const CAnalyzeOptions& options)
     {
-        if (m_line.parts && !m_line.dispersion) return "--parts needs --dispersion";
-        if (!m_line.measureSort.empty() && !m_line.dispersion)
-            return "--sort " + m_line.measureSort + " needs --dispersion";
-        if (m_line.dispersion && m_line.perFile)
+        if (options.positions && options.format != OutputFormat::Jsonl)
+            return "--positions applies to --format jsonl only (json always has them)";
+        if (options.parts && !options.dispersion) return "--parts needs --dispersion";
+        if (!options.measureSort.empty() && !options.dispersion)
+            return "--sort " + options.measureSort + " needs --dispersion";
+        if (options.dispersion && options.perFile)
             return "--dispersion cannot be used with --per-file: the parts are the files";
-        if (m_line.dispersion && m_line.positions)
+        if (options.dispersion && options.positions)
             return "--dispersion cannot be used with --positions";
         return {};
     }
 
-    std::string FinishKeyness()
+    static std::string FinishKeyness(const CKeynessOptions& options)
     {
-        const bool texts = !m_line.referencePaths.empty();
-        const bool counts = !m_line.referenceCounts.empty();
+        const bool texts = !options.referencePaths.empty();
+        const bool counts = !options.referenceCounts.empty();
         if (texts == counts)
             return "keyness needs one of --reference PATH and --reference-counts FILE";
-        if (m_line.paths.empty()) return "keyness needs a TARGET";
-        if (m_line.referenceDocuments && !counts)
+        if (options.paths.empty()) return "keyness needs a TARGET";
+        if (options.referenceDocuments && !counts)
             return "--reference-documents applies to --reference-counts only";
-        if (counts && m_line.keynessBy == KeynessBy::Documents && !m_line.referenceDocuments)
+        if (counts && options.keynessBy == KeynessBy::Documents && !options.referenceDocuments)
             return "--by documents with --reference-counts needs --reference-documents N";
         return {};
     }
 
     std::span<const std::string_view> m_args;
-    CCommandLine& m_line;
+    CliCommand& m_command;
+    CCommandOptions& m_options;
     std::size_t m_i = 1;
     bool m_haveKeyword = false;
     std::string m_keywordOperand;  // the KEYWORD operand as given
@@ -229,6 +242,7 @@ CParseResult ParseCommandLine(std::span<const std::string_view> args)
     }
     if (const CCommand* found = FindCommand(command)) {
         commandLine.command = found->id;
+        commandLine.options = found->makeOptions();
     } else if (command.starts_with('-')) {
         result.error = "unknown option " + ShownArgument(command);
         return result;

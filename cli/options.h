@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "app/output/keyword_output.h"
@@ -15,10 +17,9 @@
 #include "app/statistics/cooccurrence_network.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/kwic.h"
+#include "app/statistics/run.h"
+#include "app/statistics/term_tables.h"
 #include "report/graph_writer.h"
-#include "stats/term_scores.h"
-#include "text/encoding.h"
-#include "text/normalization.h"
 
 namespace veldane {
 
@@ -36,9 +37,11 @@ enum class CliCommand {
 };
 enum class ColorMode { Auto, Always, Never };
 
-struct CCommandLine {
-    CliCommand command = CliCommand::Help;
-    OutputFormat format = OutputFormat::Tsv;
+// Each command resolves its arguments into a value of its own, made of the parts below that its
+// flags set (the flag table says which commands take a flag) and of its own options.
+
+// How inputs are read: every command.
+struct CInputOptions {
     std::optional<Encoding> encoding;  // empty: detected
     InvalidBytes invalid = InvalidBytes::Error;
     Normalization normalization = Normalization::None;
@@ -46,31 +49,64 @@ struct CCommandLine {
     bool quiet = false;    // no progress line and no notes on standard error
     // The PATH or FILE arguments in order ("-" stands for standard input); empty: standard input.
     std::vector<std::string> paths;
+};
 
-    // Several inputs.
+// Several inputs: the commands over a corpus.
+struct CSeveralInputs {
     bool recursive = false;
     std::vector<std::string> globs;  // empty: "*.txt"
     bool keepGoing = false;
     std::optional<unsigned> jobs;  // empty: the processors available to the process
+};
 
-    // The rows and columns of analyze.
-    bool documents = false;
-    bool perFile = false;
-    bool header = false;
-    bool bom = false;
-    bool positions = false;
+// The inputs of a command over a corpus.
+struct CCorpusInputOptions : CInputOptions, CSeveralInputs {};
+
+// The filters of keyword rows and their stop words.
+struct CRowFilters {
     CKeywordQuery query;        // its stop words come from stopWordsFile
     std::string stopWordsFile;  // empty: none
-    // A sort by a measure column (keyness's, dispersion's, terms' or collocates'): its name;
-    // empty for none.
+};
+
+// The output of a table of keyword rows.
+struct CTableOutput {
+    OutputFormat format = OutputFormat::Tsv;
+    bool header = false;
+    bool bom = false;
+};
+
+// A sort by a measure column: its name, empty for none, and its direction.
+struct CMeasureSort {
     std::string measureSort;
     bool measureAscending = false;
+};
 
-    // Dispersion of analyze.
+// The KEYWORD operand of kwic and collocates (kwic's --substring TEXT too).
+struct CKeywordArgument {
+    std::u16string keyword;
+};
+
+struct CSegmentOptions : CInputOptions {};
+
+struct CAnalyzeOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasureSort {
+    bool documents = false;
+    bool perFile = false;
+    bool positions = false;
+    // --dispersion: measureSort names a dispersion measure, else the keyword sort is query's.
     bool dispersion = false;
     std::optional<std::uint32_t> parts;  // empty: the files are the parts
+};
 
-    // keyness: the target is `paths`.
+struct CKwicOptions : CCorpusInputOptions, CKeywordArgument {
+    bool substring = false;  // --substring: `keyword` is found wherever it stands in the text
+    std::size_t width = 30;
+    bool locations = false;
+    KwicSort kwicSort = KwicSort::Position;
+    ColorMode color = ColorMode::Auto;
+};
+
+// keyness: the target is `paths`; the rows sort by measureSort ("ll" when empty).
+struct CKeynessOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasureSort {
     std::vector<std::string> referencePaths;
     std::string referenceCounts;  // empty: none
     std::optional<std::int64_t> referenceDocuments;
@@ -79,26 +115,60 @@ struct CCommandLine {
     bool bonferroni = false;
     bool negative = false;
     bool all = false;
+};
 
-    // terms (and collocates, whose --sort is measureSort, or query.sort for a keyword's key).
-    LrCount lrCount = LrCount::Token;  // terms
-    // collocates (its KEYWORD is `keyword`).
+// terms: the rows sort by the column measureSort, or by query.sort for a keyword's own key.
+struct CTermsOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasureSort {
+    LrCount lrCount = LrCount::Token;
+};
+
+// collocates of KEYWORD; sorted as terms are.
+struct CCollocatesOptions : CCorpusInputOptions,
+                            CRowFilters,
+                            CTableOutput,
+                            CMeasureSort,
+                            CKeywordArgument {
     std::size_t left = 5;
     std::size_t right = 5;
     std::int64_t minCooccurrence = 1;
-    // network.
+};
+
+struct CNetworkOptions : CCorpusInputOptions, CRowFilters {
     std::size_t nodes = 100;
     std::size_t edges = 60;
     CooccurrenceUnit unit = CooccurrenceUnit::Line;
     GraphFormat graphFormat = GraphFormat::GraphMl;
+};
 
-    // kwic (and the KEYWORD of collocates).
-    std::u16string keyword;  // KEYWORD, or the TEXT of --substring
-    bool substring = false;  // --substring: `keyword` is found wherever it stands in the text
-    std::size_t width = 30;
-    bool locations = false;
-    KwicSort kwicSort = KwicSort::Position;
-    ColorMode color = ColorMode::Auto;
+// The options of the command asked for (nothing for --help and --version).
+using CCommandOptions =
+    std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions, CKeynessOptions,
+                 CTermsOptions, CCollocatesOptions, CNetworkOptions>;
+
+// The part `Part` of `options` (one of the parts above, or a command's own type), or nullptr
+// when its command has no such part.
+template <typename Part>
+Part* FindPart(CCommandOptions& options) noexcept
+{
+    return std::visit(
+        [](auto& value) -> Part* {
+            if constexpr (std::is_base_of_v<Part, std::decay_t<decltype(value)>>) {
+                return &value;
+            } else {
+                return nullptr;
+            }
+        },
+        options);
+}
+template <typename Part>
+const Part* FindPart(const CCommandOptions& options) noexcept
+{
+    return FindPart<Part>(const_cast<CCommandOptions&>(options));
+}
+
+struct CCommandLine {
+    CliCommand command = CliCommand::Help;
+    CCommandOptions options;
 };
 
 // The outcome of parsing: the command line, or a usage error with its description (one line).

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cli/flags.h"
@@ -25,13 +26,46 @@ namespace veldane {
 
 namespace {
 
+// Two parts, each present or not, the same.
+template <typename Part, typename Same>
+bool SamePart(const CCommandLine& a, const CCommandLine& b, Same same)
+{
+    const Part* x = FindPart<Part>(a.options);
+    const Part* y = FindPart<Part>(b.options);
+    if (x == nullptr || y == nullptr) return x == y;
+    return same(*x, *y);
+}
+
 bool SameLine(const CCommandLine& a, const CCommandLine& b)
 {
-    return a.command == b.command && a.format == b.format && a.encoding == b.encoding &&
-           a.paths == b.paths && a.recursive == b.recursive && a.globs == b.globs &&
-           a.jobs == b.jobs && a.query.top == b.query.top && a.query.sort == b.query.sort &&
-           a.query.ascending == b.query.ascending && a.query.kinds == b.query.kinds &&
-           a.query.search == b.query.search && a.keyword == b.keyword && a.width == b.width;
+    return a.command == b.command && a.options.index() == b.options.index() &&
+           SamePart<CInputOptions>(a, b,
+                                   [](const CInputOptions& x, const CInputOptions& y) {
+                                       return x.encoding == y.encoding && x.paths == y.paths;
+                                   }) &&
+           SamePart<CSeveralInputs>(a, b,
+                                    [](const CSeveralInputs& x, const CSeveralInputs& y) {
+                                        return x.recursive == y.recursive && x.globs == y.globs &&
+                                               x.jobs == y.jobs;
+                                    }) &&
+           SamePart<CTableOutput>(
+               a, b,
+               [](const CTableOutput& x, const CTableOutput& y) { return x.format == y.format; }) &&
+           SamePart<CRowFilters>(a, b,
+                                 [](const CRowFilters& x, const CRowFilters& y) {
+                                     return x.query.top == y.query.top &&
+                                            x.query.sort == y.query.sort &&
+                                            x.query.ascending == y.query.ascending &&
+                                            x.query.kinds == y.query.kinds &&
+                                            x.query.search == y.query.search;
+                                 }) &&
+           SamePart<CKeywordArgument>(a, b,
+                                      [](const CKeywordArgument& x, const CKeywordArgument& y) {
+                                          return x.keyword == y.keyword;
+                                      }) &&
+           SamePart<CKwicOptions>(a, b, [](const CKwicOptions& x, const CKwicOptions& y) {
+               return x.width == y.width;
+           });
 }
 
 }  // namespace
@@ -62,37 +96,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CCommandLine& line = result.commandLine;
     FUZZ_CHECK(SameLine(line, again.commandLine));
     if (line.command == CliCommand::Help || line.command == CliCommand::Version) {
-        CCommandLine asked;
-        asked.command = line.command;
-        FUZZ_CHECK(SameLine(line, asked) && !line.perFile && !line.header && !line.bom &&
-                   !line.positions && !line.documents);
+        // Nothing but the command.
+        FUZZ_CHECK(std::holds_alternative<std::monostate>(line.options));
         return 0;
     }
 
     // Every path is one of the arguments after the command, in their order.
+    const CInputOptions* input = FindPart<CInputOptions>(line.options);
+    FUZZ_CHECK(input != nullptr);
     std::size_t next = 1;
-    for (const std::string& path : line.paths) {
+    for (const std::string& path : input->paths) {
         while (next < args.size() && args[next] != path) ++next;
         FUZZ_CHECK(next < args.size());
         ++next;
     }
-    FUZZ_CHECK(line.command != CliCommand::Segment || line.paths.size() <= 1);
-    for (const auto& bound : {line.query.minLength, line.query.maxLength, line.query.minFrequency,
-                              line.query.maxFrequency}) {
-        FUZZ_CHECK(!bound || *bound >= 0);
+    FUZZ_CHECK(line.command != CliCommand::Segment || input->paths.size() <= 1);
+    if (const CRowFilters* filters = FindPart<CRowFilters>(line.options)) {
+        const CKeywordQuery& query = filters->query;
+        for (const auto& bound :
+             {query.minLength, query.maxLength, query.minFrequency, query.maxFrequency}) {
+            FUZZ_CHECK(!bound || *bound >= 0);
+        }
+        FUZZ_CHECK(!query.minDocuments || *query.minDocuments >= 0);
+        FUZZ_CHECK(query.kinds < (1u << 12));
+        FUZZ_CHECK(query.stopWords == nullptr);
     }
-    FUZZ_CHECK(!line.query.minDocuments || *line.query.minDocuments >= 0);
-    FUZZ_CHECK(!line.jobs || (*line.jobs >= 1 && *line.jobs <= 4096));
-    FUZZ_CHECK(line.width <= 2147483647u);
-    FUZZ_CHECK(line.query.kinds < (1u << 12));
-    FUZZ_CHECK(line.query.stopWords == nullptr);
-    FUZZ_CHECK(!line.perFile || line.format != OutputFormat::Json);
+    if (const CSeveralInputs* several = FindPart<CSeveralInputs>(line.options))
+        FUZZ_CHECK(!several->jobs || (*several->jobs >= 1 && *several->jobs <= 4096));
+    if (const CKwicOptions* kwic = FindPart<CKwicOptions>(line.options))
+        FUZZ_CHECK(kwic->width <= 2147483647u);
 
     // The combinations that mean nothing are refused.
-    const bool table = line.format == OutputFormat::Tsv || line.format == OutputFormat::Csv;
-    FUZZ_CHECK(!line.header || table);
-    FUZZ_CHECK(!line.bom || table || line.format == OutputFormat::Words);
-    FUZZ_CHECK(!line.positions || line.format == OutputFormat::Jsonl);
+    if (const CTableOutput* output = FindPart<CTableOutput>(line.options)) {
+        const bool table =
+            output->format == OutputFormat::Tsv || output->format == OutputFormat::Csv;
+        FUZZ_CHECK(!output->header || table);
+        FUZZ_CHECK(!output->bom || table || output->format == OutputFormat::Words);
+    }
+    if (const CAnalyzeOptions* analyze = FindPart<CAnalyzeOptions>(line.options)) {
+        FUZZ_CHECK(!analyze->perFile || analyze->format != OutputFormat::Json);
+        FUZZ_CHECK(!analyze->positions || analyze->format == OutputFormat::Jsonl);
+        FUZZ_CHECK(!analyze->parts || analyze->dispersion);
+    }
 
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) optionsEnded = optionsEnded || args[i] == "--";

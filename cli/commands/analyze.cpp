@@ -24,7 +24,7 @@ namespace {
 // inputs, as every command does. A write that fails stops the run through `stop`.
 class CPerFileObserver final : public IRunObserver {
 public:
-    CPerFileObserver(const CCommandLine& commandLine, CCancelToken& stop)
+    CPerFileObserver(const CAnalyzeOptions& commandLine, CCancelToken& stop)
         : m_inputs(commandLine), m_output(OutputOptions(commandLine)), m_stop(stop)
     {
     }
@@ -97,7 +97,7 @@ int FailedStatus(CCliObserver& observer, const CRunError& error)
     return ReportRunError(error);
 }
 
-int RunPerFile(const CCommandLine& commandLine, CAnalyzeRequest& request)
+int RunPerFile(const CAnalyzeOptions& commandLine, CAnalyzeRequest& request)
 {
     CCancelToken stop;
     CPerFileObserver observer(commandLine, stop);
@@ -111,7 +111,7 @@ int RunPerFile(const CCommandLine& commandLine, CAnalyzeRequest& request)
 }
 
 // analyze --dispersion: the merged list with the dispersion of each keyword over the parts.
-int RunDispersion(const CCommandLine& commandLine)
+int RunDispersion(const CAnalyzeOptions& commandLine)
 {
     const bool json =
         commandLine.format == OutputFormat::Json || commandLine.format == OutputFormat::Jsonl;
@@ -136,7 +136,7 @@ int RunDispersion(const CCommandLine& commandLine)
 
 }  // namespace
 
-int RunAnalyze(const CCommandLine& commandLine)
+int RunAnalyze(const CAnalyzeOptions& commandLine)
 {
     if (commandLine.dispersion) return RunDispersion(commandLine);
     const CKeywordOutputOptions output = OutputOptions(commandLine);

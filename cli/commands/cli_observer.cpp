@@ -62,7 +62,7 @@ int CCliObserver::Finish()
 {
     if (m_progress) ClearProgressLine();
     if (m_failures == 0) return kExitSuccess;
-    if (m_line.keepGoing)
+    if (m_keepGoing)
         ReportError(std::to_string(m_failures) + " input(s) could not be read and are left out");
     return kExitFailure;
 }
@@ -87,19 +87,17 @@ int CCliObserver::Failed(const CRunError& error)
     return kExitFailure;
 }
 
-CReadingOptions CliReadingOptions(const CCommandLine& commandLine)
+CReadingOptions CliReadingOptions(const CInputOptions& input)
 {
     CReadingOptions reading;
-    reading.encoding = commandLine.encoding;
-    reading.invalid = commandLine.invalid;
-    reading.normalization = commandLine.normalization;
-    reading.stopWordsFile = commandLine.stopWordsFile;
-    reading.jobs = commandLine.jobs.value_or(0);
-    reading.keepGoing = commandLine.keepGoing;
+    reading.encoding = input.encoding;
+    reading.invalid = input.invalid;
+    reading.normalization = input.normalization;
     return reading;
 }
 
-CCorpusSource CliCorpusSource(const CCommandLine& commandLine, std::vector<std::string> paths)
+CCorpusSource CliCorpusSource(const CCorpusInputOptions& commandLine,
+                              std::vector<std::string> paths)
 {
     CCorpusSource source;
     source.paths = std::move(paths);

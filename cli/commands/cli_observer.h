@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/statistics/run.h"
@@ -20,8 +21,13 @@ class CCliObserver final : public IRunObserver {
 public:
     // `progress` false: this corpus's run never shows the progress line (the other corpus of
     // the command shows it).
-    explicit CCliObserver(const CCommandLine& commandLine, bool progress = true) noexcept
-        : m_line(commandLine), m_progress(progress)
+    explicit CCliObserver(const CCorpusInputOptions& commandLine, bool progress = true) noexcept
+        : m_line(commandLine), m_keepGoing(commandLine.keepGoing), m_progress(progress)
+    {
+    }
+    // A command of one input, which goes on after no failure.
+    explicit CCliObserver(const CInputOptions& commandLine) noexcept
+        : m_line(commandLine), m_keepGoing(false), m_progress(true)
     {
     }
 
@@ -40,18 +46,33 @@ public:
     int Failed(const CRunError& error);
 
 private:
-    const CCommandLine& m_line;
+    const CInputOptions& m_line;
+    bool m_keepGoing;
     bool m_progress;
     bool m_showProgress = false;
     std::size_t m_failures = 0;
 };
 
-// How the command line asks its inputs to be read.
-CReadingOptions CliReadingOptions(const CCommandLine& commandLine);
+// How the command line asks its inputs to be read: the options of every command, and those of
+// several inputs and the stop words where the command has them.
+CReadingOptions CliReadingOptions(const CInputOptions& input);
+template <typename Options>
+CReadingOptions CliReadingOptions(const Options& commandLine)
+{
+    CReadingOptions reading = CliReadingOptions(static_cast<const CInputOptions&>(commandLine));
+    if constexpr (std::is_base_of_v<CSeveralInputs, Options>) {
+        reading.jobs = commandLine.jobs.value_or(0);
+        reading.keepGoing = commandLine.keepGoing;
+    }
+    if constexpr (std::is_base_of_v<CRowFilters, Options>)
+        reading.stopWordsFile = commandLine.stopWordsFile;
+    return reading;
+}
 
 // The inputs `paths` listed as the command line asks (recursion, --glob; the sizes when a
 // progress line may be shown).
-CCorpusSource CliCorpusSource(const CCommandLine& commandLine, std::vector<std::string> paths);
+CCorpusSource CliCorpusSource(const CCorpusInputOptions& commandLine,
+                              std::vector<std::string> paths);
 
 // The exit status of a run that failed with `error`, after reporting its message unless an
 // observer reported it already (a listing issue or a file that cannot be read).

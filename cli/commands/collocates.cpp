@@ -12,7 +12,7 @@
 
 namespace veldane {
 
-int RunCollocates(const CCommandLine& commandLine)
+int RunCollocates(const CCollocatesOptions& commandLine)
 {
     CCollocatesRequest request;
     request.source = CliCorpusSource(commandLine, commandLine.paths);

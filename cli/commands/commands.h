@@ -6,15 +6,15 @@
 
 namespace veldane {
 
-// The commands of veldane-cli. Each runs a command line that parsed, writes its output and its
-// messages, and returns the exit status (process_io.h). They throw std::bad_alloc.
+// The commands of veldane-cli. Each runs the options of a command line that parsed, writes its
+// output and its messages, and returns the exit status (process_io.h). They throw std::bad_alloc.
 
-int RunAnalyze(const CCommandLine& commandLine);
-int RunSegment(const CCommandLine& commandLine);
-int RunKwic(const CCommandLine& commandLine);
-int RunTerms(const CCommandLine& commandLine);
-int RunCollocates(const CCommandLine& commandLine);
-int RunNetwork(const CCommandLine& commandLine);
-int RunKeyness(const CCommandLine& commandLine);
+int RunAnalyze(const CAnalyzeOptions& commandLine);
+int RunSegment(const CSegmentOptions& commandLine);
+int RunKwic(const CKwicOptions& commandLine);
+int RunTerms(const CTermsOptions& commandLine);
+int RunCollocates(const CCollocatesOptions& commandLine);
+int RunNetwork(const CNetworkOptions& commandLine);
+int RunKeyness(const CKeynessOptions& commandLine);
 
 }  // namespace veldane

@@ -7,7 +7,12 @@
 
 namespace veldane {
 
-CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
+CKeywordOutputOptions OutputOptions(const CTableOutput& output)
+{
+    return {.format = output.format, .header = output.header, .bom = output.bom};
+}
+
+CKeywordOutputOptions OutputOptions(const CAnalyzeOptions& commandLine)
 {
     return {.format = commandLine.format,
             .documents = commandLine.documents,
@@ -17,7 +22,7 @@ CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine)
             .positions = commandLine.positions};
 }
 
-void ReportReadNote(const CCommandLine& commandLine, std::string_view path, Encoding encoding)
+void ReportReadNote(const CInputOptions& commandLine, std::string_view path, Encoding encoding)
 {
     if (commandLine.verbose && !commandLine.quiet)
         ReportError(ReadNote(path, encoding, !commandLine.encoding.has_value()));

@@ -9,11 +9,13 @@
 
 namespace veldane {
 
-// The output options of the command line (its format, columns, header and mark).
-CKeywordOutputOptions OutputOptions(const CCommandLine& commandLine);
+// The output options of a table's flags (its format, header and mark), and of analyze's (with
+// its columns).
+CKeywordOutputOptions OutputOptions(const CTableOutput& output);
+CKeywordOutputOptions OutputOptions(const CAnalyzeOptions& commandLine);
 
 // The note on standard error that `path` was read as `encoding`, when --verbose asks for it and
 // --quiet does not forbid it.
-void ReportReadNote(const CCommandLine& commandLine, std::string_view path, Encoding encoding);
+void ReportReadNote(const CInputOptions& commandLine, std::string_view path, Encoding encoding);
 
 }  // namespace veldane

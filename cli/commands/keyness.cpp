@@ -20,7 +20,7 @@ int Worse(int a, int b)
 
 }  // namespace
 
-int RunKeyness(const CCommandLine& commandLine)
+int RunKeyness(const CKeynessOptions& commandLine)
 {
     CKeynessRequest request;
     request.target = CliCorpusSource(commandLine, commandLine.paths);

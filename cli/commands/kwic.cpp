@@ -19,7 +19,7 @@ namespace {
 // Writes kwic lines as the command line asks (colour, locations); remembers a failed write.
 class CKwicWriter {
 public:
-    explicit CKwicWriter(const CCommandLine& commandLine)
+    explicit CKwicWriter(const CKwicOptions& commandLine)
         : m_locations(commandLine.locations),
           m_color(commandLine.color == ColorMode::Always ||
                   (commandLine.color == ColorMode::Auto && IsTerminal(STDOUT_FILENO)))
@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-int RunKwic(const CCommandLine& commandLine)
+int RunKwic(const CKwicOptions& commandLine)
 {
     CKwicWriter writer(commandLine);
     CKwicRequest request;

@@ -11,7 +11,7 @@
 
 namespace veldane {
 
-int RunNetwork(const CCommandLine& commandLine)
+int RunNetwork(const CNetworkOptions& commandLine)
 {
     CNetworkRequest request;
     request.source = CliCorpusSource(commandLine, commandLine.paths);

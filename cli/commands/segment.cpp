@@ -13,7 +13,7 @@
 
 namespace veldane {
 
-int RunSegment(const CCommandLine& commandLine)
+int RunSegment(const CSegmentOptions& commandLine)
 {
     CSegmentRequest request;
     if (!commandLine.paths.empty()) request.path = commandLine.paths.front();

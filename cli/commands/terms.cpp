@@ -11,7 +11,7 @@
 
 namespace veldane {
 
-int RunTerms(const CCommandLine& commandLine)
+int RunTerms(const CTermsOptions& commandLine)
 {
     CTermsRequest request;
     request.source = CliCorpusSource(commandLine, commandLine.paths);

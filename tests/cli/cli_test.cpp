@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/keyword_analyzer.h"
@@ -523,9 +524,13 @@ TEST(ParseCommandLineTest, ReadsOptionsAndFile)
         const CParseResult result = ParseCommandLine(c.args);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(result.commandLine.command, c.command);
-        EXPECT_EQ(result.commandLine.format, c.format);
-        EXPECT_EQ(result.commandLine.encoding, c.encoding);
-        EXPECT_EQ(result.commandLine.paths, c.paths);
+        // segment writes its text, in no format of its own.
+        const CTableOutput* output = FindPart<CTableOutput>(result.commandLine.options);
+        EXPECT_EQ(output != nullptr ? output->format : OutputFormat::Tsv, c.format);
+        const CInputOptions* input = FindPart<CInputOptions>(result.commandLine.options);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->encoding, c.encoding);
+        EXPECT_EQ(input->paths, c.paths);
     }
 }
 
@@ -560,9 +565,7 @@ TEST(ParseCommandLineTest, HelpAndVersionWinOverWhatCameBefore)
         if (!c.command) continue;
         const CCommandLine& line = result.commandLine;
         EXPECT_EQ(line.command, *c.command);
-        EXPECT_EQ(line.format, OutputFormat::Tsv);
-        EXPECT_FALSE(line.perFile || line.header || line.positions);
-        EXPECT_TRUE(line.paths.empty());
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(line.options));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,14 +76,42 @@ TEST(CommandTableTest, ManualPageSynopsisAndUsageAreTheTables)
     EXPECT_EQ(FindCommand("--help"), nullptr);
 }
 
+// A flag sets a part of its command's options; the table must give it only to commands whose
+// options have that part. Each flag is tried with values that most flags take.
+TEST(FlagTableTest, EveryFlagSetsOptionsThatItsCommandsHave)
+{
+    const std::string_view values[] = {"1",       "0.5",  "tsv",    "csv",       "text",  "ll",
+                                       "left",    "line", "type",   "documents", "auto",  "utf-8",
+                                       "replace", "nfkc", "always", "latin",     "x.txt", "*.txt"};
+    const auto parse = [](std::vector<std::string_view> args) { return ParseCommandLine(args).ok; };
+    for (const CFlag& flag : Flags()) {
+        for (const CCommand& command : Commands()) {
+            if ((flag.commands & CommandBit(command.id)) == 0) continue;
+            SCOPED_TRACE(std::string(command.name) + " " + std::string(flag.name));
+            if (flag.value != FlagValue::Required) {
+                EXPECT_NO_THROW(static_cast<void>(parse({command.name, flag.name, "K", "p"})));
+                continue;
+            }
+            for (const std::string_view value : values) {
+                EXPECT_NO_THROW(
+                    static_cast<void>(parse({command.name, flag.name, value, "K", "p"})));
+            }
+        }
+    }
+}
+
 TEST(FlagTableTest, EveryFlagIsToldOnceInHelpAndInTheManualPage)
 {
     const std::string help = HelpOptionsText();
     const std::string man = ManOptionsText();
     std::set<std::string_view> names;
+    // A name may stand for different flags of different commands (--sort), never two of one.
+    std::map<std::string_view, CommandSet> commandsOfName;
     for (const CFlag& flag : Flags()) {
         SCOPED_TRACE(flag.name);
-        EXPECT_TRUE(names.insert(flag.name).second) << "defined twice";
+        EXPECT_EQ(commandsOfName[flag.name] & flag.commands, 0u) << "defined twice for a command";
+        commandsOfName[flag.name] |= flag.commands;
+        names.insert(flag.name);
         ASSERT_TRUE(flag.name.starts_with("--"));
         if (!flag.shortName.empty()) {
             EXPECT_EQ(flag.shortName.size(), 2u);
@@ -96,7 +125,11 @@ TEST(FlagTableTest, EveryFlagIsToldOnceInHelpAndInTheManualPage)
             roffName += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(help.find(std::string(flag.name)), std::string::npos);
         EXPECT_NE(man.find(roffName), std::string::npos);
-        EXPECT_EQ(FindFlag(flag.name), &flag);
+        for (const CCommand& command : Commands()) {
+            if ((flag.commands & CommandBit(command.id)) != 0) {
+                EXPECT_EQ(FindFlag(flag.name, command.id), &flag);
+            }
+        }
         if (!flag.shortName.empty()) {
             EXPECT_EQ(FindFlag(flag.shortName), &flag);
         }
@@ -166,7 +199,12 @@ TEST(FlagTableTest, EachFlagBelongsToTheCommandsItNames)
             const CParseResult parsed = ParseCommandLine(args);
             const bool unknown =
                 !parsed.ok && parsed.error.starts_with("unknown option '" + std::string(flag.name));
-            EXPECT_EQ(unknown, (flag.commands & CommandBit(c.command)) == 0) << parsed.error;
+            // Another flag of the same name may serve the command (--sort).
+            CommandSet commands = 0;
+            for (const CFlag& named : Flags()) {
+                if (named.name == flag.name) commands |= named.commands;
+            }
+            EXPECT_EQ(unknown, (commands & CommandBit(c.command)) == 0) << parsed.error;
         }
     }
 }
