@@ -2,8 +2,6 @@
 
 #include "cli/argument_text.h"
 
-#include "text/encoding.h"
-
 namespace veldane {
 
 std::string ShownArgument(std::string_view argument)
@@ -26,14 +24,6 @@ std::string ShownArgument(std::string_view argument)
     }
     shown += '\'';
     return shown;
-}
-
-std::optional<std::u16string> ArgumentText(std::string_view argument)
-{
-    CDecodeResult decoded = DecodeText(argument, Encoding::Utf8);
-    if (decoded.status != DecodeStatus::Ok || decoded.mark != ByteOrderMark::None)
-        return std::nullopt;
-    return std::move(decoded.text);
 }
 
 }  // namespace veldane

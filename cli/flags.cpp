@@ -16,8 +16,6 @@
 #include "app/statistics/dispersion.h"
 #include "app/statistics/term_tables.h"
 #include "cli/argument_text.h"
-#include "stats/dispersion.h"
-#include "stats/keyness.h"
 
 namespace veldane {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/keyword_analyzer.h"
+#include "app/corpus/corpus_run.h"
 
 namespace veldane {
 

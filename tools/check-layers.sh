@@ -15,6 +15,8 @@
 #   stats/     includes only base/, text/, engine/, report/ and stats/ (measures over counts:
 #              no files, no front end, no Qt)
 #   app/       includes no ui/, cli/
+#   cli/       includes only app/, report/, base/ and cli/ (it translates to and from app/'s
+#              runners: no reading, analysis or statistic of its own)
 #   ui/kit/    includes nothing of ui/ outside ui/kit/ (the kit sits below the window)
 #   ui/        is included only by ui/, tests/ui/ and bench/window_bench.cpp, so that every other
 #              part builds with VELDANE_BUILD_UI=OFF
@@ -120,6 +122,11 @@ while IFS=$'\t' read -r file line include; do
         app/*)
             [[ $project != ui/* && $project != cli/* ]] ||
                 fail "$file" "$line" "$include" "app/ must not include ${project%%/*}/ (layers only point down)" ;;
+        cli/*)
+            case $project in
+                app/* | report/* | base/* | cli/*) ;;
+                *) fail "$file" "$line" "$include" "cli/ includes only app/, report/, base/ and cli/ (it asks app/)" ;;
+            esac ;;
         ui/kit/*)
             [[ $project != ui/* || $project == ui/kit/* ]] ||
                 fail "$file" "$line" "$include" "ui/kit/ must not include the window above it" ;;

@@ -9,6 +9,7 @@
 #include "app/statistics/cooccurrence_network.h"
 #include "report/kind_names.h"
 #include "stats/term_scores.h"
+#include "text/encoding.h"
 
 namespace veldane {
 
@@ -164,6 +165,14 @@ std::string ChoiceList(std::span<const std::string_view> names, std::string_view
         list += quote;
     }
     return list;
+}
+
+std::optional<std::u16string> ArgumentText(std::string_view argument)
+{
+    CDecodeResult decoded = DecodeText(argument, Encoding::Utf8);
+    if (decoded.status != DecodeStatus::Ok || decoded.mark != ByteOrderMark::None)
+        return std::nullopt;
+    return std::move(decoded.text);
 }
 
 }  // namespace veldane

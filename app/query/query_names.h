@@ -87,4 +87,8 @@ CKindListResult ParseKindList(std::string_view list);
 // between `quote`s.
 std::string ChoiceList(std::span<const std::string_view> names, std::string_view quote = {});
 
+// A front end's argument (a keyword, a search string) as UTF-16 when it is strict UTF-8 without
+// a byte-order mark; nullopt otherwise.
+std::optional<std::u16string> ArgumentText(std::string_view argument);
+
 }  // namespace veldane

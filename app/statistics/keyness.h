@@ -13,6 +13,7 @@
 #include "app/query/keyword_query.h"
 #include "report/keyword_row.h"
 #include "report/measure_table.h"
+#include "stats/keyness.h"
 
 namespace veldane {
 

@@ -200,11 +200,11 @@ TEST(FlagTableTest, EachFlagBelongsToTheCommandsItNames)
             const bool unknown =
                 !parsed.ok && parsed.error.starts_with("unknown option '" + std::string(flag.name));
             // Another flag of the same name may serve the command (--sort).
-            CommandSet commands = 0;
-            for (const CFlag& named : Flags()) {
-                if (named.name == flag.name) commands |= named.commands;
+            CommandSet named = 0;
+            for (const CFlag& other : Flags()) {
+                if (other.name == flag.name) named |= other.commands;
             }
-            EXPECT_EQ(unknown, (commands & CommandBit(c.command)) == 0) << parsed.error;
+            EXPECT_EQ(unknown, (named & CommandBit(c.command)) == 0) << parsed.error;
         }
     }
 }
