@@ -24,10 +24,6 @@ namespace {
 // Lengths, frequencies, documents and widths are compared with 32-bit signed numbers.
 constexpr std::int64_t kMaxBound = std::numeric_limits<std::int32_t>::max();
 
-// The most threads that --jobs starts: far more than any machine's processors, few enough
-// that a typing error cannot exhaust the system's threads.
-constexpr std::int64_t kMaxJobs = 4096;
-
 // A non-negative decimal integer of ASCII digits only, at most `max`.
 std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t max)
 {

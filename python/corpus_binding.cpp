@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -55,15 +54,16 @@ py::array_t<double> Float64Column(std::size_t size, Value value)
     return column;
 }
 
-// The rows `order` of `table` as a DataFrame: text, kind, kind_name, length and frequency, then
-// the table's columns (a text column as str, a count as int64, a measure as float64). With
-// `keynessKinds` (keyness's rows, whose kinds a frequency list may not give), kind is pandas'
-// Int64 with pandas.NA for an unknown kind and there is no kind_name; with `documents`, the
-// count column is named documents.
-py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_t> order,
-                        bool keynessKinds = false, bool documents = false)
+// The rows of a runner's table in its order as a DataFrame, with the columns that veldane-cli
+// writes of it: text, kind and kind_name, length, the count cells of its layout (frequency,
+// documents), then the table's columns (a text column as str, a count as int64, a measure as
+// float64). With `keynessKinds` (keyness's rows, whose kinds a frequency list may not give),
+// kind is pandas' Int64 with pandas.NA for an unknown kind and there is no kind_name.
+py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
 {
     py::object pandas = py::module_::import("pandas");
+    const CMeasureTable& table = result.table;
+    const std::vector<std::uint32_t>& order = result.order;
     const std::size_t size = order.size();
     const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
     py::dict columns;
@@ -86,8 +86,10 @@ py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_
     }
     columns["length"] = Int64Column(
         size, [&](std::size_t i) { return static_cast<std::int64_t>(row(i).text.size()); });
-    columns[documents ? "documents" : "frequency"] =
-        Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
+    if (result.layout.frequency)
+        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
+    if (result.layout.documents)
+        columns["documents"] = Int64Column(size, [&](std::size_t i) { return row(i).documents; });
     std::size_t text = 0;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const CMeasureColumn& column = table.columns[c];
@@ -105,12 +107,6 @@ py::object MeasureFrame(const CMeasureTable& table, std::span<const std::uint32_
         }
     }
     return pandas.attr("DataFrame")(columns);
-}
-
-// The rows of a runner's result in its order as a DataFrame (MeasureFrame).
-py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
-{
-    return MeasureFrame(result.table, result.order, keynessKinds, result.layout.documents);
 }
 
 // The files a corpus was read from and how, for a measure that reads them again.
@@ -266,7 +262,7 @@ public:
         request.minCooccurrence = minCooccurrence;
         request.rows = m_corpus.Rows();
         CRunOutcome<CMeasureResult> outcome = Run(request, RunCollocates);
-        return MeasureFrame(outcome.result->table, outcome.result->order);
+        return MeasureFrame(*outcome.result);
     }
 
     // The co-occurrence network (RunNetwork): a networkx Graph when networkx can be imported,
@@ -384,6 +380,7 @@ public:
         request.source.files = m_source->files;
         request.reading = ReadingOf(m_source->options, false);
         request.parts = perFile;
+        request.documents = true;
         IRunObserver observer;  // Python reports only the outcome
         CRunOutcome<CMeasureResult> outcome;
         {
@@ -391,32 +388,7 @@ public:
             outcome = RunDispersion(request, observer);
         }
         if (!outcome.Ok()) RaiseRunError(outcome, m_source->given);
-        const CMeasureTable& table = outcome.result->table;
-        const std::vector<std::uint32_t>& order = outcome.result->order;
-        const std::size_t size = order.size();
-        const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
-        py::dict columns;
-        columns["text"] =
-            ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(row(i).text); });
-        columns["kind"] = Int64Column(size, [&](std::size_t i) { return KindNumber(row(i).kind); });
-        columns["kind_name"] = ObjectColumn(
-            size, [&](std::size_t i) { return KindNameObject(KindNumber(row(i).kind)); });
-        columns["length"] = Int64Column(
-            size, [&](std::size_t i) { return static_cast<std::int64_t>(row(i).text.size()); });
-        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
-        columns["documents"] = Int64Column(size, [&](std::size_t i) { return row(i).documents; });
-        for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            const CMeasureColumn& column = table.columns[c];
-            if (column.integer) {
-                columns[py::str(column.name)] = Int64Column(size, [&](std::size_t i) {
-                    return static_cast<std::int64_t>(table.Value(order[i], c));
-                });
-            } else {
-                columns[py::str(column.name)] =
-                    Float64Column(size, [&](std::size_t i) { return table.Value(order[i], c); });
-            }
-        }
-        return py::module_::import("pandas").attr("DataFrame")(columns);
+        return MeasureFrame(*outcome.result);
     }
 
     // The counts for pickle: the number of documents, the saved rows as bytes and whether they
@@ -512,12 +484,9 @@ private:
     std::optional<CPerFileRows> m_perFile;
 };
 
-// The most files that one call reads at once, as veldane-cli's --jobs.
-constexpr long long kMaxJobs = 4096;
-
 unsigned JobCount(py::handle jobs)
 {
-    if (jobs.is_none()) return std::max(1u, std::thread::hardware_concurrency());
+    if (jobs.is_none()) return AvailableJobs();
     if (!PyLong_Check(jobs.ptr()) || PyBool_Check(jobs.ptr())) {
         throw py::type_error(
             "jobs must be an int from 1 to 4096 or None, not " +

@@ -36,6 +36,10 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
+// The most files that a run reads at once: far more than any machine's processors, few enough
+// that a typing error cannot exhaust the system's threads.
+inline constexpr unsigned kMaxJobs = 4096;
+
 // How the documents of a corpus are read, for every statistic alike.
 struct CReadingOptions {
     std::optional<Encoding> encoding;  // empty: detected for each file
@@ -44,7 +48,7 @@ struct CReadingOptions {
     // the search string, the stop words) are normalised to it by the runner, once.
     Normalization normalization = Normalization::None;
     std::string stopWordsFile;  // UTF-8, one keyword a line; empty: none
-    unsigned jobs = 0;          // files read and analysed at once; 0: the processors available
+    unsigned jobs = 0;  // files read and analysed at once (at most kMaxJobs); 0: the processors
     // A file that cannot be read is reported, left out and the others go on; else the first
     // such file ends the run with RunErrorKind::Input.
     bool keepGoing = false;
