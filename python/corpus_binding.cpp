@@ -109,24 +109,13 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
     return pandas.attr("DataFrame")(columns);
 }
 
-// The files a corpus was read from and how, for a measure that reads them again.
-struct CCorpusSource {
+// The files a corpus was read from and how (with the stop words that its statistics leave
+// out), for a measure that reads them again.
+struct CFilesRead {
     std::vector<CCorpusFile> files;
     std::vector<py::object> given;  // the paths as given, for errors
-    CCorpusRunOptions options;
+    CReadingOptions reading;        // keepGoing off: a file that cannot be read again raises
 };
-
-// How the files of a corpus read with `options` are read again by a runner.
-CReadingOptions ReadingOf(const CCorpusRunOptions& options, bool keepGoing)
-{
-    CReadingOptions reading;
-    reading.encoding = options.read.encoding;
-    reading.invalid = options.read.invalid;
-    reading.normalization = options.normalization;
-    reading.jobs = options.jobs;
-    reading.keepGoing = keepGoing;
-    return reading;
-}
 
 // Raises the error of a run that failed: the first file that could not be read as read_text
 // does (`given` holds the paths as given, by the files' places), anything else as ValueError.
@@ -162,9 +151,11 @@ public:
     CPythonCorpus() = default;
     explicit CPythonCorpus(CCorpus corpus) : m_corpus(std::move(corpus)) {}
     CPythonCorpus(CCorpus corpus, py::list failures, std::optional<CPerFileRows> perFile,
-                  std::optional<CCorpusSource> source = std::nullopt)
+                  std::optional<CFilesRead> source = std::nullopt,
+                  std::shared_ptr<const CStopWords> stopWords = nullptr)
         : m_corpus(std::move(corpus)),
           m_source(std::move(source)),
+          m_stopWords(std::move(stopWords)),
           m_failures(std::move(failures)),
           m_perFile(std::move(perFile))
     {
@@ -241,6 +232,7 @@ public:
             throw py::value_error("lr_count must be 'token' or 'type', not '" + lrCount + "'");
         CTermsRequest request;
         request.corpus = &m_corpus;
+        request.reading = Reading();
         request.count = *count;
         IRunObserver observer;
         const CRunOutcome<CMeasureResult> outcome = RunTerms(request, observer);
@@ -314,6 +306,15 @@ public:
         return graph;
     }
 
+    // How the files were read, with the stop words that statistics leave out; the first file
+    // that cannot be read again ends the run.
+    CReadingOptions Reading() const
+    {
+        CReadingOptions reading;
+        if (m_source) reading = m_source->reading;
+        return reading;
+    }
+
     CCorpus& Corpus() noexcept { return m_corpus; }
     std::size_t Documents() const noexcept { return m_corpus.Documents(); }
     std::size_t Size() { return m_corpus.Size(); }
@@ -338,26 +339,37 @@ public:
         return m_keywords;
     }
 
-    // The columns are made from the rows, without CorpusKeyword records unless they exist.
+    // The columns are made from the rows, without CorpusKeyword records unless they exist; the
+    // stop words given to analyze_files are left out, as veldane-cli analyze leaves them.
     py::object ToPandas()
     {
         py::object pandas = py::module_::import("pandas");
         const std::vector<CKeywordRow>& rows = m_corpus.Rows();
-        const std::size_t size = rows.size();
+        std::vector<std::size_t> shown;
+        if (m_stopWords) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (!m_stopWords->Contains(rows[i].text)) shown.push_back(i);
+            }
+        }
+        const std::size_t size = m_stopWords ? shown.size() : rows.size();
+        const auto at = [&](std::size_t i) { return m_stopWords ? shown[i] : i; };
         py::dict columns;
         columns["text"] = ObjectColumn(size, [&](std::size_t i) -> py::object {
-            if (!m_keywordsMade) return StrFromUtf16(rows[i].text);
+            if (!m_keywordsMade) return StrFromUtf16(rows[at(i)].text);
             return py::reinterpret_borrow<py::object>(PyStructSequence_GET_ITEM(
-                PyList_GET_ITEM(m_keywords.ptr(), static_cast<Py_ssize_t>(i)), 0));
+                PyList_GET_ITEM(m_keywords.ptr(), static_cast<Py_ssize_t>(at(i))), 0));
         });
         columns["kind"] =
-            Int64Column(size, [&](std::size_t i) { return KindNumber(rows[i].kind); });
+            Int64Column(size, [&](std::size_t i) { return KindNumber(rows[at(i)].kind); });
         columns["kind_name"] = ObjectColumn(
-            size, [&](std::size_t i) { return KindNameObject(KindNumber(rows[i].kind)); });
-        columns["length"] = Int64Column(
-            size, [&](std::size_t i) { return static_cast<std::int64_t>(rows[i].text.size()); });
-        columns["frequency"] = Int64Column(size, [&](std::size_t i) { return rows[i].frequency; });
-        columns["documents"] = Int64Column(size, [&](std::size_t i) { return rows[i].documents; });
+            size, [&](std::size_t i) { return KindNameObject(KindNumber(rows[at(i)].kind)); });
+        columns["length"] = Int64Column(size, [&](std::size_t i) {
+            return static_cast<std::int64_t>(rows[at(i)].text.size());
+        });
+        columns["frequency"] =
+            Int64Column(size, [&](std::size_t i) { return rows[at(i)].frequency; });
+        columns["documents"] =
+            Int64Column(size, [&](std::size_t i) { return rows[at(i)].documents; });
         return pandas.attr("DataFrame")(columns);
     }
 
@@ -378,7 +390,7 @@ public:
             throw py::value_error("too many parts to number: files times parts above 2^32 - 1");
         CDispersionRequest request;
         request.source.files = m_source->files;
-        request.reading = ReadingOf(m_source->options, false);
+        request.reading = Reading();
         request.parts = perFile;
         request.documents = true;
         IRunObserver observer;  // Python reports only the outcome
@@ -437,18 +449,6 @@ private:
         return source;
     }
 
-    // How the files were read; the first that cannot be read now ends the run.
-    CReadingOptions Reading() const
-    {
-        CReadingOptions reading;
-        if (!m_source) return reading;
-        reading.encoding = m_source->options.read.encoding;
-        reading.invalid = m_source->options.read.invalid;
-        reading.normalization = m_source->options.normalization;
-        reading.jobs = std::max(m_source->options.jobs, 1u);
-        return reading;
-    }
-
     // Runs `run` on `request` without the GIL; raises its error: a file that cannot be read now
     // as analyze_files does, another as ValueError, and ValueError for a corpus that knows no
     // documents (merged or unpickled).
@@ -476,8 +476,9 @@ private:
     }
 
     CCorpus m_corpus;
-    std::optional<CCorpusSource> m_source;
-    std::optional<py::list> m_texts;  // the str of each document of a corpus of texts
+    std::optional<CFilesRead> m_source;
+    std::shared_ptr<const CStopWords> m_stopWords;  // left out of to_pandas, as of statistics
+    std::optional<py::list> m_texts;                // the str of each document of a corpus of texts
     py::list m_keywords;
     bool m_keywordsMade = false;
     py::list m_failures;
@@ -501,14 +502,34 @@ unsigned JobCount(py::handle jobs)
     return static_cast<unsigned>(value);
 }
 
+// The stop words of the file `path` (str, bytes or path-like), normalised to `normalization`;
+// raises for a file that cannot be read as read_text does.
+std::shared_ptr<const CStopWords> StopWordsOf(py::handle path, std::string& fileSystemPath,
+                                              Normalization normalization)
+{
+    fileSystemPath = FileSystemPath(path);
+    CStopWordsResult read = ReadStopWords(fileSystemPath);
+    if (read.read.status != ReadStatus::Ok)
+        RaiseReadFailure(read.read, py::reinterpret_borrow<py::object>(path));
+    read.words.Normalize(normalization);
+    return std::make_shared<const CStopWords>(std::move(read.words));
+}
+
 CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const std::string& errors,
                            std::optional<std::string> normalize, py::handle jobs, bool keepGoing,
-                           bool perFile)
+                           bool perFile, py::handle stopWords)
 {
-    CCorpusRunOptions options;
-    options.read = ReadOptionsFrom(encoding, errors);
-    options.normalization = NormalizationFrom(normalize);
-    options.jobs = JobCount(jobs);
+    CReadingOptions reading;
+    const CReadOptions read = ReadOptionsFrom(encoding, errors);
+    reading.encoding = read.encoding;
+    reading.invalid = read.invalid;
+    reading.normalization = NormalizationFrom(normalize);
+    reading.jobs = JobCount(jobs);
+    reading.keepGoing = keepGoing;
+    std::shared_ptr<const CStopWords> stopWordList;
+    std::string stopWordsFile;
+    if (!stopWords.is_none())
+        stopWordList = StopWordsOf(stopWords, stopWordsFile, reading.normalization);
     std::vector<py::object> given = PathObjects(paths);
     std::vector<CCorpusFile> files;
     for (const py::object& path : given) {
@@ -521,7 +542,7 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
     std::vector<std::vector<CFileKeyword>> fileRows(perFile ? files.size() : 0);
     CAnalyzeRequest request;
     request.source.files = files;
-    request.reading = ReadingOf(options, keepGoing);
+    request.reading = reading;
     if (perFile) {
         request.onFileAnalysed = [&fileRows](std::size_t index, const CCorpusFile&,
                                              const CAnalysis& analysis, const CKeywordQuery&) {
@@ -557,13 +578,16 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
     }
     // The files read, for the measures that read them again (collocates, the network,
     // dispersion).
-    CCorpusSource source{{}, {}, options};
+    CFilesRead source{{}, {}, reading};
+    source.reading.keepGoing = false;
+    source.reading.stopWordsFile = std::move(stopWordsFile);
     for (const std::size_t index : result.analysed) {
         source.files.push_back(files[index]);
         source.given.push_back(given[index]);
     }
     return CPythonCorpus(CCorpus(std::move(result.counts), result.analysed.size()),
-                         std::move(failed), std::move(rows), std::move(source));
+                         std::move(failed), std::move(rows), std::move(source),
+                         std::move(stopWordList));
 }
 KeynessBy KeynessByOf(const std::string& by)
 {
@@ -597,6 +621,8 @@ py::object KeynessOfCorpora(CPythonCorpus& target, CPythonCorpus& reference, con
     CKeynessRequest request;
     request.by = KeynessByOf(by);
     request.targetCorpus = &target.Corpus();
+    // The target's stop words are left out of the rows, as veldane-cli keyness leaves them.
+    request.reading = target.Reading();
     request.reference.corpus = &reference.Corpus();
     return KeynessFrame(request, p, bonferroni, negative, all);
 }
@@ -628,6 +654,8 @@ py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
     rows.frequencies = std::move(frequencies);
     rows.documents = std::move(documents);
     request.targetCorpus = &target.Corpus();
+    // The target's stop words are left out of the rows, as veldane-cli keyness leaves them.
+    request.reading = target.Reading();
     request.reference.rows = std::move(rows);
     request.reference.documents = referenceDocuments;
     return KeynessFrame(request, p, bonferroni, negative, all);
@@ -769,7 +797,7 @@ keep_going left out have no rows. Only a Corpus made by analyze_files with per_f
 
     module.def("analyze_files", &AnalyzeFiles, "paths"_a, py::kw_only(), "encoding"_a = "auto",
                "errors"_a = "strict", "normalize"_a = py::none(), "jobs"_a = py::none(),
-               "keep_going"_a = false, "per_file"_a = true,
+               "keep_going"_a = false, "per_file"_a = true, "stop_words"_a = py::none(),
                R"(Reads and analyses files and merges their keywords, as
 `veldane-cli analyze --documents` does.
 
@@ -789,6 +817,11 @@ keep_going: False raises for the first file (in order) that cannot be read, as r
     documents are then those read.
 per_file: keep each file's keywords for Corpus.per_file() (the memory of one row per
     distinct keyword of each file); False spares that memory.
+stop_words: None, or a stop-word file (str, bytes or path-like; UTF-8, one keyword a line) as
+    `veldane-cli --stop-words` takes: to_pandas() and every statistic of the corpus (keyness
+    as its target, dispersion, terms, collocates, network) leave these keywords out of their
+    rows as veldane-cli does, normalised as the texts are. The counts keep them (len, indexing,
+    merging, pickling). Raises as read_text does for a file that cannot be read.
 
 Runs without the GIL.)");
 
