@@ -179,3 +179,19 @@ def test_rows_are_the_clis_merged_rows(cli, sample_files):
         [k.text, k.kind_name, str(k.length), str(k.frequency), str(k.documents)] for k in corpus
     ]
     assert cli_documents_rows(cli, paths) == expected
+
+
+def test_stop_words_leave_rows_out_of_the_frame_but_not_the_counts(tmp_path):
+    import_or_skip("pandas")
+    text = tmp_path / "a.txt"
+    text.write_text("ＡＢＣの設定とABCの設定ファイル。", encoding="utf-8")
+    stop = tmp_path / "stop.txt"
+    stop.write_text("ABC\n", encoding="utf-8")
+    # The stop word is normalised as the text is: ＡＢＣ and ABC are one keyword, left out.
+    corpus = veldane.analyze_files([text], normalize="nfkc", stop_words=stop)
+    assert "ABC" in [k.text for k in corpus]
+    assert "ABC" not in list(corpus.to_pandas()["text"])
+    assert len(corpus.to_pandas()) == len(corpus) - 1
+    with pytest.raises(FileNotFoundError) as caught:
+        veldane.analyze_files([text], stop_words=tmp_path / "missing.txt")
+    assert caught.value.filename == tmp_path / "missing.txt"
