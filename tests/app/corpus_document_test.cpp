@@ -10,30 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "app/corpus/corpus_run.h"
+#include "app/statistics/analyze_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace veldane {
 
 namespace {
 
-// A runner as every statistic's is made: the files of the source read and merged, each file
-// told through a CRunReporter; its result the number of documents counted.
+// The analyze runner over the document's corpus: its result the number of documents counted.
 CRunOutcome<std::size_t> CountDocuments(const CCorpusSource& source, const CReadingOptions& reading,
                                         IRunObserver& observer, const CCancelToken& cancel)
 {
+    CAnalyzeRequest request;
+    request.source = source;
+    request.reading = reading;
+    CRunOutcome<CAnalyzeResult> analysed = RunAnalyze(request, observer, &cancel);
     CRunOutcome<std::size_t> outcome;
-    CSourceFiles listed = ListSourceFiles(source, reading, observer);
-    if (listed.error.kind != RunErrorKind::None) {
-        outcome.error = listed.error;
-        return outcome;
-    }
-    CRunReporter reporter(listed.files, reading, observer, &cancel);
-    const CCorpusResult result = AnalyzeCorpus(listed.files, CorpusRunOptions(reading, {}),
-                                               reporter.OnDone(), reporter.OnProgress());
-    outcome.error = reporter.Error();
-    outcome.failures = reporter.TakeFailures();
-    if (outcome.Ok()) outcome.result = result.analysed.size();
+    outcome.error = analysed.error;
+    outcome.failures = std::move(analysed.failures);
+    if (analysed.Ok()) outcome.result = analysed.result->corpus->analysed.size();
     return outcome;
 }
 
