@@ -778,7 +778,7 @@ pairs of nodes that share a unit with the highest Jaccard coefficient
     {"--unit", "", FlagValue::Required, kNetworkCommand,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<CooccurrenceUnit> unit = ParseCooccurrenceUnit(value);
-         if (!unit) return Invalid(c, value, "use line or document");
+         if (!unit) return Invalid(c, value, "use " + ChoiceList(CooccurrenceUnitNames()));
          c.Get<CNetworkOptions>().unit = *unit;
          return std::string();
      },

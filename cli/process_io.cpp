@@ -2,7 +2,6 @@
 
 #include "cli/process_io.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "app/corpus/input_reading.h"
 
@@ -76,17 +74,6 @@ bool WriteOutputPiece(std::string_view piece)
 bool IsTerminal(int fd) noexcept
 {
     return ::isatty(fd) == 1;
-}
-
-unsigned AvailableProcessors() noexcept
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0) return static_cast<unsigned>(count);
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void ShowProgressLine(std::string_view text) noexcept

@@ -31,9 +31,6 @@ bool WriteOutputPiece(std::string_view piece);
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd) noexcept;
 
-// The number of processors that the process may run on (at least 1).
-unsigned AvailableProcessors() noexcept;
-
 // Shows `text` as the progress line on standard error, in place of the one shown before.
 void ShowProgressLine(std::string_view text) noexcept;
 

@@ -32,7 +32,6 @@ public:
     // The index for the UTF-16 form of `str` (see Utf16FromStr), `units` code units long.
     static CCodePointIndex Of(const CStrStorage& str, std::size_t units);
 
-    bool IsIdentity() const noexcept { return m_secondUnits.empty(); }
     // The index in the str of the code point that UTF-16 unit `unit` belongs to; `unit` may be
     // the length of the text (the end maps to the end).
     std::size_t CodePointOf(std::size_t unit) const noexcept

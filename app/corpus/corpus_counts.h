@@ -53,7 +53,6 @@ public:
     // document; with more, part i of document n, given to AddDocumentParts, is numbered
     // n * partsPerDocument + i. Counts merged together must keep parts alike.
     void KeepParts(std::uint32_t partsPerDocument = 1) noexcept;
-    bool KeepsParts() const noexcept { return m_partsPerDocument > 0; }
 
     // Adds the distinct keywords of document `document` as AddDocument does, keyword i having
     // the counts parts[starts[i] .. starts[i + 1]) in the document's parts (numbered from 0
