@@ -138,12 +138,19 @@ private:
     std::atomic<std::size_t>* m_progress = nullptr;
 };
 
+// What an analysis counts: the keywords (phrases joined and trimmed by the rules of Japanese
+// usage), the words (maximal runs of one character class of the kanji, katakana, letter and
+// digit classes, letters joined with the digits right after them), or the compounds (touching
+// words that hold a kanji or katakana word, and the words outside them).
+enum class TokenUnit { Keyword, Word, Compound };
+
 // What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the
 // work, and the keyword records with their occurrences take most of the memory, so callers
 // that print only counts leave them out.
 struct CAnalysisOptions {
-    bool keepOccurrences = true;    // false: the keyword counts only, no records
-    bool makeSegmentedText = true;  // false: the segmented text stays empty
+    TokenUnit tokens = TokenUnit::Keyword;  // what the records and counts are
+    bool keepOccurrences = true;            // false: the keyword counts only, no records
+    bool makeSegmentedText = true;          // false: the segmented text stays empty
     std::size_t threadThreshold = CKeywordAnalyzer::kDefaultThreadThreshold;
     // false: the counts without records come in no defined order (the same set), which spares
     // ordering them, for callers that order them anew (the counts of a corpus).

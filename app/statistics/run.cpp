@@ -54,6 +54,7 @@ CCorpusRunOptions CorpusRunOptions(const CReadingOptions& reading, CAnalysisOpti
     options.read.invalid = reading.invalid;
     options.normalization = reading.normalization;
     options.analysis = analysis;
+    options.analysis.tokens = reading.tokens;
     options.jobs = reading.jobs != 0 ? reading.jobs : AvailableJobs();
     return options;
 }

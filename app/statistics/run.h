@@ -47,7 +47,8 @@ struct CReadingOptions {
     // The form each text is analysed in; keywords named in a request (a node, a KWIC keyword,
     // the search string, the stop words) are normalised to it by the runner, once.
     Normalization normalization = Normalization::None;
-    std::string stopWordsFile;  // UTF-8, one keyword a line; empty: none
+    TokenUnit tokens = TokenUnit::Keyword;  // what each document's analysis counts
+    std::string stopWordsFile;              // UTF-8, one keyword a line; empty: none
     unsigned jobs = 0;  // files read and analysed at once (at most kMaxJobs); 0: the processors
     // A file that cannot be read is reported, left out and the others go on; else the first
     // such file ends the run with RunErrorKind::Input.
