@@ -47,6 +47,9 @@ constexpr CCommand kCommands[] = {
     {CliCommand::Network, "network",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
      MakeOptions<CNetworkOptions>, RunWith<CNetworkOptions, RunNetwork>},
+    {CliCommand::Ngrams, "ngrams",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     MakeOptions<CNgramsOptions>, RunWith<CNgramsOptions, RunNgrams>},
 };
 // clang-format on
 

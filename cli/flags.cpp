@@ -14,6 +14,7 @@
 #include "app/corpus/frequency_list.h"
 #include "app/query/query_names.h"
 #include "app/statistics/dispersion.h"
+#include "app/statistics/ngrams_runner.h"
 #include "app/statistics/term_tables.h"
 #include "cli/argument_text.h"
 
@@ -140,6 +141,36 @@ std::string ParseTableSort(CFlagContext& context, std::string_view value)
     return {};
 }
 
+std::string ParseNgramSort(CFlagContext& context, std::string_view value)
+{
+    if (!Names(NgramSortNames(), value))
+        return "unknown sort key " + ShownArgument(value) + ": use " + ChoiceList(NgramSortNames());
+    if (const std::optional<KeywordSortKey> key = ParseKeywordSortKey(value)) {
+        context.Get<CRowFilters>().query.sort = *key;
+        context.Get<CMeasureSort>().measureSort.clear();
+    } else {
+        context.Get<CRowFilters>().query.sort = KeywordSortKey::None;
+        context.Get<CMeasureSort>().measureSort = std::string(value);
+    }
+    return {};
+}
+
+// --n: N or MIN-MAX, each from 1 to kMaxNgramLength.
+std::string ParseNgramLength(CFlagContext& context, std::string_view value)
+{
+    const std::size_t dash = value.find('-');
+    const std::optional<std::int64_t> low = ParseNumber(value.substr(0, dash), kMaxBound);
+    const std::optional<std::int64_t> high =
+        dash == std::string_view::npos ? low : ParseNumber(value.substr(dash + 1), kMaxBound);
+    constexpr auto kMost = static_cast<std::int64_t>(kMaxNgramLength);
+    if (!low || !high || *low < 1 || *high > kMost || *low > *high)
+        return Invalid(context, value, "use an integer from 1 to 10, or a range such as 2-4");
+    CNgramsOptions& options = context.Get<CNgramsOptions>();
+    options.minN = static_cast<std::size_t>(*low);
+    options.maxN = static_cast<std::size_t>(*high);
+    return {};
+}
+
 std::string ParseKwicLineSort(CFlagContext& context, std::string_view value)
 {
     const std::optional<KwicSort> sort = ParseKwicSort(value);
@@ -193,7 +224,10 @@ constexpr CommandSet kSeveralInputs = kAnalyzeCommand | kKwicCommand | kKeynessC
 // and those of them whose rows are tables.
 constexpr CommandSet kTermCommands = kTermsCommand | kCollocatesCommand | kNetworkCommand;
 constexpr CommandSet kTableCommands = kTermsCommand | kCollocatesCommand;
-constexpr CommandSet kInputCommands = kSeveralInputs | kTermCommands;
+constexpr CommandSet kInputCommands = kSeveralInputs | kTermCommands | kNgramsCommand;
+// The commands whose rows are filtered as analyze's are, and those whose rows are tables.
+constexpr CommandSet kFilterCommands = kTermCommands | kNgramsCommand;
+constexpr CommandSet kRowTables = kTableCommands | kNgramsCommand;
 
 // The class and type of a pointer to a data member.
 template <typename Pointer>
@@ -226,7 +260,7 @@ std::string Switch(CFlagContext& context, std::string_view)
 // clang-format off
 constexpr CFlag kFlags[] = {
     // Output of analyze.
-    {"--format", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands, ParseFormat,
+    {"--format", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands, ParseFormat,
      {{{FlagSection::AnalyzeOutput,
         "  --format tsv     one line per keyword: text, kind, length, frequency, separated by tabs\n"
         "                   (the default; the same text as the window's copy of the rows)\n"
@@ -296,7 +330,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CTableOutput::header>,
+    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables, Switch<&CTableOutput::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -310,7 +344,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands, Switch<&CTableOutput::bom>,
+    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables, Switch<&CTableOutput::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -329,7 +363,7 @@ Add each keyword's positions to
 
     // Filters and sort of analyze. --search's lines tell of --match too, and each lower bound's
     // line of its upper bound.
-    {"--search", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--search", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::u16string> search = ArgumentText(value);
          if (!search) return Invalid(c, value, "the search string must be UTF-8");
@@ -343,7 +377,7 @@ Add each keyword's positions to
 Only the keywords that hold
 .IR s .
 )man"}}}},
-    {"--match", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--match", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<MatchMode> match = ParseMatchMode(value);
          if (!match) return Invalid(c, value, "use " + ChoiceList(MatchModeNames()));
@@ -361,25 +395,25 @@ must end the keyword (so
 does not end with
 .BR ab ).
 )man"}}}},
-    {"--min-length", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--min-length", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.minLength); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-length N, --max-length N        length in UTF-16 code units\n",
         R"man(.BI \-\-min\-length " n\fR, " \-\-max\-length " n"
 Length in UTF-16 code units.
 )man"}}}},
-    {"--max-length", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--max-length", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.maxLength); }},
-    {"--min-frequency", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--min-frequency", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.minFrequency); },
      {{{FlagSection::AnalyzeFilters,
         "  --min-frequency N, --max-frequency N  occurrences\n",
         R"man(.BI \-\-min\-frequency " n\fR, " \-\-max\-frequency " n"
 Number of occurrences.
 )man"}}}},
-    {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand | kTermCommands,
+    {"--max-frequency", "", FlagValue::Required, kAnalyzeCommand | kFilterCommands,
      [](CFlagContext& c, std::string_view value) { return Bound(c, value, c.Get<CRowFilters>().query.maxFrequency); }},
-    {"--min-documents", "", FlagValue::Required, kAnalyzeCommand | kTermCommands,
+    {"--min-documents", "", FlagValue::Required, kAnalyzeCommand | kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          std::optional<std::int32_t> documents;
          std::string error = Bound(c, value, documents);
@@ -391,7 +425,7 @@ Number of occurrences.
         R"man(.BI \-\-min\-documents " n"
 Number of files that hold the keyword.
 )man"}}}},
-    {"--kind", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--kind", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          const CKindListResult kinds = ParseKindList(value);
          if (!kinds.kinds) {
@@ -414,7 +448,7 @@ or the names as printed
 (半角英字, ...),
 or the numbers 0 to 11.
 )man"}}}},
-    {"--stop-words", "", FlagValue::Required, kAnalyzeOrKeyness | kTermCommands,
+    {"--stop-words", "", FlagValue::Required, kAnalyzeOrKeyness | kFilterCommands,
      [](CFlagContext& c, std::string_view value) {
          if (value.empty()) return Invalid(c, value, "give a file");
          c.Get<CRowFilters>().stopWordsFile = std::string(value);
@@ -516,16 +550,16 @@ Order the lines by position in input order (the default), by the left context
 read from the keyword outwards, as concordancers sort, or by the right context.
 )man"}}}},
     {"--sort", "", FlagValue::Required, kTableCommands, ParseTableSort},
-    {"--ascending", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands,
+    {"--ascending", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables,
      [](CFlagContext& c, std::string_view) { c.ascending = true; return std::string(); },
      {{{FlagSection::AnalyzeFilters, "", R"man(.BR \-\-ascending ", " \-\-descending
 The direction of
 .BR \-\-sort ;
 by default numbers sort descending and text and kind ascending.
 )man"}}}},
-    {"--descending", "", FlagValue::None, kAnalyzeOrKeyness | kTableCommands,
+    {"--descending", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables,
      [](CFlagContext& c, std::string_view) { c.ascending = false; return std::string(); }},
-    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness | kTableCommands,
+    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> top =
              ParseNumber(value, std::numeric_limits<std::int64_t>::max());
@@ -792,6 +826,32 @@ counts keywords together: lines (the default; a line ends at LF, so CR LF is
 one end) or whole documents.
 )man"}}}},
 
+    // ngrams.
+    {"--n", "", FlagValue::Required, kNgramsCommand, ParseNgramLength,
+     {{{FlagSection::Ngrams,
+        "  --n N            the n-grams of N tokens (1 to 10; default 2), or of MIN to MAX tokens\n"
+        "                   with --n MIN-MAX (such as 2-4)\n",
+        R"man(.BI \-\-n " n\fR, " \-\-n " min\fB\-\fImax"
+The n-grams of
+.I n
+tokens (1 to 10; default 2), or of
+.I min
+to
+.I max
+tokens.
+)man"}}}},
+    {"--sort", "", FlagValue::Required, kNgramsCommand, ParseNgramSort,
+     {{{FlagSection::Ngrams,
+        "  --sort KEY       text, n, frequency (the default) or documents; numbers sort descending\n"
+        "                   and text ascending unless --ascending or --descending says; n-grams\n"
+        "                   that tie keep the order of their first occurrences\n",
+        R"man(.BR \-\-sort " " text | n | frequency | documents
+Order the n-grams by this key (by default
+.B frequency
+descending); n-grams that tie keep the order of their first occurrences in the
+corpus.
+)man"}}}},
+
     // Several inputs.
     {"--recursive", "-r", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::recursive>,
      {{{FlagSection::SeveralInputs,
@@ -1048,10 +1108,31 @@ also take
 with the name of any numeric column,
 .BR \-\-ascending ", " \-\-descending ", " \-\-top ", " \-\-header " and " \-\-bom .
 )man"},
+    {FlagSection::Ngrams,
+     "Options of ngrams (the sequences of N tokens within one line and one sentence; the fields\n"
+     "are text, kind, length, frequency, documents and n; with the filters of analyze on the\n"
+     "tokens joined by a space, --ascending, --descending, --top, --header, --bom and the\n"
+     "formats of analyze):\n",
+     R"man(.SS Options of ngrams
+.B ngrams
+lists the sequences of
+.I n
+consecutive tokens within one line and one sentence of a document: a sequence
+never spans a line break or one of 。 ． ！ ？ ! ?.
+Its fields are
+.BR text " (the tokens joined by a space), " kind " (複合語 for " n " >= 2), " length ,
+.BR frequency ", " documents " and " n .
+It takes the filters of
+.B analyze
+(on the joined text),
+.BR \-\-ascending ", " \-\-descending ", " \-\-top ", " \-\-header ", " \-\-bom
+and the formats of
+.BR analyze .
+)man"},
     {FlagSection::SeveralInputs,
-     "Several inputs (analyze, kwic, terms, collocates, network, and keyness for both "
+     "Several inputs (analyze, kwic, terms, collocates, network, ngrams, and keyness for both "
      "corpora):\n",
-     ".SS Options for several inputs (analyze, kwic, terms, collocates, network and "
+     ".SS Options for several inputs (analyze, kwic, terms, collocates, network, ngrams and "
      "keyness)\n"},
     {FlagSection::Input, "Input options:\n", ".SS Input options\n"},
 };

@@ -40,6 +40,7 @@ inline constexpr CommandSet kTermsCommand = CommandBit(CliCommand::Terms);
 inline constexpr CommandSet kCollocatesCommand = CommandBit(CliCommand::Collocates);
 inline constexpr CommandSet kNetworkCommand = CommandBit(CliCommand::Network);
 inline constexpr CommandSet kKeynessCommand = CommandBit(CliCommand::Keyness);
+inline constexpr CommandSet kNgramsCommand = CommandBit(CliCommand::Ngrams);
 inline constexpr CommandSet kEveryCommand = ~CommandSet{0};
 
 // What follows a flag.
@@ -58,6 +59,7 @@ enum class FlagSection {
     Keyness,         // options of keyness
     Kwic,            // options of kwic
     Terms,           // options of terms, collocates and network
+    Ngrams,          // options of ngrams
     SeveralInputs,   // several inputs (analyze and kwic)
     Input,           // how inputs are read (every command)
 };

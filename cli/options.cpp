@@ -23,6 +23,7 @@ constexpr std::string_view kHelpIntro =
     "keywords as terms by how freely their units combine (LR, FLR), collocates lists the\n"
     "keywords near KEYWORD with their association (MI, MI3, T-score, logDice), network writes\n"
     "the graph of the most frequent keywords joined by the units of text they share (Jaccard).\n"
+    "ngrams lists the sequences of N consecutive tokens within one line and one sentence.\n"
     "\n"
     "PATH is a file, a folder (with -r) or '-' for standard input; without PATH standard input\n"
     "is read. Each file is analysed on its own and the results are merged: the frequency is the\n"

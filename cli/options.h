@@ -34,6 +34,7 @@ enum class CliCommand {
     Terms,
     Collocates,
     Network,
+    Ngrams,
 };
 enum class ColorMode { Auto, Always, Never };
 
@@ -140,10 +141,17 @@ struct CNetworkOptions : CCorpusInputOptions, CRowFilters {
     GraphFormat graphFormat = GraphFormat::GraphMl;
 };
 
+// ngrams: the rows sort by query.sort for text, frequency and documents, by measureSort "n",
+// else by frequency.
+struct CNgramsOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasureSort {
+    std::size_t minN = 2;  // --n N or --n MIN-MAX
+    std::size_t maxN = 2;
+};
+
 // The options of the command asked for (nothing for --help and --version).
 using CCommandOptions =
     std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions, CKeynessOptions,
-                 CTermsOptions, CCollocatesOptions, CNetworkOptions>;
+                 CTermsOptions, CCollocatesOptions, CNetworkOptions, CNgramsOptions>;
 
 // The part `Part` of `options` (one of the parts above, or a command's own type), or nullptr
 // when its command has no such part.

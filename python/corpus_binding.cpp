@@ -25,6 +25,7 @@
 #include "app/statistics/keyness.h"
 #include "app/statistics/keyness_runner.h"
 #include "app/statistics/network_runner.h"
+#include "app/statistics/ngrams_runner.h"
 #include "app/statistics/term_tables.h"
 #include "app/statistics/terms_runner.h"
 #include "base/large_buffer.h"
@@ -254,6 +255,40 @@ public:
         request.minCooccurrence = minCooccurrence;
         request.rows = m_corpus.Rows();
         CRunOutcome<CMeasureResult> outcome = Run(request, RunCollocates);
+        return MeasureFrame(*outcome.result);
+    }
+
+    // The n-grams of `n` tokens, an int or a (min, max) tuple (RunNgrams over the documents
+    // read again), by frequency descending.
+    py::object Ngrams(py::handle n)
+    {
+        const auto refuse = [&n] {
+            return py::value_error(
+                "n must be an int from 1 to 10 or a (min, max) tuple with 1 <= min <= max <= 10, "
+                "not " +
+                py::repr(n).cast<std::string>());
+        };
+        const auto length = [&](py::handle value) {
+            if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) throw refuse();
+            int overflow = 0;
+            const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+            if (overflow != 0 || number < 1 || number > static_cast<long long>(kMaxNgramLength))
+                throw refuse();
+            return static_cast<std::size_t>(number);
+        };
+        CNgramsRequest request;
+        if (PyTuple_Check(n.ptr())) {
+            const py::tuple range = py::reinterpret_borrow<py::tuple>(n);
+            if (range.size() != 2) throw refuse();
+            request.minN = length(range[0]);
+            request.maxN = length(range[1]);
+            if (request.minN > request.maxN) throw refuse();
+        } else {
+            request.minN = request.maxN = length(n);
+        }
+        request.source = Source();
+        request.reading = Reading();
+        CRunOutcome<CMeasureResult> outcome = Run(request, RunNgrams);
         return MeasureFrame(*outcome.result);
     }
 
@@ -751,6 +786,18 @@ Returns a pandas.DataFrame of every c with O >= min_cooccurrence, by log_dice de
 the columns text, kind, kind_name, length, frequency, cooccurrence, left, right, mi, mi3, t and
 log_dice. ValueError when the corpus has no such keyword, or holds no documents to read again
 (a merged or unpickled Corpus).)")
+        .def(
+            "ngrams", &CPythonCorpus::Ngrams, "n"_a = 2,
+            R"(The n-grams of the corpus, as `veldane-cli ngrams --n N` (or --n MIN-MAX) prints them.
+
+`n` is an int from 1 to 10 or a (min, max) tuple. An n-gram is a sequence of n consecutive
+tokens of one document (its keywords' occurrences in position order) within one line and one
+sentence: none spans a line break or one of 。 ． ！ ？ ! ?. The documents are read again.
+
+Returns a pandas.DataFrame by frequency descending (ties by first occurrence in the corpus)
+with the columns text (the tokens joined by a space), kind (11, 複合語, for n >= 2; the
+token's kind for n = 1), kind_name, length, frequency, documents and n. ValueError for another
+n, or when the corpus holds no documents to read again (a merged or unpickled Corpus).)")
         .def("network", &CPythonCorpus::Network, py::kw_only(), "nodes"_a = 100, "edges"_a = 60,
              "unit"_a = "line",
              R"(The co-occurrence network, as `veldane-cli network` writes it.

@@ -16,5 +16,6 @@ int RunTerms(const CTermsOptions& commandLine);
 int RunCollocates(const CCollocatesOptions& commandLine);
 int RunNetwork(const CNetworkOptions& commandLine);
 int RunKeyness(const CKeynessOptions& commandLine);
+int RunNgrams(const CNgramsOptions& commandLine);
 
 }  // namespace veldane

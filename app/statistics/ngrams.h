@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/open_table.h"
+#include "engine/keyword_analyzer.h"
+#include "report/keyword_row.h"
+#include "report/measure_table.h"
+
+namespace veldane {
+
+// The n-grams of the documents of a corpus (what concordancers call clusters): the sequences
+// of n consecutive tokens within one line and one sentence, counted from each document's token
+// stream while the document is analysed, merged over the workers, and made into a table. No
+// Qt, no files.
+
+// The longest n-gram counted.
+inline constexpr std::size_t kMaxNgramLength = 10;
+
+// Whether the text between two consecutive tokens parts them: it holds a line break (LF, CR,
+// U+2028, U+2029) or a sentence end (。, ．, ！, ？, ! or ?).
+bool PartsNgrams(std::u16string_view gap) noexcept;
+
+// The n-grams of the documents added, for every n from minN to maxN, each with its
+// frequency, its number of documents and its first occurrence. Tokens are numbered by their
+// texts as they are first met, and an n-gram is looked up by its tokens' numbers.
+class CNgramCounts {
+public:
+    // Counts the n-grams of minN to maxN tokens (1 <= minN <= maxN <= kMaxNgramLength).
+    CNgramCounts(std::size_t minN, std::size_t maxN);
+
+    // Adds the n-grams of one document, number `document` in input order, whose analysis keeps
+    // occurrences: its records' occurrences in position order, cut where PartsNgrams says.
+    // Each document is added once. Throws std::bad_alloc.
+    void AddDocument(std::uint32_t document, const CAnalysis& analysis);
+
+    // Adds the counts of `other`, taken for the same n over other documents. Throws
+    // std::bad_alloc.
+    void Merge(const CNgramCounts& other);
+
+    // The number of distinct n-grams.
+    std::size_t Size() const noexcept { return m_grams.size(); }
+
+    // The n-grams as measure rows in the order of their first occurrences (by document, then
+    // position, then n): text (the tokens' texts joined by a space, written into `texts`, which
+    // the rows view and which must outlive them unchanged), kind (複合語 for n >= 2, the first
+    // occurrence's token kind for n = 1), frequency and documents; the one column n (an
+    // integer). Throws std::bad_alloc.
+    CMeasureTable Table(std::u16string& texts) const;
+
+private:
+    struct CToken {
+        std::size_t offset = 0;  // into m_tokenTexts
+        std::uint32_t length = 0;
+    };
+    struct CGram {
+        std::size_t ids = 0;  // its n token numbers start at m_ids[ids]
+        std::int64_t frequency = 0;
+        std::uint32_t documents = 0;
+        std::uint32_t lastDocument = 0;  // the document last counted + 1; 0 for none
+        CDocumentPosition first;         // its first occurrence
+        CharClass kind = CharClass::Compound;
+        std::uint8_t n = 0;
+    };
+    using CTable = COpenTable<CNumberSlotTraits<1024>>;
+
+    std::u16string_view TokenText(std::uint32_t token) const noexcept
+    {
+        const CToken& t = m_tokens[token];
+        return std::u16string_view(m_tokenTexts).substr(t.offset, t.length);
+    }
+    std::uint32_t TokenNumber(std::u16string_view text);
+    // The n-gram of the `n` token numbers at `ids` with `hash`, added with no counts when new.
+    CGram& Find(const std::uint32_t* ids, std::size_t n, std::uint64_t hash,
+                CDocumentPosition first, CharClass kind);
+    void CountRun(std::uint32_t document, std::size_t begin, std::size_t end,
+                  const std::vector<CKeyword>& keywords);
+
+    std::size_t m_minN = 2;
+    std::size_t m_maxN = 2;
+    std::u16string m_tokenTexts;
+    std::vector<CToken> m_tokens;
+    CTable m_tokenTable;
+    std::vector<std::uint32_t> m_ids;
+    std::vector<CGram> m_grams;
+    CTable m_gramTable;
+    // One document's tokens: (position << 32 | record) in position order, and their numbers.
+    std::vector<std::uint64_t> m_stream;
+    std::vector<std::uint32_t> m_streamTokens;
+    std::vector<std::uint32_t> m_recordTokens;  // the token number of each record
+};
+
+}  // namespace veldane

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/statistics/ngrams_runner.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/query/measure_query.h"
+#include "app/statistics/document_runs.h"
+#include "report/json_writer.h"
+
+namespace veldane {
+
+namespace {
+
+constexpr std::string_view kNgramSortNames[] = {"text", "n", "frequency", "documents"};
+
+}  // namespace
+
+std::span<const std::string_view> NgramSortNames() noexcept
+{
+    return kNgramSortNames;
+}
+
+CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserver& observer,
+                                      const CCancelToken* cancel)
+{
+    CRunOutcome<CMeasureResult> outcome;
+    if (request.minN < 1 || request.minN > request.maxN || request.maxN > kMaxNgramLength) {
+        outcome.error = {RunErrorKind::Usage, "n-grams are of 1 to 10 tokens"};
+        return outcome;
+    }
+    CKeywordQuery filters = request.filters;
+    CStopWords stopWords;
+    outcome.error = PrepareQuery(filters, request.reading, stopWords);
+    if (!outcome.Ok()) return outcome;
+    const std::vector<std::u16string>* texts =
+        request.source.texts ? &*request.source.texts : nullptr;
+    CSourceFiles listed = ListSourceFiles(request.source, request.reading, observer);
+    if (listed.error.kind != RunErrorKind::None) {
+        outcome.error = std::move(listed.error);
+        return outcome;
+    }
+    std::vector<CCorpusFile> files = std::move(listed.files);
+    if (texts != nullptr) files.resize(texts->size());
+    const CAnalysisOptions analysis{
+        .tokens = request.reading.tokens, .keepOccurrences = true, .makeSegmentedText = false};
+    // Each worker counts the n-grams of its documents while their analyses are at hand.
+    std::vector<CNgramCounts> partials(DocumentWorkers(request.reading, texts != nullptr),
+                                       CNgramCounts(request.minN, request.maxN));
+    const CAnalysedHook count = [&partials](std::size_t index, unsigned worker,
+                                            const CAnalysis& document) {
+        partials[worker].AddDocument(static_cast<std::uint32_t>(index), document);
+    };
+    CRunReporter reporter(files, request.reading, observer, cancel);
+    AnalyzeDocuments(files, texts, request.reading, analysis, reporter, count);
+    outcome.error = reporter.Error();
+    outcome.failures = reporter.TakeFailures();
+    if (!outcome.Ok()) return outcome;
+    for (std::size_t i = 1; i < partials.size(); ++i) {
+        if (reporter.Cancelled()) {
+            outcome.error = {RunErrorKind::Cancelled, "cancelled"};
+            return outcome;
+        }
+        partials.front().Merge(partials[i]);
+        partials[i] = CNgramCounts(request.minN, request.maxN);
+    }
+
+    CMeasureResult result;
+    if (texts == nullptr) {
+        // The files analysed, in input order: those left out (with keepGoing) are not.
+        std::size_t failure = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (failure < outcome.failures.size() && outcome.failures[failure].index == i) {
+                ++failure;
+                continue;
+            }
+            result.paths.push_back(files[i].path);
+        }
+    }
+    auto storage = std::make_shared<std::u16string>();
+    result.table = partials.front().Table(*storage);
+    result.storage = std::move(storage);
+    result.layout = {.frequency = true, .documents = true};
+    CMeasureQuery query;
+    query.filters = filters;
+    if (request.sort == "n") {
+        query.filters.sort = KeywordSortKey::None;
+        query.keys.push_back({.column = 0, .ascending = request.ascending});
+    } else if (filters.sort == KeywordSortKey::None) {
+        query.filters.sort = KeywordSortKey::Frequency;
+        query.filters.ascending = request.ascending;
+    }
+    result.order = SelectMeasureRows(result.table, query);
+    result.jsonHead = JsonFileList(result.paths);
+    outcome.result = std::move(result);
+    return outcome;
+}
+
+}  // namespace veldane

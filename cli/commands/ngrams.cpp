@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <string>
+
+#include "app/output/keyword_output.h"
+#include "app/statistics/ngrams_runner.h"
+#include "cli/commands/cli_observer.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
+#include "cli/keep_to_exit.h"
+#include "cli/process_io.h"
+
+namespace veldane {
+
+int RunNgrams(const CNgramsOptions& commandLine)
+{
+    CNgramsRequest request;
+    request.source = CliCorpusSource(commandLine, commandLine.paths);
+    request.reading = CliReadingOptions(commandLine);
+    request.minN = commandLine.minN;
+    request.maxN = commandLine.maxN;
+    request.filters = commandLine.query;
+    request.sort = commandLine.measureSort;
+    request.ascending = commandLine.measureAscending;
+    CCliObserver observer(commandLine);
+    const CRunOutcome<CMeasureResult> outcome = RunNgrams(request, observer);
+    ClearProgressLine();
+    if (!outcome.Ok()) return observer.Failed(outcome.error);
+    const CMeasureResult& result = *outcome.result;
+    const bool written = WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order,
+                                            result.layout, result.jsonHead, WriteOutputPiece);
+    // The texts that the rows view are let go at exit, when the system takes them back at once.
+    KeepToExit(result.storage);
+    const int status = observer.Finish();
+    return written ? status : kExitFailure;
+}
+
+}  // namespace veldane
