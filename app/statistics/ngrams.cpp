@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/background_task.h"
 #include "base/radix_sort.h"
 #include "base/text_hash.h"
 
@@ -13,12 +14,13 @@ namespace veldane {
 
 namespace {
 
-constexpr char16_t kPartingUnits[] = {u'\n', u'\r', u'\u2028', u'\u2029', u'。',
-                                      u'．', u'！', u'？',     u'!',      u'?'};
-
 // The hash of a sequence of token numbers, taken one number at a time so that the n-grams
 // that start at one token share the work: Step for each number, then End with the length.
 constexpr std::uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
+
+// The tokens of a document, or the n-grams of counts to merge, from which the tables are
+// filled on several threads: enough that each thread's pass outweighs starting it.
+constexpr std::size_t kTokensPerThread = std::size_t{1} << 18;
 
 std::uint64_t Step(std::uint64_t h, std::uint32_t token) noexcept
 {
@@ -37,15 +39,32 @@ std::uint64_t End(std::uint64_t h, std::size_t n) noexcept
 
 bool PartsNgrams(std::u16string_view gap) noexcept
 {
+    // Most gaps are a few hiragana long: each unit is tested against the ASCII ones by a mask
+    // and against the others only when it is one of their rare high values.
+    constexpr std::uint64_t kAscii = std::uint64_t{1} << u'\n' | std::uint64_t{1} << u'\r' |
+                                     std::uint64_t{1} << u'!' | std::uint64_t{1} << u'?';
     for (const char16_t unit : gap) {
-        if (std::find(std::begin(kPartingUnits), std::end(kPartingUnits), unit) !=
-            std::end(kPartingUnits))
+        if (unit < 64) {
+            if ((kAscii >> unit & 1) != 0) return true;
+        } else if (unit == u'。' || unit == u'．' || unit == u'！' || unit == u'？' ||
+                   unit == u'\u2028' || unit == u'\u2029') {
             return true;
+        }
     }
     return false;
 }
 
-CNgramCounts::CNgramCounts(std::size_t minN, std::size_t maxN) : m_minN(minN), m_maxN(maxN) {}
+CNgramCounts::CNgramCounts(std::size_t minN, std::size_t maxN)
+    : m_minN(minN), m_maxN(maxN), m_parts(kParts)
+{
+}
+
+std::size_t CNgramCounts::Size() const noexcept
+{
+    std::size_t size = 0;
+    for (const CPart& part : m_parts) size += part.grams.size();
+    return size;
+}
 
 std::uint32_t CNgramCounts::TokenNumber(std::u16string_view text)
 {
@@ -65,54 +84,60 @@ std::uint32_t CNgramCounts::TokenNumber(std::u16string_view text)
     return slot->numberPlusOne - 1;
 }
 
-CNgramCounts::CGram& CNgramCounts::Find(const std::uint32_t* ids, std::size_t n, std::uint64_t hash,
-                                        CDocumentPosition first, CharClass kind)
+CNgramCounts::CGram& CNgramCounts::CPart::Find(const std::uint32_t* tokens, std::size_t n,
+                                               std::uint64_t hash, CDocumentPosition first,
+                                               CharClass kind)
 {
-    const auto [slot, added] = m_gramTable.FindOrAdd(
+    const auto [slot, added] = table.FindOrAdd(
         hash,
         [&](const CNumberSlot& s) {
             if (s.hash != hash) return false;
-            const CGram& gram = m_grams[s.numberPlusOne - 1];
+            const CGram& gram = grams[s.numberPlusOne - 1];
             return gram.n == n &&
-                   std::memcmp(m_ids.data() + gram.ids, ids, n * sizeof(std::uint32_t)) == 0;
+                   std::memcmp(ids.data() + gram.ids, tokens, n * sizeof(std::uint32_t)) == 0;
         },
         [&](CNumberSlot& s) {
-            m_grams.push_back({.ids = m_ids.size(),
-                               .first = first,
-                               .kind = kind,
-                               .n = static_cast<std::uint8_t>(n)});
-            m_ids.insert(m_ids.end(), ids, ids + n);
+            grams.push_back({.ids = ids.size(),
+                             .first = first,
+                             .kind = kind,
+                             .n = static_cast<std::uint8_t>(n)});
+            ids.insert(ids.end(), tokens, tokens + n);
             s.hash = hash;
-            s.numberPlusOne = static_cast<std::uint32_t>(m_grams.size());
+            s.numberPlusOne = static_cast<std::uint32_t>(grams.size());
         });
     static_cast<void>(added);
-    return m_grams[slot->numberPlusOne - 1];
+    return grams[slot->numberPlusOne - 1];
 }
 
-void CNgramCounts::CountRun(std::uint32_t document, std::size_t begin, std::size_t end,
-                            const std::vector<CKeyword>& keywords)
+void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
 {
     const std::uint32_t* tokens = m_streamTokens.data();
-    for (std::size_t start = begin; start < end; ++start) {
-        const auto position = static_cast<std::int32_t>(m_stream[start] >> 32);
-        const CDocumentPosition at{document, position};
-        std::uint64_t h = kHashSeed;
-        const std::size_t most = std::min(m_maxN, end - start);
-        for (std::size_t n = 1; n <= most; ++n) {
-            h = Step(h, tokens[start + n - 1]);
-            if (n < m_minN) continue;
-            const CharClass kind =
-                n == 1 ? keywords[static_cast<std::uint32_t>(m_stream[start])].GetKind()
-                       : CharClass::Compound;
-            CGram& gram = Find(tokens + start, n, End(h, n), at, kind);
-            ++gram.frequency;
-            if (gram.lastDocument != document + 1) {
-                ++gram.documents;
-                gram.lastDocument = document + 1;
-            }
-            if (at < gram.first) {
-                gram.first = at;
-                gram.kind = kind;
+    for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
+        const std::size_t end = m_runs[r + 1];
+        for (std::size_t start = m_runs[r]; start < end; ++start) {
+            std::uint64_t h = kHashSeed;
+            const std::size_t most = std::min(m_maxN, end - start);
+            for (std::size_t n = 1; n <= most; ++n) {
+                h = Step(h, tokens[start + n - 1]);
+                if (n < m_minN) continue;
+                const std::uint64_t hash = End(h, n);
+                const std::size_t home = hash >> kPartShift;
+                if (part != kParts && home != part) continue;
+                const CDocumentPosition at{document,
+                                           static_cast<std::int32_t>(m_stream[start] >> 32)};
+                const CharClass kind =
+                    n == 1 ? m_recordKinds[static_cast<std::uint32_t>(m_stream[start])]
+                           : CharClass::Compound;
+                CGram& gram = m_parts[home].Find(tokens + start, n, hash, at, kind);
+                ++gram.frequency;
+                if (gram.lastDocument != document + 1) {
+                    ++gram.documents;
+                    gram.lastDocument = document + 1;
+                }
+                if (at < gram.first) {
+                    gram.first = at;
+                    gram.kind = kind;
+                }
             }
         }
     }
@@ -120,21 +145,30 @@ void CNgramCounts::CountRun(std::uint32_t document, std::size_t begin, std::size
 
 void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis)
 {
-    const std::vector<CKeyword>& keywords = analysis.Keywords();
-    m_recordTokens.resize(keywords.size());
+    // The records' occurrences, or the positions that an analysis without records kept.
+    const std::vector<CKeywordCount>& counts = analysis.Counts();
+    const bool records = analysis.Options().keepOccurrences;
+    m_recordTokens.resize(counts.size());
+    m_recordKinds.resize(counts.size());
     std::size_t total = 0;
-    for (std::size_t id = 0; id < keywords.size(); ++id) {
-        m_recordTokens[id] = TokenNumber(std::u16string_view(keywords[id].GetText()));
-        total += keywords[id].GetOccurrences().size();
+    for (std::size_t id = 0; id < counts.size(); ++id) {
+        m_recordTokens[id] = TokenNumber(counts[id].text);
+        m_recordKinds[id] = counts[id].kind;
+        total += static_cast<std::size_t>(counts[id].frequency);
     }
     // The tokens as (position, record) pairs sorted on the position: no two tokens start at
     // one position, so the order is that of the text.
     m_stream.clear();
     m_stream.reserve(total);
-    for (std::size_t id = 0; id < keywords.size(); ++id) {
-        for (const COccurrence& occurrence : keywords[id].GetOccurrences()) {
-            m_stream.push_back(
-                std::uint64_t{static_cast<std::uint32_t>(occurrence.position)} << 32 | id);
+    const auto add = [this](std::int32_t position, std::size_t id) {
+        m_stream.push_back(std::uint64_t{static_cast<std::uint32_t>(position)} << 32 | id);
+    };
+    for (std::size_t id = 0; id < counts.size(); ++id) {
+        if (records) {
+            for (const COccurrence& occurrence : analysis.Keywords()[id].GetOccurrences())
+                add(occurrence.position, id);
+        } else {
+            for (const std::int32_t position : analysis.Positions(id)) add(position, id);
         }
     }
     RadixSort(
@@ -147,19 +181,31 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     // joined across a space), so the text after it is looked at from its end or from the next
     // token, whichever comes first.
     const std::u16string_view text = analysis.SourceText();
-    std::size_t begin = 0;
-    for (std::size_t i = 1; i < m_stream.size(); ++i) {
-        const std::size_t before =
-            static_cast<std::size_t>(m_stream[i - 1] >> 32) +
-            keywords[static_cast<std::uint32_t>(m_stream[i - 1])].GetLength();
-        const auto position = static_cast<std::size_t>(m_stream[i] >> 32);
-        const std::size_t from = std::min(before, position);
-        if (PartsNgrams(text.substr(from, position - from))) {
-            CountRun(document, begin, i, keywords);
-            begin = i;
+    // Each token that begins a run is marked, a long stream's parts on several threads.
+    m_runStarts.assign(m_stream.size(), 0);
+    const auto mark = [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+            const std::size_t before =
+                static_cast<std::size_t>(m_stream[i - 1] >> 32) +
+                counts[static_cast<std::uint32_t>(m_stream[i - 1])].text.size();
+            const auto position = static_cast<std::size_t>(m_stream[i] >> 32);
+            const std::size_t from = std::min(before, position);
+            m_runStarts[i] = PartsNgrams(text.substr(from, position - from)) ? 1 : 0;
         }
+    };
+    RunOverRanges(m_stream.size(), m_stream.size() < kTokensPerThread ? 1 : kParts, mark);
+    m_runs.assign(1, 0);
+    for (std::size_t i = 1; i < m_stream.size(); ++i) {
+        if (m_runStarts[i] != 0) m_runs.push_back(i);
     }
-    CountRun(document, begin, m_stream.size(), keywords);
+    m_runs.push_back(m_stream.size());
+    // A long document's tables are filled at once, each thread going through the whole stream
+    // and counting the n-grams of its own table; a short one's in one pass.
+    if (m_stream.size() < kTokensPerThread) {
+        CountStream(document, kParts);
+    } else {
+        RunInParts(kParts, [&](std::size_t part) { CountStream(document, part); });
+    }
 }
 
 void CNgramCounts::Merge(const CNgramCounts& other)
@@ -167,20 +213,33 @@ void CNgramCounts::Merge(const CNgramCounts& other)
     std::vector<std::uint32_t> numbers(other.m_tokens.size());
     for (std::uint32_t t = 0; t < other.m_tokens.size(); ++t)
         numbers[t] = TokenNumber(other.TokenText(t));
-    std::uint32_t ids[kMaxNgramLength];
-    for (const CGram& theirs : other.m_grams) {
-        std::uint64_t h = kHashSeed;
-        for (std::size_t k = 0; k < theirs.n; ++k) {
-            ids[k] = numbers[other.m_ids[theirs.ids + k]];
-            h = Step(h, ids[k]);
+    // Each of this counts' tables takes the n-grams of `other` that fall into it, as their
+    // tokens' numbers here say.
+    const auto merge = [&](std::size_t part) {
+        std::uint32_t tokens[kMaxNgramLength];
+        for (const CPart& theirPart : other.m_parts) {
+            for (const CGram& theirs : theirPart.grams) {
+                std::uint64_t h = kHashSeed;
+                for (std::size_t k = 0; k < theirs.n; ++k) {
+                    tokens[k] = numbers[theirPart.ids[theirs.ids + k]];
+                    h = Step(h, tokens[k]);
+                }
+                const std::uint64_t hash = End(h, theirs.n);
+                if ((hash >> kPartShift) != part) continue;
+                CGram& gram = m_parts[part].Find(tokens, theirs.n, hash, theirs.first, theirs.kind);
+                gram.frequency += theirs.frequency;
+                gram.documents += theirs.documents;
+                if (theirs.first < gram.first) {
+                    gram.first = theirs.first;
+                    gram.kind = theirs.kind;
+                }
+            }
         }
-        CGram& gram = Find(ids, theirs.n, End(h, theirs.n), theirs.first, theirs.kind);
-        gram.frequency += theirs.frequency;
-        gram.documents += theirs.documents;
-        if (theirs.first < gram.first) {
-            gram.first = theirs.first;
-            gram.kind = theirs.kind;
-        }
+    };
+    if (other.Size() < kTokensPerThread) {
+        for (std::size_t part = 0; part < kParts; ++part) merge(part);
+    } else {
+        RunInParts(kParts, merge);
     }
 }
 
@@ -189,31 +248,41 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     // The n-grams by first occurrence: stably by n, then by document and position.
     struct CPlace {
         std::uint64_t place = 0;
+        std::uint32_t part = 0;
         std::uint32_t gram = 0;
     };
-    std::vector<CPlace> order(m_grams.size());
+    std::vector<CPlace> order;
+    order.reserve(Size());
     std::size_t length = 0;
-    for (std::uint32_t g = 0; g < m_grams.size(); ++g) {
-        const CGram& gram = m_grams[g];
-        order[g] = {std::uint64_t{gram.first.document} << 32 |
-                        static_cast<std::uint32_t>(gram.first.position),
-                    g};
-        length += std::size_t{gram.n} - 1;
-        for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[m_ids[gram.ids + k]].length;
+    for (std::uint32_t p = 0; p < kParts; ++p) {
+        const CPart& part = m_parts[p];
+        for (std::uint32_t g = 0; g < part.grams.size(); ++g) {
+            const CGram& gram = part.grams[g];
+            order.push_back({std::uint64_t{gram.first.document} << 32 |
+                                 static_cast<std::uint32_t>(gram.first.position),
+                             p, g});
+            length += std::size_t{gram.n} - 1;
+            for (std::size_t k = 0; k < gram.n; ++k)
+                length += m_tokens[part.ids[gram.ids + k]].length;
+        }
     }
+    const auto gramOf = [this](const CPlace& p) -> const CGram& {
+        return m_parts[p.part].grams[p.gram];
+    };
     RadixSort(
-        order, [this](const CPlace& p) { return std::uint64_t{m_grams[p.gram].n}; }, 0, 1);
+        order, [&](const CPlace& p) { return std::uint64_t{gramOf(p).n}; }, 0, 1);
     RadixSort(order, [](const CPlace& p) { return p.place; });
     texts.clear();
     texts.reserve(length);
     std::vector<std::size_t> starts;
     starts.reserve(order.size() + 1);
     for (const CPlace& p : order) {
-        const CGram& gram = m_grams[p.gram];
+        const CGram& gram = gramOf(p);
+        const std::vector<std::uint32_t>& ids = m_parts[p.part].ids;
         starts.push_back(texts.size());
         for (std::size_t k = 0; k < gram.n; ++k) {
             if (k > 0) texts += u' ';
-            texts += TokenText(m_ids[gram.ids + k]);
+            texts += TokenText(ids[gram.ids + k]);
         }
     }
     starts.push_back(texts.size());
@@ -223,7 +292,7 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     table.values.resize(order.size());
     const std::u16string_view all(texts);
     for (std::size_t r = 0; r < order.size(); ++r) {
-        const CGram& gram = m_grams[order[r].gram];
+        const CGram& gram = gramOf(order[r]);
         table.rows[r] = {.text = all.substr(starts[r], starts[r + 1] - starts[r]),
                          .kind = gram.kind,
                          .frequency = gram.frequency,

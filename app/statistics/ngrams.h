@@ -29,14 +29,16 @@ bool PartsNgrams(std::u16string_view gap) noexcept;
 
 // The n-grams of the documents added, for every n from minN to maxN, each with its
 // frequency, its number of documents and its first occurrence. Tokens are numbered by their
-// texts as they are first met, and an n-gram is looked up by its tokens' numbers.
+// texts as they are first met, and an n-gram is looked up by its tokens' numbers in one of
+// kParts tables, chosen by its hash, so that the tables of a long document are filled on
+// several threads at once, each thread taking the n-grams of its own table.
 class CNgramCounts {
 public:
     // Counts the n-grams of minN to maxN tokens (1 <= minN <= maxN <= kMaxNgramLength).
     CNgramCounts(std::size_t minN, std::size_t maxN);
 
     // Adds the n-grams of one document, number `document` in input order, whose analysis keeps
-    // occurrences: its records' occurrences in position order, cut where PartsNgrams says.
+    // occurrences or positions: its tokens in position order, cut where PartsNgrams says.
     // Each document is added once. Throws std::bad_alloc.
     void AddDocument(std::uint32_t document, const CAnalysis& analysis);
 
@@ -45,7 +47,7 @@ public:
     void Merge(const CNgramCounts& other);
 
     // The number of distinct n-grams.
-    std::size_t Size() const noexcept { return m_grams.size(); }
+    std::size_t Size() const noexcept;
 
     // The n-grams as measure rows in the order of their first occurrences (by document, then
     // position, then n): text (the tokens' texts joined by a space, written into `texts`, which
@@ -55,12 +57,17 @@ public:
     CMeasureTable Table(std::u16string& texts) const;
 
 private:
+    // The tables of n-grams, by the top bits of their hashes (the slots are chosen by the low
+    // ones).
+    static constexpr std::size_t kParts = 8;
+    static constexpr unsigned kPartShift = 61;
+
     struct CToken {
         std::size_t offset = 0;  // into m_tokenTexts
         std::uint32_t length = 0;
     };
     struct CGram {
-        std::size_t ids = 0;  // its n token numbers start at m_ids[ids]
+        std::size_t ids = 0;  // its n token numbers start at CPart::ids[ids]
         std::int64_t frequency = 0;
         std::uint32_t documents = 0;
         std::uint32_t lastDocument = 0;  // the document last counted + 1; 0 for none
@@ -69,6 +76,17 @@ private:
         std::uint8_t n = 0;
     };
     using CTable = COpenTable<CNumberSlotTraits<1024>>;
+    // One table of n-grams.
+    struct CPart {
+        std::vector<std::uint32_t> ids;
+        std::vector<CGram> grams;
+        CTable table;
+
+        // The n-gram of the `n` token numbers at `tokens` with `hash`, added with no counts
+        // when new.
+        CGram& Find(const std::uint32_t* tokens, std::size_t n, std::uint64_t hash,
+                    CDocumentPosition first, CharClass kind);
+    };
 
     std::u16string_view TokenText(std::uint32_t token) const noexcept
     {
@@ -76,24 +94,24 @@ private:
         return std::u16string_view(m_tokenTexts).substr(t.offset, t.length);
     }
     std::uint32_t TokenNumber(std::u16string_view text);
-    // The n-gram of the `n` token numbers at `ids` with `hash`, added with no counts when new.
-    CGram& Find(const std::uint32_t* ids, std::size_t n, std::uint64_t hash,
-                CDocumentPosition first, CharClass kind);
-    void CountRun(std::uint32_t document, std::size_t begin, std::size_t end,
-                  const std::vector<CKeyword>& keywords);
+    // Counts the n-grams of the document's stream whose table is `part`, or of every table
+    // when `part` is kParts.
+    void CountStream(std::uint32_t document, std::size_t part);
 
     std::size_t m_minN = 2;
     std::size_t m_maxN = 2;
     std::u16string m_tokenTexts;
     std::vector<CToken> m_tokens;
     CTable m_tokenTable;
-    std::vector<std::uint32_t> m_ids;
-    std::vector<CGram> m_grams;
-    CTable m_gramTable;
-    // One document's tokens: (position << 32 | record) in position order, and their numbers.
+    std::vector<CPart> m_parts;
+    // One document's tokens: (position << 32 | record) in position order, their numbers, and
+    // where each run of tokens begins (then the stream's end).
     std::vector<std::uint64_t> m_stream;
     std::vector<std::uint32_t> m_streamTokens;
+    std::vector<std::size_t> m_runs;
+    std::vector<std::uint8_t> m_runStarts;      // 1 where a run begins, but at the first token
     std::vector<std::uint32_t> m_recordTokens;  // the token number of each record
+    std::vector<CharClass> m_recordKinds;       // and its kind
 };
 
 }  // namespace veldane

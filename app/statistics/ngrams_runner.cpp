@@ -45,8 +45,11 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
     }
     std::vector<CCorpusFile> files = std::move(listed.files);
     if (texts != nullptr) files.resize(texts->size());
-    const CAnalysisOptions analysis{
-        .tokens = request.reading.tokens, .keepOccurrences = true, .makeSegmentedText = false};
+    // The positions alone, without the records, whose occurrences take three times the memory.
+    const CAnalysisOptions analysis{.tokens = request.reading.tokens,
+                                    .keepOccurrences = false,
+                                    .makeSegmentedText = false,
+                                    .keepPositions = true};
     // Each worker counts the n-grams of its documents while their analyses are at hand.
     std::vector<CNgramCounts> partials(DocumentWorkers(request.reading, texts != nullptr),
                                        CNgramCounts(request.minN, request.maxN));
