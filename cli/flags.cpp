@@ -900,6 +900,30 @@ Analyse
 files at once, each on one thread (default: as many as the processors that the
 process may use).
 )man"}}}},
+    {"--summary", "", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::summary>,
+     {{{FlagSection::SeveralInputs,
+        "  --summary        after the output, the sizes of the corpus (and of keyness's\n"
+        "                   reference) on standard error, even with --quiet\n",
+        R"man(.B \-\-summary
+After the output, write the sizes of the corpus on standard error as one line:
+\(lqcorpus: 86351 tokens, 39033 types, 266 documents\(rq, for
+.B keyness
+\(lqtarget: ...; reference: ...\(rq.
+Tokens are the sum of the frequencies of the corpus's whole list, before any
+filter; types its distinct keywords; documents the files counted.
+A number that is not known is \(lqunknown\(rq: the documents of a
+.B \-\-reference\-counts
+list without
+.BR \-\-reference\-documents ,
+the types of
+.B kwic
+and of
+.BR "analyze \-\-per\-file" ,
+which merge no list.
+It is written even with
+.BR \-\-quiet :
+it is asked for.
+)man"}}}},
 
     // Input.
     {"--encoding", "", FlagValue::Required, kEveryCommand, ParseEncoding,

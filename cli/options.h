@@ -58,6 +58,7 @@ struct CSeveralInputs {
     std::vector<std::string> globs;  // empty: "*.txt"
     bool keepGoing = false;
     std::optional<unsigned> jobs;  // empty: the processors available to the process
+    bool summary = false;          // the sizes of the corpus on standard error after the output
 };
 
 // The inputs of a command over a corpus.

@@ -21,6 +21,7 @@
 #include "app/query/query_names.h"
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
+#include "app/statistics/corpus_sizes.h"
 #include "app/statistics/dispersion.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/keyness_runner.h"
@@ -55,11 +56,49 @@ py::array_t<double> Float64Column(std::size_t size, Value value)
     return column;
 }
 
+// A number of CCorpusSizes, None when it is not known.
+py::object SizeObject(const std::optional<std::int64_t>& number)
+{
+    return number ? py::object(py::int_(*number)) : py::none();
+}
+
+py::dict CorpusSizesDict(const CCorpusSizes& sizes)
+{
+    py::dict dict;
+    dict["tokens"] = sizes.tokens;
+    dict["types"] = SizeObject(sizes.types);
+    dict["documents"] = SizeObject(sizes.documents);
+    return dict;
+}
+
+// The sizes of a statistic as the JSON of veldane-cli holds them: {"corpus": {"tokens",
+// "types", "documents"}, "N": N}, or "target" and "reference" in place of "corpus".
+py::dict SizesDict(const CStatisticSizes& sizes)
+{
+    py::dict dict;
+    if (sizes.reference) {
+        dict["target"] = CorpusSizesDict(sizes.corpus);
+        dict["reference"] = CorpusSizesDict(*sizes.reference);
+    } else {
+        dict["corpus"] = CorpusSizesDict(sizes.corpus);
+    }
+    dict["N"] = sizes.N();
+    return dict;
+}
+
+// `frame` with attrs["sizes"] set to the sizes.
+py::object WithSizes(py::object frame, const CStatisticSizes& sizes)
+{
+    frame.attr("attrs")["sizes"] = SizesDict(sizes);
+    return frame;
+}
+
 // The rows of a runner's table in its order as a DataFrame, with the columns that veldane-cli
 // writes of it: text, kind and kind_name, length, the count cells of its layout (frequency,
 // documents), then the table's columns (a text column as str, a count as int64, a measure as
-// float64). With `keynessKinds` (keyness's rows, whose kinds a frequency list may not give),
-// kind is pandas' Int64 with pandas.NA for an unknown kind and there is no kind_name.
+// float64), its sizes in attrs["sizes"] (SizesDict). With `keynessKinds` (keyness's rows,
+// whose kinds a frequency list may not give), kind is pandas' Int64 with pandas.NA for an
+// unknown kind and there is no kind_name.
 py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
 {
     py::object pandas = py::module_::import("pandas");
@@ -107,7 +146,7 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
                 Float64Column(size, [&](std::size_t i) { return table.Value(order[i], c); });
         }
     }
-    return pandas.attr("DataFrame")(columns);
+    return WithSizes(pandas.attr("DataFrame")(columns), result.sizes);
 }
 
 // The files a corpus was read from and how (with the stop words that its statistics leave
@@ -325,9 +364,11 @@ public:
                 Float64Column(size, [&](std::size_t i) { return network.edges[i].jaccard; });
             columns["Cooccurrence"] =
                 Int64Column(size, [&](std::size_t i) { return network.edges[i].both; });
-            return py::module_::import("pandas").attr("DataFrame")(columns);
+            return WithSizes(py::module_::import("pandas").attr("DataFrame")(columns),
+                             outcome.result->sizes);
         }
         py::object graph = networkx.attr("Graph")();
+        graph.attr("graph")["sizes"] = SizesDict(outcome.result->sizes);
         for (std::uint32_t n = 0; n < network.nodes.size(); ++n) {
             const CKeywordRow& node = network.nodes[n];
             graph.attr("add_node")(text(n), "label"_a = text(n),
@@ -405,7 +446,10 @@ public:
             Int64Column(size, [&](std::size_t i) { return rows[at(i)].frequency; });
         columns["documents"] =
             Int64Column(size, [&](std::size_t i) { return rows[at(i)].documents; });
-        return pandas.attr("DataFrame")(columns);
+        // The sizes of the whole list, the stop words' rows too, as veldane-cli counts them.
+        return WithSizes(pandas.attr("DataFrame")(columns),
+                         {.corpus = SizesOfRows(rows, static_cast<std::int64_t>(Documents())),
+                          .reference = std::nullopt});
     }
 
     // The dispersion of the keywords over the files, or each file cut into `parts` parts,
@@ -760,7 +804,9 @@ partial counts travel between processes (veldane.dask).)")
              R"(The keywords as a pandas.DataFrame in order.
 
 Columns: text (str), kind (int64), kind_name (str), length (int64, UTF-16 code units),
-frequency (int64) and documents (int64). Needs pandas.)")
+frequency (int64) and documents (int64). attrs["sizes"] holds the corpus's sizes as the json
+of `veldane-cli analyze` does: {"corpus": {"tokens", "types", "documents"}, "N": tokens}, of
+the whole list (stop words too). Needs pandas.)")
         .def("terms", &CPythonCorpus::Terms, py::kw_only(), "lr_count"_a = "token",
              R"(The term scores of every keyword, as `veldane-cli terms` prints them.
 
@@ -771,7 +817,8 @@ a keyword w, by w's frequency; with 'type' the distinct neighbours. lr = (prod o
 of (FL+1)(FR+1))^(1/2L), 1 without units; flr = frequency * lr (Nakagawa and Mori 2002).
 
 Returns a pandas.DataFrame by flr descending (ties in the corpus's order) with the columns
-text, kind, kind_name, length, frequency, units (the units joined by a space), lr and flr.)")
+text, kind, kind_name, length, frequency, units (the units joined by a space), lr and flr;
+attrs["sizes"] holds the corpus's sizes ({"corpus": {"tokens", "types", "documents"}, "N"}).)")
         .def("collocates", &CPythonCorpus::Collocates, "keyword"_a, py::kw_only(), "left"_a = 5,
              "right"_a = 5, "min_cooccurrence"_a = 1,
              R"(The keywords near `keyword`, as `veldane-cli collocates` prints them.
@@ -784,7 +831,8 @@ log_dice = 14 + log2(2 O / (f_n + f_c)).
 
 Returns a pandas.DataFrame of every c with O >= min_cooccurrence, by log_dice descending, with
 the columns text, kind, kind_name, length, frequency, cooccurrence, left, right, mi, mi3, t and
-log_dice. ValueError when the corpus has no such keyword, or holds no documents to read again
+log_dice; attrs["sizes"] holds the corpus's sizes ({"corpus": {"tokens", "types",
+"documents"}, "N"}, N as above). ValueError when the corpus has no such keyword, or holds no documents to read again
 (a merged or unpickled Corpus).)")
         .def(
             "ngrams", &CPythonCorpus::Ngrams, "n"_a = 2,
@@ -809,7 +857,8 @@ pairs held together of highest jaccard (ties by units holding both, then node or
 
 Returns a networkx.Graph (node attributes label, kind, frequency; edge attributes weight =
 jaccard, cooccurrence) when networkx is installed, else the edges as a pandas.DataFrame with
-the columns Source, Target, Weight and Cooccurrence.)")
+the columns Source, Target, Weight and Cooccurrence. The corpus's sizes ({"corpus": {"tokens",
+"types", "documents"}, "N"}) are in the graph's graph["sizes"], or the frame's attrs["sizes"].)")
         .def("dispersion", &CPythonCorpus::Dispersion, "parts"_a = py::none(),
              R"(The dispersion of each keyword over the parts of the corpus, as
 `veldane-cli analyze --dispersion [--parts K]` gives it: the files in order, or each file
@@ -817,7 +866,8 @@ cut into `parts` parts of equal length (1 to 100000).
 
 Reads the files again (the corpus must come from analyze_files). Returns a DataFrame in
 the corpus's order with text, kind, kind_name, length, frequency, documents, range (int64),
-dp, dp_norm and juilland_d (float64, NaN where empty).)")
+dp, dp_norm and juilland_d (float64, NaN where empty); attrs["sizes"] holds the corpus's
+sizes ({"corpus": {"tokens", "types", "documents"}, "N"}).)")
         .def_property_readonly("failures", &CPythonCorpus::Failures,
                                R"(The files that analyze_files(..., keep_going=True) left out,
 as a new list of (path, exception) tuples in input order: the path as given and the exception

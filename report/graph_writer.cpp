@@ -246,9 +246,11 @@ void AppendEdgeCsv(std::string& out, std::span<const CKeywordRow> nodes,
 }
 
 void AppendGraphJson(std::string& out, std::span<const CKeywordRow> nodes,
-                     std::span<const CGraphEdge> edges)
+                     std::span<const CGraphEdge> edges, std::string_view graphMembers)
 {
-    out += "{\"directed\": false, \"multigraph\": false, \"graph\": {}, \"nodes\": [";
+    out += "{\"directed\": false, \"multigraph\": false, \"graph\": {";
+    out += graphMembers;
+    out += "}, \"nodes\": [";
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         if (n > 0) out += ", ";
         const std::u16string text = GraphText(nodes[n].text);
@@ -281,7 +283,7 @@ void AppendGraphJson(std::string& out, std::span<const CKeywordRow> nodes,
 }  // namespace
 
 std::string BuildGraph(GraphFormat format, std::span<const CKeywordRow> nodes,
-                       std::span<const CGraphEdge> edges)
+                       std::span<const CGraphEdge> edges, std::string_view graphMembers)
 {
     std::string out;
     switch (format) {
@@ -298,7 +300,7 @@ std::string BuildGraph(GraphFormat format, std::span<const CKeywordRow> nodes,
             AppendEdgeCsv(out, nodes, edges);
             break;
         case GraphFormat::Json:
-            AppendGraphJson(out, nodes, edges);
+            AppendGraphJson(out, nodes, edges, graphMembers);
             break;
     }
     return out;

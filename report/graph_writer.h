@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "report/keyword_row.h"
 
@@ -29,8 +30,10 @@ struct CGraphEdge {
 enum class GraphFormat { GraphMl, Gexf, Dot, Csv, Json };
 
 // The whole document of the graph of `nodes` (node n is nodes[n]; their text, kind and
-// frequency are written) and `edges` in `format`, ended by a line feed.
+// frequency are written) and `edges` in `format`, ended by a line feed. `graphMembers`, JSON
+// text, are the members of the graph's own attributes in json ("graph": {...}); the other
+// formats have no place for them.
 std::string BuildGraph(GraphFormat format, std::span<const CKeywordRow> nodes,
-                       std::span<const CGraphEdge> edges);
+                       std::span<const CGraphEdge> edges, std::string_view graphMembers = {});
 
 }  // namespace veldane

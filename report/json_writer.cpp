@@ -310,7 +310,7 @@ std::string BuildCorpusJson(std::span<const std::string> files, std::span<const 
 }
 
 bool WriteCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows,
-                     const JsonSink& sink)
+                     const JsonSink& sink, std::string_view members)
 {
     CChunkedOutput chunks(sink);
     std::string& out = chunks.Text();
@@ -319,7 +319,12 @@ bool WriteCorpusJson(std::span<const std::string> files, std::span<const CKeywor
         if (i > 0) out += ", ";
         AppendJsonPath(out, files[i]);
     }
-    out += "], \"keywords\": [";
+    out += "], ";
+    if (!members.empty()) {
+        out += members;
+        out += ", ";
+    }
+    out += "\"keywords\": [";
     bool first = true;
     for (const CKeywordRow& row : rows) {
         if (!first) out += ", ";

@@ -69,9 +69,10 @@ bool WriteCountsAnalysisJson(const SegmentedParts& segmented, std::span<const CK
 std::string BuildCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows);
 
 // The document of BuildCorpusJson handed to `sink` in pieces as it is made, as
-// WriteAnalysisJson does. False when the sink stopped it.
+// WriteAnalysisJson does, with `members` (JSON text, such as "sizes": {...}) after "files"
+// when not empty. False when the sink stopped it.
 bool WriteCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows,
-                     const JsonSink& sink);
+                     const JsonSink& sink, std::string_view members = {});
 
 // The keys of a keyword's JSON line besides "text", "kind", "length" and "frequency".
 struct CJsonLineKeys {

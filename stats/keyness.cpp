@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/background_task.h"
-#include "base/large_buffer.h"
 #include "stats/wide_integer.h"
 
 namespace veldane {
@@ -17,28 +15,6 @@ constexpr std::string_view kMeasureNames[] = {
     "ll", "ll2", "chi2", "chi2_yates", "log_ratio", "pct_diff", "bic", "p", "sign",
 };
 constexpr std::size_t kMeasureCount = std::size(kMeasureNames);
-
-// Fills the values of rows [begin, end).
-void FillRows(CMeasureTable& table, std::span<const std::int64_t> reference, std::int64_t c,
-              std::int64_t d, std::size_t begin, std::size_t end)
-{
-    const std::size_t width = table.columns.size();
-    for (std::size_t row = begin; row < end; ++row) {
-        const CKeynessMeasures m =
-            KeynessMeasures({table.rows[row].frequency, reference[row], c, d});
-        double* values = table.values.data() + row * width;
-        values[0] = static_cast<double>(reference[row]);
-        values[1] = m.ll;
-        values[2] = m.ll2;
-        values[3] = m.chi2;
-        values[4] = m.chi2Yates;
-        values[5] = m.logRatio;
-        values[6] = m.pctDiff;
-        values[7] = m.bic;
-        values[8] = m.p;
-        values[9] = m.sign;
-    }
-}
 
 }  // namespace
 
@@ -101,27 +77,6 @@ CKeynessMeasures KeynessMeasures(const CKeynessCounts& counts) noexcept
 std::span<const std::string_view> KeynessMeasureNames() noexcept
 {
     return kMeasureNames;
-}
-
-CMeasureTable KeynessTable(std::vector<CKeywordRow> rows, std::span<const std::int64_t> reference,
-                           std::int64_t c, std::int64_t d, bool documents)
-{
-    CMeasureTable table;
-    table.rows = std::move(rows);
-    table.columns.push_back({documents ? "reference_documents" : "reference_frequency", true});
-    for (const std::string_view name : kMeasureNames)
-        table.columns.push_back({std::string(name), name == "sign"});
-    const std::size_t count = table.rows.size();
-    // Tens of MB of fresh pages are mapped far faster as huge pages.
-    ReserveLarge(table.values, count * table.columns.size());
-    table.values.resize(count * table.columns.size());
-    // A long table in parts at the same time, up to eight.
-    constexpr std::size_t kRowsPerThread = 65536;
-    RunOverRanges(count, PartsFor(count, kRowsPerThread),
-                  [&](std::size_t, std::size_t begin, std::size_t end) {
-                      FillRows(table, reference, c, d, begin, end);
-                  });
-    return table;
 }
 
 static_assert(kMeasureCount == 9);

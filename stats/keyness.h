@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "report/keyword_row.h"
-#include "report/measure_table.h"
-
 namespace veldane {
 
 // Keyness: how much more (or less) often a keyword occurs in a target corpus than in a
@@ -46,12 +43,5 @@ CKeynessMeasures KeynessMeasures(const CKeynessCounts& counts) noexcept;
 // The names of the measures in the order of the columns: "ll", "ll2", "chi2", "chi2_yates",
 // "log_ratio", "pct_diff", "bic", "p", "sign".
 std::span<const std::string_view> KeynessMeasureNames() noexcept;
-
-// The keyness table of `rows` (each row's frequency being its a) with `reference[i]` the b of
-// rows[i] and `c`, `d` the corpora's sizes: the column "reference_frequency" (or, with
-// `documents`, "reference_documents") holding b, then the measures of KeynessMeasureNames; b
-// and sign are integer columns. The rows are taken over. Throws std::bad_alloc.
-CMeasureTable KeynessTable(std::vector<CKeywordRow> rows, std::span<const std::int64_t> reference,
-                           std::int64_t c, std::int64_t d, bool documents);
 
 }  // namespace veldane

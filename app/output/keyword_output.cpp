@@ -136,7 +136,7 @@ std::string FileRowsOutput(const CKeywordOutputOptions& options, const CKeywordQ
 
 bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                        std::span<const CCorpusFile> files, CCorpusResult& result,
-                       const JsonSink& sink)
+                       const JsonSink& sink, std::string_view jsonMembers)
 {
     // The documents are numbered among the files analysed, for the file list of JSON.
     std::vector<std::string> analysedPaths;
@@ -152,7 +152,8 @@ bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery
         for (const std::uint32_t index : selected) shown.push_back(rows[index]);
         rows = std::move(shown);
     }
-    if (options.format == OutputFormat::Json) return WriteCorpusJson(analysedPaths, rows, sink);
+    if (options.format == OutputFormat::Json)
+        return WriteCorpusJson(analysedPaths, rows, sink, jsonMembers);
     std::string out = OutputPreamble(options);
     AppendRows(out, options, rows, true, {});
     return sink(out);

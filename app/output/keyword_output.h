@@ -86,11 +86,12 @@ std::string MeasureOutput(const CKeywordOutputOptions& options, const CMeasureTa
 bool WriteMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
                         std::span<const std::uint32_t> order, CMeasureLayout layout,
                         std::string_view jsonHead, const JsonSink& sink);
-// The same output handed to `sink`, json in pieces as it is made. False when the sink stopped
-// it.
+// The same output handed to `sink`, json in pieces as it is made, with `jsonMembers` (JSON
+// text, such as the corpus's "sizes") after its "files" when not empty. False when the sink
+// stopped it.
 bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
                        std::span<const CCorpusFile> files, CCorpusResult& result,
-                       const JsonSink& sink);
+                       const JsonSink& sink, std::string_view jsonMembers = {});
 
 // The segmented text of `analysis` (which must have made it) in UTF-8, a lone surrogate as
 // U+FFFD, with no line feed added.

@@ -2,6 +2,7 @@
 
 #include "app/statistics/analyze_runner.h"
 
+#include <atomic>
 #include <span>
 #include <utility>
 
@@ -20,14 +21,24 @@ namespace {
 class CFileWork final : public ICorpusWork {
 public:
     CFileWork(std::span<const CCorpusFile> files, CRunReporter& reporter,
-              const CFileAnalysedHook& hook, const CKeywordQuery& query, bool keep) noexcept
-        : m_files(files), m_reporter(reporter), m_hook(hook), m_query(query), m_keep(keep)
+              const CFileAnalysedHook& hook, const CKeywordQuery& query, bool keep,
+              bool sizes) noexcept
+        : m_files(files),
+          m_reporter(reporter),
+          m_hook(hook),
+          m_query(query),
+          m_keep(keep),
+          m_sizes(sizes)
     {
     }
 
     void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
     {
         if (m_hook) m_hook(index, m_files[index], analysis, m_query);
+        if (m_sizes) {
+            m_tokens.fetch_add(SizesOfCounts(analysis.Counts()).tokens, std::memory_order_relaxed);
+            m_documents.fetch_add(1, std::memory_order_relaxed);
+        }
         if (m_keep) m_analysis = std::make_unique<CAnalysis>(std::move(analysis));
     }
 
@@ -40,12 +51,23 @@ public:
 
     std::unique_ptr<CAnalysis> TakeAnalysis() noexcept { return std::move(m_analysis); }
 
+    // The tokens and documents of the files analysed, when sizes were asked for.
+    CCorpusSizes Sizes() const noexcept
+    {
+        return {.tokens = m_tokens.load(std::memory_order_relaxed),
+                .types = std::nullopt,
+                .documents = m_documents.load(std::memory_order_relaxed)};
+    }
+
 private:
     std::span<const CCorpusFile> m_files;
     CRunReporter& m_reporter;
     const CFileAnalysedHook& m_hook;
     const CKeywordQuery& m_query;
     bool m_keep;
+    bool m_sizes;
+    std::atomic<std::int64_t> m_tokens = 0;
+    std::atomic<std::int64_t> m_documents = 0;
     std::unique_ptr<CAnalysis> m_analysis;
 };
 
@@ -91,13 +113,26 @@ CRunOutcome<CAnalyzeResult> RunAnalyze(const CAnalyzeRequest& request, IRunObser
         request.counts == AnalyzeCounts::OneInput && OneInput(request.source, result.files);
     CRunReporter reporter(result.files, request.reading, observer, cancel);
     if (alone || request.counts == AnalyzeCounts::None) {
-        CFileWork work(result.files, reporter, request.onFileAnalysed, result.query, alone);
+        CFileWork work(result.files, reporter, request.onFileAnalysed, result.query, alone,
+                       request.sizes && !alone);
         RunCorpus(result.files,
                   CorpusRunOptions(request.reading, {.keepOccurrences = false,
                                                      .makeSegmentedText = false,
                                                      .keepPositions = request.positions}),
                   work);
         result.analysis = work.TakeAnalysis();
+        if (request.sizes) {
+            // One input kept is a whole list; files on their own are only summed.
+            CStatisticSizes& sizes = result.sizes.emplace();
+            if (!alone) {
+                sizes.corpus = work.Sizes();
+            } else if (result.analysis) {
+                sizes.corpus = SizesOfCounts(result.analysis->Counts());
+            } else {
+                sizes.corpus.types = 0;
+                sizes.corpus.documents = 0;
+            }
+        }
     } else {
         CAnalysedHook hook;
         if (request.onFileAnalysed) {
@@ -110,6 +145,12 @@ CRunOutcome<CAnalyzeResult> RunAnalyze(const CAnalyzeRequest& request, IRunObser
             CorpusRunOptions(request.reading,
                              {.keepOccurrences = request.positions, .makeSegmentedText = false}),
             reporter.OnDone(), reporter.OnProgress(), hook);
+        if (request.sizes && !result.corpus->stopped) {
+            // The documents counted are the files analysed, whatever their numbers.
+            result.sizes.emplace().corpus =
+                SizesOfRows(result.corpus->counts.UnorderedRows(),
+                            static_cast<std::int64_t>(result.corpus->analysed.size()));
+        }
     }
     // Error() looks at the failures, so before they are taken.
     outcome.error = reporter.Error();
@@ -177,7 +218,11 @@ CRunOutcome<CMeasureResult> RunDispersion(const CDispersionRequest& request, IRu
     }
     measure.order = SelectMeasureRows(measure.table, selection);
     measure.layout = {.documents = request.documents};
+    measure.sizes.corpus =
+        SizesOfRows(measure.table.rows, static_cast<std::int64_t>(measure.paths.size()));
     measure.jsonHead = JsonFileList(measure.paths);
+    measure.jsonHead += ", ";
+    AppendSizesJson(measure.jsonHead, measure.sizes);
     measure.storage = std::move(parts);
     outcome.result = std::move(measure);
     return outcome;

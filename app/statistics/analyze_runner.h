@@ -14,6 +14,7 @@
 #include "app/corpus/corpus_run.h"
 #include "app/corpus/stop_words.h"
 #include "app/query/keyword_query.h"
+#include "app/statistics/corpus_sizes.h"
 #include "app/statistics/measure_result.h"
 #include "app/statistics/run.h"
 #include "engine/keyword_analyzer.h"
@@ -48,6 +49,8 @@ struct CAnalyzeRequest {
     // merged counts, as positions without the records in one analysis.
     bool positions = false;
     CFileAnalysedHook onFileAnalysed;  // empty: none
+    // The result's sizes are counted (--summary, the json of merged counts).
+    bool sizes = false;
 };
 
 struct CAnalyzeResult {
@@ -59,6 +62,10 @@ struct CAnalyzeResult {
     // counts Merged, or OneInput with more inputs: the merged counts, documents numbered by
     // the files' places among `files` (CCorpusResult::analysed says which were counted).
     std::optional<CCorpusResult> corpus;
+    // With request.sizes: of the merged counts or of one input's analysis; with counts None
+    // the tokens and documents of the files analysed (their types unknown, as no list is
+    // merged).
+    std::optional<CStatisticSizes> sizes;
 };
 
 // Lists, reads and analyses the files of `request.source` as request.counts says; each file's

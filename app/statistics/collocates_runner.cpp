@@ -87,14 +87,17 @@ CRunOutcome<CMeasureResult> RunCollocates(const CCollocatesRequest& request, IRu
                            kCollocateDefaultSort);
     }
     result.order = SelectMeasureRows(result.table, *query);
-    std::int64_t size = 0;
-    for (const CKeywordRow& row : rows) size += row.frequency;
+    // N, the corpus's size, is the sum of the frequencies of all its keywords.
+    result.sizes.corpus = SizesOfRows(
+        rows, static_cast<std::int64_t>(texts != nullptr ? texts->size() : result.paths.size()));
     result.jsonHead = "\"node\": ";
     AppendJsonString(result.jsonHead, node);
     result.jsonHead += ", \"size\": ";
-    AppendDecimal(result.jsonHead, size);
+    AppendDecimal(result.jsonHead, result.sizes.N());
     result.jsonHead += ", ";
     result.jsonHead += JsonFileList(result.paths);
+    result.jsonHead += ", ";
+    AppendSizesJson(result.jsonHead, result.sizes);
     outcome.result = std::move(result);
     return outcome;
 }

@@ -4,12 +4,35 @@
 
 #include "app/query/measure_query.h"
 #include "base/background_task.h"
+#include "base/large_buffer.h"
 #include "report/decimal.h"
 #include "stats/keyness.h"
 
 namespace veldane {
 
 namespace {
+
+// Fills the values of rows [begin, end).
+void FillRows(CMeasureTable& table, std::span<const std::int64_t> reference, std::int64_t c,
+              std::int64_t d, std::size_t begin, std::size_t end)
+{
+    const std::size_t width = table.columns.size();
+    for (std::size_t row = begin; row < end; ++row) {
+        const CKeynessMeasures m =
+            KeynessMeasures({table.rows[row].frequency, reference[row], c, d});
+        double* values = table.values.data() + row * width;
+        values[0] = static_cast<double>(reference[row]);
+        values[1] = m.ll;
+        values[2] = m.ll2;
+        values[3] = m.chi2;
+        values[4] = m.chi2Yates;
+        values[5] = m.logRatio;
+        values[6] = m.pctDiff;
+        values[7] = m.bic;
+        values[8] = m.p;
+        values[9] = m.sign;
+    }
+}
 
 constexpr std::string_view kByNames[] = {"frequency", "documents"};
 
@@ -61,6 +84,27 @@ std::optional<std::string> KeynessProblem(const CKeynessCorpus& target,
             return "the " + std::string(name) + " corpus has no number of documents";
     }
     return std::nullopt;
+}
+
+CMeasureTable KeynessTable(std::vector<CKeywordRow> rows, std::span<const std::int64_t> reference,
+                           std::int64_t c, std::int64_t d, bool documents)
+{
+    CMeasureTable table;
+    table.rows = std::move(rows);
+    table.columns.push_back({documents ? "reference_documents" : "reference_frequency", true});
+    for (const std::string_view name : KeynessMeasureNames())
+        table.columns.push_back({std::string(name), name == "sign"});
+    const std::size_t count = table.rows.size();
+    // Tens of MB of fresh pages are mapped far faster as huge pages.
+    ReserveLarge(table.values, count * table.columns.size());
+    table.values.resize(count * table.columns.size());
+    // A long table in parts at the same time, up to eight.
+    constexpr std::size_t kRowsPerThread = 65536;
+    RunOverRanges(count, PartsFor(count, kRowsPerThread),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      FillRows(table, reference, c, d, begin, end);
+                  });
+    return table;
 }
 
 CMeasureTable KeynessRows(const CKeynessCorpus& target, const CKeynessCorpus& reference,

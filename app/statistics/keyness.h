@@ -37,6 +37,13 @@ enum class KeynessBy {
     Documents,  // documents holding the keyword; c and d the numbers of documents
 };
 
+// The keyness table of `rows` (each row's frequency being its a) with `reference[i]` the b of
+// rows[i] and `c`, `d` the corpora's sizes: the column "reference_frequency" (or, with
+// `documents`, "reference_documents") holding b, then the measures of KeynessMeasureNames; b
+// and sign are integer columns. The rows are taken over. Throws std::bad_alloc.
+CMeasureTable KeynessTable(std::vector<CKeywordRow> rows, std::span<const std::int64_t> reference,
+                           std::int64_t c, std::int64_t d, bool documents);
+
 // "frequency", "documents".
 std::span<const std::string_view> KeynessByNames() noexcept;
 std::optional<KeynessBy> ParseKeynessBy(std::string_view name) noexcept;

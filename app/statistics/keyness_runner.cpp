@@ -236,7 +236,11 @@ CRunOutcome<CMeasureResult> RunKeyness(const CKeynessRequest& request, IRunObser
     result.order = SelectKeynessRows(result.table, selection);
     const bool documents = request.by == KeynessBy::Documents;
     result.layout = {.frequency = !documents, .documents = documents};
+    result.sizes.corpus = SizesOfRows(targetSide.rows, targetSide.documents);
+    result.sizes.reference = SizesOfRows(referenceSide.rows, referenceSide.documents);
     result.jsonHead = KeynessJsonHead(targetSide, referenceSide);
+    result.jsonHead += ", ";
+    AppendSizesJson(result.jsonHead, result.sizes);
     if (storage->target) result.paths = storage->target->paths;
     result.storage = storage;
     return outcome;

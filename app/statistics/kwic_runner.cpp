@@ -32,6 +32,9 @@ public:
     void Find(std::size_t index, const CAnalysis& analysis)
     {
         const std::u16string& keyword = m_result.keyword;
+        if (m_request.sizes) {
+            m_tokens.fetch_add(SizesOfCounts(analysis.Counts()).tokens, std::memory_order_relaxed);
+        }
         if (m_request.substring) {
             m_found[index] =
                 FindTextInContext(analysis.SourceText(), keyword, index, m_request.width);
@@ -64,6 +67,7 @@ public:
     void OnProgress(const CCorpusProgress& progress) override { m_reporter.OnProgress()(progress); }
 
     std::size_t Inside() const noexcept { return m_inside.load(std::memory_order_relaxed); }
+    std::int64_t Tokens() const noexcept { return m_tokens.load(std::memory_order_relaxed); }
     bool HandOnStopped() const noexcept { return m_handOnStopped; }
 
 private:
@@ -72,8 +76,17 @@ private:
     CRunReporter& m_reporter;
     std::vector<std::vector<CKwicOccurrence>> m_found;  // each file's, until it is done
     std::atomic<std::size_t> m_inside = 0;
+    std::atomic<std::int64_t> m_tokens = 0;  // with the request's sizes
     bool m_handOnStopped = false;
 };
+
+// The sizes of the documents that `work` read.
+CCorpusSizes KwicSizes(const CKwicWork& work, const CKwicResult& result)
+{
+    return {.tokens = work.Tokens(),
+            .types = std::nullopt,
+            .documents = static_cast<std::int64_t>(result.filesRead)};
+}
 
 }  // namespace
 
@@ -105,6 +118,7 @@ CRunOutcome<CKwicResult> RunKwic(const CKwicRequest& request, IRunObserver& obse
             if (!work.OnDone(i, {})) break;
         }
         result.inside = work.Inside();
+        if (request.sizes) result.sizes = KwicSizes(work, result);
         outcome.error =
             work.HandOnStopped() ? CRunError{RunErrorKind::Cancelled, "stopped"} : reporter.Error();
         if (outcome.error.kind == RunErrorKind::None) outcome.result = std::move(result);
@@ -118,6 +132,7 @@ CRunOutcome<CKwicResult> RunKwic(const CKwicRequest& request, IRunObserver& obse
     if (work.HandOnStopped()) outcome.error = {RunErrorKind::Cancelled, "stopped"};
     if (outcome.error.kind != RunErrorKind::None) return outcome;
     result.inside = work.Inside();
+    if (request.sizes) result.sizes = KwicSizes(work, result);
     if (request.sort != KwicSort::Position) SortKwicOccurrences(result.occurrences, request.sort);
     outcome.result = std::move(result);
     return outcome;

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/statistics/corpus_sizes.h"
 #include "app/statistics/kwic.h"
 #include "app/statistics/run.h"
 
@@ -32,6 +34,9 @@ struct CKwicRequest {
     // holds none. Returning false stops the run (RunErrorKind::Cancelled).
     std::function<bool(const CCorpusFile& file, std::span<const CKwicOccurrence> occurrences)>
         onFileLines;
+    // The result's sizes are counted: the tokens of every document read (the documents' lists
+    // are not merged, so their types stay unknown).
+    bool sizes = false;
 };
 
 struct CKwicResult {
@@ -43,6 +48,9 @@ struct CKwicResult {
     // Without substring: how often the text stands inside other keywords in the files where
     // no record of it was found, for the note when nothing is found.
     std::size_t inside = 0;
+    // With the request's sizes: the tokens of the documents read and their number; else
+    // empty.
+    std::optional<CCorpusSizes> sizes;
 };
 
 // Lists, reads and analyses the request's documents and finds the keyword in each. Fails

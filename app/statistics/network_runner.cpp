@@ -77,6 +77,7 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
                                                     request.nodes, request.edges, request.unit);
         }
         result.paths = run->paths;
+        result.sizes.corpus = SizesOfRows(run->rows, run->analysis ? 1 : 0);
         result.storage = std::move(run);
     } else {
         // Each worker keeps which keywords each unit of its documents holds; the nodes are
@@ -96,6 +97,8 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
                 result.network = BuildNetwork(NetworkNodes(*request.rows, filters, request.nodes),
                                               partials, request.edges);
             }
+            result.sizes.corpus =
+                SizesOfRows(*request.rows, static_cast<std::int64_t>(files.size()));
         } else {
             auto run = std::make_shared<CRunRows>(
                 AnalyzeRows(files, CorpusRunOptions(request.reading, analysis), reporter.OnDone(),
@@ -103,6 +106,8 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
             if (reporter.Error().kind == RunErrorKind::None)
                 result.network = MakeNetwork(filters, request.nodes, request.edges, partials, *run);
             result.paths = run->paths;
+            result.sizes.corpus =
+                SizesOfRows(run->rows, static_cast<std::int64_t>(result.paths.size()));
             result.storage = std::move(run);
         }
     }

@@ -11,6 +11,7 @@
 
 #include "app/query/keyword_query.h"
 #include "app/statistics/cooccurrence_network.h"
+#include "app/statistics/corpus_sizes.h"
 #include "app/statistics/run.h"
 #include "report/graph_writer.h"
 #include "report/keyword_row.h"
@@ -38,6 +39,7 @@ struct CNetworkResult {
     CCooccurrenceNetwork network;
     std::vector<CGraphEdge> edges;   // network's edges as the graph writers take them
     std::vector<std::string> paths;  // the files analysed, in input order
+    CStatisticSizes sizes;           // of the corpus whose units were read
     // Owns what the nodes' texts view (an analysis or merged counts), unless the request's rows
     // do.
     std::shared_ptr<const void> storage;

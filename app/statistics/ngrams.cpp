@@ -173,6 +173,7 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     }
     RadixSort(
         m_stream, [](std::uint64_t token) { return token; }, 4, 8);
+    m_tokensCounted += static_cast<std::int64_t>(m_stream.size());
     m_streamTokens.resize(m_stream.size());
     for (std::size_t i = 0; i < m_stream.size(); ++i)
         m_streamTokens[i] = m_recordTokens[static_cast<std::uint32_t>(m_stream[i])];
@@ -213,6 +214,7 @@ void CNgramCounts::Merge(const CNgramCounts& other)
     std::vector<std::uint32_t> numbers(other.m_tokens.size());
     for (std::uint32_t t = 0; t < other.m_tokens.size(); ++t)
         numbers[t] = TokenNumber(other.TokenText(t));
+    m_tokensCounted += other.m_tokensCounted;
     // Each of this counts' tables takes the n-grams of `other` that fall into it, as their
     // tokens' numbers here say.
     const auto merge = [&](std::size_t part) {

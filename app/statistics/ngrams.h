@@ -48,6 +48,9 @@ public:
 
     // The number of distinct n-grams.
     std::size_t Size() const noexcept;
+    // The tokens of the documents added, and the distinct texts among them.
+    std::int64_t Tokens() const noexcept { return m_tokensCounted; }
+    std::int64_t Types() const noexcept { return static_cast<std::int64_t>(m_tokens.size()); }
 
     // The n-grams as measure rows in the order of their first occurrences (by document, then
     // position, then n): text (the tokens' texts joined by a space, written into `texts`, which
@@ -102,6 +105,7 @@ private:
     std::size_t m_maxN = 2;
     std::u16string m_tokenTexts;
     std::vector<CToken> m_tokens;
+    std::int64_t m_tokensCounted = 0;
     CTable m_tokenTable;
     std::vector<CPart> m_parts;
     // One document's tokens: (position << 32 | record) in position order, their numbers, and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/query/measure_query.h"
+#include "app/statistics/corpus_sizes.h"
 #include "app/statistics/document_runs.h"
 #include "report/json_writer.h"
 
@@ -97,7 +98,14 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
         query.filters.ascending = request.ascending;
     }
     result.order = SelectMeasureRows(result.table, query);
+    // The sizes of the tokens that the n-grams are made of.
+    result.sizes.corpus = {.tokens = partials.front().Tokens(),
+                           .types = partials.front().Types(),
+                           .documents = static_cast<std::int64_t>(
+                               texts != nullptr ? texts->size() : result.paths.size())};
     result.jsonHead = JsonFileList(result.paths);
+    result.jsonHead += ", ";
+    AppendSizesJson(result.jsonHead, result.sizes);
     outcome.result = std::move(result);
     return outcome;
 }

@@ -37,8 +37,9 @@ std::span<const std::string_view> NgramSortNames() noexcept;
 // their n-grams (CNgramCounts::Table): rows in the order of their first occurrences in the
 // corpus, with the layout frequency and documents and the column n; order holds the rows that
 // filters, sort and top choose, by frequency descending by default (ties by first occurrence);
-// jsonHead is "files". Fails with RunErrorKind::Usage for n outside 1 <= minN <= maxN <= 10;
-// Failure with the read failure of a stop-word file that cannot be read; Input for a path or
+// sizes are those of the tokens (their occurrences, distinct texts and the documents counted);
+// jsonHead is "files" and "sizes". Fails with RunErrorKind::Usage for n outside 1 <= minN <= maxN
+// <= 10; Failure with the read failure of a stop-word file that cannot be read; Input for a path or
 // file that cannot be listed or read (unless reading.keepGoing); Cancelled when the token was
 // set. Throws std::bad_alloc.
 CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserver& observer,

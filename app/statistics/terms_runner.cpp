@@ -72,7 +72,13 @@ CRunOutcome<CMeasureResult> RunTerms(const CTermsRequest& request, IRunObserver&
                            kTermDefaultSort);
     }
     result.order = SelectMeasureRows(result.table, *query);
+    result.sizes.corpus =
+        SizesOfRows(result.table.rows, request.corpus != nullptr
+                                           ? static_cast<std::int64_t>(request.corpus->Documents())
+                                           : static_cast<std::int64_t>(result.paths.size()));
     result.jsonHead = JsonFileList(result.paths);
+    result.jsonHead += ", ";
+    AppendSizesJson(result.jsonHead, result.sizes);
     outcome.result = std::move(result);
     return outcome;
 }

@@ -12,6 +12,7 @@
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/commands/summary.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
@@ -106,8 +107,11 @@ int RunPerFile(const CAnalyzeOptions& commandLine, CAnalyzeRequest& request)
                                          const CAnalysis& analysis, const CKeywordQuery& query) {
         observer.MakeBlock(index, analysis, query, file.path);
     };
+    request.sizes = commandLine.summary;
     const CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer, &stop);
-    return observer.Status(outcome.error);
+    const int status = observer.Status(outcome.error);
+    if (outcome.Ok() && outcome.result->sizes) ReportSummary(commandLine, *outcome.result->sizes);
+    return status;
 }
 
 // analyze --dispersion: the merged list with the dispersion of each keyword over the parts.
@@ -131,6 +135,7 @@ int RunDispersion(const CAnalyzeOptions& commandLine)
     if (!WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order, result.layout,
                             result.jsonHead, WriteOutputPiece))
         return kExitFailure;
+    ReportSummary(commandLine, result.sizes);
     return observer.Finish();
 }
 
@@ -148,6 +153,8 @@ int RunAnalyze(const CAnalyzeOptions& commandLine)
     if (commandLine.perFile) return RunPerFile(commandLine, request);
 
     request.counts = AnalyzeCounts::OneInput;
+    // The json of merged counts holds their sizes.
+    request.sizes = commandLine.summary || output.format == OutputFormat::Json;
     CCliObserver observer(commandLine);
     CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer);
     if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
@@ -162,10 +169,13 @@ int RunAnalyze(const CAnalyzeOptions& commandLine)
         KeepToExit(std::move(result.analysis));
         if (!written) return kExitFailure;
     } else if (result.corpus) {
-        if (!WriteCorpusOutput(output, result.query, result.files, *result.corpus,
-                               WriteOutputPiece))
+        std::string sizes;
+        if (result.sizes) AppendSizesJson(sizes, *result.sizes);
+        if (!WriteCorpusOutput(output, result.query, result.files, *result.corpus, WriteOutputPiece,
+                               sizes))
             return kExitFailure;
     }
+    if (result.sizes) ReportSummary(commandLine, *result.sizes);
     return observer.Finish();
 }
 

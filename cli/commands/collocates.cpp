@@ -7,6 +7,7 @@
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/commands/summary.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
@@ -35,6 +36,7 @@ int RunCollocates(const CCollocatesOptions& commandLine)
     // takes it back at once.
     KeepToExit(result.storage);
     const int status = WriteOutput(out);
+    if (status == kExitSuccess) ReportSummary(commandLine, result.sizes);
     return status != kExitSuccess ? status : observer.Finish();
 }
 

@@ -6,6 +6,7 @@
 #include "app/statistics/keyness_runner.h"
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
+#include "cli/commands/summary.h"
 #include "cli/process_io.h"
 
 namespace veldane {
@@ -55,6 +56,7 @@ int RunKeyness(const CKeynessOptions& commandLine)
         .format = commandLine.format, .header = commandLine.header, .bom = commandLine.bom};
     const bool written = WriteMeasureOutput(output, result.table, result.order, result.layout,
                                             result.jsonHead, WriteOutputPiece);
+    if (written) ReportSummary(commandLine, result.sizes);
     return Worse(written ? kExitSuccess : kExitFailure, inputs);
 }
 

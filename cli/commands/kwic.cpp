@@ -9,6 +9,7 @@
 #include "app/statistics/kwic_runner.h"
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
+#include "cli/commands/summary.h"
 #include "cli/process_io.h"
 #include "report/kwic_lines.h"
 
@@ -70,6 +71,7 @@ int RunKwic(const CKwicOptions& commandLine)
     request.substring = commandLine.substring;
     request.width = commandLine.width;
     request.sort = commandLine.kwicSort;
+    request.sizes = commandLine.summary;
     // In position order each file's lines are written as soon as the file is done.
     request.onFileLines = [&writer](const CCorpusFile& file,
                                     std::span<const CKwicOccurrence> occurrences) {
@@ -84,6 +86,8 @@ int RunKwic(const CKwicOptions& commandLine)
         return kExitFailure;
     const std::string note = KwicNothingFoundNote(*outcome.result, commandLine.substring);
     if (!note.empty() && !commandLine.quiet) ReportError(note);
+    if (outcome.result->sizes)
+        ReportSummary(commandLine, {.corpus = *outcome.result->sizes, .reference = std::nullopt});
     return observer.Finish();
 }
 

@@ -5,6 +5,7 @@
 #include "app/statistics/network_runner.h"
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
+#include "cli/commands/summary.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 #include "report/graph_writer.h"
@@ -25,11 +26,16 @@ int RunNetwork(const CNetworkOptions& commandLine)
     ClearProgressLine();
     if (!outcome.Ok()) return observer.Failed(outcome.error);
     const CNetworkResult& result = *outcome.result;
-    const std::string out = BuildGraph(commandLine.graphFormat, result.network.nodes, result.edges);
+    // json, networkx's form, holds the sizes among the graph's attributes.
+    std::string sizes;
+    if (commandLine.graphFormat == GraphFormat::Json) AppendSizesJson(sizes, result.sizes);
+    const std::string out =
+        BuildGraph(commandLine.graphFormat, result.network.nodes, result.edges, sizes);
     // What the nodes view (the analysis of a large file) is let go at exit, when the system
     // takes it back at once.
     KeepToExit(result.storage);
     const int status = WriteOutput(out);
+    if (status == kExitSuccess) ReportSummary(commandLine, result.sizes);
     return status != kExitSuccess ? status : observer.Finish();
 }
 

@@ -7,6 +7,7 @@
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/commands/summary.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
@@ -29,6 +30,7 @@ int RunNgrams(const CNgramsOptions& commandLine)
     const CMeasureResult& result = *outcome.result;
     const bool written = WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order,
                                             result.layout, result.jsonHead, WriteOutputPiece);
+    if (written) ReportSummary(commandLine, result.sizes);
     // The texts that the rows view are let go at exit, when the system takes them back at once.
     KeepToExit(result.storage);
     const int status = observer.Finish();

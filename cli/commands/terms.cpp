@@ -6,6 +6,7 @@
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
 #include "cli/commands/inputs.h"
+#include "cli/commands/summary.h"
 #include "cli/keep_to_exit.h"
 #include "cli/process_io.h"
 
@@ -34,6 +35,7 @@ int RunTerms(const CTermsOptions& commandLine)
     const CMeasureResult& result = *outcome.result;
     const bool written = WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order,
                                             result.layout, result.jsonHead, WriteOutputPiece);
+    if (written) ReportSummary(commandLine, result.sizes);
     const int status = observer.Finish();
     return written ? status : kExitFailure;
 }

@@ -55,7 +55,10 @@ def keyness(
     text, kind (Int64, missing where a frequency list gives none), length, frequency (or
     documents), reference_frequency (or reference_documents), ll, ll2, chi2, chi2_yates,
     log_ratio, pct_diff, bic, p (float64) and sign (int64). The measures are computed by the
-    engine's code, the same values as veldane-cli's. ValueError when a corpus holds no keyword.
+    engine's code, the same values as veldane-cli's. attrs["sizes"] holds the corpora's sizes
+    as the json of veldane-cli keyness does: {"target": {"tokens": c, "types", "documents"},
+    "reference": {"tokens": d, ...}, "N": c + d}, documents None where a frequency list's number
+    is not given. ValueError when a corpus holds no keyword.
     """
     options = dict(by=by, p=p, bonferroni=bonferroni, negative=negative, all=all)
     target_corpus = _as_corpus(target, "target")

@@ -84,9 +84,19 @@ TEST(KeynessRunnerTest, MeasuresOfTheMergedRowsWorkedOutByHand)
     EXPECT_EQ(Shown(result), (std::vector<std::u16string>{u"東京", u"大阪", u"名古屋"}));
     EXPECT_TRUE(result.layout.frequency);
     EXPECT_FALSE(result.layout.documents);
+    // The sizes: the target 4 tokens in 2 types, the reference 7 in 3, one document each;
+    // N = 4 + 7 = 11. The members before them stay as scripts read them.
+    EXPECT_EQ(result.sizes.corpus.tokens, 4);
+    EXPECT_EQ(result.sizes.corpus.types, 2);
+    ASSERT_TRUE(result.sizes.reference);
+    EXPECT_EQ(result.sizes.reference->tokens, 7);
+    EXPECT_EQ(result.sizes.reference->types, 3);
+    EXPECT_EQ(result.sizes.N(), 11);
     EXPECT_EQ(result.jsonHead,
               "\"target\": {\"size\": 4, \"documents\": 1}, \"reference\": {\"size\": 7, "
-              "\"documents\": 1}");
+              "\"documents\": 1}, \"sizes\": {\"target\": {\"tokens\": 4, \"types\": 2, "
+              "\"documents\": 1}, \"reference\": {\"tokens\": 7, \"types\": 3, "
+              "\"documents\": 1}, \"N\": 11}");
 }
 
 TEST(KeynessRunnerTest, SelectionOfTheRowsShown)
@@ -154,6 +164,12 @@ TEST(KeynessRunnerTest, ListReferenceAndItsChecks)
         // log_ratio = log2((3/4) / (1/6)) = log2(4.5) = 2.169925001442312.
         EXPECT_NEAR(Cell(*outcome.result, u"東京", "log_ratio"), 2.169925001442312, 1e-12);
         EXPECT_EQ(Shown(*outcome.result), (std::vector<std::u16string>{u"東京", u"大阪"}));
+        // The list's sizes: 1 + 5 = 6 tokens in 2 rows, the documents given (3).
+        ASSERT_TRUE(outcome.result->sizes.reference);
+        EXPECT_EQ(outcome.result->sizes.reference->tokens, 6);
+        EXPECT_EQ(outcome.result->sizes.reference->types, 2);
+        EXPECT_EQ(outcome.result->sizes.reference->documents, 3);
+        EXPECT_EQ(outcome.result->sizes.N(), 10);
     }
 }
 
@@ -191,7 +207,10 @@ TEST(TermsRunnerTest, LrAndFlrWorkedOutByHand)
         EXPECT_NEAR(Cell(result, u"東京タワー", "flr"), c.flr, 1e-12);
         EXPECT_NEAR(Cell(result, u"東京駅", "lr"), 1, 1e-12);
         EXPECT_NEAR(Cell(result, u"東京駅", "flr"), 1, 1e-12);
-        EXPECT_EQ(result.jsonHead, "\"files\": []");
+        // 東京タワー 2 + 東京駅 1 = 3 tokens in 2 types of the corpus's one document.
+        EXPECT_EQ(result.jsonHead,
+                  "\"files\": [], \"sizes\": {\"corpus\": {\"tokens\": 3, "
+                  "\"types\": 2, \"documents\": 1}, \"N\": 3}");
     }
 }
 

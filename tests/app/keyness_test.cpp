@@ -267,5 +267,52 @@ TEST(CorpusPartsTest, PartsAreEachDocumentsCountsWhateverTheMerge)
     }
 }
 
+TEST(KeynessTableTest, ColumnsAndValuesPerRow)
+{
+    std::vector<CKeywordRow> rows(2);
+    rows[0].text = u"東京";
+    rows[0].frequency = 10;
+    rows[1].text = u"大阪";
+    rows[1].frequency = 0;
+    const std::vector<std::int64_t> reference = {5, 10};
+    const CMeasureTable table = KeynessTable(rows, reference, 10000, 20000, false);
+    std::vector<std::string> names;
+    for (const CMeasureColumn& column : table.columns) names.push_back(column.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"reference_frequency", "ll", "ll2", "chi2", "chi2_yates",
+                                        "log_ratio", "pct_diff", "bic", "p", "sign"}));
+    EXPECT_TRUE(table.columns[0].integer);
+    EXPECT_TRUE(table.columns[9].integer);
+    EXPECT_FALSE(table.columns[1].integer);
+    ASSERT_EQ(table.values.size(), 20u);
+    EXPECT_EQ(table.Value(0, 0), 5);
+    EXPECT_NEAR(table.Value(0, 1), 6.935224, 1e-6);
+    EXPECT_EQ(table.Value(0, 5), 2.0);
+    EXPECT_EQ(table.Value(1, 0), 10);
+    // a = 0, b = 10: log2((0.5/10000) / (10/20000)) = log2(0.1); sign -1.
+    EXPECT_NEAR(table.Value(1, 5), std::log2(0.1), 1e-12);
+    EXPECT_EQ(table.Value(1, 9), -1);
+    EXPECT_EQ(KeynessTable(rows, reference, 10, 10, true).columns[0].name, "reference_documents");
+}
+
+// A table long enough to be filled in two halves has the same values as its rows alone.
+TEST(KeynessTableTest, LongTablesInTwoHalvesAreTheSame)
+{
+    std::vector<CKeywordRow> rows(100000);
+    std::vector<std::int64_t> reference(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].frequency = static_cast<std::int64_t>(i % 97);
+        reference[i] = static_cast<std::int64_t>(i % 89 + 1);
+    }
+    const CMeasureTable table = KeynessTable(rows, reference, 1000000, 2000000, false);
+    for (const std::size_t i :
+         {std::size_t{0}, std::size_t{49999}, std::size_t{50000}, std::size_t{99999}}) {
+        const CKeynessMeasures m =
+            KeynessMeasures({rows[i].frequency, reference[i], 1000000, 2000000});
+        EXPECT_EQ(table.Value(i, 1), m.ll);
+        EXPECT_EQ(table.Value(i, 8), m.p);
+    }
+}
+
 }  // namespace
 }  // namespace veldane

@@ -126,6 +126,11 @@ TEST(NgramsRunnerTest, CountsSequencesWithinLinesAndSentences)
         ExpectRows(Shown(outcome), c.rows);
         EXPECT_TRUE(outcome.result->layout.documents);
         EXPECT_EQ(outcome.result->paths.size(), 2u);
+        // The tokens: 6 in 0 and 4 in 1, of 5 texts (東京タワー 高い 近く ABC123 店がある).
+        const CCorpusSizes& sizes = outcome.result->sizes.corpus;
+        EXPECT_EQ(sizes.tokens, 10);
+        EXPECT_EQ(sizes.types, 5);
+        EXPECT_EQ(sizes.documents, 2);
     }
 }
 

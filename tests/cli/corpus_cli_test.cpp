@@ -80,7 +80,10 @@ TEST_F(CCorpusCliTest, SeveralInputsAreMergedInEveryFormat)
          {"analyze", "--format", "json", "--min-documents", "2", a, b},
          "",
          "{\"files\": [\"" + a + "\", \"" + b +
-             "\"], \"keywords\": ["
+             "\"], "
+             // The sizes of the whole list before --min-documents: 10 tokens in 6 types.
+             R"("sizes": {"corpus": {"tokens": 10, "types": 6, "documents": 2}, "N": 10}, )"
+             "\"keywords\": ["
              R"({"text": "東京タワー", "kind": 11, "length": 5, "frequency": 3, "documents": 2, )"
              R"("positions": [[0, 0], [0, 9], [1, 17]]}, )"
              R"({"text": "ABC123", "kind": 5, "length": 6, "frequency": 2, "documents": 2, )"
@@ -253,7 +256,8 @@ TEST_F(CCorpusCliTest, UnreadableInputsEndTheRunUnlessKeepGoing)
         {"keep going: the rest, and the failure said again",
          {"analyze", "--keep-going", "--format", "json", "--top", "1", m_a, missing, m_b},
          "{\"files\": [\"" + m_a + "\", \"" + m_b +
-             R"("], "keywords": [{"text": "東京タワー", "kind": 11, "length": 5, )"
+             R"("], "sizes": {"corpus": {"tokens": 10, "types": 6, "documents": 2}, "N": 10}, )"
+             R"("keywords": [{"text": "東京タワー", "kind": 11, "length": 5, )"
              R"("frequency": 3, "documents": 2, "positions": [[0, 0], [0, 9], [1, 17]]}]})"
              "\n",
          "veldane-cli: " + missing + ": " + open +

@@ -178,8 +178,12 @@ TEST_F(CKeynessCliTest, DocumentsAndFormats)
     const CRun json = Run({"keyness", m_target, "--reference", m_reference, "--format", "json",
                            "--all", "--top", "1"});
     ASSERT_EQ(json.status, 0) << json.err;
+    // The sizes beside: a.txt 6 tokens in 5 types, b.txt 4 in 4 (each keyword once), N = 10.
     EXPECT_EQ(json.out.rfind("{\"target\": {\"size\": 6, \"documents\": 1}, \"reference\": "
-                             "{\"size\": 4, \"documents\": 1}, \"keywords\": [{\"text\": \"近く\", "
+                             "{\"size\": 4, \"documents\": 1}, \"sizes\": {\"target\": "
+                             "{\"tokens\": 6, \"types\": 5, \"documents\": 1}, \"reference\": "
+                             "{\"tokens\": 4, \"types\": 4, \"documents\": 1}, \"N\": 10}, "
+                             "\"keywords\": [{\"text\": \"近く\", "
                              "\"kind\": 11, \"length\": 2, \"frequency\": 1, "
                              "\"reference_frequency\": 0, \"ll\": ",
                              0),

@@ -186,12 +186,74 @@ TEST_F(CTermsCliTest, NetworkOfDocumentsAsAnEdgeList)
     const CRun one = Run({"network", "--nodes", "1", "--format", "json", m_a, m_b});
     EXPECT_EQ(
         one.out,
-        "{\"directed\": false, \"multigraph\": false, \"graph\": {}, \"nodes\": [{\"id\": "
+        "{\"directed\": false, \"multigraph\": false, \"graph\": {\"sizes\": {\"corpus\": "
+        "{\"tokens\": 10, \"types\": 6, \"documents\": 2}, \"N\": 10}}, \"nodes\": [{\"id\": "
         "\"東京タワー\", \"label\": \"東京タワー\", \"kind\": \"複合語\", \"frequency\": 3}], "
         "\"links\": []}\n");
     // The filters choose the nodes: without compounds, ABC123 alone.
     const CRun latin = Run({"network", "--kind", "latin", "--format", "csv", m_a, m_b});
     EXPECT_EQ(latin.out, "Source,Target,Weight,Cooccurrence\r\n");
+}
+
+TEST_F(CTermsCliTest, SizesInJsonAndSummary)
+{
+    // The merged corpus: 3 + 2 + 2 + 1 + 1 + 1 = 10 tokens in 6 types, 2 documents. a.txt alone
+    // has 6 tokens in 5 types (東京タワー twice), b.txt 4 in 4: keyness a against b has N = 10.
+    const std::string corpus =
+        R"("sizes": {"corpus": {"tokens": 10, "types": 6, "documents": 2}, "N": 10})";
+    const std::string line = "corpus: 10 tokens, 6 types, 2 documents\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string json;  // a member that the output holds, or empty
+        std::string err;   // the whole of standard error
+    } cases[] = {
+        {"analyze json", {"analyze", "--format", "json", "--top", "1", m_a, m_b}, corpus, ""},
+        {"analyze summary, quiet",
+         {"analyze", "--summary", "-q", "--top", "1", m_a, m_b},
+         "",
+         line},
+        {"dispersion",
+         {"analyze", "--dispersion", "--format", "json", "--summary", m_a, m_b},
+         "\"files\": [\"" + m_a + "\", \"" + m_b + "\"], " + corpus + ", \"keywords\"",
+         line},
+        {"terms", {"terms", "--format", "json", "--summary", m_a, m_b}, corpus, line},
+        {"collocates: N beside its size",
+         {"collocates", "--format", "json", "--summary", "ABC123", m_a, m_b},
+         "\"size\": 10, \"files\": [\"" + m_a + "\", \"" + m_b + "\"], " + corpus,
+         line},
+        {"network json: among the graph's attributes",
+         {"network", "--format", "json", "--summary", m_a, m_b},
+         "\"graph\": {" + corpus + "}, \"nodes\"",
+         line},
+        {"keyness: both corpora",
+         {"keyness", "--format", "json", "--summary", m_a, "--reference", m_b},
+         R"("target": {"size": 6, "documents": 1}, "reference": {"size": 4, "documents": 1}, )"
+         R"("sizes": {"target": {"tokens": 6, "types": 5, "documents": 1}, )"
+         R"("reference": {"tokens": 4, "types": 4, "documents": 1}, "N": 10}, "keywords")",
+         "target: 6 tokens, 5 types, 1 documents; reference: 4 tokens, 4 types, 1 documents\n"},
+        {"kwic merges no list",
+         {"kwic", "--summary", "ABC123", m_a, m_b},
+         "",
+         "corpus: 10 tokens, unknown types, 2 documents\n"},
+        {"per file",
+         {"analyze", "--per-file", "--summary", "--top", "1", m_a, m_b},
+         "",
+         "corpus: 10 tokens, unknown types, 2 documents\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CRun run = Run(c.args);
+        EXPECT_EQ(run.status, 0);
+        if (!c.json.empty()) {
+            EXPECT_NE(run.out.find(c.json), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(run.err, c.err);
+    }
+    // Without --summary nothing more is said, and tsv stays as it was.
+    const CRun tsv = Run({"terms", "--top", "1", m_a, m_b});
+    EXPECT_EQ(tsv.err, "");
+    EXPECT_EQ(tsv.out.find("tokens"), std::string::npos);
 }
 
 TEST_F(CTermsCliTest, BadInputs)

@@ -84,7 +84,7 @@ def test_every_public_item_has_a_docstring():
 def test_analysis_releases_the_gil():
     # A thread counts while another analyses a large text. Were the GIL held through the
     # engine, the counter could not move in the middle third of the analysis.
-    text = "東京タワーは高い。東京タワーの近くに、ABC123という店がある。\n" * 60_000
+    text = "東京タワーは高い。東京タワーの近くに、ABC123という店がある。\n" * 240_000
     ticks = []
     stop = threading.Event()
 
