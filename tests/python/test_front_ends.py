@@ -144,6 +144,15 @@ class TestEveryStatisticAgrees:
             frame = veldane.analyze_files(paths, **py).collocates(node)
             assert_same_rows(rows, frame)
 
+    def test_ngrams(self, cli, corpus, reading):
+        import_or_skip("pandas")
+        cli_args, py = options_of(corpus, reading)
+        paths = files_of(corpus, reading)
+        for n, flag in ((2, "2"), ((1, 3), "1-3")):
+            rows = cli_table(cli, "ngrams", "--n", flag, *cli_args, *paths)
+            frame = veldane.analyze_files(paths, **py).ngrams(n)
+            assert_same_rows(rows, frame)
+
     def test_network(self, cli, corpus, reading):
         networkx = import_or_skip("networkx")
         cli_args, py = options_of(corpus, reading)

@@ -41,6 +41,8 @@ def test_statistics_carry_the_cli_sizes(cli, paths):
         "dispersion": (corpus.dispersion(), ["analyze", "--dispersion", *paths]),
         "terms": (corpus.terms(), ["terms", *paths]),
         "collocates": (corpus.collocates("ABC123"), ["collocates", "ABC123", *paths]),
+        # The n-grams of keywords: their tokens are the corpus's.
+        "ngrams": (corpus.ngrams(), ["ngrams", *paths]),
     }
     for name, (frame, args) in cases.items():
         assert frame.attrs["sizes"] == CORPUS, name
