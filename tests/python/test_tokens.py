@@ -108,3 +108,24 @@ def test_keyness_reads_paths_with_tokens(tmp_path):
     # As keywords the target has none: 第 and 章 are one character each and 3 a digit.
     with pytest.raises(ValueError, match="the target corpus holds no keywords"):
         veldane.keyness([target], [reference], all=True)
+
+
+def test_dask_passes_tokens_on(tmp_path):
+    import_or_skip("dask.bag")
+    import_or_skip("pandas")
+    import veldane.dask
+
+    paths = []
+    for i, text in enumerate([TEXT, "設定"]):
+        path = tmp_path / f"{i}.txt"
+        path.write_bytes(text.encode("utf-8"))
+        paths.append(str(path))
+    frame = veldane.dask.keyword_counts(paths, tokens="compound", files_per_task=1)
+    # 設定ファイル once; 設定 at 7 and 12 of the first file and once in the second.
+    assert list(zip(frame["text"], frame["frequency"], frame["documents"])) == [
+        ("設定", 3, 2),
+        ("設定ファイル", 1, 1),
+    ]
+    bag = import_or_skip("dask.bag").from_sequence([TEXT, "設定"], npartitions=2)
+    frame = veldane.dask.keyword_counts_from_bag(bag, tokens="compound")
+    assert list(zip(frame["text"], frame["frequency"])) == [("設定", 3), ("設定ファイル", 1)]
