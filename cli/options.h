@@ -45,6 +45,7 @@ struct CInputOptions {
     std::optional<Encoding> encoding;  // empty: detected
     InvalidBytes invalid = InvalidBytes::Error;
     Normalization normalization = Normalization::None;
+    TokenUnit tokens = TokenUnit::Keyword;  // what is counted (segment takes no --tokens)
     bool verbose = false;  // tell on standard error which encoding each input was read as
     bool quiet = false;    // no progress line and no notes on standard error
     // The PATH or FILE arguments in order ("-" stands for standard input); empty: standard input.

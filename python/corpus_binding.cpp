@@ -199,8 +199,8 @@ public:
           m_perFile(std::move(perFile))
     {
     }
-    CPythonCorpus(CCorpus corpus, py::list texts)
-        : m_corpus(std::move(corpus)), m_texts(std::move(texts))
+    CPythonCorpus(CCorpus corpus, py::list texts, TokenUnit tokens)
+        : m_corpus(std::move(corpus)), m_texts(std::move(texts)), m_textTokens(tokens)
     {
     }
 
@@ -353,6 +353,7 @@ public:
     {
         CReadingOptions reading;
         if (m_source) reading = m_source->reading;
+        if (m_texts) reading.tokens = m_textTokens;
         return reading;
     }
 
@@ -523,6 +524,7 @@ private:
     std::optional<CFilesRead> m_source;
     std::shared_ptr<const CStopWords> m_stopWords;  // left out of to_pandas, as of statistics
     std::optional<py::list> m_texts;                // the str of each document of a corpus of texts
+    TokenUnit m_textTokens = TokenUnit::Keyword;    // what the texts' analyses counted
     py::list m_keywords;
     bool m_keywordsMade = false;
     py::list m_failures;
@@ -561,9 +563,10 @@ std::shared_ptr<const CStopWords> StopWordsOf(py::handle path, std::string& file
 
 CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const std::string& errors,
                            std::optional<std::string> normalize, py::handle jobs, bool keepGoing,
-                           bool perFile, py::handle stopWords)
+                           bool perFile, py::handle stopWords, const std::string& tokens)
 {
     CReadingOptions reading;
+    reading.tokens = TokensFrom(tokens);
     const CReadOptions read = ReadOptionsFrom(encoding, errors);
     reading.encoding = read.encoding;
     reading.invalid = read.invalid;
@@ -705,8 +708,9 @@ py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
     return KeynessFrame(request, p, bonferroni, negative, all);
 }
 
-CPythonCorpus AnalyzeTexts(py::iterable texts)
+CPythonCorpus AnalyzeTexts(py::iterable texts, const std::string& tokens)
 {
+    const TokenUnit unit = TokensFrom(tokens);
     CCorpusCounts counts;
     std::uint32_t document = 0;
     py::list kept;
@@ -717,9 +721,9 @@ CPythonCorpus AnalyzeTexts(py::iterable texts)
         py::gil_scoped_release release;
         const std::size_t length = Utf16Length(storage);
         CheckAnalysable(length);
-        AddTextToCounts(counts, document++, Utf16FromStr(storage, length));
+        AddTextToCounts(counts, document++, Utf16FromStr(storage, length), unit);
     }
-    return CPythonCorpus(CCorpus(std::move(counts), document), std::move(kept));
+    return CPythonCorpus(CCorpus(std::move(counts), document), std::move(kept), unit);
 }
 
 CPythonCorpus MergePythonCorpora(py::iterable corpora)
@@ -848,6 +852,7 @@ keep_going left out have no rows. Only a Corpus made by analyze_files with per_f
     module.def("analyze_files", &AnalyzeFiles, "paths"_a, py::kw_only(), "encoding"_a = "auto",
                "errors"_a = "strict", "normalize"_a = py::none(), "jobs"_a = py::none(),
                "keep_going"_a = false, "per_file"_a = true, "stop_words"_a = py::none(),
+               "tokens"_a = "keyword",
                R"(Reads and analyses files and merges their keywords, as
 `veldane-cli analyze --documents` does.
 
@@ -872,6 +877,10 @@ stop_words: None, or a stop-word file (str, bytes or path-like; UTF-8, one keywo
     as its target, dispersion, terms, collocates, network) leave these keywords out of their
     rows as veldane-cli does, normalised as the texts are. The counts keep them (len, indexing,
     merging, pickling). Raises as read_text does for a file that cannot be read.
+tokens: 'keyword' counts the keywords; 'word' the words and 'compound' the compounds instead,
+    as veldane.analyze cuts them and `veldane-cli --tokens` counts them. The Corpus keeps it
+    for the statistics that read the files again (dispersion, terms, collocates, network).
+    ValueError for another value.
 
 Runs without the GIL.)");
 
@@ -894,8 +903,10 @@ Runs without the GIL.)");
         },
         "The kinds by their display names (漢字, ...), as kind_name gives them.");
 
-    module.def("analyze_texts", &AnalyzeTexts, "texts"_a,
+    module.def("analyze_texts", &AnalyzeTexts, "texts"_a, py::kw_only(), "tokens"_a = "keyword",
                R"(Analyses texts and merges their keywords: each str is one document, in order.
+tokens: as analyze_files ('keyword', 'word' or 'compound'); the Corpus keeps it for its
+statistics.
 
 Each analysis runs without the GIL. TypeError for an item that is not a str; MemoryError
 or ValueError as analyze.)");

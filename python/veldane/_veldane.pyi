@@ -96,6 +96,8 @@ class Analysis(KeywordView):
     def __reduce__(self) -> tuple[object, ...]: ...
 
 Normalization = Literal["nfkc", "nfkc_cf"]
+# What an analysis counts: the keywords, the words or the compounds.
+TokenUnit = Literal["keyword", "word", "compound"]
 
 def analyze(
     text: str,
@@ -104,6 +106,7 @@ def analyze(
     units: Literal["codepoints", "utf16"] = "codepoints",
     segmented: bool = True,
     normalize: Normalization | None = None,
+    tokens: TokenUnit = "keyword",
 ) -> Analysis: ...
 def kwic(
     source: KeywordView | str, keyword: str | Keyword, width: int = 30, *, substring: bool = False
@@ -170,8 +173,9 @@ def analyze_files(
     keep_going: bool = False,
     per_file: bool = True,
     stop_words: StrPath | None = None,
+    tokens: TokenUnit = "keyword",
 ) -> Corpus: ...
-def analyze_texts(texts: Iterable[str]) -> Corpus: ...
+def analyze_texts(texts: Iterable[str], *, tokens: TokenUnit = "keyword") -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
 def _keyness_corpora(
     target: Corpus,
