@@ -991,8 +991,8 @@ the maximal runs of kanji, of katakana, of half-width or full-width letters and
 of half-width or full-width digits, a letter run with the digit run of its
 width right after it as one word (ABC123).
 \(lq\-\(rq, \(lq\(aq\(rq, \(lq^\(rq, \(lq_\(rq and \(lq\(ga\(rq are cut from both ends of a
-letter run, and \(lq\[u30FB]\(rq from both ends of a katakana run; a katakana run of
-only \(lq\[u30FC]\(rq and \(lq\[u30FB]\(rq is no word.
+letter run, and \(lq\[u30FB]\(rq from both ends of a katakana run;
+a katakana run of only \(lq\[u30FC]\(rq and \(lq\[u30FB]\(rq is no word.
 Hiragana, punctuation, brackets and spaces separate words.
 Words of one character and digits are counted too.
 .TP
