@@ -1023,6 +1023,44 @@ Positions and lengths refer to the folded text.
 .BR \-\-normalize " " none
 Analyse the text as decoded (the default).
 )man"}}}},
+    {"--tokens", "", FlagValue::Required, kEveryCommand & ~kSegmentCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<TokenUnit> unit = ParseTokenUnit(value);
+         if (!unit) {
+             return "unknown value " + ShownArgument(value) + " for --tokens: use " +
+                    ChoiceList(TokenUnitNames());
+         }
+         c.Get<CInputOptions>().tokens = *unit;
+         return std::string();
+     },
+     {{{FlagSection::Input,
+        "  --tokens keyword  count the keywords (the default)\n"
+        "  --tokens word    count the words instead (not segment): the runs of kanji, of\n"
+        "                   katakana, of letters and of digits, a letter run with the digits\n"
+        "                   right after it (ABC123), without - ' ^ _ ` at the ends of letter runs\n"
+        "                   and without ・ at the ends of katakana runs; one unit and digits count\n"
+        "  --tokens compound  count the compounds: touching words that hold a kanji or katakana\n"
+        "                   word (設定ファイル, IPアドレス, 第3章), and each word outside them\n",
+        R"man(.BR \-\-tokens " " keyword
+Count the keywords (the default).
+.TP
+.BR \-\-tokens " " word
+Count the words instead of the keywords (every command but
+.BR segment ):
+the maximal runs of kanji, of katakana, of half-width or full-width letters and
+of half-width or full-width digits, a letter run with the digit run of its
+width right after it as one word (ABC123).
+\(lq\-\(rq, \(lq\(aq\(rq, \(lq^\(rq, \(lq_\(rq and \(lq\(ga\(rq are cut from both ends of a
+letter run, and \(lq\[u30FB]\(rq from both ends of a katakana run;
+a katakana run of only \(lq\[u30FC]\(rq and \(lq\[u30FB]\(rq is no word.
+Hiragana, punctuation, brackets and spaces separate words.
+Words of one character and digits are counted too.
+.TP
+.BR \-\-tokens " " compound
+Count the compounds: the maximal sequences of touching words that hold a kanji
+or katakana word (kind compound when there are two words or more), and each
+word in no such sequence.
+)man"}}}},
     {"--verbose", "", FlagValue::None, kEveryCommand, Switch<&CInputOptions::verbose>,
      {{{FlagSection::Input,
         "  --verbose        tell on standard error which encoding each input was read as\n",
@@ -1133,16 +1171,19 @@ with the name of any numeric column,
 .BR \-\-ascending ", " \-\-descending ", " \-\-top ", " \-\-header " and " \-\-bom .
 )man"},
     {FlagSection::Ngrams,
-     "Options of ngrams (the sequences of N tokens within one line and one sentence; the fields\n"
-     "are text, kind, length, frequency, documents and n; with the filters of analyze on the\n"
-     "tokens joined by a space, --ascending, --descending, --top, --header, --bom and the\n"
-     "formats of analyze):\n",
+     "Options of ngrams (the sequences of N tokens, words unless --tokens says, within one line\n"
+     "and one sentence; the fields are text, kind, length, frequency, documents and n; with the\n"
+     "filters of analyze on the tokens joined by a space, --ascending, --descending, --top,\n"
+     "--header, --bom and the formats of analyze):\n",
      R"man(.SS Options of ngrams
 .B ngrams
 lists the sequences of
 .I n
 consecutive tokens within one line and one sentence of a document: a sequence
 never spans a line break or one of 。 ． ！ ？ ! ?.
+The tokens are words unless
+.B \-\-tokens
+says otherwise.
 Its fields are
 .BR text " (the tokens joined by a space), " kind " (複合語 for " n " >= 2), " length ,
 .BR frequency ", " documents " and " n .

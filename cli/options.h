@@ -46,6 +46,7 @@ struct CInputOptions {
     std::optional<Encoding> encoding;  // empty: detected
     InvalidBytes invalid = InvalidBytes::Error;
     Normalization normalization = Normalization::None;
+    TokenUnit tokens = TokenUnit::Keyword;  // what is counted (segment takes no --tokens)
     bool verbose = false;  // tell on standard error which encoding each input was read as
     bool quiet = false;    // no progress line and no notes on standard error
     // The PATH or FILE arguments in order ("-" stands for standard input); empty: standard input.
@@ -145,6 +146,9 @@ struct CNetworkOptions : CCorpusInputOptions, CRowFilters {
 // ngrams: the rows sort by query.sort for text, frequency and documents, by measureSort "n",
 // else by frequency.
 struct CNgramsOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasureSort {
+    // The n-grams are of words unless --tokens says otherwise.
+    CNgramsOptions() { tokens = TokenUnit::Word; }
+
     std::size_t minN = 2;  // --n N or --n MIN-MAX
     std::size_t maxN = 2;
 };

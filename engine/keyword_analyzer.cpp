@@ -94,6 +94,9 @@ public:
 
     // What the counting keeps of each record (by default its occurrence).
     void SetKept(KeptPlaces kept) noexcept { m_kept = kept; }
+    // What is counted: with words or compounds, the runs are cut into tokens and counted in
+    // place of the joining passes (the segmented text stays the same).
+    void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
     // The counter that Run adds the units it has gone through to (CKeywordAnalyzer::SetProgress).
     void SetProgress(std::atomic<std::size_t>* unitsDone) noexcept { m_progress = unitsDone; }
     // Runs the analysis; with countOnThread the counting runs on a second thread.
@@ -156,6 +159,22 @@ private:
     void JoinLettersAndDigits(const CRecord& next);
     void Count(const CRecord& record);
 
+    // A word or compound being cut: a stretch of the source, its kind, and the line and flag of
+    // the run where it begins.
+    struct CToken {
+        std::uint32_t start = 0;
+        std::uint32_t end = 0;
+        CharClass kind = CharClass::Other;
+        std::int32_t line = 0;
+        std::int32_t flag = 0;
+    };
+    void CutWords(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
+                  std::int32_t flag);
+    void AddWord(const CToken& word);
+    void EndCompound();
+    void EndTokens();
+    void CountToken(const CToken& token);
+
     // Each stage hands its output here; the stream goes on to the next stage.
     void AfterSegmentation(const CRecord& r)
     {
@@ -193,6 +212,7 @@ private:
     int m_stopAfter;           // the phase after which records are collected, or -1 to count them
     bool m_keepRecords;        // false: records after the last phase are counted, not kept
     KeptPlaces m_kept = KeptPlaces::Occurrences;
+    TokenUnit m_tokens = TokenUnit::Keyword;
     std::size_t m_recordCount = 0;
     std::atomic<std::size_t>* m_progress = nullptr;
 
@@ -203,6 +223,17 @@ private:
     CPending m_phrases;
     CPending m_letters;
     bool m_seenFirstRecord;
+
+    // The letter word that a digit run right after it may still join.
+    CToken m_letter;
+    bool m_letterPresent = false;
+    // The touching words of the compound being cut: the whole stretch (the first word's kind),
+    // how many words, whether one is kanji or katakana, and, until one is, the words themselves,
+    // which are counted one by one when none is.
+    CToken m_compound;
+    std::size_t m_compoundWords = 0;
+    bool m_compoundHolds = false;
+    std::vector<CToken> m_compoundParts;
 
     std::vector<CKeyword> m_records;
     CCounter m_counter;
@@ -301,6 +332,7 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
     if (m_compounds.present) AfterCompounds(m_compounds.record);
     if (m_phrases.present) AfterPhrases(m_phrases.record);
     if (m_letters.present) AfterLetters(m_letters.record);
+    if (m_tokens != TokenUnit::Keyword) EndTokens();
     if (m_countingThread) {
         m_countingThread->Finish();
         m_countingThread.reset();
@@ -314,6 +346,17 @@ void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::i
 {
     if (cls == CharClass::Space) return;
     const char16_t* s = m_source.data();
+    if (m_tokens != TokenUnit::Keyword) {
+        // The segmented text is the keywords' one, the honorific prefix in both segments.
+        if (segmented) {
+            if (cls == CharClass::Kanji && start >= 1 && s[start - 1] == kHonorificPrefix)
+                *segmented += kHonorificPrefix;
+            segmented->append(s + start, end - start);
+            *segmented += kSeparator;
+        }
+        CutWords(start, end, cls, line, flag);
+        return;
+    }
     CRecord record;
     record.kind = cls;
     record.occurrence = {line, flag, static_cast<std::int32_t>(start)};
@@ -498,6 +541,121 @@ void CPipeline::Count(const CRecord& record)
     Discard(record);
 }
 
+// The units cut from both ends of a half-width letter run before it is a word.
+bool IsLetterRunEdge(char16_t unit) noexcept
+{
+    return unit == u'-' || unit == u'\'' || unit == u'^' || unit == u'_' || unit == u'`';
+}
+
+constexpr char16_t kMiddleDot = u'\u30FB';       // ・, cut from both ends of a katakana run
+constexpr char16_t kProlongedSound = u'\u30FC';  // ー
+
+// Cuts the words of one run: kanji, katakana, letter and digit runs are words (letter runs
+// without "-", "'", "^", "_", "`" at their ends, katakana runs without "・" at theirs); a
+// letter word takes the digit run of its width that begins where it ends. Every other run only
+// separates words.
+void CPipeline::CutWords(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
+                         std::int32_t flag)
+{
+    const char16_t* s = m_source.data();
+    const bool halfDigit = cls == CharClass::HalfWidthDigit;
+    const bool fullDigit = cls == CharClass::FullWidthDigit;
+    if (m_letterPresent) {
+        m_letterPresent = false;
+        const bool sameWidth = m_letter.kind == CharClass::HalfWidthLetter ? halfDigit : fullDigit;
+        if (sameWidth && m_letter.end == start) {
+            CToken joined = m_letter;
+            joined.end = static_cast<std::uint32_t>(end);
+            AddWord(joined);
+            return;
+        }
+        AddWord(m_letter);
+    }
+    switch (cls) {
+        case CharClass::HalfWidthLetter:
+            while (start < end && IsLetterRunEdge(s[start])) ++start;
+            while (end > start && IsLetterRunEdge(s[end - 1])) --end;
+            if (start == end) return;
+            [[fallthrough]];
+        case CharClass::FullWidthLetter:
+            m_letter = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), cls,
+                        line, flag};
+            m_letterPresent = true;
+            return;
+        case CharClass::Katakana: {
+            while (start < end && s[start] == kMiddleDot) ++start;
+            while (end > start && s[end - 1] == kMiddleDot) --end;
+            bool sound = false;  // a unit other than ー and ・
+            for (std::size_t j = start; j < end && !sound; ++j)
+                sound = s[j] != kProlongedSound && s[j] != kMiddleDot;
+            if (!sound) return;
+            break;
+        }
+        case CharClass::Kanji:
+        case CharClass::HalfWidthDigit:
+        case CharClass::FullWidthDigit:
+            break;
+        default:
+            return;
+    }
+    AddWord({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), cls, line, flag});
+}
+
+// Counts a word, or with compounds adds it to the touching words before it.
+void CPipeline::AddWord(const CToken& word)
+{
+    if (m_tokens == TokenUnit::Word) {
+        CountToken(word);
+        return;
+    }
+    if (m_compoundWords > 0 && m_compound.end != word.start) EndCompound();
+    if (m_compoundWords == 0) {
+        m_compound = word;
+        m_compoundHolds = false;
+    }
+    m_compound.end = word.end;
+    ++m_compoundWords;
+    if (word.kind == CharClass::Kanji || word.kind == CharClass::Katakana) m_compoundHolds = true;
+    if (!m_compoundHolds) m_compoundParts.push_back(word);
+}
+
+// Counts the touching words gathered: as one compound when one of them is kanji or katakana (of
+// the word's kind when it is alone), else each word alone.
+void CPipeline::EndCompound()
+{
+    if (m_compoundWords == 0) return;
+    if (m_compoundHolds) {
+        CToken compound = m_compound;
+        if (m_compoundWords > 1) compound.kind = CharClass::Compound;
+        CountToken(compound);
+    } else {
+        for (const CToken& word : m_compoundParts) CountToken(word);
+    }
+    m_compoundWords = 0;
+    m_compoundParts.clear();
+}
+
+// The end of the part: the pending letter word and compound are counted.
+void CPipeline::EndTokens()
+{
+    if (m_letterPresent) {
+        m_letterPresent = false;
+        AddWord(m_letter);
+    }
+    EndCompound();
+}
+
+// A token is always one stretch of the source, so its text stays in place.
+void CPipeline::CountToken(const CToken& token)
+{
+    const std::u16string_view text(m_source.data() + token.start, token.end - token.start);
+    const COccurrence occurrence{token.line, token.flag, static_cast<std::int32_t>(token.start)};
+    if (m_countingThread)
+        m_countingThread->Add(text, false, token.kind, occurrence);
+    else
+        m_counter.Add(text, false, token.kind, occurrence);
+}
+
 }  // namespace
 
 CKeywordAnalyzer::CKeywordAnalyzer() = default;
@@ -593,6 +751,7 @@ int CKeywordAnalyzer::Analyze()
         // One stream; on two threads its counting runs beside the passes.
         CPipeline pipeline(sourceText, std::nullopt);
         pipeline.SetKept(kept);
+        pipeline.SetTokens(m_tokens);
         pipeline.SetProgress(m_progress);
         pipeline.Run(segmented, parallel);
         takeResult(pipeline);
@@ -604,6 +763,8 @@ int CKeywordAnalyzer::Analyze()
     CPipeline second(sourceText, split, n, std::nullopt);
     first.SetKept(kept);
     second.SetKept(kept);
+    first.SetTokens(m_tokens);
+    second.SetTokens(m_tokens);
     first.SetProgress(m_progress);
     second.SetProgress(m_progress);
     // Room for the whole segmented text, so that the second part's is appended in place.
@@ -655,6 +816,7 @@ CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
     analyzer.SetOrderCounts(options.orderCounts);
     analyzer.SetKeepPositions(!options.keepOccurrences && options.keepPositions);
     analyzer.SetProgress(options.progress);
+    analyzer.SetTokens(options.tokens);
     analyzer.AdoptSourceText(std::move(text));
     analyzer.Analyze();
     if (options.keepOccurrences) {

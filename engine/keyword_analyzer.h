@@ -31,6 +31,19 @@ enum class Phase {
     JoinLettersAndDigits,
 };
 
+// What an analysis counts: the keywords (phrases joined and trimmed by the rules of Japanese
+// usage), the words (maximal runs of one character class of the kanji, katakana, letter and
+// digit classes, letters joined with the digits right after them), or the compounds (touching
+// words that hold a kanji or katakana word, and the words outside them).
+//
+// A word is a run of kanji, of katakana without "・" at its ends (none when only "ー" and "・"
+// are left), of half-width letters without "-", "'", "^", "_" and "`" at its ends, of
+// full-width letters, or of digits of either width; a letter word and the digit run of its
+// width that begins where it ends are one word, of the letter kind. Every other unit separates
+// words. A compound of two words or more has the kind Compound, one of a single word the word's
+// kind. Words and compounds of one unit and of digits are counted too.
+enum class TokenUnit { Keyword, Word, Compound };
+
 // Turns a UTF-16 text into its segmented text and the list of its distinct keywords.
 //
 // Use: Reset, SetText (or AdoptSourceText), Analyze, then read GetSegmentedText and
@@ -63,12 +76,14 @@ public:
     const std::u16string& GetSegmentedText() const noexcept { return segmentedText; }
 
     // Segments the source text, runs the joining and trimming passes and counts the distinct
-    // keywords. Returns 1.
+    // keywords (or cuts and counts the words or compounds instead of the passes, SetTokens).
+    // Returns 1.
     int Analyze();
 
     // The distinct keywords of the last analysis, in bucket order of the keyword hash (see
     // keyword_order.h). Each has length >= 2, a kind outside {3, 4, 6, 8}, frequency equal to
-    // its number of occurrences, and its occurrences in text order.
+    // its number of occurrences, and its occurrences in text order. Words and compounds
+    // (SetTokens) have length >= 1 and a kind of 4 to 7 or 9 to 11.
     const std::vector<CKeyword>& GetKeywords() const noexcept { return keywords; }
 
     // The record list as it stands after `last` (every record with frequency 1 and one
@@ -106,6 +121,9 @@ private:
 
     // With false, Analyze leaves the segmented text empty. True from the start.
     void SetMakeSegmentedText(bool make) noexcept;
+    // What Analyze counts: the keywords, or the words or compounds (the segmented text stays
+    // the keywords' one). Keywords from the start.
+    void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
     // With true, Analyze leaves the keyword list empty and gives the keyword counts only
     // (GetKeywordCounts), in the same order. False from the start.
     void SetCountsOnly(bool only) noexcept;
@@ -131,18 +149,13 @@ private:
     std::vector<CKeywordCount> m_keywordCounts;
     std::unique_ptr<CKeywordPositionLists> m_keywordPositions;  // of m_keywordCounts, when kept
     std::size_t m_threadThreshold = kDefaultThreadThreshold;
+    TokenUnit m_tokens = TokenUnit::Keyword;
     bool m_makeSegmentedText = true;
     bool m_countsOnly = false;
     bool m_orderCounts = true;
     bool m_keepPositions = false;
     std::atomic<std::size_t>* m_progress = nullptr;
 };
-
-// What an analysis counts: the keywords (phrases joined and trimmed by the rules of Japanese
-// usage), the words (maximal runs of one character class of the kanji, katakana, letter and
-// digit classes, letters joined with the digits right after them), or the compounds (touching
-// words that hold a kanji or katakana word, and the words outside them).
-enum class TokenUnit { Keyword, Word, Compound };
 
 // What an analysis made by AnalyzeText keeps. Making the segmented text is a good part of the
 // work, and the keyword records with their occurrences take most of the memory, so callers

@@ -200,8 +200,8 @@ public:
           m_perFile(std::move(perFile))
     {
     }
-    CPythonCorpus(CCorpus corpus, py::list texts)
-        : m_corpus(std::move(corpus)), m_texts(std::move(texts))
+    CPythonCorpus(CCorpus corpus, py::list texts, TokenUnit tokens)
+        : m_corpus(std::move(corpus)), m_texts(std::move(texts)), m_textTokens(tokens)
     {
     }
 
@@ -297,9 +297,9 @@ public:
         return MeasureFrame(*outcome.result);
     }
 
-    // The n-grams of `n` tokens, an int or a (min, max) tuple (RunNgrams over the documents
-    // read again), by frequency descending.
-    py::object Ngrams(py::handle n)
+    // The n-grams of `n` tokens of the unit `tokens`, `n` an int or a (min, max) tuple
+    // (RunNgrams over the documents read again), by frequency descending.
+    py::object Ngrams(py::handle n, const std::string& tokens)
     {
         const auto refuse = [&n] {
             return py::value_error(
@@ -327,6 +327,7 @@ public:
         }
         request.source = Source();
         request.reading = Reading();
+        request.reading.tokens = TokensFrom(tokens);
         CRunOutcome<CMeasureResult> outcome = Run(request, RunNgrams);
         return MeasureFrame(*outcome.result);
     }
@@ -388,6 +389,7 @@ public:
     {
         CReadingOptions reading;
         if (m_source) reading = m_source->reading;
+        if (m_texts) reading.tokens = m_textTokens;
         return reading;
     }
 
@@ -558,6 +560,7 @@ private:
     std::optional<CFilesRead> m_source;
     std::shared_ptr<const CStopWords> m_stopWords;  // left out of to_pandas, as of statistics
     std::optional<py::list> m_texts;                // the str of each document of a corpus of texts
+    TokenUnit m_textTokens = TokenUnit::Keyword;    // what the texts' analyses counted
     py::list m_keywords;
     bool m_keywordsMade = false;
     py::list m_failures;
@@ -596,9 +599,10 @@ std::shared_ptr<const CStopWords> StopWordsOf(py::handle path, std::string& file
 
 CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const std::string& errors,
                            std::optional<std::string> normalize, py::handle jobs, bool keepGoing,
-                           bool perFile, py::handle stopWords)
+                           bool perFile, py::handle stopWords, const std::string& tokens)
 {
     CReadingOptions reading;
+    reading.tokens = TokensFrom(tokens);
     const CReadOptions read = ReadOptionsFrom(encoding, errors);
     reading.encoding = read.encoding;
     reading.invalid = read.invalid;
@@ -740,8 +744,9 @@ py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
     return KeynessFrame(request, p, bonferroni, negative, all);
 }
 
-CPythonCorpus AnalyzeTexts(py::iterable texts)
+CPythonCorpus AnalyzeTexts(py::iterable texts, const std::string& tokens)
 {
+    const TokenUnit unit = TokensFrom(tokens);
     CCorpusCounts counts;
     std::uint32_t document = 0;
     py::list kept;
@@ -752,9 +757,9 @@ CPythonCorpus AnalyzeTexts(py::iterable texts)
         py::gil_scoped_release release;
         const std::size_t length = Utf16Length(storage);
         CheckAnalysable(length);
-        AddTextToCounts(counts, document++, Utf16FromStr(storage, length));
+        AddTextToCounts(counts, document++, Utf16FromStr(storage, length), unit);
     }
-    return CPythonCorpus(CCorpus(std::move(counts), document), std::move(kept));
+    return CPythonCorpus(CCorpus(std::move(counts), document), std::move(kept), unit);
 }
 
 CPythonCorpus MergePythonCorpora(py::iterable corpora)
@@ -835,12 +840,14 @@ log_dice; attrs["sizes"] holds the corpus's sizes ({"corpus": {"tokens", "types"
 "documents"}, "N"}, N as above). ValueError when the corpus has no such keyword, or holds no documents to read again
 (a merged or unpickled Corpus).)")
         .def(
-            "ngrams", &CPythonCorpus::Ngrams, "n"_a = 2,
+            "ngrams", &CPythonCorpus::Ngrams, "n"_a = 2, py::kw_only(), "tokens"_a = "word",
             R"(The n-grams of the corpus, as `veldane-cli ngrams --n N` (or --n MIN-MAX) prints them.
 
 `n` is an int from 1 to 10 or a (min, max) tuple. An n-gram is a sequence of n consecutive
-tokens of one document (its keywords' occurrences in position order) within one line and one
-sentence: none spans a line break or one of 。 ． ！ ？ ! ?. The documents are read again.
+tokens of one document within one line and one sentence: none spans a line break or one of
+。 ． ！ ？ ! ?. The tokens are the occurrences of its words in position order, or with
+tokens='keyword' or 'compound' of its keywords or compounds, as veldane-cli ngrams --tokens
+says, whatever the Corpus counts. The documents are read again.
 
 Returns a pandas.DataFrame by frequency descending (ties by first occurrence in the corpus)
 with the columns text (the tokens joined by a space), kind (11, 複合語, for n >= 2; the
@@ -895,6 +902,7 @@ keep_going left out have no rows. Only a Corpus made by analyze_files with per_f
     module.def("analyze_files", &AnalyzeFiles, "paths"_a, py::kw_only(), "encoding"_a = "auto",
                "errors"_a = "strict", "normalize"_a = py::none(), "jobs"_a = py::none(),
                "keep_going"_a = false, "per_file"_a = true, "stop_words"_a = py::none(),
+               "tokens"_a = "keyword",
                R"(Reads and analyses files and merges their keywords, as
 `veldane-cli analyze --documents` does.
 
@@ -919,6 +927,10 @@ stop_words: None, or a stop-word file (str, bytes or path-like; UTF-8, one keywo
     as its target, dispersion, terms, collocates, network) leave these keywords out of their
     rows as veldane-cli does, normalised as the texts are. The counts keep them (len, indexing,
     merging, pickling). Raises as read_text does for a file that cannot be read.
+tokens: 'keyword' counts the keywords; 'word' the words and 'compound' the compounds instead,
+    as veldane.analyze cuts them and `veldane-cli --tokens` counts them. The Corpus keeps it
+    for the statistics that read the files again (dispersion, terms, collocates, network).
+    ValueError for another value.
 
 Runs without the GIL.)");
 
@@ -941,8 +953,10 @@ Runs without the GIL.)");
         },
         "The kinds by their display names (漢字, ...), as kind_name gives them.");
 
-    module.def("analyze_texts", &AnalyzeTexts, "texts"_a,
+    module.def("analyze_texts", &AnalyzeTexts, "texts"_a, py::kw_only(), "tokens"_a = "keyword",
                R"(Analyses texts and merges their keywords: each str is one document, in order.
+tokens: as analyze_files ('keyword', 'word' or 'compound'); the Corpus keeps it for its
+statistics.
 
 Each analysis runs without the GIL. TypeError for an item that is not a str; MemoryError
 or ValueError as analyze.)");

@@ -45,6 +45,24 @@ Normalization NormalizationFrom(const std::optional<std::string>& normalize)
     return *form;
 }
 
+TokenUnit TokensFrom(const std::string& tokens)
+{
+    const std::optional<TokenUnit> unit = ParseTokenUnit(tokens);
+    if (!unit) {
+        throw py::value_error("tokens must be " + ChoiceList(TokenUnitNames(), "'") + ", not '" +
+                              tokens + "'");
+    }
+    return *unit;
+}
+
+std::string TokensName(TokenUnit tokens)
+{
+    for (const std::string_view name : TokenUnitNames()) {
+        if (ParseTokenUnit(name) == tokens) return std::string(name);
+    }
+    return "keyword";
+}
+
 std::string FileSystemPath(py::handle path)
 {
     PyObject* bytes = nullptr;

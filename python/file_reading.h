@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/keyword_analyzer.h"
 #include "input/text_reader.h"
 #include "text/normalization.h"
 
@@ -20,6 +21,12 @@ CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& err
 // The normal form of normalize=None, 'nfkc' or 'nfkc_cf' (text/normalization.h). ValueError for
 // another value.
 Normalization NormalizationFrom(const std::optional<std::string>& normalize);
+
+// What is counted for tokens='keyword', 'word' or 'compound' (app/query/query_names.h).
+// ValueError for another value.
+TokenUnit TokensFrom(const std::string& tokens);
+// The name of `tokens` as tokens= takes it.
+std::string TokensName(TokenUnit tokens);
 
 // The path as the operating system takes it: os.fsencode of a str, bytes or path-like object.
 std::string FileSystemPath(pybind11::handle path);

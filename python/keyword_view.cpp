@@ -339,7 +339,7 @@ CKeywordView CKeywordView::SortBy(const std::string& key, std::optional<bool> as
 }
 
 CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& units, bool segmented,
-                         Normalization normalization)
+                         Normalization normalization, TokenUnit tokens)
 {
     RequireStr(given, "text");
     py::object text = py::reinterpret_borrow<py::object>(given);
@@ -363,14 +363,15 @@ CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& un
     const bool utf16Units = units == "utf16";
     auto state = std::make_shared<CAnalysisState>(text, positions, utf16Units, segmented);
     state->SetForm(normalization);
+    state->SetTokens(tokens);
     const CStrStorage storage = StorageOfStr(text.ptr());
     {
         py::gil_scoped_release release;
         const std::size_t length = Utf16Length(storage);
         CheckAnalysable(length);
         if (positions && !utf16Units) state->Index() = CCodePointIndex::Of(storage, length);
-        const CAnalysisOptions options{.keepOccurrences = positions,
-                                       .makeSegmentedText = segmented};
+        const CAnalysisOptions options{
+            .tokens = tokens, .keepOccurrences = positions, .makeSegmentedText = segmented};
         state->Analysis() = AnalyzeText(Utf16FromStr(storage, length), options);
     }
     return CAnalysisView(std::move(state));

@@ -57,6 +57,9 @@ public:
     // normalised the same way.
     Normalization Form() const noexcept { return m_normalization; }
     void SetForm(Normalization normalization) noexcept { m_normalization = normalization; }
+    // What the analysis counted: keywords, words or compounds.
+    TokenUnit Tokens() const noexcept { return m_tokens; }
+    void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
 
     std::size_t Size() const noexcept { return m_analysis.Counts().size(); }
     // The Keyword object of list row `row`; all of them are made at the first call, the
@@ -81,6 +84,7 @@ private:
     bool m_utf16Units;
     bool m_madeSegmented;
     Normalization m_normalization = Normalization::None;
+    TokenUnit m_tokens = TokenUnit::Keyword;
     CAnalysis m_analysis;
     CCodePointIndex m_index;
     pybind11::list m_keywords;  // empty until MakeKeywords
@@ -150,9 +154,10 @@ public:
 };
 
 // Analyses the str `text` as veldane.analyze documents it, in the form `normalization` (the
-// Analysis then holds the normalised str); the engine runs without the GIL.
+// Analysis then holds the normalised str), counting `tokens`; the engine runs without the GIL.
 CAnalysisView AnalyzeStr(pybind11::handle text, bool positions, const std::string& units,
-                         bool segmented, Normalization normalization = Normalization::None);
+                         bool segmented, Normalization normalization = Normalization::None,
+                         TokenUnit tokens = TokenUnit::Keyword);
 
 // The KwicLine records of `keyword` (a str or a Keyword, normalised as the analysed text was) in
 // the analysis of `state`, in text order, with `width` code units of context on each side

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/query/query_names.h"
 #include "python/corpus_binding.h"
 #include "python/file_reading.h"
 #include "python/keyword_view.h"
@@ -161,25 +162,31 @@ A KeywordView of every distinct keyword in the analyzer's order (the order of
                 py::tuple saved = py::make_tuple(state.Text(), state.KeepsPositions(),
                                                  state.Utf16Units() ? "utf16" : "codepoints",
                                                  state.MadeSegmented());
-                // The form the text is in, when it was normalised: its name after the four.
-                if (state.Form() == Normalization::None) return saved;
+                // The form the text is in, when it was normalised: its name after the four; then
+                // what was counted, when not the keywords.
+                const bool tokens = state.Tokens() != TokenUnit::Keyword;
+                if (state.Form() == Normalization::None && !tokens) return saved;
+                std::string form = "none";
                 for (const std::string_view name : NormalizationNames()) {
-                    if (ParseNormalization(name) == state.Form())
-                        return py::tuple(saved + py::make_tuple(std::string(name)));
+                    if (ParseNormalization(name) == state.Form()) form = std::string(name);
                 }
+                saved = py::tuple(saved + py::make_tuple(form));
+                if (tokens) saved = py::tuple(saved + py::make_tuple(TokensName(state.Tokens())));
                 return saved;
             },
             [](const py::tuple& state) {
-                if ((state.size() != 4 && state.size() != 5) || !PyUnicode_Check(state[0].ptr())) {
+                if (state.size() < 4 || state.size() > 6 || !PyUnicode_Check(state[0].ptr())) {
                     throw py::value_error("not the state of a veldane.Analysis");
                 }
                 std::optional<Normalization> form = Normalization::None;
-                if (state.size() == 5) form = ParseNormalization(state[4].cast<std::string>());
-                if (!form) throw py::value_error("not the state of a veldane.Analysis");
+                if (state.size() >= 5) form = ParseNormalization(state[4].cast<std::string>());
+                std::optional<TokenUnit> tokens = TokenUnit::Keyword;
+                if (state.size() == 6) tokens = ParseTokenUnit(state[5].cast<std::string>());
+                if (!form || !tokens) throw py::value_error("not the state of a veldane.Analysis");
                 // The text saved is in its normal form already.
                 CAnalysisView analysed =
                     AnalyzeStr(state[0], state[1].cast<bool>(), state[2].cast<std::string>(),
-                               state[3].cast<bool>());
+                               state[3].cast<bool>(), Normalization::None, *tokens);
                 analysed.State()->SetForm(*form);
                 return analysed;
             }));
@@ -187,11 +194,12 @@ A KeywordView of every distinct keyword in the analyzer's order (the order of
     module.def(
         "analyze",
         [](py::handle text, bool positions, const std::string& units, bool segmented,
-           const std::optional<std::string>& normalize) {
-            return AnalyzeStr(text, positions, units, segmented, NormalizationFrom(normalize));
+           const std::optional<std::string>& normalize, const std::string& tokens) {
+            return AnalyzeStr(text, positions, units, segmented, NormalizationFrom(normalize),
+                              TokensFrom(tokens));
         },
         "text"_a, py::kw_only(), "positions"_a = true, "units"_a = "codepoints",
-        "segmented"_a = true, "normalize"_a = py::none(),
+        "segmented"_a = true, "normalize"_a = py::none(), "tokens"_a = "keyword",
         R"(Lists the keywords of a text, as `veldane-cli analyze` does.
 
 text: a str; lone surrogates are taken as they are (one UTF-16 code unit each).
@@ -203,12 +211,17 @@ segmented: make the segmented text (Analysis.segmented).
 normalize: None analyses text as it is; 'nfkc' its NFKC form; 'nfkc_cf' NFKC with case
     folding (ICU's nfkc_cf: Debian and debian become one keyword 'debian'). Analysis.text
     is then the normalised str, and positions and lengths refer to it.
+tokens: 'keyword' lists the keywords; 'word' the words instead (the runs of kanji, of
+    katakana, of letters and of digits, a letter run with the digits right after it, as
+    `veldane-cli --tokens word` cuts them); 'compound' the compounds (touching words that hold
+    a kanji or katakana word, and each word outside them). Words of one character and digits
+    count too. The segmented text stays the keywords' one.
 
 An Analysis pickles: it is analysed again from its text when unpickled, with the same
 keywords, positions and segmented text.
 
 The engine runs without the GIL, so threads analyse texts in parallel. TypeError when text
-is not a str (bytes must be decoded first), ValueError for an unknown unit or a text of
+is not a str (bytes must be decoded first), ValueError for an unknown unit or tokens or a text of
 2**31 UTF-16 code units or more, MemoryError when the memory the system can still give is
 too small to analyse it.)");
 

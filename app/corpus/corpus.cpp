@@ -77,13 +77,15 @@ std::optional<CCorpus> CCorpus::Load(std::string_view bytes, std::size_t documen
     return corpus;
 }
 
-void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16string text)
+void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16string text,
+                     TokenUnit tokens)
 {
     // The merged counts are ordered when their rows are asked for, so each text's counts need
     // no order of their own.
-    const CAnalysis analysis =
-        AnalyzeText(std::move(text),
-                    {.keepOccurrences = false, .makeSegmentedText = false, .orderCounts = false});
+    const CAnalysis analysis = AnalyzeText(std::move(text), {.tokens = tokens,
+                                                             .keepOccurrences = false,
+                                                             .makeSegmentedText = false,
+                                                             .orderCounts = false});
     counts.AddDocument(document, std::span<const CKeywordCount>(analysis.Counts()));
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/corpus/corpus_counts.h"
 #include "app/corpus/corpus_state.h"
+#include "engine/keyword_analyzer.h"
 #include "report/keyword_row.h"
 
 namespace veldane {
@@ -67,9 +68,11 @@ private:
     std::optional<std::vector<CKeywordRow>> m_rows;
 };
 
-// Analyses `text` (taken over without a copy) as document `document` and adds its keyword counts
-// to `counts`, which must not keep positions. Throws std::bad_alloc.
-void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16string text);
+// Analyses `text` (taken over without a copy) as document `document` and adds the counts of its
+// keywords (or of its words or compounds, `tokens`) to `counts`, which must not keep positions.
+// Throws std::bad_alloc.
+void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16string text,
+                     TokenUnit tokens = TokenUnit::Keyword);
 
 // The corpora merged into one: the documents of each follow those of the corpora before it, so
 // a keyword's kind is the one in the first corpus that has it. Associative.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/statistics/cooccurrence_network.h"
+#include "engine/keyword_analyzer.h"
 #include "report/kind_names.h"
 #include "stats/term_scores.h"
 #include "text/encoding.h"
@@ -33,6 +34,10 @@ constexpr std::array<KwicSort, 3> kKwicSorts = {KwicSort::Position, KwicSort::Le
 constexpr std::array<std::string_view, 2> kUnitNames = {"line", "document"};
 constexpr std::array<CooccurrenceUnit, 2> kUnits = {CooccurrenceUnit::Line,
                                                     CooccurrenceUnit::Document};
+
+constexpr std::array<std::string_view, 3> kTokenUnitNames = {"keyword", "word", "compound"};
+constexpr std::array<TokenUnit, 3> kTokenUnits = {TokenUnit::Keyword, TokenUnit::Word,
+                                                  TokenUnit::Compound};
 
 constexpr std::array<std::string_view, 2> kInvalidBytesNames = {"error", "replace"};
 constexpr std::array<InvalidBytes, 2> kInvalidBytes = {InvalidBytes::Error, InvalidBytes::Replace};
@@ -90,6 +95,16 @@ std::span<const std::string_view> CooccurrenceUnitNames() noexcept
 std::optional<CooccurrenceUnit> ParseCooccurrenceUnit(std::string_view name) noexcept
 {
     return Find(kUnitNames, kUnits, name);
+}
+
+std::span<const std::string_view> TokenUnitNames() noexcept
+{
+    return kTokenUnitNames;
+}
+
+std::optional<TokenUnit> ParseTokenUnit(std::string_view name) noexcept
+{
+    return Find(kTokenUnitNames, kTokenUnits, name);
 }
 
 std::span<const std::string_view> InvalidBytesNames() noexcept

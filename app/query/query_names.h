@@ -43,6 +43,14 @@ std::span<const std::string_view> CooccurrenceUnitNames() noexcept;
 // The unit of co-occurrence of a network named exactly by `name`; nullopt for any other text.
 std::optional<CooccurrenceUnit> ParseCooccurrenceUnit(std::string_view name) noexcept;
 
+// engine/keyword_analyzer.h: what an analysis counts.
+enum class TokenUnit;
+
+// "keyword", "word", "compound".
+std::span<const std::string_view> TokenUnitNames() noexcept;
+// What an analysis counts, named exactly by `name`; nullopt for any other text.
+std::optional<TokenUnit> ParseTokenUnit(std::string_view name) noexcept;
+
 // "error", "replace".
 std::span<const std::string_view> InvalidBytesNames() noexcept;
 // What to do with invalid bytes, named exactly by `name`; nullopt for any other text.

@@ -34,6 +34,7 @@ void AnalyzeDocuments(std::span<const CCorpusFile> files, const std::vector<std:
                       const CReadingOptions& reading, CAnalysisOptions analysis,
                       CRunReporter& reporter, const CAnalysedHook& hook)
 {
+    analysis.tokens = reading.tokens;
     if (texts != nullptr) {
         for (std::size_t i = 0; i < texts->size(); ++i) {
             std::u16string text = (*texts)[i];

@@ -51,7 +51,7 @@ CReadCorpus ReadCorpus(const CCorpusSource& source, const CReadingOptions& readi
         for (const std::u16string& text : *source.texts) {
             std::u16string normalized = text;
             static_cast<void>(Normalize(normalized, reading.normalization));
-            AddTextToCounts(corpus.counts, document++, std::move(normalized));
+            AddTextToCounts(corpus.counts, document++, std::move(normalized), reading.tokens);
         }
         corpus.documents = document;
         corpus.rows = corpus.counts.Rows();

@@ -103,7 +103,8 @@ CRunOutcome<CKwicResult> RunKwic(const CKwicRequest& request, IRunObserver& obse
     }
     result.files = std::move(listed.files);
     // A search of the text needs no keyword records, only the text.
-    const CAnalysisOptions analysis{.keepOccurrences = !request.substring,
+    const CAnalysisOptions analysis{.tokens = request.reading.tokens,
+                                    .keepOccurrences = !request.substring,
                                     .makeSegmentedText = false};
     if (request.source.texts) {
         // Texts are documents of their own, analysed one by one on this thread.

@@ -53,8 +53,10 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
     }
     std::vector<CCorpusFile> files = std::move(listed.files);
     if (texts != nullptr) files.resize(texts->size());
-    const CAnalysisOptions analysis{
-        .keepOccurrences = false, .makeSegmentedText = false, .keepPositions = true};
+    const CAnalysisOptions analysis{.tokens = request.reading.tokens,
+                                    .keepOccurrences = false,
+                                    .makeSegmentedText = false,
+                                    .keepPositions = true};
     CRunReporter reporter(files, request.reading, observer, cancel);
     CNetworkResult result;
     if (files.size() == 1) {

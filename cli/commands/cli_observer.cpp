@@ -93,6 +93,7 @@ CReadingOptions CliReadingOptions(const CInputOptions& input)
     reading.encoding = input.encoding;
     reading.invalid = input.invalid;
     reading.normalization = input.normalization;
+    reading.tokens = input.tokens;
     return reading;
 }
 

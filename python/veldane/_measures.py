@@ -18,13 +18,13 @@ if TYPE_CHECKING:
     _Sources = Union[Corpus, Iterable[Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]]]
 
 
-def _as_corpus(source: _Sources, what: str) -> Corpus:
+def _as_corpus(source: _Sources, what: str, tokens: str) -> Corpus:
     if isinstance(source, Corpus):
         return source
     if isinstance(source, (str, bytes, os.PathLike)):
         raise TypeError(f"{what} must be a Corpus or a list of paths, not one path")
     # The rows per file are not needed: the corpus is merged.
-    return analyze_files(list(source), per_file=False)
+    return analyze_files(list(source), per_file=False, tokens=tokens)
 
 
 def keyness(
@@ -37,6 +37,7 @@ def keyness(
     negative: bool = False,
     all: bool = False,
     reference_documents: int | None = None,
+    tokens: Literal["keyword", "word", "compound"] = "keyword",
 ) -> pandas.DataFrame:
     """The keywords of `target` that are characteristic of it against `reference`, as
     `veldane-cli keyness` lists them.
@@ -50,6 +51,9 @@ def keyness(
     p, bonferroni, negative, all: which rows: by default the positive keywords with p <= 0.05;
         bonferroni divides p by the number of rows; negative adds the negative keywords; all
         gives every row.
+    tokens: what is counted in the corpora read from paths ('keyword', 'word' or 'compound',
+        as analyze_files takes it; ValueError for another value); a Corpus given keeps what
+        it counted.
 
     Returns a DataFrame, positive keywords first, each group by ll descending, with the columns
     text, kind (Int64, missing where a frequency list gives none), length, frequency (or
@@ -61,7 +65,7 @@ def keyness(
     is not given. ValueError when a corpus holds no keyword.
     """
     options = dict(by=by, p=p, bonferroni=bonferroni, negative=negative, all=all)
-    target_corpus = _as_corpus(target, "target")
+    target_corpus = _as_corpus(target, "target", tokens)
     if isinstance(reference, collections.abc.Mapping):
         return _veldane._keyness_list(
             target_corpus,
@@ -108,4 +112,5 @@ def keyness(
         )
     if reference_documents is not None:
         raise ValueError("reference_documents applies to a frequency list only")
-    return _veldane._keyness_corpora(target_corpus, _as_corpus(reference, "reference"), **options)
+    reference_corpus = _as_corpus(reference, "reference", tokens)
+    return _veldane._keyness_corpora(target_corpus, reference_corpus, **options)

@@ -96,6 +96,8 @@ class Analysis(KeywordView):
     def __reduce__(self) -> tuple[object, ...]: ...
 
 Normalization = Literal["nfkc", "nfkc_cf"]
+# What an analysis counts: the keywords, the words or the compounds.
+TokenUnit = Literal["keyword", "word", "compound"]
 
 def analyze(
     text: str,
@@ -104,6 +106,7 @@ def analyze(
     units: Literal["codepoints", "utf16"] = "codepoints",
     segmented: bool = True,
     normalize: Normalization | None = None,
+    tokens: TokenUnit = "keyword",
 ) -> Analysis: ...
 def kwic(
     source: KeywordView | str, keyword: str | Keyword, width: int = 30, *, substring: bool = False
@@ -154,7 +157,12 @@ class Corpus:
     def collocates(
         self, keyword: str, *, left: int = 5, right: int = 5, min_cooccurrence: int = 1
     ) -> pandas.DataFrame: ...
-    def ngrams(self, n: int | tuple[int, int] = 2) -> pandas.DataFrame: ...
+    def ngrams(
+        self,
+        n: int | tuple[int, int] = 2,
+        *,
+        tokens: TokenUnit = "word",
+    ) -> pandas.DataFrame: ...
     def network(
         self, *, nodes: int = 100, edges: int = 60, unit: Literal["line", "document"] = "line"
     ) -> networkx.Graph | pandas.DataFrame: ...
@@ -171,8 +179,9 @@ def analyze_files(
     keep_going: bool = False,
     per_file: bool = True,
     stop_words: StrPath | None = None,
+    tokens: TokenUnit = "keyword",
 ) -> Corpus: ...
-def analyze_texts(texts: Iterable[str]) -> Corpus: ...
+def analyze_texts(texts: Iterable[str], *, tokens: TokenUnit = "keyword") -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
 def _keyness_corpora(
     target: Corpus,

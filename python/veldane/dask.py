@@ -36,17 +36,22 @@ __all__ = ["keyness", "keyword_counts", "keyword_counts_from_bag"]
 
 
 def _count_files(
-    paths: Iterable[str | bytes], encoding: str, errors: str, normalize: str | None
+    paths: Iterable[str | bytes],
+    encoding: str,
+    errors: str,
+    normalize: str | None,
+    tokens: str = "keyword",
 ) -> veldane.Corpus:
     # One task's files, one after another: the workers' threads are the parallelism.
     # Only the merged counts travel back, so the per-file rows are not kept.
     return veldane.analyze_files(
-        list(paths), encoding=encoding, errors=errors, normalize=normalize, jobs=1, per_file=False
+        list(paths), encoding=encoding, errors=errors, normalize=normalize, jobs=1,
+        per_file=False, tokens=tokens,
     )
 
 
-def _count_texts(texts: Iterable[str]) -> veldane.Corpus:
-    return veldane.analyze_texts(texts)
+def _count_texts(texts: Iterable[str], tokens: str = "keyword") -> veldane.Corpus:
+    return veldane.analyze_texts(texts, tokens=tokens)
 
 
 def _merge(corpora: Iterable[veldane.Corpus]) -> veldane.Corpus:
@@ -125,6 +130,7 @@ def keyword_counts(
     encoding: str = "auto",
     errors: Literal["strict", "replace"] = "strict",
     normalize: Literal["nfkc", "nfkc_cf"] | None = None,
+    tokens: Literal["keyword", "word", "compound"] = "keyword",
     files_per_task: int | None = None,
     split_every: int = 8,
 ) -> pandas.DataFrame:
@@ -134,7 +140,7 @@ def keyword_counts(
         where the tasks run. A single str, bytes or path-like object is one file.
     client: a dask.distributed.Client, the address of a scheduler ('tcp://host:8786'), or None
         for Dask's current scheduler (the default Client if one is set, else threads).
-    encoding, errors, normalize: as veldane.analyze_files.
+    encoding, errors, normalize, tokens: as veldane.analyze_files.
     files_per_task: files that one task reads and analyses (one bag partition); None: the
         files shared out as one task for each thread of the cluster.
     split_every: partial counts merged by one task of the tree reduction.
@@ -145,7 +151,8 @@ def keyword_counts(
     """
     return _corpus_of_files(
         paths, connected_client=None, client=client, encoding=encoding, errors=errors,
-        normalize=normalize, files_per_task=files_per_task, split_every=split_every
+        normalize=normalize, tokens=tokens, files_per_task=files_per_task,
+        split_every=split_every,
     ).to_pandas()
 
 
@@ -159,6 +166,7 @@ def _corpus_of_files(
     normalize: str | None,
     files_per_task: int | None,
     split_every: int,
+    tokens: str = "keyword",
 ) -> veldane.Corpus:
     """The merged counts of the files as one Corpus on the client (see keyword_counts)."""
     if (files_per_task is not None and files_per_task < 1) or split_every < 2:
@@ -167,8 +175,10 @@ def _corpus_of_files(
         paths = [paths]
     paths = [os.fspath(path) for path in paths]
     if not paths:
-        return veldane.analyze_texts([])
-    count = functools.partial(_count_files, encoding=encoding, errors=errors, normalize=normalize)
+        return veldane.analyze_texts([], tokens=tokens)
+    count = functools.partial(
+        _count_files, encoding=encoding, errors=errors, normalize=normalize, tokens=tokens
+    )
     with contextlib.ExitStack() as stack:
         connected = connected_client
         if connected is None:
@@ -193,6 +203,7 @@ def keyness(
     encoding: str = "auto",
     errors: Literal["strict", "replace"] = "strict",
     normalize: Literal["nfkc"] | None = None,
+    tokens: Literal["keyword", "word", "compound"] = "keyword",
     files_per_task: int | None = None,
     split_every: int = 8,
 ) -> pandas.DataFrame:
@@ -201,13 +212,15 @@ def keyness(
     client by veldane.keyness, which gives the rows of `veldane-cli keyness TARGET...
     --reference PATH...` on the same files.
 
-    client, encoding, errors, normalize, files_per_task, split_every: as keyword_counts.
+    client, encoding, errors, normalize, tokens, files_per_task, split_every: as
+        keyword_counts.
     by, p, bonferroni, negative, all: as veldane.keyness.
     """
     with _connected(client) as connected:
         counted = dict(
             connected_client=connected, client=None, encoding=encoding, errors=errors,
-            normalize=normalize, files_per_task=files_per_task, split_every=split_every,
+            normalize=normalize, tokens=tokens, files_per_task=files_per_task,
+            split_every=split_every,
         )
         target = _corpus_of_files(target_paths, **counted)
         reference = _corpus_of_files(reference_paths, **counted)
@@ -220,16 +233,18 @@ def keyword_counts_from_bag(
     bag: dask.bag.Bag,
     *,
     client: distributed.Client | str | None = None,
+    tokens: Literal["keyword", "word", "compound"] = "keyword",
     split_every: int = 8,
 ) -> pandas.DataFrame:
     """The merged keyword counts of a dask.bag of texts (str), each one document, in order.
 
     Each partition's texts are analysed where the partition is, and only their counts travel.
-    Returns the same DataFrame as veldane.analyze_texts(texts).to_pandas().
+    tokens: as veldane.analyze_texts.
+    Returns the same DataFrame as veldane.analyze_texts(texts, tokens=tokens).to_pandas().
     """
     if split_every < 2:
         raise ValueError("split_every must be at least 2")
-    parts = _reduce(bag, _count_texts, split_every)
+    parts = _reduce(bag, functools.partial(_count_texts, tokens=tokens), split_every)
     with _connected(client) as connected:
         corpus = _compute(parts, connected)
     return corpus.to_pandas()

@@ -234,6 +234,27 @@ TEST(NgramsRunnerTest, SortsByNAndTexts)
     EXPECT_TRUE(outcome.result->paths.empty());
 }
 
+TEST(NgramsRunnerTest, CountsTheTokensOfTheReading)
+{
+    // Words: 東京 タワー 高 | 東京 タワー 近 ABC123 店 in 0 (hiragana part words; 、 no run),
+    // 東京 タワー 高 | 東京 タワー 高 in 1. 東京 タワー 4 times; タワー 高 3; the others once.
+    CNgramsRequest request;
+    request.source.texts = {u"東京タワーは高い。東京タワーの近くに、ABC123という店がある。",
+                            u"東京タワーは高い\n東京タワーは高い。"};
+    request.reading.tokens = TokenUnit::Word;
+    IRunObserver observer;
+    const CRunOutcome<CMeasureResult> outcome = RunNgrams(request, observer);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
+    ExpectRows(Shown(outcome), {{u"東京 タワー", 4, 2, 2},
+                                {u"タワー 高", 3, 2, 2},
+                                {u"タワー 近", 1, 1, 2},
+                                {u"近 ABC123", 1, 1, 2},
+                                {u"ABC123 店", 1, 1, 2}});
+    // 6 + 8 words of 6 texts.
+    EXPECT_EQ(outcome.result->sizes.corpus.tokens, 14);
+    EXPECT_EQ(outcome.result->sizes.corpus.types, 6);
+}
+
 TEST(NgramsRunnerTest, LengthsOutsideOneToTenAreUsageErrors)
 {
     const struct {

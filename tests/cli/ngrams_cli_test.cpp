@@ -10,8 +10,9 @@
 namespace veldane {
 namespace {
 
-// a.txt's tokens are 東京タワー 高い | 東京タワー 近く ABC123 店がある (。 parts them), b.txt's
-// 東京の店 | ABC123 店がある | 東京タワー.
+// a.txt's keywords are 東京タワー 高い | 東京タワー 近く ABC123 店がある (。 parts them),
+// b.txt's 東京の店 | ABC123 店がある | 東京タワー; their words 東京 タワー 高 | 東京 タワー 近
+// ABC123 店 and 東京 店 | ABC123 店 | 東京 タワー (hiragana part words, 、 no run).
 constexpr std::u16string_view kTextA =
     u"東京タワーは高い。東京タワーの近くに、ABC123という店がある。";
 constexpr std::string_view kTextB = "東京の店。ABC123は店がある。東京タワー";
@@ -28,11 +29,28 @@ protected:
     std::string m_b;
 };
 
-TEST_F(CNgramsCliTest, BigramsOfTwoFiles)
+TEST_F(CNgramsCliTest, WordBigramsByDefault)
+{
+    // 東京 タワー twice in a and once in b (3, in 2 documents), ABC123 店 once in each; the
+    // others once, in the order of their first occurrences. Lengths with the space.
+    const CRun run = Run({"ngrams", "--header", m_a, m_b});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "text\tkind\tlength\tfrequency\tdocuments\tn\n"
+              "東京 タワー\t複合語\t6\t3\t2\t2\n"
+              "ABC123 店\t複合語\t8\t2\t2\t2\n"
+              "タワー 高\t複合語\t5\t1\t1\t2\n"
+              "タワー 近\t複合語\t5\t1\t1\t2\n"
+              "近 ABC123\t複合語\t8\t1\t1\t2\n"
+              "東京 店\t複合語\t4\t1\t1\t2\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CNgramsCliTest, KeywordBigramsOfTwoFiles)
 {
     // ABC123 店がある once in each file (2, in 2 documents) first; the others once, in the order
     // of their first occurrences.
-    const CRun run = Run({"ngrams", "--header", m_a, m_b});
+    const CRun run = Run({"ngrams", "--tokens", "keyword", "--header", m_a, m_b});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "text\tkind\tlength\tfrequency\tdocuments\tn\n"
@@ -64,6 +82,7 @@ TEST_F(CNgramsCliTest, RangeSortAndFormats)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
+        args.push_back("--tokens=keyword");
         args.push_back(m_a);
         args.push_back(m_b);
         const CRun run = Run(args);

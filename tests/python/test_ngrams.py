@@ -22,19 +22,21 @@ def utf16(text):
     return text.encode("utf-16-le", "surrogatepass")
 
 
-def reference_ngrams(paths, low, high):
+def reference_ngrams(paths, low, high, tokens):
     """[(text, frequency, documents, n)] by frequency descending, ties by first occurrence."""
     found = {}
     for document, path in enumerate(paths):
         text = veldane.read_text(path)
         units = utf16(text)
-        tokens = sorted(
-            (p, k.text, len(utf16(k.text)) // 2) for k in veldane.analyze(text) for p in k.positions
+        stream = sorted(
+            (p, k.text, len(utf16(k.text)) // 2)
+            for k in veldane.analyze(text, units="utf16", tokens=tokens)
+            for p in k.positions
         )
         runs = [[]]
-        for i, (position, token, length) in enumerate(tokens):
+        for i, (position, token, length) in enumerate(stream):
             if i > 0:
-                end = min(tokens[i - 1][0] + tokens[i - 1][2], position)
+                end = min(stream[i - 1][0] + stream[i - 1][2], position)
                 gap = units[2 * end : 2 * position].decode("utf-16-le", "surrogatepass")
                 if PARTING & set(gap):
                     runs.append([])
@@ -62,14 +64,17 @@ def cli_ngrams(cli, *args):
 
 @pytest.mark.parametrize("paths", INPUTS)
 @pytest.mark.parametrize("n", [1, 2, (2, 4)], ids=["1", "2", "2-4"])
-def test_ngrams_agree_with_the_reference_through_both_front_ends(cli, paths, n):
+@pytest.mark.parametrize("tokens", ["word", "keyword", "compound"])
+def test_ngrams_agree_with_the_reference_through_both_front_ends(cli, paths, n, tokens):
     low, high = n if isinstance(n, tuple) else (n, n)
-    expected = reference_ngrams(paths, low, high)
+    expected = reference_ngrams(paths, low, high, tokens)
     assert expected
-    got = cli_ngrams(cli, "--n", f"{low}-{high}", *paths)
+    got = cli_ngrams(cli, "--n", f"{low}-{high}", "--tokens", tokens, *paths)
     assert got == expected
+    if tokens == "word":
+        assert cli_ngrams(cli, "--n", f"{low}-{high}", *paths) == expected
     import_or_skip("pandas")
-    frame = veldane.analyze_files(paths).ngrams(n)
+    frame = veldane.analyze_files(paths).ngrams(n, tokens=tokens)
     assert list(frame.columns) == [
         "text",
         "kind",
@@ -86,7 +91,7 @@ def test_ngrams_agree_with_the_reference_through_both_front_ends(cli, paths, n):
 def test_ngrams_of_texts_and_bad_lengths():
     import_or_skip("pandas")
     corpus = veldane.analyze_texts(["東京タワーは高い。東京タワーの近くに", "東京タワーは高い"])
-    frame = corpus.ngrams((1, 2))
+    frame = corpus.ngrams((1, 2), tokens="keyword")
     assert list(zip(frame["text"], frame["frequency"], frame["documents"])) == [
         ("東京タワー", 3, 2),
         ("東京タワー 高い", 2, 2),
@@ -94,6 +99,15 @@ def test_ngrams_of_texts_and_bad_lengths():
         ("東京タワー 近く", 1, 1),
         ("近く", 1, 1),
     ]
+    # Words by default: 東京 タワー 高 | 東京 タワー 近 in the first, 東京 タワー 高 in the second.
+    words = corpus.ngrams()
+    assert list(zip(words["text"], words["frequency"])) == [
+        ("東京 タワー", 3),
+        ("タワー 高", 2),
+        ("タワー 近", 1),
+    ]
     for bad in [0, 11, (3, 2), (1, 2, 3), "2", True]:
         with pytest.raises(ValueError):
             corpus.ngrams(bad)
+    with pytest.raises(ValueError):
+        corpus.ngrams(tokens="letters")

@@ -45,7 +45,7 @@ def public(names):
 
 
 # Type aliases of the stubs, which the module does not hold.
-STUB_ALIASES = {"MatchMode", "SortKey", "Encoding", "StrPath", "Normalization"}
+STUB_ALIASES = {"MatchMode", "SortKey", "Encoding", "StrPath", "Normalization", "TokenUnit"}
 # What every struct sequence type has besides its fields.
 STRUCT_SEQUENCE_MEMBERS = {"n_fields", "n_sequence_fields", "n_unnamed_fields"}
 

@@ -42,7 +42,7 @@ def test_statistics_carry_the_cli_sizes(cli, paths):
         "terms": (corpus.terms(), ["terms", *paths]),
         "collocates": (corpus.collocates("ABC123"), ["collocates", "ABC123", *paths]),
         # The n-grams of keywords: their tokens are the corpus's.
-        "ngrams": (corpus.ngrams(), ["ngrams", *paths]),
+        "ngrams": (corpus.ngrams(tokens="keyword"), ["ngrams", "--tokens", "keyword", *paths]),
     }
     for name, (frame, args) in cases.items():
         assert frame.attrs["sizes"] == CORPUS, name
