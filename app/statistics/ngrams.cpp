@@ -35,6 +35,23 @@ std::uint64_t End(std::uint64_t h, std::size_t n) noexcept
     return h ^ (h >> 33);
 }
 
+// Sorts `tokens`, (position << 32 | record) pairs, by their positions, 16 bits at a time: a
+// text's positions fit in two passes.
+void SortByPosition(std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& scratch)
+{
+    scratch.resize(tokens.size());
+    std::vector<std::size_t> starts((std::size_t{1} << 16) + 1);
+    for (unsigned shift = 32; shift < 64; shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const std::uint64_t token : tokens) ++starts[((token >> shift) & 0xFFFF) + 1];
+        if (starts[1] == tokens.size()) continue;  // every token has digit 0
+        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+        for (const std::uint64_t token : tokens)
+            scratch[starts[(token >> shift) & 0xFFFF]++] = token;
+        tokens.swap(scratch);
+    }
+}
+
 }  // namespace
 
 bool PartsNgrams(std::u16string_view gap) noexcept
@@ -111,7 +128,34 @@ CNgramCounts::CGram& CNgramCounts::CPart::Find(const std::uint32_t* tokens, std:
 
 void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
 {
+    // Each n-gram's home slot is loaded into the caches kAhead n-grams before it is looked up,
+    // so that the look-ups do not wait for memory one after the other.
+    constexpr std::size_t kAhead = 16;
+    struct CPending {
+        std::uint64_t hash = 0;
+        std::size_t start = 0;
+        std::size_t n = 0;
+    };
+    CPending pending[kAhead];
+    std::size_t waiting = 0;
+    std::size_t next = 0;  // the oldest of the pending n-grams once kAhead wait
     const std::uint32_t* tokens = m_streamTokens.data();
+    const auto count = [&](const CPending& p) {
+        const CDocumentPosition at{document, static_cast<std::int32_t>(m_stream[p.start] >> 32)};
+        const CharClass kind = p.n == 1
+                                   ? m_recordKinds[static_cast<std::uint32_t>(m_stream[p.start])]
+                                   : CharClass::Compound;
+        CGram& gram = m_parts[p.hash >> kPartShift].Find(tokens + p.start, p.n, p.hash, at, kind);
+        ++gram.frequency;
+        if (gram.lastDocument != document + 1) {
+            ++gram.documents;
+            gram.lastDocument = document + 1;
+        }
+        if (at < gram.first) {
+            gram.first = at;
+            gram.kind = kind;
+        }
+    };
     for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
         const std::size_t end = m_runs[r + 1];
         for (std::size_t start = m_runs[r]; start < end; ++start) {
@@ -121,26 +165,19 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
                 h = Step(h, tokens[start + n - 1]);
                 if (n < m_minN) continue;
                 const std::uint64_t hash = End(h, n);
-                const std::size_t home = hash >> kPartShift;
-                if (part != kParts && home != part) continue;
-                const CDocumentPosition at{document,
-                                           static_cast<std::int32_t>(m_stream[start] >> 32)};
-                const CharClass kind =
-                    n == 1 ? m_recordKinds[static_cast<std::uint32_t>(m_stream[start])]
-                           : CharClass::Compound;
-                CGram& gram = m_parts[home].Find(tokens + start, n, hash, at, kind);
-                ++gram.frequency;
-                if (gram.lastDocument != document + 1) {
-                    ++gram.documents;
-                    gram.lastDocument = document + 1;
+                if (part != kParts && (hash >> kPartShift) != part) continue;
+                m_parts[hash >> kPartShift].table.Prefetch(hash);
+                if (waiting < kAhead) {
+                    pending[waiting++] = {hash, start, n};
+                    continue;
                 }
-                if (at < gram.first) {
-                    gram.first = at;
-                    gram.kind = kind;
-                }
+                count(pending[next]);
+                pending[next] = {hash, start, n};
+                next = (next + 1) % kAhead;
             }
         }
     }
+    for (std::size_t k = 0; k < waiting; ++k) count(pending[(next + k) % kAhead]);
 }
 
 void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis)
@@ -171,8 +208,7 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
             for (const std::int32_t position : analysis.Positions(id)) add(position, id);
         }
     }
-    RadixSort(
-        m_stream, [](std::uint64_t token) { return token; }, 4, 8);
+    SortByPosition(m_stream, m_scratch);
     m_tokensCounted += static_cast<std::int64_t>(m_stream.size());
     m_streamTokens.resize(m_stream.size());
     for (std::size_t i = 0; i < m_stream.size(); ++i)
@@ -250,58 +286,66 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     // The n-grams by first occurrence: stably by n, then by document and position.
     struct CPlace {
         std::uint64_t place = 0;
-        std::uint32_t part = 0;
         std::uint32_t gram = 0;
+        std::uint8_t part = 0;
+        std::uint8_t n = 0;
     };
     std::vector<CPlace> order;
     order.reserve(Size());
-    std::size_t length = 0;
     for (std::uint32_t p = 0; p < kParts; ++p) {
-        const CPart& part = m_parts[p];
-        for (std::uint32_t g = 0; g < part.grams.size(); ++g) {
-            const CGram& gram = part.grams[g];
+        const std::vector<CGram>& grams = m_parts[p].grams;
+        for (std::uint32_t g = 0; g < grams.size(); ++g) {
+            const CGram& gram = grams[g];
             order.push_back({std::uint64_t{gram.first.document} << 32 |
                                  static_cast<std::uint32_t>(gram.first.position),
-                             p, g});
-            length += std::size_t{gram.n} - 1;
-            for (std::size_t k = 0; k < gram.n; ++k)
-                length += m_tokens[part.ids[gram.ids + k]].length;
+                             g, static_cast<std::uint8_t>(p), gram.n});
         }
     }
+    RadixSort(
+        order, [](const CPlace& p) { return std::uint64_t{p.n}; }, 0, 1);
+    RadixSort(order, [](const CPlace& p) { return p.place; });
     const auto gramOf = [this](const CPlace& p) -> const CGram& {
         return m_parts[p.part].grams[p.gram];
     };
-    RadixSort(
-        order, [&](const CPlace& p) { return std::uint64_t{gramOf(p).n}; }, 0, 1);
-    RadixSort(order, [](const CPlace& p) { return p.place; });
-    texts.clear();
-    texts.reserve(length);
-    std::vector<std::size_t> starts;
-    starts.reserve(order.size() + 1);
-    for (const CPlace& p : order) {
-        const CGram& gram = gramOf(p);
-        const std::vector<std::uint32_t>& ids = m_parts[p.part].ids;
-        starts.push_back(texts.size());
-        for (std::size_t k = 0; k < gram.n; ++k) {
-            if (k > 0) texts += u' ';
-            texts += TokenText(ids[gram.ids + k]);
+    // Each row's text is written at its place in one buffer, a long table's in parts at once.
+    const std::size_t rows = order.size();
+    const std::size_t parts = PartsFor(rows, kRowsPerPart);
+    std::vector<std::size_t> starts(rows + 1, 0);
+    RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const CGram& gram = gramOf(order[r]);
+            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            std::size_t length = std::size_t{gram.n} - 1;
+            for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[ids[gram.ids + k]].length;
+            starts[r + 1] = length;
         }
-    }
-    starts.push_back(texts.size());
+    });
+    for (std::size_t r = 0; r < rows; ++r) starts[r + 1] += starts[r];
+    texts.clear();
+    texts.resize(starts[rows]);
     CMeasureTable table;
     table.columns = {{.name = "n", .integer = true}};
-    table.rows.resize(order.size());
-    table.values.resize(order.size());
+    table.rows.resize(rows);
+    table.values.resize(rows);
     const std::u16string_view all(texts);
-    for (std::size_t r = 0; r < order.size(); ++r) {
-        const CGram& gram = gramOf(order[r]);
-        table.rows[r] = {.text = all.substr(starts[r], starts[r + 1] - starts[r]),
-                         .kind = gram.kind,
-                         .frequency = gram.frequency,
-                         .documents = gram.documents,
-                         .positions = {}};
-        table.values[r] = gram.n;
-    }
+    RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const CGram& gram = gramOf(order[r]);
+            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            char16_t* out = texts.data() + starts[r];
+            for (std::size_t k = 0; k < gram.n; ++k) {
+                if (k > 0) *out++ = u' ';
+                const std::u16string_view token = TokenText(ids[gram.ids + k]);
+                out = std::copy(token.begin(), token.end(), out);
+            }
+            table.rows[r] = {.text = all.substr(starts[r], starts[r + 1] - starts[r]),
+                             .kind = gram.kind,
+                             .frequency = gram.frequency,
+                             .documents = gram.documents,
+                             .positions = {}};
+            table.values[r] = gram.n;
+        }
+    });
     return table;
 }
 

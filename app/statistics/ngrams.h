@@ -111,6 +111,7 @@ private:
     // One document's tokens: (position << 32 | record) in position order, their numbers, and
     // where each run of tokens begins (then the stream's end).
     std::vector<std::uint64_t> m_stream;
+    std::vector<std::uint64_t> m_scratch;  // for sorting the stream
     std::vector<std::uint32_t> m_streamTokens;
     std::vector<std::size_t> m_runs;
     std::vector<std::uint8_t> m_runStarts;      // 1 where a run begins, but at the first token
