@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "base/background_task.h"
 #include "base/radix_sort.h"
@@ -35,19 +36,39 @@ std::uint64_t End(std::uint64_t h, std::size_t n) noexcept
     return h ^ (h >> 33);
 }
 
-// Sorts `tokens`, (position << 32 | record) pairs, by their positions, 16 bits at a time: a
-// text's positions fit in two passes.
-void SortByPosition(std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& scratch)
+// Sorts `tokens`, (position << 32 | record) pairs, by their positions, stably, 16 bits at a
+// time (a text's positions fit in two passes); a long stream's parts are counted and moved on
+// several threads at once, each part's tokens of one digit after those of the parts before.
+void SortByPosition(CLargeVector<std::uint64_t>& tokens, CLargeVector<std::uint64_t>& scratch)
 {
+    constexpr std::size_t kDigits = std::size_t{1} << 16;
+    const std::size_t parts = tokens.size() < kTokensPerThread ? 1 : PartsFor(tokens.size(), 1);
     scratch.resize(tokens.size());
-    std::vector<std::size_t> starts((std::size_t{1} << 16) + 1);
+    std::vector<std::size_t> starts(parts * kDigits);
     for (unsigned shift = 32; shift < 64; shift += 16) {
+        const auto digit = [shift](std::uint64_t token) {
+            return static_cast<std::size_t>(token >> shift & 0xFFFF);
+        };
         std::fill(starts.begin(), starts.end(), 0);
-        for (const std::uint64_t token : tokens) ++starts[((token >> shift) & 0xFFFF) + 1];
-        if (starts[1] == tokens.size()) continue;  // every token has digit 0
-        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
-        for (const std::uint64_t token : tokens)
-            scratch[starts[(token >> shift) & 0xFFFF]++] = token;
+        RunOverRanges(tokens.size(), parts,
+                      [&](std::size_t part, std::size_t begin, std::size_t end) {
+                          std::size_t* counts = starts.data() + part * kDigits;
+                          for (std::size_t i = begin; i < end; ++i) ++counts[digit(tokens[i])];
+                      });
+        std::size_t zeros = 0;
+        for (std::size_t part = 0; part < parts; ++part) zeros += starts[part * kDigits];
+        if (zeros == tokens.size()) continue;  // every token has digit 0
+        std::size_t start = 0;
+        for (std::size_t d = 0; d < kDigits; ++d) {
+            for (std::size_t part = 0; part < parts; ++part)
+                start += std::exchange(starts[part * kDigits + d], start);
+        }
+        RunOverRanges(tokens.size(), parts,
+                      [&](std::size_t part, std::size_t begin, std::size_t end) {
+                          std::size_t* places = starts.data() + part * kDigits;
+                          for (std::size_t i = begin; i < end; ++i)
+                              scratch[places[digit(tokens[i])]++] = tokens[i];
+                      });
         tokens.swap(scratch);
     }
 }
@@ -218,23 +239,25 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     // joined across a space), so the text after it is looked at from its end or from the next
     // token, whichever comes first.
     const std::u16string_view text = analysis.SourceText();
-    // Each token that begins a run is marked, a long stream's parts on several threads.
-    m_runStarts.assign(m_stream.size(), 0);
-    const auto mark = [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
-            const std::size_t before =
-                static_cast<std::size_t>(m_stream[i - 1] >> 32) +
-                counts[static_cast<std::uint32_t>(m_stream[i - 1])].text.size();
-            const auto position = static_cast<std::size_t>(m_stream[i] >> 32);
-            const std::size_t from = std::min(before, position);
-            m_runStarts[i] = PartsNgrams(text.substr(from, position - from)) ? 1 : 0;
-        }
-    };
-    RunOverRanges(m_stream.size(), m_stream.size() < kTokensPerThread ? 1 : kParts, mark);
+    // The tokens that begin a run, a long stream's parts found on several threads at once.
+    const std::size_t parts = m_stream.size() < kTokensPerThread ? 1 : kParts;
+    m_partRuns.resize(parts);
+    RunOverRanges(m_stream.size(), parts,
+                  [&](std::size_t part, std::size_t begin, std::size_t end) {
+                      std::vector<std::size_t>& runs = m_partRuns[part];
+                      runs.clear();
+                      for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+                          const std::size_t before =
+                              static_cast<std::size_t>(m_stream[i - 1] >> 32) +
+                              counts[static_cast<std::uint32_t>(m_stream[i - 1])].text.size();
+                          const auto position = static_cast<std::size_t>(m_stream[i] >> 32);
+                          const std::size_t from = std::min(before, position);
+                          if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
+                      }
+                  });
     m_runs.assign(1, 0);
-    for (std::size_t i = 1; i < m_stream.size(); ++i) {
-        if (m_runStarts[i] != 0) m_runs.push_back(i);
-    }
+    for (const std::vector<std::size_t>& runs : m_partRuns)
+        m_runs.insert(m_runs.end(), runs.begin(), runs.end());
     m_runs.push_back(m_stream.size());
     // A long document's tables are filled at once, each thread going through the whole stream
     // and counting the n-grams of its own table; a short one's in one pass.
@@ -290,10 +313,10 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
         std::uint8_t part = 0;
         std::uint8_t n = 0;
     };
-    std::vector<CPlace> order;
+    CLargeVector<CPlace> order;
     order.reserve(Size());
     for (std::uint32_t p = 0; p < kParts; ++p) {
-        const std::vector<CGram>& grams = m_parts[p].grams;
+        const CLargeVector<CGram>& grams = m_parts[p].grams;
         for (std::uint32_t g = 0; g < grams.size(); ++g) {
             const CGram& gram = grams[g];
             order.push_back({std::uint64_t{gram.first.document} << 32 |
@@ -310,11 +333,11 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     // Each row's text is written at its place in one buffer, a long table's in parts at once.
     const std::size_t rows = order.size();
     const std::size_t parts = PartsFor(rows, kRowsPerPart);
-    std::vector<std::size_t> starts(rows + 1, 0);
+    CLargeVector<std::size_t> starts(rows + 1, 0);
     RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const CGram& gram = gramOf(order[r]);
-            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const CLargeVector<std::uint32_t>& ids = m_parts[order[r].part].ids;
             std::size_t length = std::size_t{gram.n} - 1;
             for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[ids[gram.ids + k]].length;
             starts[r + 1] = length;
@@ -322,16 +345,19 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     });
     for (std::size_t r = 0; r < rows; ++r) starts[r + 1] += starts[r];
     texts.clear();
+    ReserveLarge(texts, starts[rows]);
     texts.resize(starts[rows]);
     CMeasureTable table;
     table.columns = {{.name = "n", .integer = true}};
+    ReserveLarge(table.rows, rows);
     table.rows.resize(rows);
+    ReserveLarge(table.values, rows);
     table.values.resize(rows);
     const std::u16string_view all(texts);
     RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const CGram& gram = gramOf(order[r]);
-            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const CLargeVector<std::uint32_t>& ids = m_parts[order[r].part].ids;
             char16_t* out = texts.data() + starts[r];
             for (std::size_t k = 0; k < gram.n; ++k) {
                 if (k > 0) *out++ = u' ';

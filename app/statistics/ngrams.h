@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/large_buffer.h"
 #include "base/open_table.h"
 #include "engine/keyword_analyzer.h"
 #include "report/keyword_row.h"
@@ -78,11 +79,16 @@ private:
         CharClass kind = CharClass::Compound;
         std::uint8_t n = 0;
     };
-    using CTable = COpenTable<CNumberSlotTraits<1024>>;
+    // Slots on huge pages: a long document's tables take hundreds of megabytes, which small
+    // pages would map 4 KiB at a time.
+    struct CSlotTraits : CNumberSlotTraits<1024> {
+        using Allocator = CHugePageAllocator<CNumberSlot>;
+    };
+    using CTable = COpenTable<CSlotTraits>;
     // One table of n-grams.
     struct CPart {
-        std::vector<std::uint32_t> ids;
-        std::vector<CGram> grams;
+        CLargeVector<std::uint32_t> ids;
+        CLargeVector<CGram> grams;
         CTable table;
 
         // The n-gram of the `n` token numbers at `tokens` with `hash`, added with no counts
@@ -110,13 +116,13 @@ private:
     std::vector<CPart> m_parts;
     // One document's tokens: (position << 32 | record) in position order, their numbers, and
     // where each run of tokens begins (then the stream's end).
-    std::vector<std::uint64_t> m_stream;
-    std::vector<std::uint64_t> m_scratch;  // for sorting the stream
-    std::vector<std::uint32_t> m_streamTokens;
+    CLargeVector<std::uint64_t> m_stream;
+    CLargeVector<std::uint64_t> m_scratch;  // for sorting the stream
+    CLargeVector<std::uint32_t> m_streamTokens;
     std::vector<std::size_t> m_runs;
-    std::vector<std::uint8_t> m_runStarts;      // 1 where a run begins, but at the first token
-    std::vector<std::uint32_t> m_recordTokens;  // the token number of each record
-    std::vector<CharClass> m_recordKinds;       // and its kind
+    std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
+    std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
+    std::vector<CharClass> m_recordKinds;              // and its kind
 };
 
 }  // namespace veldane
