@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
 
 #include "base/background_task.h"
@@ -131,8 +130,8 @@ CNgramCounts::CGram& CNgramCounts::CPart::Find(const std::uint32_t* tokens, std:
         [&](const CNumberSlot& s) {
             if (s.hash != hash) return false;
             const CGram& gram = grams[s.numberPlusOne - 1];
-            return gram.n == n &&
-                   std::memcmp(ids.data() + gram.ids, tokens, n * sizeof(std::uint32_t)) == 0;
+            // A few numbers each: compared in place, without a call.
+            return gram.n == n && std::equal(tokens, tokens + n, ids.data() + gram.ids);
         },
         [&](CNumberSlot& s) {
             grams.push_back({.ids = ids.size(),
@@ -264,6 +263,15 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     if (m_stream.size() < kTokensPerThread) {
         CountStream(document, kParts);
     } else {
+        // A long document's n-grams are many: each table's arrays get room for a share of
+        // them at once, on huge pages, which are touched only as they fill.
+        const std::size_t lengths = m_maxN - m_minN + 1;
+        const std::size_t share = m_stream.size() * lengths / kParts;
+        for (CPart& part : m_parts) {
+            if (part.grams.capacity() < share) ReserveLarge(part.grams, part.grams.size() + share);
+            if (part.ids.capacity() < share * m_maxN)
+                ReserveLarge(part.ids, part.ids.size() + share * m_maxN);
+        }
         RunInParts(kParts, [&](std::size_t part) { CountStream(document, part); });
     }
 }
@@ -316,7 +324,7 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     CLargeVector<CPlace> order;
     order.reserve(Size());
     for (std::uint32_t p = 0; p < kParts; ++p) {
-        const CLargeVector<CGram>& grams = m_parts[p].grams;
+        const std::vector<CGram>& grams = m_parts[p].grams;
         for (std::uint32_t g = 0; g < grams.size(); ++g) {
             const CGram& gram = grams[g];
             order.push_back({std::uint64_t{gram.first.document} << 32 |
@@ -337,7 +345,7 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const CGram& gram = gramOf(order[r]);
-            const CLargeVector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
             std::size_t length = std::size_t{gram.n} - 1;
             for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[ids[gram.ids + k]].length;
             starts[r + 1] = length;
@@ -357,7 +365,7 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const CGram& gram = gramOf(order[r]);
-            const CLargeVector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
             char16_t* out = texts.data() + starts[r];
             for (std::size_t k = 0; k < gram.n; ++k) {
                 if (k > 0) *out++ = u' ';

@@ -79,16 +79,11 @@ private:
         CharClass kind = CharClass::Compound;
         std::uint8_t n = 0;
     };
-    // Slots on huge pages: a long document's tables take hundreds of megabytes, which small
-    // pages would map 4 KiB at a time.
-    struct CSlotTraits : CNumberSlotTraits<1024> {
-        using Allocator = CHugePageAllocator<CNumberSlot>;
-    };
-    using CTable = COpenTable<CSlotTraits>;
+    using CTable = COpenTable<CNumberSlotTraits<1024>>;
     // One table of n-grams.
     struct CPart {
-        CLargeVector<std::uint32_t> ids;
-        CLargeVector<CGram> grams;
+        std::vector<std::uint32_t> ids;
+        std::vector<CGram> grams;
         CTable table;
 
         // The n-gram of the `n` token numbers at `tokens` with `hash`, added with no counts
