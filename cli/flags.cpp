@@ -1195,7 +1195,7 @@ and the formats of
 .BR analyze .
 )man"},
     {FlagSection::SeveralInputs,
-     "Several inputs (analyze, kwic, terms, collocates, network, ngrams, and keyness for both "
+     "Several inputs (analyze, kwic, terms, collocates, network, ngrams, and keyness for both\n"
      "corpora):\n",
      ".SS Options for several inputs (analyze, kwic, terms, collocates, network, ngrams and "
      "keyness)\n"},
