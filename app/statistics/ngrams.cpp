@@ -99,7 +99,7 @@ CNgramCounts::CNgramCounts(std::size_t minN, std::size_t maxN)
 std::size_t CNgramCounts::Size() const noexcept
 {
     std::size_t size = 0;
-    for (const CPart& part : m_parts) size += part.grams.size();
+    for (const CShard& part : m_parts) size += part.grams.size();
     return size;
 }
 
@@ -121,9 +121,9 @@ std::uint32_t CNgramCounts::TokenNumber(std::u16string_view text)
     return slot->numberPlusOne - 1;
 }
 
-CNgramCounts::CGram& CNgramCounts::CPart::Find(const std::uint32_t* tokens, std::size_t n,
-                                               std::uint64_t hash, CDocumentPosition first,
-                                               CharClass kind)
+CNgramCounts::CGram& CNgramCounts::CShard::Find(const std::uint32_t* tokens, std::size_t n,
+                                                std::uint64_t hash, CDocumentPosition first,
+                                                CharClass kind)
 {
     const auto [slot, added] = table.FindOrAdd(
         hash,
@@ -267,7 +267,7 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         // them at once, on huge pages, which are touched only as they fill.
         const std::size_t lengths = m_maxN - m_minN + 1;
         const std::size_t share = m_stream.size() * lengths / kParts;
-        for (CPart& part : m_parts) {
+        for (CShard& part : m_parts) {
             if (part.grams.capacity() < share) ReserveLarge(part.grams, part.grams.size() + share);
             if (part.ids.capacity() < share * m_maxN)
                 ReserveLarge(part.ids, part.ids.size() + share * m_maxN);
@@ -286,11 +286,11 @@ void CNgramCounts::Merge(const CNgramCounts& other)
     // tokens' numbers here say.
     const auto merge = [&](std::size_t part) {
         std::uint32_t tokens[kMaxNgramLength];
-        for (const CPart& theirPart : other.m_parts) {
-            for (const CGram& theirs : theirPart.grams) {
+        for (const CShard& theirShard : other.m_parts) {
+            for (const CGram& theirs : theirShard.grams) {
                 std::uint64_t h = kHashSeed;
                 for (std::size_t k = 0; k < theirs.n; ++k) {
-                    tokens[k] = numbers[theirPart.ids[theirs.ids + k]];
+                    tokens[k] = numbers[theirShard.ids[theirs.ids + k]];
                     h = Step(h, tokens[k]);
                 }
                 const std::uint64_t hash = End(h, theirs.n);

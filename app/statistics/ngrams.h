@@ -71,7 +71,7 @@ private:
         std::uint32_t length = 0;
     };
     struct CGram {
-        std::size_t ids = 0;  // its n token numbers start at CPart::ids[ids]
+        std::size_t ids = 0;  // its n token numbers start at CShard::ids[ids]
         std::int64_t frequency = 0;
         std::uint32_t documents = 0;
         std::uint32_t lastDocument = 0;  // the document last counted + 1; 0 for none
@@ -81,7 +81,7 @@ private:
     };
     using CTable = COpenTable<CNumberSlotTraits<1024>>;
     // One table of n-grams.
-    struct CPart {
+    struct CShard {
         std::vector<std::uint32_t> ids;
         std::vector<CGram> grams;
         CTable table;
@@ -108,7 +108,7 @@ private:
     std::vector<CToken> m_tokens;
     std::int64_t m_tokensCounted = 0;
     CTable m_tokenTable;
-    std::vector<CPart> m_parts;
+    std::vector<CShard> m_parts;
     // One document's tokens: (position << 32 | record) in position order, their numbers, and
     // where each run of tokens begins (then the stream's end).
     CLargeVector<std::uint64_t> m_stream;
