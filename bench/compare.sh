@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Side by side, in one run: veldane-cli against our two baselines and a MeCab word count, then
 # veldane-cli on a corpus (a folder of 10,000 files, kwic, a sorted top; terms, collocates and
-# the network) against its own runs on the same text.
+# the network; words, compounds and n-grams) against its own runs on the same text.
 # Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli, the baselines and
 # split-corpus). BENCH_ONLY=corpus runs the corpus cases alone, BENCH_ONLY=terms those of terms,
-# collocates and the network.
+# collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -42,6 +42,8 @@ if [ ! -f "$files/099/09999.txt" ]; then
 fi
 # The most frequent keyword of the large text, for kwic.
 top=$("$cli" analyze --sort frequency --top 1 --format words "$large")
+# The most frequent word of the large text, for collocates of words.
+topword=$("$cli" analyze --tokens word --sort frequency --top 1 --format words "$large")
 # The large text's table (264,000 rows) as a frequency list for keyness, made once.
 list=$corpus/ja-large.tsv
 [ -s "$list" ] || "$cli" analyze --header "$large" > "$list"
@@ -68,6 +70,16 @@ terms_cases=(
   "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
   "10,000 files collocates|$cli collocates --jobs $jobs -r $top $files"
 )
+# Words, compounds and n-grams against the counts they stand beside.
+tokens_cases=(
+  "100 MB analyze|$cli analyze --jobs $jobs $large"
+  "100 MB --tokens word|$cli analyze --jobs $jobs --tokens word $large"
+  "100 MB --tokens compound|$cli analyze --jobs $jobs --tokens compound $large"
+  "10,000 files --tokens word --documents|$cli analyze --jobs $jobs --tokens word -r --documents $files"
+  "keyness --tokens word 10,000 files against 100 MB|$cli keyness --jobs $jobs --tokens word -r $files --reference $large"
+  "10,000 files collocates --tokens word|$cli collocates --jobs $jobs --tokens word -r $topword $files"
+  "100 MB ngrams --n 2-4|$cli ngrams --jobs $jobs --n 2-4 $large"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -81,9 +93,12 @@ if [ "${BENCH_ONLY:-}" = corpus ]; then
   cases=("${corpus_cases[@]}")
 elif [ "${BENCH_ONLY:-}" = terms ]; then
   cases=("${terms_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = tokens ]; then
+  cases=("${tokens_cases[@]}")
 else
   # The cases named twice are measured once.
-  cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}")
+  cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}"
+         "${tokens_cases[@]:1}")
 fi
 
 # Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
@@ -130,8 +145,45 @@ print_terms() {
   echo "over the 10,000 files <= 1.3 x analyze --documents of them; network --unit line --nodes"
   echo "500 <= 1.5 x analyze of the 100 MB file."
 }
+# The sum of the medians of cases joined by "+", and the larger of their peaks.
+sum_of() {
+  local total=0 peakmem=0 part
+  IFS='+' read -r -a parts <<<"$1"
+  for part in "${parts[@]}"; do
+    total=$(awk -v a="$total" -v b="${med[$part]}" 'BEGIN{print a+b}')
+    peakmem=$(awk -v a="$peakmem" -v b="${mem[$part]}" 'BEGIN{print (b>a)?b:a}')
+  done
+  echo "$total $peakmem"
+}
+print_tokens() {
+  tokens_ratios=(
+    "100 MB --tokens word|100 MB analyze|0.7"
+    "100 MB --tokens compound|100 MB analyze|0.8"
+    "keyness --tokens word 10,000 files against 100 MB|10,000 files --tokens word --documents+100 MB --tokens word|1.1"
+    "10,000 files collocates --tokens word|10,000 files --tokens word --documents|1.3"
+    "100 MB ngrams --n 2-4|100 MB --tokens word|2"
+  )
+  echo "Words, compounds and n-grams ($jobs jobs; collocates of the word $topword):"
+  echo
+  echo "| command | median (ms) | against | ratio | goal | peak memory (MB) | memory ratio |"
+  echo "|---|---:|---|---:|---:|---:|---:|"
+  for entry in "${tokens_ratios[@]}"; do
+    IFS='|' read -r name against goal <<<"$entry"
+    read -r base basemem <<<"$(sum_of "$against")"
+    awk -v n="$name" -v r="$against" -v t="${med[$name]}" -v b="$base" -v g="$goal" \
+      -v k="${mem[$name]}" -v m="$basemem" \
+      'BEGIN{printf "| %s | %.0f | %s (%.0f ms) | %.2f | <= %s | %.0f | %.2f |\n", n, t*1000, r, b*1000, t/b, g, k/1024, k/m}'
+  done
+  echo
+  echo "Goals: words and compounds also at most the peak memory of analyze; the memory ratio of a"
+  echo "sum is against the larger of its two runs."
+}
 if [ "${BENCH_ONLY:-}" = terms ]; then
   print_terms
+  exit 0
+fi
+if [ "${BENCH_ONLY:-}" = tokens ]; then
+  print_tokens
   exit 0
 fi
 
@@ -180,6 +232,8 @@ echo
 [ "${BENCH_ONLY:-}" = corpus ] && exit 0
 echo
 print_terms
+echo
+print_tokens
 echo
 
 base=${med[baseline-count 10 MB]}
