@@ -3,6 +3,7 @@
 #include "app/statistics/ngrams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <utility>
 
@@ -35,41 +36,15 @@ std::uint64_t End(std::uint64_t h, std::size_t n) noexcept
     return h ^ (h >> 33);
 }
 
-// Sorts `tokens`, (position << 32 | record) pairs, by their positions, stably, 16 bits at a
-// time (a text's positions fit in two passes); a long stream's parts are counted and moved on
-// several threads at once, each part's tokens of one digit after those of the parts before.
-void SortByPosition(CLargeVector<std::uint64_t>& tokens, CLargeVector<std::uint64_t>& scratch)
+// The number that chooses an n-gram's table: the hash of its first token alone for n = 1, of
+// its first two tokens for longer ones, so that a thread filling one table tells from a
+// token's first two numbers whether any n-gram that starts there is its own, and hashes only
+// those n-grams in full.
+std::uint64_t PartHash(const std::uint32_t* tokens, std::size_t n) noexcept
 {
-    constexpr std::size_t kDigits = std::size_t{1} << 16;
-    const std::size_t parts = tokens.size() < kTokensPerThread ? 1 : PartsFor(tokens.size(), 1);
-    scratch.resize(tokens.size());
-    std::vector<std::size_t> starts(parts * kDigits);
-    for (unsigned shift = 32; shift < 64; shift += 16) {
-        const auto digit = [shift](std::uint64_t token) {
-            return static_cast<std::size_t>(token >> shift & 0xFFFF);
-        };
-        std::fill(starts.begin(), starts.end(), 0);
-        RunOverRanges(tokens.size(), parts,
-                      [&](std::size_t part, std::size_t begin, std::size_t end) {
-                          std::size_t* counts = starts.data() + part * kDigits;
-                          for (std::size_t i = begin; i < end; ++i) ++counts[digit(tokens[i])];
-                      });
-        std::size_t zeros = 0;
-        for (std::size_t part = 0; part < parts; ++part) zeros += starts[part * kDigits];
-        if (zeros == tokens.size()) continue;  // every token has digit 0
-        std::size_t start = 0;
-        for (std::size_t d = 0; d < kDigits; ++d) {
-            for (std::size_t part = 0; part < parts; ++part)
-                start += std::exchange(starts[part * kDigits + d], start);
-        }
-        RunOverRanges(tokens.size(), parts,
-                      [&](std::size_t part, std::size_t begin, std::size_t end) {
-                          std::size_t* places = starts.data() + part * kDigits;
-                          for (std::size_t i = begin; i < end; ++i)
-                              scratch[places[digit(tokens[i])]++] = tokens[i];
-                      });
-        tokens.swap(scratch);
-    }
+    std::uint64_t h = Step(kHashSeed, tokens[0]);
+    if (n == 1) return End(h, 1);
+    return End(Step(h, tokens[1]), 2);
 }
 
 }  // namespace
@@ -131,7 +106,12 @@ CNgramCounts::CGram& CNgramCounts::CShard::Find(const std::uint32_t* tokens, std
             if (s.hash != hash) return false;
             const CGram& gram = grams[s.numberPlusOne - 1];
             // A few numbers each: compared in place, without a call.
-            return gram.n == n && std::equal(tokens, tokens + n, ids.data() + gram.ids);
+            if (gram.n != n) return false;
+            const std::uint32_t* theirs = ids.data() + gram.ids;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (tokens[k] != theirs[k]) return false;
+            }
+            return true;
         },
         [&](CNumberSlot& s) {
             grams.push_back({.ids = ids.size(),
@@ -155,17 +135,17 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
         std::uint64_t hash = 0;
         std::size_t start = 0;
         std::size_t n = 0;
+        std::size_t table = 0;
     };
     CPending pending[kAhead];
     std::size_t waiting = 0;
     std::size_t next = 0;  // the oldest of the pending n-grams once kAhead wait
     const std::uint32_t* tokens = m_streamTokens.data();
     const auto count = [&](const CPending& p) {
-        const CDocumentPosition at{document, static_cast<std::int32_t>(m_stream[p.start] >> 32)};
-        const CharClass kind = p.n == 1
-                                   ? m_recordKinds[static_cast<std::uint32_t>(m_stream[p.start])]
-                                   : CharClass::Compound;
-        CGram& gram = m_parts[p.hash >> kPartShift].Find(tokens + p.start, p.n, p.hash, at, kind);
+        const CDocumentPosition at{document, static_cast<std::int32_t>(m_positions[p.start])};
+        const CharClass kind =
+            p.n == 1 ? m_recordKinds[m_streamRecords[p.start]] : CharClass::Compound;
+        CGram& gram = m_parts[p.table].Find(tokens + p.start, p.n, p.hash, at, kind);
         ++gram.frequency;
         if (gram.lastDocument != document + 1) {
             ++gram.documents;
@@ -176,24 +156,33 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
             gram.kind = kind;
         }
     };
+    const auto add = [&](std::uint64_t hash, std::size_t start, std::size_t n, std::size_t table) {
+        m_parts[table].table.Prefetch(hash);
+        if (waiting < kAhead) {
+            pending[waiting++] = {hash, start, n, table};
+            return;
+        }
+        count(pending[next]);
+        pending[next] = {hash, start, n, table};
+        next = (next + 1) % kAhead;
+    };
     for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
         const std::size_t end = m_runs[r + 1];
         for (std::size_t start = m_runs[r]; start < end; ++start) {
-            std::uint64_t h = kHashSeed;
             const std::size_t most = std::min(m_maxN, end - start);
-            for (std::size_t n = 1; n <= most; ++n) {
+            if (most < m_minN) continue;
+            // The tables of the n-gram of one token and of the longer ones that start here.
+            const std::size_t single =
+                m_minN == 1 ? PartHash(tokens + start, 1) >> kPartShift : kParts;
+            const std::size_t longer =
+                most >= 2 ? PartHash(tokens + start, 2) >> kPartShift : kParts;
+            if (part != kParts && single != part && longer != part) continue;
+            std::uint64_t h = Step(kHashSeed, tokens[start]);
+            if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
+            if (part != kParts && longer != part) continue;
+            for (std::size_t n = 2; n <= most; ++n) {
                 h = Step(h, tokens[start + n - 1]);
-                if (n < m_minN) continue;
-                const std::uint64_t hash = End(h, n);
-                if (part != kParts && (hash >> kPartShift) != part) continue;
-                m_parts[hash >> kPartShift].table.Prefetch(hash);
-                if (waiting < kAhead) {
-                    pending[waiting++] = {hash, start, n};
-                    continue;
-                }
-                count(pending[next]);
-                pending[next] = {hash, start, n};
-                next = (next + 1) % kAhead;
+                if (n >= m_minN) add(End(h, n), start, n, longer);
             }
         }
     }
@@ -213,60 +202,92 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         m_recordKinds[id] = counts[id].kind;
         total += static_cast<std::size_t>(counts[id].frequency);
     }
-    // The tokens as (position, record) pairs sorted on the position: no two tokens start at
-    // one position, so the order is that of the text.
-    m_stream.clear();
-    m_stream.reserve(total);
-    const auto add = [this](std::int32_t position, std::size_t id) {
-        m_stream.push_back(std::uint64_t{static_cast<std::uint32_t>(position)} << 32 | id);
-    };
-    for (std::size_t id = 0; id < counts.size(); ++id) {
+    // The tokens in position order, each put straight at its place: no two tokens start at
+    // one position, so a token's place is the number of tokens that start before it, which a
+    // bit for each code unit that starts a token and the bits' counts before each 64 units
+    // tell. A long document's records are taken on several threads at once.
+    const std::u16string_view text = analysis.SourceText();
+    const std::size_t words = text.size() / 64 + 1;
+    m_startBits.assign(words, 0);
+    m_rankBefore.resize(words);
+    const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1);
+    const auto eachPosition = [&](std::size_t id, const auto& take) {
         if (records) {
             for (const COccurrence& occurrence : analysis.Keywords()[id].GetOccurrences())
-                add(occurrence.position, id);
+                take(static_cast<std::uint32_t>(occurrence.position));
         } else {
-            for (const std::int32_t position : analysis.Positions(id)) add(position, id);
+            for (const std::int32_t position : analysis.Positions(id))
+                take(static_cast<std::uint32_t>(position));
         }
+    };
+    RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t id = begin; id < end; ++id) {
+            eachPosition(id, [&](std::uint32_t position) {
+                const std::uint64_t bit = std::uint64_t{1} << (position & 63);
+                // Threads share the words of the bits, one thread needs no atomic update.
+                if (parts == 1) {
+                    m_startBits[position >> 6] |= bit;
+                } else {
+                    std::atomic_ref<std::uint64_t>(m_startBits[position >> 6])
+                        .fetch_or(bit, std::memory_order_relaxed);
+                }
+            });
+        }
+    });
+    std::uint32_t before = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        m_rankBefore[w] = before;
+        before += static_cast<std::uint32_t>(std::popcount(m_startBits[w]));
     }
-    SortByPosition(m_stream, m_scratch);
-    m_tokensCounted += static_cast<std::int64_t>(m_stream.size());
-    m_streamTokens.resize(m_stream.size());
-    for (std::size_t i = 0; i < m_stream.size(); ++i)
-        m_streamTokens[i] = m_recordTokens[static_cast<std::uint32_t>(m_stream[i])];
+    m_positions.resize(total);
+    m_streamRecords.resize(total);
+    m_streamTokens.resize(total);
+    RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t id = begin; id < end; ++id) {
+            const std::uint32_t token = m_recordTokens[id];
+            eachPosition(id, [&](std::uint32_t position) {
+                const std::uint64_t lower = (std::uint64_t{1} << (position & 63)) - 1;
+                const std::size_t i =
+                    m_rankBefore[position >> 6] +
+                    static_cast<std::size_t>(std::popcount(m_startBits[position >> 6] & lower));
+                m_positions[i] = position;
+                m_streamRecords[i] = static_cast<std::uint32_t>(id);
+                m_streamTokens[i] = token;
+            });
+        }
+    });
+    m_tokensCounted += static_cast<std::int64_t>(total);
     // A run of tokens ends where the text between two of them holds a line break or a
     // sentence end. A record's text may be shorter than the source it stands for (letters
     // joined across a space), so the text after it is looked at from its end or from the next
     // token, whichever comes first.
-    const std::u16string_view text = analysis.SourceText();
     // The tokens that begin a run, a long stream's parts found on several threads at once.
-    const std::size_t parts = m_stream.size() < kTokensPerThread ? 1 : kParts;
-    m_partRuns.resize(parts);
-    RunOverRanges(m_stream.size(), parts,
-                  [&](std::size_t part, std::size_t begin, std::size_t end) {
-                      std::vector<std::size_t>& runs = m_partRuns[part];
-                      runs.clear();
-                      for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
-                          const std::size_t before =
-                              static_cast<std::size_t>(m_stream[i - 1] >> 32) +
-                              counts[static_cast<std::uint32_t>(m_stream[i - 1])].text.size();
-                          const auto position = static_cast<std::size_t>(m_stream[i] >> 32);
-                          const std::size_t from = std::min(before, position);
-                          if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
-                      }
-                  });
+    const std::size_t runParts = total < kTokensPerThread ? 1 : kParts;
+    m_partRuns.resize(runParts);
+    RunOverRanges(total, runParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::vector<std::size_t>& runs = m_partRuns[part];
+        runs.clear();
+        for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+            const std::size_t before =
+                std::size_t{m_positions[i - 1]} + counts[m_streamRecords[i - 1]].text.size();
+            const std::size_t position = m_positions[i];
+            const std::size_t from = std::min(before, position);
+            if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
+        }
+    });
     m_runs.assign(1, 0);
     for (const std::vector<std::size_t>& runs : m_partRuns)
         m_runs.insert(m_runs.end(), runs.begin(), runs.end());
-    m_runs.push_back(m_stream.size());
+    m_runs.push_back(total);
     // A long document's tables are filled at once, each thread going through the whole stream
     // and counting the n-grams of its own table; a short one's in one pass.
-    if (m_stream.size() < kTokensPerThread) {
+    if (total < kTokensPerThread) {
         CountStream(document, kParts);
     } else {
         // A long document's n-grams are many: each table's arrays get room for a share of
         // them at once, on huge pages, which are touched only as they fill.
         const std::size_t lengths = m_maxN - m_minN + 1;
-        const std::size_t share = m_stream.size() * lengths / kParts;
+        const std::size_t share = total * lengths / kParts;
         for (CShard& part : m_parts) {
             if (part.grams.capacity() < share) ReserveLarge(part.grams, part.grams.size() + share);
             if (part.ids.capacity() < share * m_maxN)
@@ -293,8 +314,8 @@ void CNgramCounts::Merge(const CNgramCounts& other)
                     tokens[k] = numbers[theirShard.ids[theirs.ids + k]];
                     h = Step(h, tokens[k]);
                 }
+                if ((PartHash(tokens, theirs.n) >> kPartShift) != part) continue;
                 const std::uint64_t hash = End(h, theirs.n);
-                if ((hash >> kPartShift) != part) continue;
                 CGram& gram = m_parts[part].Find(tokens, theirs.n, hash, theirs.first, theirs.kind);
                 gram.frequency += theirs.frequency;
                 gram.documents += theirs.documents;

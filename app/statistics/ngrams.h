@@ -31,8 +31,9 @@ bool PartsNgrams(std::u16string_view gap) noexcept;
 // The n-grams of the documents added, for every n from minN to maxN, each with its
 // frequency, its number of documents and its first occurrence. Tokens are numbered by their
 // texts as they are first met, and an n-gram is looked up by its tokens' numbers in one of
-// kParts tables, chosen by its hash, so that the tables of a long document are filled on
-// several threads at once, each thread taking the n-grams of its own table.
+// kParts tables, chosen by the hash of its first token (n = 1) or first two tokens, so that the
+// tables of a long document are filled on several threads at once, each thread taking the
+// n-grams of its own table.
 class CNgramCounts {
 public:
     // Counts the n-grams of minN to maxN tokens (1 <= minN <= maxN <= kMaxNgramLength).
@@ -61,8 +62,8 @@ public:
     CMeasureTable Table(std::u16string& texts) const;
 
 private:
-    // The tables of n-grams, by the top bits of their hashes (the slots are chosen by the low
-    // ones).
+    // The tables of n-grams, by the top bits of the hashes of their first one or two tokens
+    // (the slots are chosen by the low bits of their whole hashes).
     static constexpr std::size_t kParts = 8;
     static constexpr unsigned kPartShift = 61;
 
@@ -109,11 +110,14 @@ private:
     std::int64_t m_tokensCounted = 0;
     CTable m_tokenTable;
     std::vector<CShard> m_parts;
-    // One document's tokens: (position << 32 | record) in position order, their numbers, and
-    // where each run of tokens begins (then the stream's end).
-    CLargeVector<std::uint64_t> m_stream;
-    CLargeVector<std::uint64_t> m_scratch;  // for sorting the stream
+    // One document's tokens in position order: their positions, records and numbers; a bit
+    // for each code unit of its text that starts a token, and the number of bits before each
+    // 64 units; and where each run of tokens begins (then the stream's end).
+    CLargeVector<std::uint32_t> m_positions;
+    CLargeVector<std::uint32_t> m_streamRecords;
     CLargeVector<std::uint32_t> m_streamTokens;
+    CLargeVector<std::uint64_t> m_startBits;
+    CLargeVector<std::uint32_t> m_rankBefore;
     std::vector<std::size_t> m_runs;
     std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
     std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
