@@ -3,6 +3,7 @@
 #include "app/statistics/collocates.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "text/utf8.h"
@@ -11,32 +12,37 @@ namespace veldane {
 
 std::vector<std::uint32_t> TokenStream(const CAnalysis& analysis)
 {
-    // The tokens as (position, id) pairs, radix sorted on the position 16 bits at a time: no two
-    // tokens start at one position, so the order is that of the text.
+    // Each token put straight at its place: no two tokens start at one position, so a token's
+    // place in text order is the number of tokens that start before it, which a bit for each
+    // code unit that starts a token and the bits' counts before each 64 units tell. A
+    // document's text is a few thousand units, where sorting the tokens cost more.
     const std::vector<CKeyword>& keywords = analysis.Keywords();
+    const std::size_t words = analysis.SourceText().size() / 64 + 1;
+    std::vector<std::uint64_t> startBits(words, 0);
     std::size_t total = 0;
-    for (const CKeyword& keyword : keywords) total += keyword.GetOccurrences().size();
-    std::vector<std::uint64_t> tokens;
-    tokens.reserve(total);
+    for (const CKeyword& keyword : keywords) {
+        for (const COccurrence& occurrence : keyword.GetOccurrences()) {
+            const auto position = static_cast<std::uint32_t>(occurrence.position);
+            startBits[position >> 6] |= std::uint64_t{1} << (position & 63);
+        }
+        total += keyword.GetOccurrences().size();
+    }
+    std::vector<std::uint32_t> rankBefore(words);
+    std::uint32_t before = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        rankBefore[w] = before;
+        before += static_cast<std::uint32_t>(std::popcount(startBits[w]));
+    }
+    std::vector<std::uint32_t> stream(total);
     for (std::size_t id = 0; id < keywords.size(); ++id) {
         for (const COccurrence& occurrence : keywords[id].GetOccurrences()) {
-            tokens.push_back(std::uint64_t{static_cast<std::uint32_t>(occurrence.position)} << 32 |
-                             id);
+            const auto position = static_cast<std::uint32_t>(occurrence.position);
+            const std::uint64_t lower = (std::uint64_t{1} << (position & 63)) - 1;
+            stream[rankBefore[position >> 6] +
+                   static_cast<std::size_t>(std::popcount(startBits[position >> 6] & lower))] =
+                static_cast<std::uint32_t>(id);
         }
     }
-    std::vector<std::uint64_t> sorted(tokens.size());
-    for (unsigned shift = 32; shift < 64; shift += 16) {
-        std::vector<std::size_t> starts((std::size_t{1} << 16) + 1, 0);
-        for (const std::uint64_t token : tokens) ++starts[((token >> shift) & 0xFFFF) + 1];
-        if (starts[1] == tokens.size()) continue;  // every token has digit 0
-        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
-        for (const std::uint64_t token : tokens)
-            sorted[starts[(token >> shift) & 0xFFFF]++] = token;
-        tokens.swap(sorted);
-    }
-    std::vector<std::uint32_t> stream(tokens.size());
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        stream[i] = static_cast<std::uint32_t>(tokens[i]);
     return stream;
 }
 
