@@ -65,9 +65,12 @@ void CCollocateCounts::AddDocument(const CAnalysis& analysis)
     for (std::size_t id = 0; id < keywords.size(); ++id) {
         const CWindowCount& count = m_scratch[id];
         if (count.left == 0 && count.right == 0) continue;
-        CWindowCount& total = m_counts[std::u16string(keywords[id].GetText())];
-        total.left += count.left;
-        total.right += count.right;
+        // Most collocates are met again: looked up by a view, made a string only when new.
+        const std::u16string_view text = keywords[id].GetText();
+        auto it = m_counts.find(text);
+        if (it == m_counts.end()) it = m_counts.emplace(std::u16string(text), CWindowCount{}).first;
+        it->second.left += count.left;
+        it->second.right += count.right;
     }
 }
 
@@ -82,8 +85,7 @@ void CCollocateCounts::Merge(const CCollocateCounts& other)
 
 const CWindowCount* CCollocateCounts::Find(std::u16string_view text) const noexcept
 {
-    // A look-up makes a string of the view; the rows of a corpus are looked up once each.
-    const auto it = m_counts.find(std::u16string(text));
+    const auto it = m_counts.find(text);
     return it == m_counts.end() ? nullptr : &it->second;
 }
 

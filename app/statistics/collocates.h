@@ -46,13 +46,16 @@ public:
     const CWindowCount* Find(std::u16string_view text) const noexcept;
 
 private:
+    // Both take views, so that a look-up by a view makes no string.
     struct CHash {
+        using is_transparent = void;
         std::size_t operator()(std::u16string_view text) const noexcept
         {
             return static_cast<std::size_t>(TextHash(text));
         }
     };
     struct CEqual {
+        using is_transparent = void;
         bool operator()(std::u16string_view a, std::u16string_view b) const noexcept
         {
             return a == b;
