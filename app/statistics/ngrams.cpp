@@ -268,10 +268,10 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         std::vector<std::size_t>& runs = m_partRuns[part];
         runs.clear();
         for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
-            const std::size_t before =
+            const std::size_t previousEnd =
                 std::size_t{m_positions[i - 1]} + counts[m_streamRecords[i - 1]].text.size();
             const std::size_t position = m_positions[i];
-            const std::size_t from = std::min(before, position);
+            const std::size_t from = std::min(previousEnd, position);
             if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
         }
     });
