@@ -359,45 +359,49 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     const auto gramOf = [this](const CPlace& p) -> const CGram& {
         return m_parts[p.part].grams[p.gram];
     };
-    // Each row's text is written at its place in one buffer, a long table's in parts at once.
+    // The rows' texts are written one after the other into one buffer, a long table's in
+    // parts at once: each part first adds up the lengths of its texts, which tells where its
+    // texts begin, then writes them in order.
     const std::size_t rows = order.size();
     const std::size_t parts = PartsFor(rows, kRowsPerPart);
-    CLargeVector<std::size_t> starts(rows + 1, 0);
-    RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::vector<std::size_t> partStarts(parts + 1, 0);
+    RunOverRanges(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::size_t length = 0;
         for (std::size_t r = begin; r < end; ++r) {
             const CGram& gram = gramOf(order[r]);
             const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
-            std::size_t length = std::size_t{gram.n} - 1;
+            length += std::size_t{gram.n} - 1;
             for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[ids[gram.ids + k]].length;
-            starts[r + 1] = length;
         }
+        partStarts[part + 1] = length;
     });
-    for (std::size_t r = 0; r < rows; ++r) starts[r + 1] += starts[r];
+    for (std::size_t p = 0; p < parts; ++p) partStarts[p + 1] += partStarts[p];
     texts.clear();
-    ReserveLarge(texts, starts[rows]);
-    texts.resize(starts[rows]);
+    ReserveLarge(texts, partStarts[parts]);
+    texts.resize(partStarts[parts]);
     CMeasureTable table;
     table.columns = {{.name = "n", .integer = true}};
     ReserveLarge(table.rows, rows);
     table.rows.resize(rows);
     ReserveLarge(table.values, rows);
     table.values.resize(rows);
-    const std::u16string_view all(texts);
-    RunOverRanges(rows, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    RunOverRanges(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        char16_t* out = texts.data() + partStarts[part];
         for (std::size_t r = begin; r < end; ++r) {
             const CGram& gram = gramOf(order[r]);
             const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
-            char16_t* out = texts.data() + starts[r];
+            char16_t* const start = out;
             for (std::size_t k = 0; k < gram.n; ++k) {
                 if (k > 0) *out++ = u' ';
                 const std::u16string_view token = TokenText(ids[gram.ids + k]);
                 out = std::copy(token.begin(), token.end(), out);
             }
-            table.rows[r] = {.text = all.substr(starts[r], starts[r + 1] - starts[r]),
-                             .kind = gram.kind,
-                             .frequency = gram.frequency,
-                             .documents = gram.documents,
-                             .positions = {}};
+            table.rows[r] = {
+                .text = std::u16string_view(start, static_cast<std::size_t>(out - start)),
+                .kind = gram.kind,
+                .frequency = gram.frequency,
+                .documents = gram.documents,
+                .positions = {}};
             table.values[r] = gram.n;
         }
     });
