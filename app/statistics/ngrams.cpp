@@ -102,8 +102,8 @@ CNgramCounts::CGram& CNgramCounts::CShard::Find(const std::uint32_t* tokens, std
 {
     const auto [slot, added] = table.FindOrAdd(
         hash,
-        [&](const CNumberSlot& s) {
-            if (s.hash != hash) return false;
+        [&](const CGramSlot& s) {
+            if (s.hash != static_cast<std::uint32_t>(hash)) return false;
             const CGram& gram = grams[s.numberPlusOne - 1];
             // A few numbers each: compared in place, without a call.
             if (gram.n != n) return false;
@@ -113,13 +113,13 @@ CNgramCounts::CGram& CNgramCounts::CShard::Find(const std::uint32_t* tokens, std
             }
             return true;
         },
-        [&](CNumberSlot& s) {
+        [&](CGramSlot& s) {
             grams.push_back({.ids = ids.size(),
                              .first = first,
                              .kind = kind,
                              .n = static_cast<std::uint8_t>(n)});
             ids.insert(ids.end(), tokens, tokens + n);
-            s.hash = hash;
+            s.hash = static_cast<std::uint32_t>(hash);
             s.numberPlusOne = static_cast<std::uint32_t>(grams.size());
         });
     static_cast<void>(added);

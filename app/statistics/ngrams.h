@@ -81,11 +81,31 @@ private:
         std::uint8_t n = 0;
     };
     using CTable = COpenTable<CNumberSlotTraits<1024>>;
+    // A slot of a table of n-grams: the low half of the n-gram's hash, which chooses its slot
+    // in any array of up to 2^32 slots and tells most other n-grams apart before their tokens
+    // are compared, and its number + 1, 0 for an empty slot. Eight bytes instead of sixteen:
+    // the tables of two million n-grams take half the memory to touch and to miss in the
+    // caches. A large array is on huge pages.
+    struct CGramSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t numberPlusOne = 0;
+    };
+    struct CGramSlotTraits {
+        using Slot = CGramSlot;
+        using Allocator = CHugePageAllocator<CGramSlot>;
+        using Probe = CLinearProbe;
+        static constexpr std::size_t kMinSlots = 1024;
+        static constexpr std::size_t kLoadNumerator = 1;
+        static constexpr std::size_t kLoadDenominator = 2;
+        static bool IsEmpty(const CGramSlot& slot) noexcept { return slot.numberPlusOne == 0; }
+        static std::uint64_t HashOf(const CGramSlot& slot) noexcept { return slot.hash; }
+    };
+    using CGramTable = COpenTable<CGramSlotTraits>;
     // One table of n-grams.
     struct CShard {
         std::vector<std::uint32_t> ids;
         std::vector<CGram> grams;
-        CTable table;
+        CGramTable table;
 
         // The n-gram of the `n` token numbers at `tokens` with `hash`, added with no counts
         // when new.
