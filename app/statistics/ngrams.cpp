@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <climits>
+#include <cstdint>
+#include <new>
 #include <utility>
 
 #include "base/background_task.h"
@@ -114,9 +117,12 @@ CNgramCounts::CGram& CNgramCounts::CShard::Find(const std::uint32_t* tokens, std
             return true;
         },
         [&](CGramSlot& s) {
-            grams.push_back({.ids = ids.size(),
-                             .first = first,
-                             .kind = kind,
+            // The numbers of one table's n-grams' tokens are counted by 32 bits, as are
+            // the n-grams themselves.
+            if (ids.size() > UINT32_MAX - n) throw std::bad_alloc();
+            grams.push_back({.first = first,
+                             .ids = static_cast<std::uint32_t>(ids.size()),
+                             .kind = static_cast<std::uint8_t>(kind),
                              .n = static_cast<std::uint8_t>(n)});
             ids.insert(ids.end(), tokens, tokens + n);
             s.hash = static_cast<std::uint32_t>(hash);
@@ -153,7 +159,7 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
         }
         if (at < gram.first) {
             gram.first = at;
-            gram.kind = kind;
+            gram.kind = static_cast<std::uint8_t>(kind);
         }
     };
     const auto add = [&](std::uint64_t hash, std::size_t start, std::size_t n, std::size_t table) {
@@ -316,7 +322,8 @@ void CNgramCounts::Merge(const CNgramCounts& other)
                 }
                 if ((PartHash(tokens, theirs.n) >> kPartShift) != part) continue;
                 const std::uint64_t hash = End(h, theirs.n);
-                CGram& gram = m_parts[part].Find(tokens, theirs.n, hash, theirs.first, theirs.kind);
+                CGram& gram = m_parts[part].Find(tokens, theirs.n, hash, theirs.first,
+                                                 static_cast<CharClass>(theirs.kind));
                 gram.frequency += theirs.frequency;
                 gram.documents += theirs.documents;
                 if (theirs.first < gram.first) {
@@ -398,7 +405,7 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
             }
             table.rows[r] = {
                 .text = std::u16string_view(start, static_cast<std::size_t>(out - start)),
-                .kind = gram.kind,
+                .kind = static_cast<CharClass>(gram.kind),
                 .frequency = gram.frequency,
                 .documents = gram.documents,
                 .positions = {}};

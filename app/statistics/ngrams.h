@@ -71,15 +71,18 @@ private:
         std::size_t offset = 0;  // into m_tokenTexts
         std::uint32_t length = 0;
     };
+    // Thirty-two bytes: two million of them are filled at random places while counting and
+    // read again for the table.
     struct CGram {
-        std::size_t ids = 0;  // its n token numbers start at CShard::ids[ids]
         std::int64_t frequency = 0;
+        CDocumentPosition first;  // its first occurrence
+        std::uint32_t ids = 0;    // its n token numbers start at CShard::ids[ids]
         std::uint32_t documents = 0;
         std::uint32_t lastDocument = 0;  // the document last counted + 1; 0 for none
-        CDocumentPosition first;         // its first occurrence
-        CharClass kind = CharClass::Compound;
+        std::uint8_t kind = static_cast<std::uint8_t>(CharClass::Compound);  // a CharClass
         std::uint8_t n = 0;
     };
+    static_assert(sizeof(CGram) == 32);
     using CTable = COpenTable<CNumberSlotTraits<1024>>;
     // A slot of a table of n-grams: the low half of the n-gram's hash, which chooses its slot
     // in any array of up to 2^32 slots and tells most other n-grams apart before their tokens
