@@ -342,27 +342,39 @@ void CNgramCounts::Merge(const CNgramCounts& other)
 
 CMeasureTable CNgramCounts::Table(std::u16string& texts) const
 {
-    // The n-grams by first occurrence: stably by n, then by document and position.
+    // The n-grams by first occurrence: by document, then position, then n. No two n-grams of
+    // one length begin at one place, so the three fit one number (a document below 2^29, a
+    // position below 2^31, n below 16) and one sort; documents beyond take two sorts, stably
+    // by n and then by document and position.
     struct CPlace {
         std::uint64_t place = 0;
         std::uint32_t gram = 0;
         std::uint8_t part = 0;
         std::uint8_t n = 0;
     };
+    constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
+    bool few = true;
     CLargeVector<CPlace> order;
     order.reserve(Size());
     for (std::uint32_t p = 0; p < kParts; ++p) {
         const std::vector<CGram>& grams = m_parts[p].grams;
         for (std::uint32_t g = 0; g < grams.size(); ++g) {
             const CGram& gram = grams[g];
+            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
             order.push_back({std::uint64_t{gram.first.document} << 32 |
                                  static_cast<std::uint32_t>(gram.first.position),
                              g, static_cast<std::uint8_t>(p), gram.n});
         }
     }
-    RadixSort(
-        order, [](const CPlace& p) { return std::uint64_t{p.n}; }, 0, 1);
-    RadixSort(order, [](const CPlace& p) { return p.place; });
+    if (few) {
+        RadixSort(order, [](const CPlace& p) {
+            return (p.place >> 32) << 35 | (p.place & 0xFFFFFFFFu) << 4 | p.n;
+        });
+    } else {
+        RadixSort(
+            order, [](const CPlace& p) { return std::uint64_t{p.n}; }, 0, 1);
+        RadixSort(order, [](const CPlace& p) { return p.place; });
+    }
     const auto gramOf = [this](const CPlace& p) -> const CGram& {
         return m_parts[p.part].grams[p.gram];
     };
