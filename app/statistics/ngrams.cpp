@@ -303,6 +303,12 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     }
 }
 
+void CNgramCounts::ReleaseLookups() noexcept
+{
+    m_tokenTable = CTable();
+    for (CShard& part : m_parts) part.table = CGramTable();
+}
+
 void CNgramCounts::Merge(const CNgramCounts& other)
 {
     std::vector<std::uint32_t> numbers(other.m_tokens.size());

@@ -48,6 +48,11 @@ public:
     // std::bad_alloc.
     void Merge(const CNgramCounts& other);
 
+    // Frees the tables that find an n-gram or a token by its numbers or text, for when no
+    // document and no counts are added any more: the table of rows then takes the pages that
+    // they held. Table still works; AddDocument and Merge must not be called again.
+    void ReleaseLookups() noexcept;
+
     // The number of distinct n-grams.
     std::size_t Size() const noexcept;
     // The tokens of the documents added, and the distinct texts among them.

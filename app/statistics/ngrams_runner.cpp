@@ -84,6 +84,7 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
             result.paths.push_back(files[i].path);
         }
     }
+    partials.front().ReleaseLookups();
     auto storage = std::make_shared<std::u16string>();
     result.table = partials.front().Table(*storage);
     result.storage = std::move(storage);
