@@ -307,6 +307,15 @@ void CNgramCounts::ReleaseLookups() noexcept
 {
     m_tokenTable = CTable();
     for (CShard& part : m_parts) part.table = CGramTable();
+    m_positions = {};
+    m_streamRecords = {};
+    m_streamTokens = {};
+    m_startBits = {};
+    m_rankBefore = {};
+    m_runs = {};
+    m_partRuns = {};
+    m_recordTokens = {};
+    m_recordKinds = {};
 }
 
 void CNgramCounts::Merge(const CNgramCounts& other)

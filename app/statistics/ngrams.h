@@ -48,9 +48,10 @@ public:
     // std::bad_alloc.
     void Merge(const CNgramCounts& other);
 
-    // Frees the tables that find an n-gram or a token by its numbers or text, for when no
-    // document and no counts are added any more: the table of rows then takes the pages that
-    // they held. Table still works; AddDocument and Merge must not be called again.
+    // Frees the tables that find an n-gram or a token by its numbers or text, and what adding
+    // a document kept for the next one, for when no document and no counts are added any
+    // more: the table of rows then takes the pages that they held. Table still works;
+    // AddDocument and Merge must not be called again.
     void ReleaseLookups() noexcept;
 
     // The number of distinct n-grams.

@@ -88,6 +88,13 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
     auto storage = std::make_shared<std::u16string>();
     result.table = partials.front().Table(*storage);
     result.storage = std::move(storage);
+    // The sizes of the tokens that the n-grams are made of; then the counts are let go, so
+    // that the order of the rows and the output take the pages that they held.
+    result.sizes.corpus = {.tokens = partials.front().Tokens(),
+                           .types = partials.front().Types(),
+                           .documents = static_cast<std::int64_t>(
+                               texts != nullptr ? texts->size() : result.paths.size())};
+    partials.clear();
     result.layout = {.frequency = true, .documents = true};
     CMeasureQuery query;
     query.filters = filters;
@@ -99,11 +106,6 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
         query.filters.ascending = request.ascending;
     }
     result.order = SelectMeasureRows(result.table, query);
-    // The sizes of the tokens that the n-grams are made of.
-    result.sizes.corpus = {.tokens = partials.front().Tokens(),
-                           .types = partials.front().Types(),
-                           .documents = static_cast<std::int64_t>(
-                               texts != nullptr ? texts->size() : result.paths.size())};
     result.jsonHead = JsonFileList(result.paths);
     result.jsonHead += ", ";
     AppendSizesJson(result.jsonHead, result.sizes);
