@@ -30,14 +30,12 @@
 #include "app/statistics/term_tables.h"
 #include "app/statistics/terms_runner.h"
 #include "base/large_buffer.h"
-#include "engine/keyword_analyzer.h"
 #include "python/file_reading.h"
 #include "python/html_table.h"
 #include "python/keyword_view.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
 #include "report/kind_names.h"
-#include "stats/keyness.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;

@@ -4,10 +4,10 @@
 
 #include <utility>
 
+#include "app/corpus/input_reading.h"
 #include "app/query/query_names.h"
 #include "python/read_errors.h"
 #include "python/str_conversion.h"
-#include "text/encoding.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -17,15 +17,14 @@ namespace veldane {
 CReadOptions ReadOptionsFrom(const std::string& encoding, const std::string& errors)
 {
     CReadOptions options;
-    if (encoding != "auto") {
-        options.encoding = ParseEncodingName(encoding);
-        if (!options.encoding) {
-            throw py::value_error("unknown encoding '" + encoding + "': use " +
-                                  ChoiceList(InputEncodingNames(), "'") +
-                                  " or another name of one of them (see veldane-cli(1), "
-                                  "ENCODINGS: 'sjis', 'euc_jp', 'iso2022_jp', 'utf_8', ...)");
-        }
+    const CInputEncodingChoice choice = ParseInputEncoding(encoding);
+    if (!choice.known) {
+        throw py::value_error("unknown encoding '" + encoding + "': use " +
+                              ChoiceList(InputEncodingNames(), "'") +
+                              " or another name of one of them (see veldane-cli(1), "
+                              "ENCODINGS: 'sjis', 'euc_jp', 'iso2022_jp', 'utf_8', ...)");
     }
+    options.encoding = choice.encoding;
     if (errors == "replace") {
         options.invalid = InvalidBytes::Replace;
     } else if (errors != "strict") {
@@ -101,13 +100,13 @@ void BindFileReading(py::module_& module)
             CReadResult result;
             {
                 py::gil_scoped_release release;
-                result = ReadTextFile(file, options);
+                result = ReadFileText(file, options);
             }
             if (result.status != ReadStatus::Ok) RaiseReadFailure(result, path);
             py::object text = StrFromUtf16(result.text);
             if (!withEncoding) return text;
             return py::make_tuple(std::move(text),
-                                  py::str(std::string(EncodingName(result.encoding))));
+                                  py::str(std::string(InputEncodingName(result.encoding))));
         },
         "path"_a, "encoding"_a = "auto", "errors"_a = "strict", py::kw_only(),
         "with_encoding"_a = false,

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/keyword_analyzer.h"
-#include "input/text_reader.h"
-#include "text/normalization.h"
+#include "app/statistics/run.h"
 
 namespace veldane {
 

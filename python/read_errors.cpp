@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/corpus/memory_check.h"
-#include "text/encoding.h"
+#include "app/query/query_names.h"
 
 namespace py = pybind11;
 
@@ -43,14 +43,14 @@ py::object DecodeError(const CReadResult& result, py::handle path)
 {
     py::object type = py::reinterpret_borrow<py::object>(decodeErrorType);
     py::object exception = type(PathText(path) + ": " + result.detail);
-    exception.attr("encoding") = py::str(std::string(EncodingName(result.encoding)));
+    exception.attr("encoding") = py::str(std::string(InputEncodingName(result.encoding)));
     exception.attr("offset") = result.offset;
     exception.attr("line") = result.line;
     exception.attr("column") = result.column;
     py::list candidates;
     for (const CRefusedCandidate& candidate : result.candidates) {
-        candidates.append(py::make_tuple(py::str(std::string(EncodingName(candidate.encoding))),
-                                         candidate.offset));
+        candidates.append(py::make_tuple(
+            py::str(std::string(InputEncodingName(candidate.encoding))), candidate.offset));
     }
     exception.attr("candidates") = py::tuple(candidates);
     exception.attr("filename") = path;

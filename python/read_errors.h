@@ -4,7 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "input/text_reader.h"
+#include "app/corpus/input_reading.h"
 
 namespace veldane {
 

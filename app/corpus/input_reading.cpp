@@ -31,6 +31,11 @@ CReadResult ReadInput(std::string_view path, const CInputReadOptions& options)
     return result;
 }
 
+CReadResult ReadFileText(const std::string& path, const CReadOptions& options)
+{
+    return ReadTextFile(path, options);
+}
+
 std::string InputName(std::string_view path)
 {
     return path == "-" ? "standard input" : std::string(path);

@@ -30,6 +30,11 @@ struct CInputReadOptions {
 // status is Ok.
 CReadResult ReadInput(std::string_view path, const CInputReadOptions& options);
 
+// Reads the file at `path` (a file of that name, also "-") as `options` say, decoded and no
+// more: neither normalised nor checked against the memory left. The result holds the text when
+// its status is Ok.
+CReadResult ReadFileText(const std::string& path, const CReadOptions& options);
+
 // The name of an input in messages: "standard input" for "-", else the path as it is.
 std::string InputName(std::string_view path);
 

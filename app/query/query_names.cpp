@@ -137,6 +137,11 @@ std::span<const std::string_view> InputEncodingNames() noexcept
     return names;
 }
 
+std::string_view InputEncodingName(Encoding encoding) noexcept
+{
+    return EncodingName(encoding);
+}
+
 CInputEncodingChoice ParseInputEncoding(std::string_view name) noexcept
 {
     if (name == "auto") return {true, std::nullopt};

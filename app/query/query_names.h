@@ -70,6 +70,9 @@ std::optional<LrCount> ParseLrCount(std::string_view name) noexcept;
 // "shift_jis-2004" (ParseEncodingName takes their aliases too).
 std::span<const std::string_view> InputEncodingNames() noexcept;
 
+// The canonical name of `encoding`, as front ends write it ("utf-8", "cp932", ...).
+std::string_view InputEncodingName(Encoding encoding) noexcept;
+
 // An input encoding as a name chooses it: `known` false when the name is unknown, else
 // `encoding` empty for "auto" (detection; in lower case only) or the encoding that
 // ParseEncodingName finds for a name or an alias.
