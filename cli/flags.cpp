@@ -65,12 +65,16 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
                 return {};
             }
         }
+        if (value == "xlsx")
+            return "network writes graphs, not tables: --format xlsx is for the tables of the "
+                   "other "
+                   "commands; use graphml, gexf, dot, csv or json";
         return "unknown format " + ShownArgument(value) + ": use graphml, gexf, dot, csv or json";
     }
     static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
         {"tsv", OutputFormat::Tsv},     {"csv", OutputFormat::Csv},
         {"json", OutputFormat::Json},   {"jsonl", OutputFormat::Jsonl},
-        {"words", OutputFormat::Words},
+        {"words", OutputFormat::Words}, {"xlsx", OutputFormat::Xlsx},
     };
     for (const auto& [name, format] : kFormats) {
         if (value == name) {
@@ -78,7 +82,7 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
             return {};
         }
     }
-    return "unknown format " + ShownArgument(value) + ": use tsv, csv, json, jsonl or words";
+    return "unknown format " + ShownArgument(value) + ": use tsv, csv, json, jsonl, words or xlsx";
 }
 
 // The names of a list and then of another, as one list.
@@ -270,7 +274,9 @@ constexpr CFlag kFlags[] = {
         "                   0); for several, {\"files\": [...], \"keywords\": [...]} with documents and\n"
         "                   positions as [file index, position]\n"
         "  --format jsonl   one JSON object per keyword and line, kind as its number\n"
-        "  --format words   the keywords' texts alone, one a line\n",
+        "  --format words   the keywords' texts alone, one a line\n"
+        "  --format xlsx    a workbook of one sheet (needs --output FILE): the columns of tsv under\n"
+        "                   a bold, frozen header row, numbers as numbers\n",
         R"man(.BR \-\-format " " tsv
 One line per keyword with its text, kind, length and frequency, separated by
 tabs (the default); see
@@ -289,6 +295,14 @@ One JSON object per keyword and line, the kind as its number.
 .TP
 .BR \-\-format " " words
 The keywords' texts alone, one a line.
+.TP
+.BR \-\-format " " xlsx
+A workbook of one sheet, written into the file of
+.BR \-\-output :
+the columns of
+.B tsv
+(and the measures of any table) under a header row in bold that stays in view,
+texts as strings and numbers as numbers.
 )man"},
        {FlagSection::Terms,
         "  --format FORMAT  of network: graphml (the default), gexf (1.2draft), dot, csv (the edges\n"
@@ -352,6 +366,23 @@ first when they are written
 Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
 the output as UTF-8
 .RB ( tsv ", " csv ", " words ).
+)man"}}}},
+    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables,
+     [](CFlagContext& c, std::string_view value) {
+         c.Get<CTableOutput>().output = std::string(value);
+         return std::string();
+     },
+     {{{FlagSection::AnalyzeOutput,
+        "  --output FILE    write the workbook of --format xlsx into FILE (made or replaced); a\n"
+        "                   zip file has no place on standard output\n",
+        R"man(.BI \-\-output " FILE"
+Write the workbook of
+.B \-\-format xlsx
+into
+.IR FILE ,
+made or replaced; it is needed with
+.B xlsx
+and taken with no other format.
 )man"}}}},
     {"--positions", "", FlagValue::None, kAnalyzeCommand, Switch<&CAnalyzeOptions::positions>,
      {{{FlagSection::AnalyzeOutput,

@@ -148,6 +148,8 @@ private:
         if (CAnalyzeOptions* analyze = std::get_if<CAnalyzeOptions>(&m_options)) {
             if (analyze->perFile && analyze->format == OutputFormat::Json)
                 return "--per-file cannot be used with --format json: use jsonl";
+            if (analyze->perFile && analyze->format == OutputFormat::Xlsx)
+                return "--per-file cannot be used with --format xlsx: use tsv or csv";
         }
         if (const CTableOutput* output = FindPart<CTableOutput>(m_options)) {
             const OutputFormat format = output->format;
@@ -155,6 +157,11 @@ private:
             if (output->header && !table) return "--header applies to --format tsv and csv only";
             if (output->bom && !table && format != OutputFormat::Words)
                 return "--bom applies to --format tsv, csv and words only";
+            if (format == OutputFormat::Xlsx && output->output.empty())
+                return "--format xlsx needs --output FILE: a workbook is not written to standard "
+                       "output";
+            if (format != OutputFormat::Xlsx && !output->output.empty())
+                return "--output applies to --format xlsx only";
         }
         if (CMeasureSort* sort = FindPart<CMeasureSort>(m_options))
             sort->measureAscending = m_ascending.value_or(false);

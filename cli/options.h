@@ -76,6 +76,7 @@ struct CTableOutput {
     OutputFormat format = OutputFormat::Tsv;
     bool header = false;
     bool bom = false;
+    std::string output;  // --output: the file of xlsx, which is written nowhere else
 };
 
 // A sort by a measure column: its name, empty for none, and its direction.

@@ -132,9 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             output->format == OutputFormat::Tsv || output->format == OutputFormat::Csv;
         FUZZ_CHECK(!output->header || table);
         FUZZ_CHECK(!output->bom || table || output->format == OutputFormat::Words);
+        // A workbook is written into the file of --output and nowhere else.
+        FUZZ_CHECK((output->format == OutputFormat::Xlsx) == !output->output.empty());
     }
     if (const CAnalyzeOptions* analyze = FindPart<CAnalyzeOptions>(line.options)) {
         FUZZ_CHECK(!analyze->perFile || analyze->format != OutputFormat::Json);
+        FUZZ_CHECK(!analyze->perFile || analyze->format != OutputFormat::Xlsx);
         FUZZ_CHECK(!analyze->positions || analyze->format == OutputFormat::Jsonl);
         FUZZ_CHECK(!analyze->parts || analyze->dispersion);
     }

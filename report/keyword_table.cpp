@@ -470,4 +470,74 @@ void AppendMeasureTable(std::string& out, TableFormat format, const CMeasureTabl
         }));
 }
 
+namespace {
+
+// Hands the cells of one row to an ITableCells, for WriteRow; separators have no cell.
+class CVisitedRow {
+public:
+    explicit CVisitedRow(ITableCells& cells) noexcept : m_cells(cells) {}
+    void Text(std::u16string_view text) { m_cells.Text(text); }
+    void Path(std::string_view path) { m_cells.Path(path); }
+    void Kind(CharClass kind)
+    {
+        // A kind without a display name (not known) is an empty cell, as in the text tables.
+        const std::u16string_view name = KindDisplayName(kind);
+        if (name.empty()) {
+            m_cells.Empty();
+        } else {
+            m_cells.Text(name);
+        }
+    }
+    void Number(long long value) { m_cells.Integer(value); }
+    void Measure(double value, bool integer)
+    {
+        if (integer && std::isfinite(value)) {
+            m_cells.Integer(static_cast<long long>(value));
+        } else {
+            m_cells.Real(value);
+        }
+    }
+    void Separator() {}
+    void EndRow() { m_cells.EndRow(); }
+
+private:
+    ITableCells& m_cells;
+};
+
+}  // namespace
+
+std::vector<std::string> TableHeaderNames(CTableLayout layout,
+                                          std::span<const CMeasureColumn> columns)
+{
+    // The tab-separated header split at its tabs: one list of names for every format.
+    const std::string header = TableHeader(TableFormat::Tsv, layout, columns);
+    std::vector<std::string> names;
+    std::string_view rest(header.data(), header.size() - 1);
+    for (std::size_t tab; (tab = rest.find('\t')) != std::string_view::npos;) {
+        names.emplace_back(rest.substr(0, tab));
+        rest.remove_prefix(tab + 1);
+    }
+    names.emplace_back(rest);
+    return names;
+}
+
+void VisitKeywordTable(ITableCells& cells, std::span<const CKeywordRow> rows, CTableLayout layout,
+                       std::string_view path)
+{
+    CVisitedRow row(cells);
+    for (const CKeywordRow& keyword : rows)
+        WriteRow(row, CellsOf(keyword), kKeywordColumnCount, layout, path);
+}
+
+void VisitMeasureTable(ITableCells& cells, const CMeasureTable& table,
+                       std::span<const std::uint32_t> order, CTableLayout layout)
+{
+    layout.path = false;
+    CVisitedRow row(cells);
+    for (const std::uint32_t index : order) {
+        WriteRow(row, CellsOf(table.rows[index]), kKeywordColumnCount, layout, {},
+                 {table.columns, table.RowValues(index), table.RowTexts(index)});
+    }
+}
+
 }  // namespace veldane

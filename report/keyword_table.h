@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/keyword.h"
 #include "report/keyword_row.h"
@@ -81,5 +82,34 @@ bool WriteMeasureTable(TableFormat format, const CMeasureTable& table,
 // a tab when `path` is not empty.
 void AppendKeywordWords(std::string& out, std::span<const CKeywordRow> rows,
                         std::string_view path = {});
+
+// The cells of the tables one at a time, for the writers of formats that are not text (a
+// workbook's sheet): each row's cells in the order of TableHeaderNames, then EndRow.
+class ITableCells {
+public:
+    virtual ~ITableCells() = default;
+    virtual void Text(std::u16string_view text) = 0;  // a keyword, a kind's name, a text column
+    virtual void Path(std::string_view path) = 0;     // a file's path, bytes as they are
+    virtual void Integer(long long value) = 0;        // a length, a count, an integer measure
+    virtual void Real(double value) = 0;              // a measure; NaN or an infinity: empty
+    virtual void Empty() = 0;                         // an empty cell (a kind not known)
+    virtual void EndRow() = 0;
+};
+
+// The names of TableHeader's cells, one each.
+std::vector<std::string> TableHeaderNames(CTableLayout layout,
+                                          std::span<const CMeasureColumn> columns = {});
+
+// Hands the cells of the rows to `cells`, as AppendKeywordTable writes them: `path` first when
+// the layout asks for it, the text, the kind's display name (empty when not known), the length,
+// the frequency and the number of documents as the layout asks.
+void VisitKeywordTable(ITableCells& cells, std::span<const CKeywordRow> rows, CTableLayout layout,
+                       std::string_view path = {});
+
+// Hands the cells of the rows `order` (indices into table.rows) of `table` to `cells`, as
+// AppendMeasureTable writes them (without a path): an integer column's value as an integer, any
+// other as a real, a text column's cells as texts.
+void VisitMeasureTable(ITableCells& cells, const CMeasureTable& table,
+                       std::span<const std::uint32_t> order, CTableLayout layout);
 
 }  // namespace veldane

@@ -43,6 +43,7 @@ void AppendRows(std::string& out, const CKeywordOutputOptions& options,
             break;
         }
         case OutputFormat::Json:
+        case OutputFormat::Xlsx:  // written into a file (xlsx_output.h)
             break;
     }
 }
@@ -190,6 +191,8 @@ bool WriteMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTabl
             break;
         case OutputFormat::Json:
             out += BuildMeasureJson(jsonHead, table, order, keys);
+            break;
+        case OutputFormat::Xlsx:  // written into a file (xlsx_output.h)
             break;
     }
     return sink(out);

@@ -20,7 +20,8 @@ namespace veldane {
 // window (report/ writes each format; this chooses and assembles them). No Qt.
 
 // The formats of a keyword list.
-enum class OutputFormat { Tsv, Csv, Json, Jsonl, Words };
+// Xlsx is a workbook written into a file (app/output/xlsx_output.h), never to a sink.
+enum class OutputFormat { Tsv, Csv, Json, Jsonl, Words, Xlsx };
 
 // How a keyword list is written.
 struct CKeywordOutputOptions {
@@ -30,6 +31,7 @@ struct CKeywordOutputOptions {
     bool header = false;     // a header row first (tsv, csv)
     bool bom = false;        // the UTF-8 byte-order mark first (tsv, csv, words)
     bool positions = false;  // each keyword's positions (jsonl; json always has them)
+    std::string file;        // xlsx: the file the workbook is written into
 };
 
 // What the analysis of one text must keep for the output: occurrences for json and positions.

@@ -8,6 +8,7 @@
 
 #include "app/corpus/input_reading.h"
 #include "app/output/keyword_output.h"
+#include "app/output/xlsx_output.h"
 #include "app/statistics/analyze_runner.h"
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
@@ -132,9 +133,7 @@ int RunDispersion(const CAnalyzeOptions& commandLine)
     if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
     const CMeasureResult& result = *outcome.result;
     ClearProgressLine();
-    if (!WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order, result.layout,
-                            result.jsonHead, WriteOutputPiece))
-        return kExitFailure;
+    if (!WriteMeasureResult(OutputOptions(commandLine), result)) return kExitFailure;
     ReportSummary(commandLine, result.sizes);
     return observer.Finish();
 }
@@ -160,7 +159,14 @@ int RunAnalyze(const CAnalyzeOptions& commandLine)
     if (!outcome.Ok()) return FailedStatus(observer, outcome.error);
     CAnalyzeResult& result = *outcome.result;
     ClearProgressLine();
-    if (result.analysis) {
+    if (output.format == OutputFormat::Xlsx) {
+        const std::string reason =
+            result.analysis ? WriteOneInputXlsx(output, result.query, *result.analysis, output.file)
+            : result.corpus ? WriteCorpusXlsx(output, result.query, *result.corpus, output.file)
+                            : std::string();
+        KeepToExit(std::move(result.analysis));
+        if (!ReportXlsxWritten(output.file, reason)) return kExitFailure;
+    } else if (result.analysis) {
         // Written as it is made (json is never held whole).
         const bool written =
             WriteOneInputOutput(output, result.query, *result.analysis, WriteOutputPiece);

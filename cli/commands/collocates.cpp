@@ -30,12 +30,11 @@ int RunCollocates(const CCollocatesOptions& commandLine)
     ClearProgressLine();
     if (!outcome.Ok()) return observer.Failed(outcome.error);
     const CMeasureResult& result = *outcome.result;
-    const std::string out = MeasureOutput(OutputOptions(commandLine), result.table, result.order,
-                                          result.layout, result.jsonHead);
     // What the rows view (the analysis of a large file) is let go at exit, when the system
     // takes it back at once.
     KeepToExit(result.storage);
-    const int status = WriteOutput(out);
+    const int status =
+        WriteMeasureResult(OutputOptions(commandLine), result) ? kExitSuccess : kExitFailure;
     if (status == kExitSuccess) ReportSummary(commandLine, result.sizes);
     return status != kExitSuccess ? status : observer.Finish();
 }

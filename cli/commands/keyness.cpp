@@ -6,6 +6,7 @@
 #include "app/statistics/keyness_runner.h"
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
 #include "cli/commands/summary.h"
 #include "cli/process_io.h"
 
@@ -52,10 +53,7 @@ int RunKeyness(const CKeynessOptions& commandLine)
         return Worse(ReportRunError(outcome.error), inputs);
     }
     const CMeasureResult& result = *outcome.result;
-    const CKeywordOutputOptions output{
-        .format = commandLine.format, .header = commandLine.header, .bom = commandLine.bom};
-    const bool written = WriteMeasureOutput(output, result.table, result.order, result.layout,
-                                            result.jsonHead, WriteOutputPiece);
+    const bool written = WriteMeasureResult(OutputOptions(commandLine), result);
     if (written) ReportSummary(commandLine, result.sizes);
     return Worse(written ? kExitSuccess : kExitFailure, inputs);
 }

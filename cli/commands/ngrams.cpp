@@ -28,8 +28,7 @@ int RunNgrams(const CNgramsOptions& commandLine)
     ClearProgressLine();
     if (!outcome.Ok()) return observer.Failed(outcome.error);
     const CMeasureResult& result = *outcome.result;
-    const bool written = WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order,
-                                            result.layout, result.jsonHead, WriteOutputPiece);
+    const bool written = WriteMeasureResult(OutputOptions(commandLine), result);
     if (written) ReportSummary(commandLine, result.sizes);
     // The texts that the rows view are let go at exit, when the system takes them back at once.
     KeepToExit(result.storage);

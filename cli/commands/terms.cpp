@@ -33,8 +33,7 @@ int RunTerms(const CTermsOptions& commandLine)
         return outcome.error.kind == RunErrorKind::Input ? status : ReportRunError(outcome.error);
     }
     const CMeasureResult& result = *outcome.result;
-    const bool written = WriteMeasureOutput(OutputOptions(commandLine), result.table, result.order,
-                                            result.layout, result.jsonHead, WriteOutputPiece);
+    const bool written = WriteMeasureResult(OutputOptions(commandLine), result);
     if (written) ReportSummary(commandLine, result.sizes);
     const int status = observer.Finish();
     return written ? status : kExitFailure;
