@@ -32,6 +32,8 @@ void AppendCorpusJson(std::string& out, std::string_view name, const CCorpusSize
     out += '}';
 }
 
+// Appends the count and the word for what it counts, the word's plural but for exactly one
+// ("1 document", "0 documents", "unknown documents").
 void AppendCount(std::string& out, const std::optional<std::int64_t>& number, std::string_view what)
 {
     if (number) {
@@ -41,15 +43,18 @@ void AppendCount(std::string& out, const std::optional<std::int64_t>& number, st
     }
     out += ' ';
     out += what;
+    if (number != 1) out += 's';
 }
 
 void AppendCorpusSummary(std::string& out, std::string_view name, const CCorpusSizes& sizes)
 {
     out += name;
     out += ": ";
-    AppendCount(out, sizes.tokens, "tokens, ");
-    AppendCount(out, sizes.types, "types, ");
-    AppendCount(out, sizes.documents, "documents");
+    AppendCount(out, sizes.tokens, "token");
+    out += ", ";
+    AppendCount(out, sizes.types, "type");
+    out += ", ";
+    AppendCount(out, sizes.documents, "document");
 }
 
 }  // namespace

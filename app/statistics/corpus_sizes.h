@@ -49,7 +49,8 @@ CCorpusSizes SizesOfCounts(std::span<const CKeywordCount> counts) noexcept;
 void AppendSizesJson(std::string& out, const CStatisticSizes& sizes);
 
 // The line of --summary, without its line feed: "corpus: T tokens, Y types, D documents", or
-// "target: ...; reference: ..."; a number unknown is written "unknown" ("unknown types").
+// "target: ...; reference: ..."; a number unknown is written "unknown" ("unknown types"), and a
+// count of exactly one takes the singular ("1 document").
 std::string SizesSummary(const CStatisticSizes& sizes);
 
 }  // namespace veldane

@@ -53,8 +53,14 @@ TEST(CorpusSizesTest, JsonAndSummaryLine)
           .reference = CCorpusSizes{.tokens = 7, .types = 3, .documents = std::nullopt}},
          R"("sizes": {"target": {"tokens": 4, "types": 2, "documents": 1}, )"
          R"("reference": {"tokens": 7, "types": 3, "documents": null}, "N": 11})",
-         "target: 4 tokens, 2 types, 1 documents; reference: 7 tokens, 3 types, unknown "
+         "target: 4 tokens, 2 types, 1 document; reference: 7 tokens, 3 types, unknown "
          "documents"},
+        {"counts of one take the singular, of none the plural",
+         {.corpus = {.tokens = 1, .types = 1, .documents = 1},
+          .reference = CCorpusSizes{.tokens = 0, .types = 0, .documents = 0}},
+         R"("sizes": {"target": {"tokens": 1, "types": 1, "documents": 1}, )"
+         R"("reference": {"tokens": 0, "types": 0, "documents": 0}, "N": 1})",
+         "target: 1 token, 1 type, 1 document; reference: 0 tokens, 0 types, 0 documents"},
         {"no merged list: types unknown",
          {.corpus = {.tokens = 12, .types = std::nullopt, .documents = 2},
           .reference = std::nullopt},

@@ -231,7 +231,7 @@ TEST_F(CTermsCliTest, SizesInJsonAndSummary)
          R"("target": {"size": 6, "documents": 1}, "reference": {"size": 4, "documents": 1}, )"
          R"("sizes": {"target": {"tokens": 6, "types": 5, "documents": 1}, )"
          R"("reference": {"tokens": 4, "types": 4, "documents": 1}, "N": 10}, "keywords")",
-         "target: 6 tokens, 5 types, 1 documents; reference: 4 tokens, 4 types, 1 documents\n"},
+         "target: 6 tokens, 5 types, 1 document; reference: 4 tokens, 4 types, 1 document\n"},
         {"kwic merges no list",
          {"kwic", "--summary", "ABC123", m_a, m_b},
          "",
