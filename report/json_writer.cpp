@@ -76,7 +76,7 @@ void AppendAnalysisKeyword(std::string& out, bool first, std::u16string_view tex
 // first)`.
 template <typename Keywords, typename Append>
 bool WriteAnalysisDocument(const SegmentedParts& segmented, const Keywords& keywords, Append append,
-                           const JsonSink& sink)
+                           const JsonSink& sink, std::string_view members)
 {
     CChunkedOutput chunks(sink);
     std::string& out = chunks.Text();
@@ -86,7 +86,12 @@ bool WriteAnalysisDocument(const SegmentedParts& segmented, const Keywords& keyw
         return chunks.Flush();
     });
     if (!written) return false;
-    out += "\", \"keywords\": [";
+    out += "\", ";
+    if (!members.empty()) {
+        out += members;
+        out += ", ";
+    }
+    out += "\"keywords\": [";
     bool firstKeyword = true;
     for (const auto& element : keywords) {
         append(out, element, firstKeyword);
@@ -265,31 +270,31 @@ std::string BuildShownAnalysisJson(std::u16string_view segmentedText,
 }
 
 bool WriteAnalysisJson(const SegmentedParts& segmented, const std::vector<CKeyword>& keywords,
-                       const JsonSink& sink)
+                       const JsonSink& sink, std::string_view members)
 {
     return WriteAnalysisDocument(
         segmented, keywords,
         [](std::string& out, const CKeyword& keyword, bool first) {
             AppendRecord(out, keyword, first);
         },
-        sink);
+        sink, members);
 }
 
 bool WriteShownAnalysisJson(const SegmentedParts& segmented, std::span<const CKeyword* const> shown,
-                            const JsonSink& sink)
+                            const JsonSink& sink, std::string_view members)
 {
     return WriteAnalysisDocument(
         segmented, shown,
         [](std::string& out, const CKeyword* keyword, bool first) {
             AppendRecord(out, *keyword, first);
         },
-        sink);
+        sink, members);
 }
 
 bool WriteCountsAnalysisJson(const SegmentedParts& segmented, std::span<const CKeywordCount> counts,
                              std::span<const std::uint32_t> shown,
                              const std::function<CKeywordPositions(std::size_t)>& positionsOf,
-                             const JsonSink& sink)
+                             const JsonSink& sink, std::string_view members)
 {
     return WriteAnalysisDocument(
         segmented, shown,
@@ -299,7 +304,7 @@ bool WriteCountsAnalysisJson(const SegmentedParts& segmented, std::span<const CK
                                   positionsOf(index),
                                   [](std::int32_t position) { return position; });
         },
-        sink);
+        sink, members);
 }
 
 std::string BuildCorpusJson(std::span<const std::string> files, std::span<const CKeywordRow> rows)

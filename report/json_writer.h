@@ -48,18 +48,19 @@ std::string BuildShownAnalysisJson(std::u16string_view segmentedText,
 
 // The documents of BuildAnalysisJson and BuildShownAnalysisJson, byte for byte, handed to
 // `sink` in pieces of about a megabyte as they are made, the segmented text taken part by part
-// from `segmented`: the document is never held whole. False when the sink stopped it.
+// from `segmented`: the document is never held whole; with `members` (JSON text, such as
+// "sizes": {...}) after "segmented" when not empty. False when the sink stopped it.
 bool WriteAnalysisJson(const SegmentedParts& segmented, const std::vector<CKeyword>& keywords,
-                       const JsonSink& sink);
+                       const JsonSink& sink, std::string_view members = {});
 bool WriteShownAnalysisJson(const SegmentedParts& segmented, std::span<const CKeyword* const> shown,
-                            const JsonSink& sink);
+                            const JsonSink& sink, std::string_view members = {});
 // The same document made from keyword counts and positions, for an analysis that kept them
 // without records: the counts at the indexes `shown`, in that order, each with the positions
 // that `positionsOf` gives for its index. False when the sink stopped it.
 bool WriteCountsAnalysisJson(const SegmentedParts& segmented, std::span<const CKeywordCount> counts,
                              std::span<const std::uint32_t> shown,
                              const std::function<CKeywordPositions(std::size_t)>& positionsOf,
-                             const JsonSink& sink);
+                             const JsonSink& sink, std::string_view members = {});
 
 // The merged keywords of several documents as one JSON document on one line, ended by "\n":
 // {"files": ["a.txt", ...], "keywords": [{"text": "...", "kind": 10, "length": 2,

@@ -76,7 +76,8 @@ std::string OutputPreamble(const CKeywordOutputOptions& options)
 }
 
 bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
-                         const CAnalysis& analysis, const JsonSink& sink)
+                         const CAnalysis& analysis, const JsonSink& sink,
+                         std::string_view jsonMembers)
 {
     if (options.format != OutputFormat::Json) return sink(OneInputOutput(options, query, analysis));
     // Parts of half a MB of source text: a few MB for the part's segmented text against a
@@ -93,14 +94,16 @@ bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQue
             SelectKeywords(std::span<const CKeywordCount>(counts), query);
         return WriteCountsAnalysisJson(
             segmented, counts, shown,
-            [&analysis](std::size_t index) { return analysis.Positions(index); }, sink);
+            [&analysis](std::size_t index) { return analysis.Positions(index); }, sink,
+            jsonMembers);
     }
-    if (query.SelectsAll()) return WriteAnalysisJson(segmented, analysis.Keywords(), sink);
+    if (query.SelectsAll())
+        return WriteAnalysisJson(segmented, analysis.Keywords(), sink, jsonMembers);
     const std::vector<CKeyword>& keywords = analysis.Keywords();
     std::vector<const CKeyword*> shown;
     for (const std::uint32_t index : SelectKeywords(std::span<const CKeyword>(keywords), query))
         shown.push_back(&keywords[index]);
-    return WriteShownAnalysisJson(segmented, shown, sink);
+    return WriteShownAnalysisJson(segmented, shown, sink, jsonMembers);
 }
 
 std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,

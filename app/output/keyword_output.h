@@ -55,10 +55,12 @@ std::string OneInputOutput(const CKeywordOutputOptions& options, const CKeywordQ
 
 // The same output handed to `sink` as it is made: json in pieces of about a megabyte, its
 // segmented text made part by part from the source text (WriteSegmentedText), so that neither
-// the document nor the segmented text is ever held whole; the other formats at once. False
-// when the sink stopped it.
+// the document nor the segmented text is ever held whole; the other formats at once. json has
+// `jsonMembers` (JSON text, such as the input's "sizes") after "segmented" when not empty.
+// False when the sink stopped it.
 bool WriteOneInputOutput(const CKeywordOutputOptions& options, const CKeywordQuery& query,
-                         const CAnalysis& analysis, const JsonSink& sink);
+                         const CAnalysis& analysis, const JsonSink& sink,
+                         std::string_view jsonMembers = {});
 
 // The rows of one file for perFile, without the preamble: the keywords of `analysis` that
 // `query` selects, each row beginning with `path` (as it is written, not as a name).

@@ -152,7 +152,7 @@ int RunAnalyze(const CAnalyzeOptions& commandLine)
     if (commandLine.perFile) return RunPerFile(commandLine, request);
 
     request.counts = AnalyzeCounts::OneInput;
-    // The json of merged counts holds their sizes.
+    // The json holds the sizes (of the merged counts, or of the one input).
     request.sizes = commandLine.summary || output.format == OutputFormat::Json;
     CCliObserver observer(commandLine);
     CRunOutcome<CAnalyzeResult> outcome = RunAnalyze(request, observer);
@@ -167,9 +167,11 @@ int RunAnalyze(const CAnalyzeOptions& commandLine)
         KeepToExit(std::move(result.analysis));
         if (!ReportXlsxWritten(output.file, reason)) return kExitFailure;
     } else if (result.analysis) {
+        std::string sizes;
+        if (result.sizes) AppendSizesJson(sizes, *result.sizes);
         // Written as it is made (json is never held whole).
         const bool written =
-            WriteOneInputOutput(output, result.query, *result.analysis, WriteOutputPiece);
+            WriteOneInputOutput(output, result.query, *result.analysis, WriteOutputPiece, sizes);
         // The process ends soon: its memory goes back to the system without freeing each
         // record.
         KeepToExit(std::move(result.analysis));

@@ -47,7 +47,9 @@ const std::string kLettersTsv =
     "zz\t半角英字\t2\t1\n";
 
 const std::string kLettersJson =
-    R"({"segmented": "ab|,|ba|,|abc|,|ac|,|zz|,|ab|", "keywords": [)"
+    // 6 tokens (ab twice, ba, abc, ac, zz) in 5 types.
+    R"({"segmented": "ab|,|ba|,|abc|,|ac|,|zz|,|ab|", )"
+    R"("sizes": {"corpus": {"tokens": 6, "types": 5, "documents": 1}, "N": 6}, "keywords": [)"
     R"({"text": "ab", "kind": 5, "length": 2, "frequency": 2, "positions": [0, 16]}, )"
     R"({"text": "ba", "kind": 5, "length": 2, "frequency": 1, "positions": [3]}, )"
     R"({"text": "abc", "kind": 5, "length": 3, "frequency": 1, "positions": [6]}, )"
@@ -110,7 +112,7 @@ TEST_F(CCliTest, JapaneseCompound)
     EXPECT_EQ(Run({"segment", file}).out, "お|お茶|を|飲|む|");
     EXPECT_EQ(
         Run({"analyze", "--format", "json", file}).out,
-        R"({"segmented": "お|お茶|を|飲|む|", "keywords": [)"
+        R"({"segmented": "お|お茶|を|飲|む|", "sizes": {"corpus": {"tokens": 1, "types": 1, "documents": 1}, "N": 1}, "keywords": [)"
         R"({"text": "お茶を飲む", "kind": 11, "length": 5, "frequency": 1, "positions": [0]}]})"
         "\n");
 }
@@ -121,19 +123,23 @@ TEST_F(CCliTest, SurrogatesAndControlCharacters)
     const std::u16string text{u'a', u'b', char16_t{0xD800}, u'\t',
                               u'c', u'd', char16_t{0xD83D}, char16_t{0xDE00}};
     const std::string file = WriteUtf16("surrogates.txt", text);
-    EXPECT_EQ(Run({"analyze", "--format", "json", file}).out,
-              "{\"segmented\": \"ab|\\ud800|cd|\xF0\x9F\x98\x80|\", \"keywords\": ["
-              R"({"text": "ab", "kind": 5, "length": 2, "frequency": 1, "positions": [0]}, )"
-              R"({"text": "cd", "kind": 5, "length": 2, "frequency": 1, "positions": [4]}]})"
-              "\n");
+    EXPECT_EQ(
+        Run({"analyze", "--format", "json", file}).out,
+        "{\"segmented\": \"ab|\\ud800|cd|\xF0\x9F\x98\x80|\", "
+        R"("sizes": {"corpus": {"tokens": 2, "types": 2, "documents": 1}, "N": 2}, "keywords": [)"
+        R"({"text": "ab", "kind": 5, "length": 2, "frequency": 1, "positions": [0]}, )"
+        R"({"text": "cd", "kind": 5, "length": 2, "frequency": 1, "positions": [4]}]})"
+        "\n");
     EXPECT_EQ(Run({"segment", file}).out, "ab|\xEF\xBF\xBD|cd|\xF0\x9F\x98\x80|");
 
     // Quotes and CR LF are breaks, the backslash and U+0001 other characters: no keyword.
     const std::string controls =
         WriteUtf16("controls.txt", std::u16string(u"\"A\\B\"\r\n") + char16_t{1});
-    EXPECT_EQ(Run({"analyze", "--format", "json", controls}).out,
-              R"({"segmented": "\"|A|\\|B|\"\r\n|\u0001|", "keywords": []})"
-              "\n");
+    EXPECT_EQ(
+        Run({"analyze", "--format", "json", controls}).out,
+        R"({"segmented": "\"|A|\\|B|\"\r\n|\u0001|", )"
+        R"("sizes": {"corpus": {"tokens": 0, "types": 0, "documents": 1}, "N": 0}, "keywords": []})"
+        "\n");
     EXPECT_EQ(Run({"analyze", controls}).out, "");
 }
 

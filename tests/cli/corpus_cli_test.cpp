@@ -126,6 +126,7 @@ TEST_F(CCorpusCliTest, SeveralInputsAreMergedInEveryFormat)
          {"analyze", "--format", "json", "--kind", "latin", a},
          "",
          R"({"segmented": "東京|タワー|は|高|い|。|東京|タワー|の|近|くに|、|ABC|123|という|店|がある|。|", )"
+         R"("sizes": {"corpus": {"tokens": 6, "types": 5, "documents": 1}, "N": 6}, )"
          R"("keywords": [{"text": "ABC123", "kind": 5, "length": 6, "frequency": 1, )"
          R"("positions": [19]}]})"
          "\n"},

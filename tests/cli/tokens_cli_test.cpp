@@ -50,7 +50,8 @@ TEST_F(CTokensCliTest, AnalyzeCountsWordsOrCompounds)
         // The segmented text stays the keywords' one; the positions are the words'.
         {"words in JSON",
          {"analyze", "--tokens", "word", "--format", "json", m_a},
-         "{\"segmented\": \"設定|ファイル|を|設定|する|\\n|設定|\\n|\", \"keywords\": ["
+         "{\"segmented\": \"設定|ファイル|を|設定|する|\\n|設定|\\n|\", "
+         R"("sizes": {"corpus": {"tokens": 4, "types": 2, "documents": 1}, "N": 4}, "keywords": [)"
          "{\"text\": \"ファイル\", \"kind\": 9, \"length\": 4, \"frequency\": 1, "
          "\"positions\": [2]}, "
          "{\"text\": \"設定\", \"kind\": 10, \"length\": 2, \"frequency\": 3, "

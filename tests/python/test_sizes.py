@@ -73,3 +73,20 @@ def test_network_sizes(cli, paths):
     assert isinstance(graph, networkx.Graph)
     assert graph.graph["sizes"] == CORPUS
     assert cli_json(cli, "network", *paths)["graph"]["sizes"] == CORPUS
+
+
+def test_one_input_json_carries_its_sizes(cli, paths):
+    a, _ = paths
+    # a.txt alone: 6 tokens in 5 types, 1 document; N = 6. "sizes" stands between "segmented"
+    # and "keywords", as it stands after "files" for several inputs.
+    document = cli_json(cli, "analyze", a)
+    assert list(document) == ["segmented", "sizes", "keywords"]
+    assert document["sizes"] == {"corpus": {"tokens": 6, "types": 5, "documents": 1}, "N": 6}
+    # A filter leaves the sizes of the whole list, as --summary tells them.
+    filtered = subprocess.run(
+        [cli, "analyze", "--min-frequency", "2", "--summary", "--format", "json", a],
+        check=True,
+        capture_output=True,
+    )
+    assert json.loads(filtered.stdout)["sizes"] == document["sizes"]
+    assert filtered.stderr == b"corpus: 6 tokens, 5 types, 1 document\n"
