@@ -345,12 +345,12 @@ CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& un
     py::object text = py::reinterpret_borrow<py::object>(given);
     if (normalization != Normalization::None) {
         std::u16string normal = Utf16FromObject(given, "text");
-        NormalizeStatus status = NormalizeStatus::Ok;
+        bool normalized = false;
         {
             py::gil_scoped_release release;
-            status = Normalize(normal, normalization);
+            normalized = NormalizeOneText(normal, normalization);
         }
-        if (status != NormalizeStatus::Ok) {
+        if (!normalized) {
             throw py::value_error(
                 "text too long: its normal form has 2147483648 UTF-16 code "
                 "units or more");
@@ -372,7 +372,7 @@ CAnalysisView AnalyzeStr(py::handle given, bool positions, const std::string& un
         if (positions && !utf16Units) state->Index() = CCodePointIndex::Of(storage, length);
         const CAnalysisOptions options{
             .tokens = tokens, .keepOccurrences = positions, .makeSegmentedText = segmented};
-        state->Analysis() = AnalyzeText(Utf16FromStr(storage, length), options);
+        state->Analysis() = AnalyzeOneText(Utf16FromStr(storage, length), options);
     }
     return CAnalysisView(std::move(state));
 }

@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "app/query/keyword_query.h"
-#include "engine/keyword_analyzer.h"
+#include "app/statistics/analyze_runner.h"
 #include "python/str_conversion.h"
-#include "text/normalization.h"
 
 namespace veldane {
 

@@ -17,6 +17,8 @@
 #   app/       includes no ui/, cli/
 #   cli/       includes only app/, report/, base/ and cli/ (it translates to and from app/'s
 #              runners: no reading, analysis or statistic of its own)
+#   python/    includes only app/, report/, base/ and python/ (the module translates to and from
+#              app/'s runners, as cli/ does)
 #   ui/kit/    includes nothing of ui/ outside ui/kit/ (the kit sits below the window)
 #   ui/        is included only by ui/, tests/ui/ and bench/window_bench.cpp, so that every other
 #              part builds with VELDANE_BUILD_UI=OFF
@@ -126,6 +128,11 @@ while IFS=$'\t' read -r file line include; do
             case $project in
                 app/* | report/* | base/* | cli/*) ;;
                 *) fail "$file" "$line" "$include" "cli/ includes only app/, report/, base/ and cli/ (it asks app/)" ;;
+            esac ;;
+        python/*)
+            case $project in
+                app/* | report/* | base/* | python/*) ;;
+                *) fail "$file" "$line" "$include" "python/ includes only app/, report/, base/ and python/ (it asks app/)" ;;
             esac ;;
         ui/kit/*)
             [[ $project != ui/* || $project == ui/kit/* ]] ||

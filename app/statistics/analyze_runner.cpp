@@ -256,4 +256,14 @@ CRunOutcome<CAnalysis> RunSegment(const CSegmentRequest& request, IRunObserver& 
     return outcome;
 }
 
+CAnalysis AnalyzeOneText(std::u16string text, const CAnalysisOptions& options)
+{
+    return AnalyzeText(std::move(text), options);
+}
+
+bool NormalizeOneText(std::u16string& text, Normalization normalization)
+{
+    return Normalize(text, normalization) == NormalizeStatus::Ok;
+}
+
 }  // namespace veldane

@@ -18,6 +18,7 @@
 #include "app/statistics/measure_result.h"
 #include "app/statistics/run.h"
 #include "engine/keyword_analyzer.h"
+#include "text/normalization.h"
 
 namespace veldane {
 
@@ -108,5 +109,14 @@ struct CSegmentRequest {
 // token is set before it is read. Throws std::bad_alloc.
 CRunOutcome<CAnalysis> RunSegment(const CSegmentRequest& request, IRunObserver& observer,
                                   const CCancelToken* cancel = nullptr);
+
+// One text that a front end holds (a str of Python's), analysed as `options` say, on the
+// calling thread and as many more as the analysis uses. Throws std::bad_alloc.
+CAnalysis AnalyzeOneText(std::u16string text, const CAnalysisOptions& options);
+
+// `text` replaced by its form `normalization`; false (and `text` in no defined state) when
+// that form would be too long for a text (2^31 UTF-16 code units or more). Throws
+// std::bad_alloc.
+bool NormalizeOneText(std::u16string& text, Normalization normalization);
 
 }  // namespace veldane
