@@ -1004,9 +1004,21 @@ std::u16string XlsxNumberText(double value)
     if (value == 0) {
         return u"0";
     }
+    // As Python's repr() writes a float (what pandas shows), without its ".0": the shortest
+    // digits that read back the same, in fixed notation for decimal exponents -4 to 15 and in
+    // scientific notation otherwise (1e+20, 1.2345678901234567e+19, 1e-05).
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::u16string(buffer, result.ptr);
+    const auto scientific =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char* e = std::find(buffer, scientific.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), scientific.ptr, exponent);
+    if (exponent >= -4 && exponent < 16) {
+        const auto fixed =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        return std::u16string(buffer, fixed.ptr);
+    }
+    return std::u16string(buffer, scientific.ptr);
 }
 
 std::optional<CTableError> ReadXlsxTable(const std::string& path, std::string_view sheet,

@@ -69,7 +69,8 @@ std::optional<CTableError> ParseSheetXml(std::string_view xml, const CXlsxContex
 // 0 .. 2958465 (9999-12-31).
 std::optional<std::u16string> XlsxDateText(double serial, bool date1904);
 
-// The text of a number cell's value: the shortest decimal that reads back as the same double.
+// The text of a number cell's value: the shortest decimal that reads back as the same double,
+// as Python's repr() writes it but without a final ".0" ("3", "0.1", "1e+20", "1e-05").
 std::u16string XlsxNumberText(double value);
 
 // Reads the sheet named `sheet` (UTF-8; empty: the first sheet in workbook order) of the XLSX
