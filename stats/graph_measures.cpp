@@ -81,6 +81,32 @@ struct CRealMatrix {
     igraph_matrix_t value;
 };
 
+struct CIntegerMatrix {
+    CIntegerMatrix()
+    {
+        if (!Succeeded(igraph_matrix_int_init(&value, 0, 0))) throw std::bad_alloc();
+    }
+    ~CIntegerMatrix() { igraph_matrix_int_destroy(&value); }
+    CIntegerMatrix(const CIntegerMatrix&) = delete;
+    CIntegerMatrix& operator=(const CIntegerMatrix&) = delete;
+    igraph_matrix_int_t value;
+};
+
+// The membership after the merges of a hierarchy (walktrap, edge betweenness) up to the step
+// of the highest modularity (modularity[k] after k merges; the first of equal highs), or false.
+bool CutAtHighestModularity(const CIntegerMatrix& merges, const CRealVector& modularity,
+                            igraph_integer_t nodes, igraph_vector_int_t* membership)
+{
+    const igraph_integer_t steps = igraph_vector_size(&modularity.value);
+    if (steps == 0) return false;
+    igraph_integer_t best = 0;
+    for (igraph_integer_t k = 1; k < steps; ++k)
+        if (VECTOR(modularity.value)[k] > VECTOR(modularity.value)[best]) best = k;
+    best = std::min(best, igraph_matrix_int_nrow(&merges.value));
+    return Succeeded(
+        igraph_community_to_membership(&merges.value, nodes, best, membership, nullptr));
+}
+
 // The undirected igraph graph of `nodes` nodes and `edges`, and the edges' weights in order.
 class CIgraph {
 public:
@@ -130,9 +156,13 @@ bool Membership(const CIgraph& graph, std::span<const CWeightedEdge> edges, Comm
     switch (method) {
         case CommunityMethod::FastGreedy:
             return Succeeded(igraph_community_fastgreedy(g, weights, nullptr, nullptr, membership));
-        case CommunityMethod::Walktrap:
-            return Succeeded(
-                igraph_community_walktrap(g, weights, 4, nullptr, nullptr, membership));
+        case CommunityMethod::Walktrap: {
+            CIntegerMatrix merges;
+            CRealVector modularity(0);
+            return Succeeded(igraph_community_walktrap(g, weights, 4, &merges.value,
+                                                       &modularity.value, nullptr)) &&
+                   CutAtHighestModularity(merges, modularity, igraph_vcount(g), membership);
+        }
         case CommunityMethod::Louvain:
             return Succeeded(
                 igraph_community_multilevel(g, weights, 1.0, membership, nullptr, nullptr));
@@ -153,9 +183,14 @@ bool Membership(const CIgraph& graph, std::span<const CWeightedEdge> edges, Comm
                                                      0.01, false, -1, membership, &clusters,
                                                      &quality));
         }
-        case CommunityMethod::EdgeBetweenness:
-            return Succeeded(igraph_community_edge_betweenness(
-                g, nullptr, nullptr, nullptr, nullptr, nullptr, membership, false, nullptr));
+        case CommunityMethod::EdgeBetweenness: {
+            CIntegerMatrix merges;
+            CRealVector modularity(0);
+            return Succeeded(igraph_community_edge_betweenness(g, nullptr, nullptr, &merges.value,
+                                                               nullptr, &modularity.value, nullptr,
+                                                               false, nullptr)) &&
+                   CutAtHighestModularity(merges, modularity, igraph_vcount(g), membership);
+        }
         case CommunityMethod::None:
             break;
     }
