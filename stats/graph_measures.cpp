@@ -295,7 +295,7 @@ std::vector<CPoint> LayoutGraph(std::size_t nodes, std::span<const CWeightedEdge
         igraph_rng_seed(igraph_rng_default(), seed);
         done = Succeeded(igraph_layout_fruchterman_reingold(
             graph.Graph(), &places.value, false, 500, std::sqrt(static_cast<double>(nodes)),
-            IGRAPH_LAYOUT_AUTOGRID, graph.Weights(), nullptr, nullptr, nullptr, nullptr));
+            IGRAPH_LAYOUT_GRID, graph.Weights(), nullptr, nullptr, nullptr, nullptr));
     } else {
         done = Succeeded(igraph_layout_circle(graph.Graph(), &places.value, igraph_vss_all())) &&
                Succeeded(igraph_layout_kamada_kawai(graph.Graph(), &places.value, true, 50 * count,

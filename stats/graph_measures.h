@@ -58,7 +58,9 @@ std::vector<bool> MinimumSpanningForest(std::size_t nodes, std::span<const CWeig
 // How nodes are placed.
 enum class GraphLayout {
     FruchtermanReingold,  // forces (Fruchterman and Reingold 1991), attraction by weight,
-                          // 500 iterations from random places drawn with the seed
+                          // 500 iterations from random places drawn with the seed, start
+                          // temperature sqrt(nodes), repulsion over igraph's grid (nearby
+                          // nodes only: 500 nodes in about 20 ms, not 170)
     KamadaKawai,          // springs (Kamada and Kawai 1989) on the unweighted distances,
                           // from the nodes evenly on a circle
     None,
