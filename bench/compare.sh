@@ -5,7 +5,8 @@
 # the network; words, compounds and n-grams) against its own runs on the same text.
 # Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli, the baselines and
 # split-corpus). BENCH_ONLY=corpus runs the corpus cases alone, BENCH_ONLY=terms those of terms,
-# collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams.
+# collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams,
+# BENCH_ONLY=network the network with its communities and layout and the measures alone.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -80,6 +81,11 @@ tokens_cases=(
   "10,000 files collocates --tokens word|$cli collocates --jobs $jobs --tokens word -r $topword $files"
   "100 MB ngrams --n 2-4|$cli ngrams --jobs $jobs --n 2-4 $large"
 )
+# The network with its communities and layout against analyze of the same file.
+network_cases=(
+  "100 MB analyze|$cli analyze --jobs $jobs $large"
+  "100 MB network --nodes 500 --layout fr --communities fast-greedy|$cli network --jobs $jobs --nodes 500 --layout fr --communities fast-greedy $large"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -95,6 +101,8 @@ elif [ "${BENCH_ONLY:-}" = terms ]; then
   cases=("${terms_cases[@]}")
 elif [ "${BENCH_ONLY:-}" = tokens ]; then
   cases=("${tokens_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = network ]; then
+  cases=("${network_cases[@]}")
 else
   # The cases named twice are measured once.
   cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}"
@@ -184,6 +192,18 @@ if [ "${BENCH_ONLY:-}" = terms ]; then
 fi
 if [ "${BENCH_ONLY:-}" = tokens ]; then
   print_tokens
+  exit 0
+fi
+if [ "${BENCH_ONLY:-}" = network ]; then
+  echo "The network with communities and a layout ($jobs jobs):"
+  echo
+  print_ratios "100 MB network --nodes 500 --layout fr --communities fast-greedy|100 MB analyze"
+  echo
+  echo "Goal: <= 1.6 x analyze of the 100 MB file. The measures alone:"
+  echo
+  "$build/bench/layout-bench"
+  echo
+  echo "Goal: the layout of 500 nodes and 3,000 edges <= 200 ms."
   exit 0
 fi
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/corpus/frequency_list.h"
 #include "app/query/query_names.h"
 #include "app/statistics/dispersion.h"
+#include "app/statistics/network_runner.h"
 #include "app/statistics/ngrams_runner.h"
 #include "app/statistics/term_tables.h"
 #include "cli/argument_text.h"
@@ -828,17 +830,157 @@ the
 .I k
 most frequent keywords that pass the filters (default 100).
 )man"}}}},
-    {"--edges", "", FlagValue::Required, kNetworkCommand, Count<&CNetworkOptions::edges>,
+    {"--edges", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         c.Get<CNetworkOptions>().edgesGiven = true;
+         return Count<&CNetworkOptions::edges>(c, value);
+     },
      {{{FlagSection::Terms,
-        "  --edges E        network: the E pairs of nodes of highest Jaccard coefficient (default\n"
-        "                   60)\n",
+        "  --edges E        network: the E pairs of nodes of highest coefficient (default 60)\n",
         R"man(.BI \-\-edges " e"
 The edges of
 .BR network :
 the
 .I e
-pairs of nodes that share a unit with the highest Jaccard coefficient
+pairs of nodes that share a unit with the highest coefficient
 (default 60).
+)man"}}}},
+    {"--min-weight", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         double weight = 0;
+         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), weight);
+         if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+             !(weight >= 0) || !std::isfinite(weight))
+             return Invalid(c, value, "use a number of at least 0, such as 0.2");
+         c.Get<CNetworkOptions>().minWeight = weight;
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --min-weight T   network: every pair of nodes of coefficient at least T, in place of\n"
+        "                   --edges\n",
+        R"man(.BI \-\-min\-weight " t"
+The edges of
+.BR network :
+every pair of nodes that share a unit with a coefficient of at least
+.IR t ,
+strongest first; it cannot be used with
+.BR \-\-edges .
+)man"}}}},
+    {"--coefficient", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<CooccurrenceCoefficient> coefficient =
+             ParseCooccurrenceCoefficient(value);
+         if (!coefficient) {
+             return "unknown coefficient " + ShownArgument(value) + ": use " +
+                    ChoiceList(CooccurrenceCoefficientNames());
+         }
+         c.Get<CNetworkOptions>().coefficient = *coefficient;
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --coefficient C  network: the weight of an edge: jaccard (the default), dice, simpson\n"
+        "                   or cosine, over the units that hold each node and both\n",
+        R"man(.BR \-\-coefficient " " jaccard | dice | simpson | cosine
+The weight of an edge of
+.BR network ,
+with A and B the units that hold each node: Jaccard |A\(ca B| / |A\(cu B|
+(the default), Dice 2|A\(ca B| / (|A| + |B|), Simpson |A\(ca B| / min(|A|, |B|)
+or cosine |A\(ca B| / sqrt(|A| |B|).
+)man"}}}},
+    {"--communities", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<CommunityMethod> method = ParseCommunityMethod(value);
+         if (!method) {
+             return "unknown community method " + ShownArgument(value) + ": use " +
+                    ChoiceList(CommunityMethodNames());
+         }
+         c.Get<CNetworkOptions>().communities = *method;
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --communities M  network: each node's community by fast-greedy (the default),\n"
+        "                   walktrap, louvain, leiden, edge-betweenness or none\n",
+        R"man(.BI \-\-communities " method"
+How
+.B network
+finds the communities of its nodes (igraph):
+.B fast\-greedy
+(greedy modularity, the default),
+.B walktrap
+(random walks of 4 steps),
+.BR louvain ,
+.B leiden
+(on modularity),
+.B edge\-betweenness
+or
+.BR none .
+Communities are numbered from 1 by size; a node without an edge has none.
+)man"}}}},
+    {"--layout", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<GraphLayout> layout = ParseGraphLayout(value);
+         if (!layout) {
+             return "unknown layout " + ShownArgument(value) + ": use " +
+                    ChoiceList(GraphLayoutNames());
+         }
+         c.Get<CNetworkOptions>().layout = *layout;
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --layout L       network: each node's x and y in [0, 1] by fr (Fruchterman-Reingold,\n"
+        "                   the default), kk (Kamada-Kawai) or none\n",
+        R"man(.BR \-\-layout " " fr | kk | none
+How
+.B network
+places its nodes: Fruchterman\-Reingold (the default), Kamada\-Kawai or not at
+all; each axis is scaled to [0, 1].
+)man"}}}},
+    {"--seed", "", FlagValue::Required, kNetworkCommand, Count<&CNetworkOptions::seed>,
+     {{{FlagSection::Terms,
+        "  --seed N         network: the seed of fr, louvain and leiden (default 1)\n",
+        R"man(.BI \-\-seed " n"
+The seed of the random numbers of the Fruchterman\-Reingold layout and of the
+Louvain and Leiden communities (default 1): the same seed gives the same output.
+)man"}}}},
+    {"--mst", "", FlagValue::None, kNetworkCommand, Switch<&CNetworkOptions::mst>,
+     {{{FlagSection::Terms,
+        "  --mst            network: whether each edge is in the minimum spanning forest on\n"
+        "                   1 - weight (mst)\n",
+        R"man(.B \-\-mst
+Write whether each edge of
+.B network
+is in the minimum spanning forest of the edges on lengths 1 \- weight (mst).
+)man"}}}},
+    {"--mst-only", "", FlagValue::None, kNetworkCommand, Switch<&CNetworkOptions::mstOnly>,
+     {{{FlagSection::Terms,
+        "  --mst-only       network: the edges of the minimum spanning forest alone\n",
+        R"man(.B \-\-mst\-only
+Keep the edges of the minimum spanning forest alone.
+)man"}}}},
+    {"--drop-isolated", "", FlagValue::None, kNetworkCommand,
+     Switch<&CNetworkOptions::dropIsolated>,
+     {{{FlagSection::Terms,
+        "  --drop-isolated  network: leave out the nodes without an edge\n",
+        R"man(.B \-\-drop\-isolated
+Leave out the nodes of
+.B network
+that have no edge.
+)man"}}}},
+    {"--nodes-output", "", FlagValue::Required, kNetworkCommand,
+     [](CFlagContext& c, std::string_view value) {
+         c.Get<CNetworkOptions>().nodesOutput = std::string(value);
+         return std::string();
+     },
+     {{{FlagSection::Terms,
+        "  --nodes-output FILE  network: also write the nodes with their measures to FILE as\n"
+        "                   CSV (Id,Label,Kind,Frequency,Community,X,Y,Degree,...)\n",
+        R"man(.BI \-\-nodes\-output " file"
+Also write the nodes of
+.B network
+with their measures to
+.I file
+as CSV (Gephi's node import): Id, Label, Kind, Frequency, Community, X, Y
+(with communities and a layout), Degree, Betweenness and Eigenvector.
 )man"}}}},
     {"--unit", "", FlagValue::Required, kNetworkCommand,
      [](CFlagContext& c, std::string_view value) {

@@ -169,6 +169,10 @@ private:
             return FinishAnalyze(*analyze);
         if (const CKeynessOptions* keyness = std::get_if<CKeynessOptions>(&m_options))
             return FinishKeyness(*keyness);
+        if (const CNetworkOptions* network = std::get_if<CNetworkOptions>(&m_options)) {
+            if (network->edgesGiven && network->minWeight)
+                return "--edges cannot be used with --min-weight: use one of them";
+        }
         return {};
     }
 

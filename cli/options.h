@@ -17,6 +17,7 @@
 #include "app/statistics/cooccurrence_network.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/kwic.h"
+#include "app/statistics/network_runner.h"
 #include "app/statistics/run.h"
 #include "app/statistics/term_tables.h"
 #include "report/graph_writer.h"
@@ -145,6 +146,16 @@ struct CNetworkOptions : CCorpusInputOptions, CRowFilters {
     std::size_t edges = 60;
     CooccurrenceUnit unit = CooccurrenceUnit::Line;
     GraphFormat graphFormat = GraphFormat::GraphMl;
+    bool edgesGiven = false;          // --edges, which --min-weight cannot go with
+    std::optional<double> minWeight;  // --min-weight T
+    CooccurrenceCoefficient coefficient = CooccurrenceCoefficient::Jaccard;
+    CommunityMethod communities = CommunityMethod::FastGreedy;
+    GraphLayout layout = GraphLayout::FruchtermanReingold;
+    std::uint64_t seed = 1;
+    bool mst = false;      // write each edge's mst
+    bool mstOnly = false;  // keep the spanning forest's edges alone (and write mst)
+    bool dropIsolated = false;
+    std::string nodesOutput;  // --nodes-output FILE: the nodes as CSV, or empty
 };
 
 // ngrams: the rows sort by query.sort for text, frequency and documents, by measureSort "n",

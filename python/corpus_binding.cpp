@@ -349,16 +349,45 @@ public:
 
     // The co-occurrence network (RunNetwork): a networkx Graph when networkx can be imported,
     // else the edges as a DataFrame.
-    py::object Network(std::size_t nodes, std::size_t edges, const std::string& unit)
+    py::object Network(std::size_t nodes, std::optional<std::size_t> edges, const std::string& unit,
+                       const std::string& coefficient, std::optional<double> minWeight,
+                       const std::string& communities, const std::string& layout,
+                       std::uint64_t seed, bool mstOnly, bool dropIsolated)
     {
         const std::optional<CooccurrenceUnit> units = ParseCooccurrenceUnit(unit);
         if (!units) throw py::value_error("unit must be 'line' or 'document', not '" + unit + "'");
+        const auto refuse = [](const char* name, const std::string& value,
+                               std::span<const std::string_view> names) {
+            std::string choices;
+            for (const std::string_view choice : names)
+                choices += (choices.empty() ? "'" : ", '") + std::string(choice) + "'";
+            return py::value_error(std::string(name) + " must be one of " + choices + ", not '" +
+                                   value + "'");
+        };
+        const std::optional<CooccurrenceCoefficient> coefficients =
+            ParseCooccurrenceCoefficient(coefficient);
+        if (!coefficients) throw refuse("coefficient", coefficient, CooccurrenceCoefficientNames());
+        const std::optional<CommunityMethod> method = ParseCommunityMethod(communities);
+        if (!method) throw refuse("communities", communities, CommunityMethodNames());
+        const std::optional<GraphLayout> layouts = ParseGraphLayout(layout);
+        if (!layouts) throw refuse("layout", layout, GraphLayoutNames());
+        if (edges && minWeight)
+            throw py::value_error("edges cannot be given with min_weight: use one of them");
+        if (minWeight && !(*minWeight >= 0))
+            throw py::value_error("min_weight must be a number of at least 0");
         CNetworkRequest request;
         request.source = Source();
         request.reading = Reading();
         request.nodes = nodes;
-        request.edges = edges;
+        request.edges = edges.value_or(60);
         request.unit = *units;
+        request.coefficient = *coefficients;
+        request.minWeight = minWeight;
+        request.communities = *method;
+        request.layout = *layouts;
+        request.seed = seed;
+        request.mstOnly = mstOnly;
+        request.dropIsolated = dropIsolated;
         request.rows = m_corpus.Rows();
         const CRunOutcome<CNetworkResult> outcome = Run(request, RunNetwork);
         const CCooccurrenceNetwork& network = outcome.result->network;
@@ -377,23 +406,43 @@ public:
             columns["Target"] =
                 ObjectColumn(size, [&](std::size_t i) { return text(network.edges[i].target); });
             columns["Weight"] =
-                Float64Column(size, [&](std::size_t i) { return network.edges[i].jaccard; });
+                Float64Column(size, [&](std::size_t i) { return network.edges[i].weight; });
             columns["Cooccurrence"] =
                 Int64Column(size, [&](std::size_t i) { return network.edges[i].both; });
+            columns["Mst"] = ObjectColumn(
+                size, [&](std::size_t i) { return py::bool_(outcome.result->edges[i].mst); });
             return WithSizes(py::module_::import("pandas").attr("DataFrame")(columns),
                              outcome.result->sizes);
         }
         py::object graph = networkx.attr("Graph")();
         graph.attr("graph")["sizes"] = SizesDict(outcome.result->sizes);
+        const CGraphMeasures& measures = outcome.result->measures;
+        if (measures.modularity) graph.attr("graph")["modularity"] = *measures.modularity;
         for (std::uint32_t n = 0; n < network.nodes.size(); ++n) {
             const CKeywordRow& node = network.nodes[n];
-            graph.attr("add_node")(text(n), "label"_a = text(n),
-                                   "kind"_a = StrFromUtf16(KindDisplayName(node.kind)),
-                                   "frequency"_a = node.frequency);
+            const CGraphNodeMeasures& m = measures.nodes[n];
+            py::dict attributes;
+            attributes["label"] = text(n);
+            attributes["kind"] = StrFromUtf16(KindDisplayName(node.kind));
+            attributes["frequency"] = node.frequency;
+            if (measures.communities) {
+                attributes["community"] =
+                    m.community != 0 ? py::object(py::int_(m.community)) : py::object(py::none());
+            }
+            if (measures.layout) {
+                attributes["x"] = m.x;
+                attributes["y"] = m.y;
+            }
+            attributes["degree"] = m.degree;
+            attributes["betweenness"] = m.betweenness;
+            attributes["eigenvector"] = m.eigenvector;
+            graph.attr("add_node")(text(n), **attributes);
         }
-        for (const CCooccurrenceEdge& edge : network.edges) {
-            graph.attr("add_edge")(text(edge.source), text(edge.target), "weight"_a = edge.jaccard,
-                                   "cooccurrence"_a = edge.both);
+        for (std::size_t e = 0; e < network.edges.size(); ++e) {
+            const CCooccurrenceEdge& edge = network.edges[e];
+            graph.attr("add_edge")(text(edge.source), text(edge.target), "weight"_a = edge.weight,
+                                   "cooccurrence"_a = edge.both,
+                                   "mst"_a = outcome.result->edges[e].mst);
         }
         return graph;
     }
@@ -1067,8 +1116,10 @@ Returns a pandas.DataFrame by frequency descending (ties by first occurrence in 
 with the columns text (the tokens joined by a space), kind (11, 複合語, for n >= 2; the
 token's kind for n = 1), kind_name, length, frequency, documents and n. ValueError for another
 n, or when the corpus holds no documents to read again (a merged or unpickled Corpus).)")
-        .def("network", &CPythonCorpus::Network, py::kw_only(), "nodes"_a = 100, "edges"_a = 60,
-             "unit"_a = "line",
+        .def("network", &CPythonCorpus::Network, py::kw_only(), "nodes"_a = 100,
+             "edges"_a = py::none(), "unit"_a = "line", "coefficient"_a = "jaccard",
+             "min_weight"_a = py::none(), "communities"_a = "fast-greedy", "layout"_a = "fr",
+             "seed"_a = 1, "mst_only"_a = false, "drop_isolated"_a = false,
              R"(The co-occurrence network, as `veldane-cli network` writes it.
 
 The nodes are the `nodes` most frequent keywords (ties in the corpus's order); a unit ('line':
@@ -1076,9 +1127,20 @@ a line ends at LF; 'document') holds a keyword when one of its occurrences start
 each pair: jaccard = units holding both / units holding either; the edges are the `edges`
 pairs held together of highest jaccard (ties by units holding both, then node order).
 
-Returns a networkx.Graph (node attributes label, kind, frequency; edge attributes weight =
-jaccard, cooccurrence) when networkx is installed, else the edges as a pandas.DataFrame with
-the columns Source, Target, Weight and Cooccurrence. The corpus's sizes ({"corpus": {"tokens",
+`coefficient` ('jaccard', 'dice', 'simpson', 'cosine') weighs the pairs; `min_weight` keeps
+every pair of at least that weight in place of the `edges` (default 60) strongest. Each edge's
+mst tells whether it is in the minimum spanning forest on 1 - weight (`mst_only` keeps those
+alone); `drop_isolated` leaves out the nodes without an edge. On the edges kept: community
+(`communities`: 'fast-greedy', 'walktrap', 'louvain', 'leiden', 'edge-betweenness' or 'none';
+numbered from 1 by size, None for a node without an edge; the modularity in
+graph["modularity"]), x and y in [0, 1] (`layout`: 'fr', 'kk' or 'none'; `seed` for 'fr',
+'louvain' and 'leiden'), degree, betweenness (unweighted) and eigenvector (weighted, largest
+1), as `veldane-cli network` writes them.
+
+Returns a networkx.Graph (node attributes label, kind, frequency, community, x, y, degree,
+betweenness, eigenvector; edge attributes weight, cooccurrence, mst) when networkx is
+installed, else the edges as a pandas.DataFrame with the columns Source, Target, Weight,
+Cooccurrence and Mst. ValueError for an unknown name, or edges with min_weight. The corpus's sizes ({"corpus": {"tokens",
 "types", "documents"}, "N"}) are in the graph's graph["sizes"], or the frame's attrs["sizes"].)")
         .def("dispersion", &CPythonCorpus::Dispersion, "parts"_a = py::none(),
              R"(The dispersion of each keyword over the parts of the corpus, as

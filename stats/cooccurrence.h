@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -12,7 +13,7 @@ namespace veldane {
 
 // Co-occurrence of nodes (keywords numbered from 0) in units of text (lines or documents): how
 // many units hold each node and each pair of nodes, and the edges of the strongest pairs by
-// their Jaccard coefficient.
+// their Jaccard coefficient or another association coefficient of the units.
 
 class CCooccurrenceCounts {
 public:
@@ -63,14 +64,30 @@ private:
     std::unordered_map<std::uint64_t, std::int64_t> m_pairs;  // (a << 32 | b) -> both
 };
 
-// An edge between nodes source < target: the units that hold both, that hold either, and
-// jaccard = both / either (Jaccard 1901).
+// The coefficients of association of two nodes a and b over units, with A and B the units
+// that hold each and |A∩B| those that hold both.
+enum class CooccurrenceCoefficient {
+    Jaccard,  // |A∩B| / |A∪B| (Jaccard 1901)
+    Dice,     // 2|A∩B| / (|A| + |B|) (Dice 1945)
+    Simpson,  // |A∩B| / min(|A|, |B|) (Simpson 1943, the overlap coefficient)
+    Cosine,   // |A∩B| / sqrt(|A| |B|) (Ochiai 1957, the cosine of the units' indicator vectors)
+};
+
+// The coefficient `coefficient` of two nodes held by `unitsA` and `unitsB` units, `both` of
+// them together (0 < both <= min(unitsA, unitsB)).
+double CooccurrenceWeight(CooccurrenceCoefficient coefficient, std::int64_t both,
+                          std::int64_t unitsA, std::int64_t unitsB) noexcept;
+
+// An edge between nodes source < target: the units that hold both, that hold either,
+// jaccard = both / either (Jaccard 1901), and weight, the coefficient the edges were chosen by
+// (jaccard unless told otherwise).
 struct CCooccurrenceEdge {
     std::uint32_t source = 0;
     std::uint32_t target = 0;
     std::int64_t both = 0;
     std::int64_t either = 0;
     double jaccard = 0;
+    double weight = 0;
 
     friend bool operator==(const CCooccurrenceEdge&, const CCooccurrenceEdge&) = default;
 };
@@ -79,5 +96,20 @@ struct CCooccurrenceEdge {
 // in that order: ties by both descending, then by source, then by target ascending. The
 // coefficients are compared as exact fractions.
 std::vector<CCooccurrenceEdge> StrongestEdges(const CCooccurrenceCounts& counts, std::size_t limit);
+
+// Which edges a network keeps: by `coefficient`, the `limit` strongest pairs, or with
+// minWeight set every pair whose coefficient (as a double) is at least minWeight.
+struct CEdgeChoice {
+    CooccurrenceCoefficient coefficient = CooccurrenceCoefficient::Jaccard;
+    std::size_t limit = 60;
+    std::optional<double> minWeight;  // in place of limit
+};
+
+// The edges that `choice` keeps of the pairs held together by at least one unit, strongest
+// first: by the coefficient, compared exactly (Jaccard, Dice and Simpson as fractions, cosine
+// by its square as a fraction), ties by both descending, then by source, then by target
+// ascending. With the Jaccard coefficient and a limit, StrongestEdges.
+std::vector<CCooccurrenceEdge> ChooseEdges(const CCooccurrenceCounts& counts,
+                                           const CEdgeChoice& choice);
 
 }  // namespace veldane

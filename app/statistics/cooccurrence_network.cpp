@@ -213,6 +213,15 @@ CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
                                             const CKeywordQuery& query, std::size_t nodes,
                                             std::size_t edges, CooccurrenceUnit unit)
 {
+    return BuildNetworkOfAnalysis(analysis, rows, query, nodes,
+                                  CEdgeChoice{CooccurrenceCoefficient::Jaccard, edges, {}}, unit);
+}
+
+CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
+                                            std::span<const CKeywordRow> rows,
+                                            const CKeywordQuery& query, std::size_t nodes,
+                                            const CEdgeChoice& edges, CooccurrenceUnit unit)
+{
     const std::vector<std::uint32_t> chosen = NetworkNodeIndices(rows, query, nodes);
     CUnitKeywords units(unit);
     units.AddKeywords(analysis, chosen);
@@ -225,13 +234,20 @@ CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
 CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,
                                   std::span<const CUnitKeywords> units, std::size_t edges)
 {
+    return BuildNetwork(std::move(nodes), units,
+                        CEdgeChoice{CooccurrenceCoefficient::Jaccard, edges, {}});
+}
+
+CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,
+                                  std::span<const CUnitKeywords> units, const CEdgeChoice& edges)
+{
     std::vector<std::u16string_view> texts;
     texts.reserve(nodes.size());
     for (const CKeywordRow& node : nodes) texts.push_back(node.text);
     CCooccurrenceCounts counts(nodes.size());
     for (const CUnitKeywords& part : units) part.CountNodes(texts, counts);
     CCooccurrenceNetwork network;
-    network.edges = StrongestEdges(counts, edges);
+    network.edges = ChooseEdges(counts, edges);
     network.nodes = std::move(nodes);
     return network;
 }

@@ -119,4 +119,12 @@ CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
 CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,
                                   std::span<const CUnitKeywords> units, std::size_t edges);
 
+// BuildNetworkOfAnalysis and BuildNetwork with the edges that `edges` chooses (ChooseEdges).
+CCooccurrenceNetwork BuildNetworkOfAnalysis(const CAnalysis& analysis,
+                                            std::span<const CKeywordRow> rows,
+                                            const CKeywordQuery& query, std::size_t nodes,
+                                            const CEdgeChoice& edges, CooccurrenceUnit unit);
+CCooccurrenceNetwork BuildNetwork(std::vector<CKeywordRow> nodes,
+                                  std::span<const CUnitKeywords> units, const CEdgeChoice& edges);
+
 }  // namespace veldane

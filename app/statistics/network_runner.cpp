@@ -2,6 +2,8 @@
 
 #include "app/statistics/network_runner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/corpus/corpus_rows.h"
@@ -12,25 +14,163 @@ namespace veldane {
 
 namespace {
 
+constexpr std::string_view kCoefficientNames[] = {"jaccard", "dice", "simpson", "cosine"};
+constexpr CooccurrenceCoefficient kCoefficients[] = {
+    CooccurrenceCoefficient::Jaccard, CooccurrenceCoefficient::Dice,
+    CooccurrenceCoefficient::Simpson, CooccurrenceCoefficient::Cosine};
+constexpr std::string_view kCommunityNames[] = {"fast-greedy", "walktrap",         "louvain",
+                                                "leiden",      "edge-betweenness", "none"};
+constexpr CommunityMethod kCommunityMethods[] = {
+    CommunityMethod::FastGreedy, CommunityMethod::Walktrap,        CommunityMethod::Louvain,
+    CommunityMethod::Leiden,     CommunityMethod::EdgeBetweenness, CommunityMethod::None};
+constexpr std::string_view kLayoutNames[] = {"fr", "kk", "none"};
+constexpr GraphLayout kLayouts[] = {GraphLayout::FruchtermanReingold, GraphLayout::KamadaKawai,
+                                    GraphLayout::None};
+
+template <typename Value, std::size_t Count>
+std::optional<Value> Named(const std::string_view (&names)[Count], const Value (&values)[Count],
+                           std::string_view name) noexcept
+{
+    for (std::size_t i = 0; i < Count; ++i)
+        if (names[i] == name) return values[i];
+    return std::nullopt;
+}
+
 // The edges of a network as the graph writers take them.
 std::vector<CGraphEdge> GraphEdges(const CCooccurrenceNetwork& network)
 {
     std::vector<CGraphEdge> edges;
     edges.reserve(network.edges.size());
     for (const CCooccurrenceEdge& edge : network.edges)
-        edges.push_back({edge.source, edge.target, edge.jaccard, edge.both});
+        edges.push_back({edge.source, edge.target, edge.weight, edge.both});
     return edges;
 }
 
-// The network of the `nodes` most frequent keywords of the run that `filters` select and their
-// `edges` strongest pairs over the units of `units` (taken over the same run).
-CCooccurrenceNetwork MakeNetwork(const CKeywordQuery& filters, std::size_t nodes, std::size_t edges,
-                                 std::span<const CUnitKeywords> units, const CRunRows& run)
+// The network of the `nodes` most frequent keywords of the run that `filters` select and the
+// pairs that `edges` chooses over the units of `units` (taken over the same run).
+CCooccurrenceNetwork MakeNetwork(const CKeywordQuery& filters, std::size_t nodes,
+                                 const CEdgeChoice& edges, std::span<const CUnitKeywords> units,
+                                 const CRunRows& run)
 {
     return BuildNetwork(NetworkNodes(run.rows, filters, nodes), units, edges);
 }
 
+// A value rounded to 6 decimals, as the writers print it, so that every front end gives the
+// same number and the last bits of a machine's arithmetic do not show.
+double Rounded(double value) noexcept
+{
+    const double rounded = std::round(value * 1e6) / 1e6;
+    return rounded == 0 ? 0.0 : rounded;
+}
+
+// The spanning forest, the edges and nodes kept, and the measures of the graph they make.
+void MeasureNetwork(const CNetworkRequest& request, CNetworkResult& result)
+{
+    CCooccurrenceNetwork& network = result.network;
+    std::vector<CWeightedEdge> weighted;
+    weighted.reserve(network.edges.size());
+    for (const CCooccurrenceEdge& edge : network.edges)
+        weighted.push_back({edge.source, edge.target, edge.weight});
+    const std::vector<bool> forest = MinimumSpanningForest(network.nodes.size(), weighted);
+    result.edges = GraphEdges(network);
+    for (std::size_t e = 0; e < forest.size(); ++e) result.edges[e].mst = forest[e];
+    if (request.mstOnly) {
+        std::size_t kept = 0;
+        for (std::size_t e = 0; e < forest.size(); ++e) {
+            if (!forest[e]) continue;
+            network.edges[kept] = network.edges[e];
+            result.edges[kept] = result.edges[e];
+            weighted[kept] = weighted[e];
+            ++kept;
+        }
+        network.edges.resize(kept);
+        result.edges.resize(kept);
+        weighted.resize(kept);
+    }
+    if (request.dropIsolated) {
+        // The nodes with an edge, renumbered in their order.
+        constexpr std::uint32_t kDropped = 0xFFFFFFFF;
+        std::vector<std::uint32_t> number(network.nodes.size(), kDropped);
+        for (const CWeightedEdge& edge : weighted) number[edge.source] = number[edge.target] = 0;
+        std::uint32_t next = 0;
+        std::vector<CKeywordRow> nodes;
+        for (std::size_t n = 0; n < number.size(); ++n) {
+            if (number[n] == kDropped) continue;
+            number[n] = next++;
+            nodes.push_back(std::move(network.nodes[n]));
+        }
+        network.nodes = std::move(nodes);
+        for (std::size_t e = 0; e < weighted.size(); ++e) {
+            for (auto* ends :
+                 {&network.edges[e].source, &result.edges[e].source, &weighted[e].source}) {
+                *ends = number[*ends];
+            }
+            for (auto* ends :
+                 {&network.edges[e].target, &result.edges[e].target, &weighted[e].target}) {
+                *ends = number[*ends];
+            }
+        }
+    }
+    const std::size_t nodes = network.nodes.size();
+    CGraphMeasures& measures = result.measures;
+    measures.communities = request.communities != CommunityMethod::None;
+    measures.layout = request.layout != GraphLayout::None;
+    measures.nodes.assign(nodes, {});
+    if (measures.communities) {
+        const CCommunities communities =
+            FindCommunities(nodes, weighted, request.communities, request.seed);
+        for (std::size_t n = 0; n < nodes; ++n)
+            measures.nodes[n].community = communities.community[n];
+        measures.modularity = communities.modularity;
+        if (weighted.empty()) result.notes.push_back("the network has no edge: no communities");
+    }
+    if (measures.layout) {
+        const std::vector<CPoint> points =
+            LayoutGraph(nodes, weighted, request.layout, request.seed);
+        for (std::size_t n = 0; n < nodes; ++n) {
+            measures.nodes[n].x = Rounded(points[n].x);
+            measures.nodes[n].y = Rounded(points[n].y);
+        }
+    }
+    const CCentralities centralities = Centralities(nodes, weighted);
+    for (std::size_t n = 0; n < nodes; ++n) {
+        measures.nodes[n].degree = centralities.degree[n];
+        measures.nodes[n].betweenness = centralities.betweenness[n];
+        measures.nodes[n].eigenvector = Rounded(centralities.eigenvector[n]);
+    }
+}
+
 }  // namespace
+
+std::span<const std::string_view> CooccurrenceCoefficientNames() noexcept
+{
+    return kCoefficientNames;
+}
+
+std::optional<CooccurrenceCoefficient> ParseCooccurrenceCoefficient(std::string_view name) noexcept
+{
+    return Named(kCoefficientNames, kCoefficients, name);
+}
+
+std::span<const std::string_view> CommunityMethodNames() noexcept
+{
+    return kCommunityNames;
+}
+
+std::optional<CommunityMethod> ParseCommunityMethod(std::string_view name) noexcept
+{
+    return Named(kCommunityNames, kCommunityMethods, name);
+}
+
+std::span<const std::string_view> GraphLayoutNames() noexcept
+{
+    return kLayoutNames;
+}
+
+std::optional<GraphLayout> ParseGraphLayout(std::string_view name) noexcept
+{
+    return Named(kLayoutNames, kLayouts, name);
+}
 
 CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObserver& observer,
                                        const CCancelToken* cancel)
@@ -58,6 +198,7 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
                                     .makeSegmentedText = false,
                                     .keepPositions = true};
     CRunReporter reporter(files, request.reading, observer, cancel);
+    const CEdgeChoice edges{request.coefficient, request.edges, request.minWeight};
     CNetworkResult result;
     if (files.size() == 1) {
         // One document: its rows are known with its analysis, so only the nodes' occurrences
@@ -76,7 +217,7 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
         }
         if (run->analysis) {
             result.network = BuildNetworkOfAnalysis(*run->analysis, run->rows, filters,
-                                                    request.nodes, request.edges, request.unit);
+                                                    request.nodes, edges, request.unit);
         }
         result.paths = run->paths;
         result.sizes.corpus = SizesOfRows(run->rows, run->analysis ? 1 : 0);
@@ -97,7 +238,7 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
             }
             if (reporter.Error().kind == RunErrorKind::None) {
                 result.network = BuildNetwork(NetworkNodes(*request.rows, filters, request.nodes),
-                                              partials, request.edges);
+                                              partials, edges);
             }
             result.sizes.corpus =
                 SizesOfRows(*request.rows, static_cast<std::int64_t>(files.size()));
@@ -106,7 +247,7 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
                 AnalyzeRows(files, CorpusRunOptions(request.reading, analysis), reporter.OnDone(),
                             reporter.OnProgress(), keep));
             if (reporter.Error().kind == RunErrorKind::None)
-                result.network = MakeNetwork(filters, request.nodes, request.edges, partials, *run);
+                result.network = MakeNetwork(filters, request.nodes, edges, partials, *run);
             result.paths = run->paths;
             result.sizes.corpus =
                 SizesOfRows(run->rows, static_cast<std::int64_t>(result.paths.size()));
@@ -116,7 +257,7 @@ CRunOutcome<CNetworkResult> RunNetwork(const CNetworkRequest& request, IRunObser
     outcome.error = reporter.Error();
     outcome.failures = reporter.TakeFailures();
     if (!outcome.Ok()) return outcome;
-    result.edges = GraphEdges(result.network);
+    MeasureNetwork(request, result);
     outcome.result = std::move(result);
     return outcome;
 }

@@ -164,7 +164,20 @@ class Corpus:
         tokens: TokenUnit = "word",
     ) -> pandas.DataFrame: ...
     def network(
-        self, *, nodes: int = 100, edges: int = 60, unit: Literal["line", "document"] = "line"
+        self,
+        *,
+        nodes: int = 100,
+        edges: int | None = None,
+        unit: Literal["line", "document"] = "line",
+        coefficient: Literal["jaccard", "dice", "simpson", "cosine"] = "jaccard",
+        min_weight: float | None = None,
+        communities: Literal[
+            "fast-greedy", "walktrap", "louvain", "leiden", "edge-betweenness", "none"
+        ] = "fast-greedy",
+        layout: Literal["fr", "kk", "none"] = "fr",
+        seed: int = 1,
+        mst_only: bool = False,
+        drop_isolated: bool = False,
     ) -> networkx.Graph | pandas.DataFrame: ...
     def document_frame(self) -> pandas.DataFrame: ...
     def where(self, **values: object) -> Corpus: ...

@@ -184,12 +184,14 @@ TEST_F(CTermsCliTest, NetworkOfDocumentsAsAnEdgeList)
               "東京タワー,東京の店,0.5,1\r\n");
     // One node: a graph with no edge.
     const CRun one = Run({"network", "--nodes", "1", "--format", "json", m_a, m_b});
-    EXPECT_EQ(
-        one.out,
-        "{\"directed\": false, \"multigraph\": false, \"graph\": {\"sizes\": {\"corpus\": "
-        "{\"tokens\": 10, \"types\": 6, \"documents\": 2}, \"N\": 10}}, \"nodes\": [{\"id\": "
-        "\"東京タワー\", \"label\": \"東京タワー\", \"kind\": \"複合語\", \"frequency\": 3}], "
-        "\"links\": []}\n");
+    EXPECT_EQ(one.out,
+              "{\"directed\": false, \"multigraph\": false, \"graph\": {\"sizes\": {\"corpus\": "
+              "{\"tokens\": 10, \"types\": 6, \"documents\": 2}, \"N\": 10}}, \"nodes\": [{\"id\": "
+              "\"東京タワー\", \"label\": \"東京タワー\", \"kind\": \"複合語\", \"frequency\": 3, "
+              "\"community\": null, \"x\": 0.500000, \"y\": 0.500000, \"degree\": 0, "
+              "\"betweenness\": 0, \"eigenvector\": 0.000000}], \"links\": []}\n");
+    // It has no communities, and says so.
+    EXPECT_EQ(one.err, "veldane-cli: the network has no edge: no communities\n");
     // The filters choose the nodes: without compounds, ABC123 alone.
     const CRun latin = Run({"network", "--kind", "latin", "--format", "csv", m_a, m_b});
     EXPECT_EQ(latin.out, "Source,Target,Weight,Cooccurrence\r\n");
@@ -222,8 +224,8 @@ TEST_F(CTermsCliTest, SizesInJsonAndSummary)
          {"collocates", "--format", "json", "--summary", "ABC123", m_a, m_b},
          "\"size\": 10, \"files\": [\"" + m_a + "\", \"" + m_b + "\"], " + corpus,
          line},
-        {"network json: among the graph's attributes",
-         {"network", "--format", "json", "--summary", m_a, m_b},
+        {"network json: among the graph's attributes (no modularity without communities)",
+         {"network", "--format", "json", "--communities", "none", "--summary", m_a, m_b},
          "\"graph\": {" + corpus + "}, \"nodes\"",
          line},
         {"keyness: both corpora",

@@ -164,9 +164,14 @@ def test_memory_budget_refusal_is_a_memory_error():
         """
         import resource, sys
         import veldane
-        text = "東京タワー" * 4_000_000          # 20 million code units, 40 MB as a str
-        with open("/proc/self/status") as status:
-            size = next(int(l.split()[1]) for l in status if l.startswith("VmSize:")) * 1024
+        def vm_size():
+            with open("/proc/self/status") as status:
+                return next(int(l.split()[1]) for l in status if l.startswith("VmSize:")) * 1024
+        # At least 20 million code units (40 MB as a str), more when the process already maps
+        # much (its libraries): 12 bytes a unit must stay beyond the limit set below.
+        units = max(20_000_000, (vm_size() + 200 * 2**20) // 10)
+        text = "東京タワー" * (units // 5 + 1)
+        size = vm_size()
         resource.setrlimit(resource.RLIMIT_AS, (size + 120 * 2**20, resource.RLIM_INFINITY))
         try:
             veldane.analyze(text)
