@@ -582,10 +582,11 @@ TEST_F(CCliTest, TextTooLargeForMemoryIsRefusedBeforeReading)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #else
-    // 8M code units need about 100 MB to analyse; the process may have 64 MB in all.
+    // 16M code units need about 200 MB to analyse; the process may have 112 MB in all, which
+    // leaves room for its libraries (zip, XML, linear algebra) and its threads' stacks.
     const std::string file = Write("big.txt", "\xFF\xFE");
-    std::filesystem::resize_file(file, 2 + 2 * (std::size_t{8} << 20));
-    const CRun run = Run({"analyze", file}, {}, Stdout::File, rlim_t{64} << 20);
+    std::filesystem::resize_file(file, 2 + 2 * (std::size_t{16} << 20));
+    const CRun run = Run({"analyze", file}, {}, Stdout::File, rlim_t{112} << 20);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("メモリが足りないため、ファイルを読み込めませんでした。"),
