@@ -765,19 +765,21 @@ and sign.
     {"--group-by", "", FlagValue::Required, kKeynessCommand | kAnalyzeCommand | kCrosstabCommand,
      ParseGroupBy,
      {{{FlagSection::Groups,
-        "  --group-by NAME  the groups are the documents of each value of the variable NAME:\n"
-        "                   path (each file) or folder (the folder a file was found in);\n"
+        "  --group-by NAME  the groups are the documents of each value of the variable NAME\n"
+        "                   (path, folder, a table's column, ...), in order of first appearance;\n"
         "                   keyness compares each group with all the others (no reference),\n"
         "                   crosstab counts the keywords by group, analyze --dispersion takes\n"
         "                   the groups as its parts\n",
         R"man(.BI \-\-group\-by " name"
 The groups are the documents of each value of the variable
 .IR name ,
-in order of first appearance:
+in order of first appearance: any variable of the documents, such as
 .B path
-(each file its own group) or
+(each file its own group),
 .B folder
-(the folder a file was reached in, \(lq.\(rq for a file named alone).
+(a file's folder below its
+.IR path ,
+\(lq.\(rq for a file named alone) or a column of a table.
 .B keyness
 then compares each group with all the other documents
 (a the group's count, b the rest's, c and d their sizes), with a first field

@@ -2,12 +2,10 @@
 
 #include "app/statistics/group_counts.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "report/decimal.h"
 #include "report/json_writer.h"
-#include "text/encoding.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -16,44 +14,7 @@ namespace {
 
 constexpr std::uint32_t kNoGroup = 0xFFFFFFFF;
 
-// A path's bytes as a group's name: UTF-8, an invalid sequence as U+FFFD.
-std::u16string PathText(std::string_view path)
-{
-    CDecodeResult decoded = DecodeText(path, Encoding::Utf8, InvalidBytes::Replace);
-    return std::move(decoded.text);
-}
-
-// The folder of `path` as it was reached: what stands before its last "/", "." for none.
-std::string_view FolderOf(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
-
-std::optional<CDocumentGroups> GroupFilesBy(std::string_view name,
-                                            std::span<const CCorpusFile> files, std::string& error)
-{
-    const bool byPath = name == "path";
-    if (!byPath && name != "folder") {
-        error = "no variable " + std::string(name) + ": use path or folder";
-        return std::nullopt;
-    }
-    CDocumentGroups groups;
-    groups.groupOf.reserve(files.size());
-    std::unordered_map<std::string_view, std::uint32_t> index;
-    for (const CCorpusFile& file : files) {
-        const std::string_view value = byPath ? std::string_view(file.path) : FolderOf(file.path);
-        const auto [at, added] =
-            index.try_emplace(value, static_cast<std::uint32_t>(groups.names.size()));
-        if (added) groups.names.push_back(PathText(value));
-        groups.groupOf.push_back(at->second);
-    }
-    return groups;
-}
 
 std::int64_t CGroupCounts::Tokens() const noexcept
 {
@@ -85,12 +46,17 @@ CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(const CCorpusSource& 
         return outcome;
     }
     const std::vector<CCorpusFile>& files = listed.files;
-    std::string unknown;
-    std::optional<CDocumentGroups> groups = GroupFilesBy(variable, files, unknown);
-    if (!groups) {
-        outcome.error = {RunErrorKind::Usage, unknown};
+    if (!listed.documents) {
+        outcome.error = {RunErrorKind::Usage,
+                         UnknownVariableMessage(variable, std::span<const std::string>())};
         return outcome;
     }
+    CDocumentGroupsResult grouping = DocumentGroups(*listed.documents, variable);
+    if (!grouping.error.empty()) {
+        outcome.error = {RunErrorKind::Usage, std::move(grouping.error)};
+        return outcome;
+    }
+    const CDocumentGroups& groups = grouping.groups;
     auto counts = std::make_shared<CGroupCounts>();
     {
         CRunReporter reporter(files, reading, observer, cancel);
@@ -113,14 +79,14 @@ CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(const CCorpusSource& 
     c.rows = c.run.oneFileRows ? std::move(*c.run.oneFileRows) : c.run.run.counts.RowsWithParts();
     c.run.oneFileRows.reset();
     // The groups of the documents analysed, numbered anew in order of first appearance.
-    std::vector<std::uint32_t> renumbered(groups->names.size(), kNoGroup);
+    std::vector<std::uint32_t> renumbered(groups.values.size(), kNoGroup);
     for (std::size_t k = 0; k < c.run.run.analysed.size(); ++k) {
         const std::size_t file = c.run.run.analysed[k];
         c.paths.push_back(files[file].path);
-        std::uint32_t& group = renumbered[groups->groupOf[file]];
+        std::uint32_t& group = renumbered[groups.groupOfDocument[file]];
         if (group == kNoGroup) {
             group = static_cast<std::uint32_t>(c.names.size());
-            c.names.push_back(groups->names[groups->groupOf[file]]);
+            c.names.push_back(groups.values[groups.groupOfDocument[file]]);
             c.tokens.push_back(0);
             c.documents.push_back(0);
         }

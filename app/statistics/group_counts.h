@@ -23,19 +23,6 @@ namespace veldane {
 // document is counted as one part of the merged counts; a row's counts in a group are the
 // sum over the group's documents. No Qt.
 
-// The group of each document: the values in order of first appearance and, for each document
-// (in input order), the index of its value.
-struct CDocumentGroups {
-    std::vector<std::u16string> names;
-    std::vector<std::uint32_t> groupOf;
-};
-
-// The groups of `files` by the variable `name`: "path" (each file its own group) or "folder"
-// (the file's folder as it was reached, "." for a file without one). nullopt, with `error` set
-// ("no variable NAME: use path or folder"), for any other name.
-std::optional<CDocumentGroups> GroupFilesBy(std::string_view name,
-                                            std::span<const CCorpusFile> files, std::string& error);
-
 // The merged counts of the documents analysed with their counts per document, and the groups.
 struct CGroupCounts {
     CDispersionResult run;  // holds the texts that the rows view
@@ -47,7 +34,7 @@ struct CGroupCounts {
     std::vector<std::uint32_t> groupOf;
     std::vector<std::int64_t> tokens;     // per group: the sum of its documents' frequencies
     std::vector<std::int64_t> documents;  // per group: its documents analysed
-    std::vector<std::string> paths;       // the files analysed, in input order
+    std::vector<std::string> paths;       // the documents analysed (labels), in input order
 
     std::size_t Groups() const noexcept { return names.size(); }
     std::int64_t Tokens() const noexcept;
@@ -59,9 +46,9 @@ struct CGroupCounts {
                   std::span<std::int64_t> holding) const noexcept;
 };
 
-// Lists, reads and analyses the files of `source` as `reading` says, each file one document,
-// and counts them by the groups of the variable `variable`. Fails with Usage for an unknown
-// variable (GroupFilesBy's message), Failure when fewer than two groups hold a document
+// Lists, reads and analyses the documents of `source` as `reading` says (ListSourceFiles), and
+// counts them by the groups of the variable `variable` (DocumentGroups). Fails with Usage for
+// an unknown variable (UnknownVariableMessage), Failure when fewer than two groups hold a document
 // analysed ("VARIABLE: only one group (VALUE); nothing to compare", "VARIABLE: no documents;
 // nothing to compare"), Input as CRunReporter says, Cancelled when the token is set. Throws
 // std::bad_alloc.
