@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/background_task.h"
 #include "stats/dispersion.h"
 #include "text/utf8.h"
 
@@ -60,32 +61,60 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
                                 const CKeynessSelection& selection,
                                 std::optional<std::string>& problem)
 {
+    // Each group's rows chosen, made on threads of their own (a few groups at a time: each
+    // holds a table of the corpus's size while it is made), then joined in the groups' order.
+    struct CChosen {
+        CMeasureTable table;  // the rows chosen, in order
+        std::optional<std::string> problem;
+    };
+    const std::size_t groups = counts.Groups();
+    std::vector<CChosen> chosen(groups);
+    RunOverRanges(
+        groups, PartsFor(groups, 1), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t g = begin; g < end; ++g) {
+                const CGroupSides sides = SidesOf(counts, static_cast<std::uint32_t>(g));
+                const std::int64_t groupDocuments = counts.documents[g];
+                const CKeynessCorpus target{sides.target, SizeOfRows(sides.target), groupDocuments};
+                const CKeynessCorpus reference{sides.reference, SizeOfRows(sides.reference),
+                                               counts.Documents() - groupDocuments};
+                if (std::optional<std::string> why = KeynessProblem(target, reference, by)) {
+                    chosen[g].problem = std::move(why);
+                    continue;
+                }
+                CMeasureTable table = KeynessRows(target, reference, by);
+                const std::vector<std::uint32_t> order = SelectKeynessRows(table, selection);
+                CMeasureTable& kept = chosen[g].table;
+                kept.columns = table.columns;
+                for (const std::uint32_t row : order) {
+                    kept.rows.push_back(table.rows[row]);
+                    const std::span<const double> values = table.RowValues(row);
+                    kept.values.insert(kept.values.end(), values.begin(), values.end());
+                    const std::span<const std::u16string> texts = table.RowTexts(row);
+                    kept.texts.insert(kept.texts.end(), texts.begin(), texts.end());
+                }
+            }
+        });
+
     CMeasureTable out;
-    for (std::uint32_t g = 0; g < counts.Groups(); ++g) {
-        const CGroupSides sides = SidesOf(counts, g);
-        const std::int64_t groupDocuments = counts.documents[g];
-        const CKeynessCorpus target{sides.target, SizeOfRows(sides.target), groupDocuments};
-        const CKeynessCorpus reference{sides.reference, SizeOfRows(sides.reference),
-                                       counts.Documents() - groupDocuments};
-        if (const std::optional<std::string> why = KeynessProblem(target, reference, by)) {
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (chosen[g].problem) {
             std::string message = "group ";
             AppendUtf8(message, counts.names[g]);
-            problem = message + ": " + *why;
+            problem = message + ": " + *chosen[g].problem;
             return {};
         }
-        CMeasureTable table = KeynessRows(target, reference, by);
-        const std::vector<std::uint32_t> order = SelectKeynessRows(table, selection);
+        const CMeasureTable& table = chosen[g].table;
         if (out.columns.empty()) {
             out.columns.push_back({.name = "group", .integer = false, .text = true});
             out.columns.insert(out.columns.end(), table.columns.begin(), table.columns.end());
         }
-        for (const std::uint32_t row : order) {
-            out.rows.push_back(table.rows[row]);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            out.rows.push_back(table.rows[r]);
             out.values.push_back(std::numeric_limits<double>::quiet_NaN());
-            const std::span<const double> values = table.RowValues(row);
+            const std::span<const double> values = table.RowValues(r);
             out.values.insert(out.values.end(), values.begin(), values.end());
             out.texts.push_back(counts.names[g]);
-            const std::span<const std::u16string> texts = table.RowTexts(row);
+            const std::span<const std::u16string> texts = table.RowTexts(r);
             out.texts.insert(out.texts.end(), texts.begin(), texts.end());
         }
     }
