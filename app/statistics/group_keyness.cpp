@@ -14,45 +14,69 @@ namespace veldane {
 
 namespace {
 
-// Each row's counts in one group and in the rest, one group at a time.
-struct CGroupSides {
-    std::vector<CKeywordRow> target;
-    std::vector<CKeywordRow> reference;
+// The merged rows of group `group` against the other documents, as KeynessRows makes them of
+// a target and a reference read on their own: the group's keywords in the order a run over its
+// documents gives them (KeywordRowOrder), each with a (by documents, the documents holding it,
+// in frequency and documents alike) and its documents in the group, then the others' keywords
+// that the group lacks, in the others' order, with a = 0; `b` the count of each in the others.
+// Each row's counts are known from the parts, so no row is looked up by its text.
+struct CGroupRows {
+    std::vector<CKeywordRow> rows;
+    std::vector<std::int64_t> b;
 };
 
-// The rows of group `group` and of the other documents, each in the order a run over its own
-// documents gives them (OrderedKeywordRows), so that ties are ordered as keyness orders them.
-CGroupSides SidesOf(const CGroupCounts& counts, std::uint32_t group)
+CGroupRows GroupRows(const CGroupCounts& counts, std::uint32_t group, bool byDocuments)
 {
-    CGroupSides sides;
-    const std::vector<CKeywordRow>& rows = counts.rows.rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::int64_t frequency = 0;
-        std::int64_t documents = 0;
+    const std::vector<CKeywordRow>& all = counts.rows.rows;
+    // Each row's frequency and documents in the group.
+    std::vector<std::int64_t> frequency(all.size(), 0);
+    std::vector<std::int64_t> documents(all.size(), 0);
+    std::vector<CKeywordRow> target;
+    std::vector<std::uint32_t> targetRows;
+    std::vector<CKeywordRow> others;
+    std::vector<std::uint32_t> otherRows;
+    for (std::size_t r = 0; r < all.size(); ++r) {
         for (const CPartCount& part : counts.rows.PartsOf(r)) {
             if (counts.groupOf[part.part] != group) continue;
-            frequency += part.count;
-            ++documents;
+            frequency[r] += part.count;
+            ++documents[r];
         }
-        const CKeywordRow& row = rows[r];
-        if (frequency > 0) {
-            sides.target.push_back({.text = row.text,
-                                    .kind = row.kind,
-                                    .frequency = frequency,
-                                    .documents = documents,
-                                    .positions = {}});
+        const CKeywordRow& row = all[r];
+        if (frequency[r] > 0) {
+            target.push_back({row.text, row.kind, frequency[r], documents[r], {}});
+            targetRows.push_back(static_cast<std::uint32_t>(r));
         }
-        if (row.frequency > frequency) {
-            sides.reference.push_back({.text = row.text,
-                                       .kind = row.kind,
-                                       .frequency = row.frequency - frequency,
-                                       .documents = row.documents - documents,
-                                       .positions = {}});
+        if (row.frequency > frequency[r]) {
+            others.push_back({row.text,
+                              row.kind,
+                              row.frequency - frequency[r],
+                              row.documents - documents[r],
+                              {}});
+            otherRows.push_back(static_cast<std::uint32_t>(r));
         }
     }
-    sides.target = OrderedKeywordRows(sides.target);
-    sides.reference = OrderedKeywordRows(sides.reference);
-    return sides;
+    const auto rest = [&](std::uint32_t r) {
+        return byDocuments ? all[r].documents - documents[r] : all[r].frequency - frequency[r];
+    };
+    CGroupRows merged;
+    merged.rows.reserve(target.size() + others.size());
+    merged.b.reserve(merged.rows.capacity());
+    for (const std::uint32_t i : KeywordRowOrder(target)) {
+        const std::uint32_t r = targetRows[i];
+        merged.rows.push_back({all[r].text,
+                               all[r].kind,
+                               byDocuments ? documents[r] : frequency[r],
+                               documents[r],
+                               {}});
+        merged.b.push_back(rest(r));
+    }
+    for (const std::uint32_t i : KeywordRowOrder(others)) {
+        const std::uint32_t r = otherRows[i];
+        if (frequency[r] > 0) continue;
+        merged.rows.push_back({all[r].text, all[r].kind, 0, 0, {}});
+        merged.b.push_back(rest(r));
+    }
+    return merged;
 }
 
 }  // namespace
@@ -72,16 +96,21 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
     RunOverRanges(
         groups, PartsFor(groups, 1), [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t g = begin; g < end; ++g) {
-                const CGroupSides sides = SidesOf(counts, static_cast<std::uint32_t>(g));
+                const bool byDocuments = by == KeynessBy::Documents;
+                const std::int64_t tokens = counts.tokens[g];
                 const std::int64_t groupDocuments = counts.documents[g];
-                const CKeynessCorpus target{sides.target, SizeOfRows(sides.target), groupDocuments};
-                const CKeynessCorpus reference{sides.reference, SizeOfRows(sides.reference),
-                                               counts.Documents() - groupDocuments};
+                const CKeynessCorpus target{{}, tokens, groupDocuments};
+                const CKeynessCorpus reference{
+                    {}, counts.Tokens() - tokens, counts.Documents() - groupDocuments};
                 if (std::optional<std::string> why = KeynessProblem(target, reference, by)) {
                     chosen[g].problem = std::move(why);
                     continue;
                 }
-                CMeasureTable table = KeynessRows(target, reference, by);
+                CGroupRows rows = GroupRows(counts, static_cast<std::uint32_t>(g), byDocuments);
+                CMeasureTable table = KeynessTable(
+                    std::move(rows.rows), rows.b, byDocuments ? groupDocuments : tokens,
+                    byDocuments ? counts.Documents() - groupDocuments : counts.Tokens() - tokens,
+                    byDocuments);
                 const std::vector<std::uint32_t> order = SelectKeynessRows(table, selection);
                 CMeasureTable& kept = chosen[g].table;
                 kept.columns = table.columns;
