@@ -232,7 +232,7 @@ std::vector<CTextPiece> CutText(std::u16string_view text, DocumentUnit by)
         const std::u16string_view line = text.substr(at, end - at);
         ++lineNumber;
         if (by == DocumentUnit::Line) {
-            if (!line.empty()) pieces.push_back({lineNumber, std::u16string(line)});
+            if (!IsBlank(line)) pieces.push_back({lineNumber, std::u16string(line)});
         } else if (IsBlank(line)) {
             open = false;
         } else if (open) {

@@ -22,7 +22,7 @@ namespace veldane {
 // What a text file is cut into.
 enum class DocumentUnit {
     File,       // the whole file is one document (as a corpus always was)
-    Line,       // each line that is not empty
+    Line,       // each line that is not blank (empty or only white space)
     Paragraph,  // each block of lines between blank ones (whitespace only counts as blank)
 };
 
@@ -96,7 +96,7 @@ std::string UnknownVariableMessage(std::string_view name, std::span<const std::s
 // conditions (on path and folder only) are checked on the listing.
 bool DocumentsNeedReading(const CDocumentOptions& options) noexcept;
 
-// The lines of `text` that are not empty (Line), or its paragraphs (Paragraph): each with the
+// The lines of `text` that are not blank (Line), or its paragraphs (Paragraph): each with the
 // 1-based line it starts on. A line ends at LF, CR LF or CR; the line end is not part of a line,
 // and a paragraph's lines are joined with LF. A paragraph is a run of lines that are not blank
 // (blank: empty or only white space), ending at a blank line or the text's end. File gives the

@@ -52,7 +52,6 @@ CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions&
         }
         if (listed.error.kind != RunErrorKind::None) return listed;
     }
-    observer.OnListed(listed.files);
     CDocumentReadOptions readOptions;
     readOptions.read.encoding = reading.encoding;
     readOptions.read.invalid = reading.invalid;
@@ -65,6 +64,9 @@ CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions&
     }
     listed.files = std::move(documents.documentFiles);
     listed.documents = std::make_shared<const CDocumentSet>(std::move(documents.set));
+    // The observer is told of the documents that the run goes through, one per file as ever
+    // when the files are not cut.
+    observer.OnListed(listed.files);
     return listed;
 }
 

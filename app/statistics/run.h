@@ -135,9 +135,9 @@ unsigned AvailableJobs() noexcept;
 // The files of `source` (its files as given, or its paths listed; texts have none): each
 // listing issue is told to `observer`; with keepGoing off the first one fails the run with
 // RunErrorKind::Input and the issue's message. Paths empty and no files: standard input.
-// Then the documents of reading.documents (ReadDocuments): the files listed when each is one
-// document, else the documents read from them; only those that the conditions keep. A condition
-// on an unknown variable fails with Usage (UnknownVariableMessage).
+// Then the documents of reading.documents (ReadDocuments), which OnListed is told of: the files
+// listed when each is one document, else the documents read from them; only those that the
+// conditions keep. A condition on an unknown variable fails with Usage (UnknownVariableMessage).
 struct [[nodiscard]] CSourceFiles {
     std::vector<CCorpusFile> files;
     CRunError error;
