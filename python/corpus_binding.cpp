@@ -447,6 +447,21 @@ public:
     // The files the corpus was read from, for a statistic that reads them again; nullptr for
     // a corpus of texts, merged or unpickled.
     const CFilesRead* FilesRead() const noexcept { return m_source ? &*m_source : nullptr; }
+
+    // The groups of the documents counted (one per file of FilesRead) by the variable `name`:
+    // of the variables kept, when the corpus has them; else nullopt, for the runner to make
+    // them of path and folder. ValueError for a variable the documents lack.
+    std::optional<CDocumentGroups> GroupsOf(const std::string& name) const
+    {
+        if (!m_documents.set) return std::nullopt;
+        CDocumentSet counted;
+        counted.variables = m_documents.set->variables;
+        for (const std::size_t index : m_documents.kept)
+            counted.documents.push_back(m_documents.set->documents[index]);
+        CDocumentGroupsResult groups = DocumentGroups(counted, name);
+        if (!groups.error.empty()) throw py::value_error(groups.error);
+        return std::move(groups.groups);
+    }
     std::size_t Size() { return m_corpus.Size(); }
 
     // The CorpusKeyword records of the rows, made once.
@@ -1001,6 +1016,7 @@ py::object GroupKeyness(CPythonCorpus& corpus, const std::string& groupBy, const
     request.target.files = source.files;
     request.reading = corpus.Reading();
     request.groupBy = groupBy;
+    request.groups = corpus.GroupsOf(groupBy);
     request.selection = {.p = p, .bonferroni = bonferroni, .negative = negative, .all = all};
     CRunOutcome<CMeasureResult> outcome;
     {
@@ -1025,6 +1041,7 @@ py::object Crosstab(CPythonCorpus& corpus, const std::string& groupBy, const std
     request.source.files = source.files;
     request.reading = corpus.Reading();
     request.groupBy = groupBy;
+    request.groups = corpus.GroupsOf(groupBy);
     request.by = *parsed;
     request.top = static_cast<std::size_t>(top);
     CRunOutcome<CCrosstabResult> outcome;

@@ -127,7 +127,8 @@ CRunOutcome<CMeasureResult> RunGroupDispersion(const CDispersionRequest& request
         return outcome;
     }
     CRunOutcome<std::shared_ptr<CGroupCounts>> read =
-        ReadGroupCounts(request.source, request.reading, request.groupBy, observer, cancel);
+        ReadGroupCounts(request.source, request.reading, request.groupBy,
+                        request.groups ? &*request.groups : nullptr, observer, cancel);
     outcome.error = std::move(read.error);
     outcome.failures = std::move(read.failures);
     if (!outcome.Ok()) return outcome;

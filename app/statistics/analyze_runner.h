@@ -15,6 +15,7 @@
 #include "app/corpus/stop_words.h"
 #include "app/query/keyword_query.h"
 #include "app/statistics/corpus_sizes.h"
+#include "app/statistics/group_counts.h"
 #include "app/statistics/measure_result.h"
 #include "app/statistics/run.h"
 #include "engine/keyword_analyzer.h"
@@ -91,6 +92,9 @@ struct CDispersionRequest {
     // Not empty: the parts are the groups of this variable's values (GroupDispersionTable),
     // each file one document; `parts` must then be 1.
     std::string groupBy;
+    // With groupBy: the groups of the source's files when the front end holds their variables
+    // (see ReadGroupCounts); else they are made of groupBy.
+    std::optional<CDocumentGroups> groups;
 };
 
 // Lists the files of `request.source` and reads and analyses them (AnalyzeCorpusParts), then

@@ -29,7 +29,8 @@ CRunOutcome<CCrosstabResult> RunCrosstab(const CCrosstabRequest& request, IRunOb
     outcome.error = PrepareQuery(filters, request.reading, storage->stopWords);
     if (!outcome.Ok()) return outcome;
     CRunOutcome<std::shared_ptr<CGroupCounts>> read =
-        ReadGroupCounts(request.source, request.reading, request.groupBy, observer, cancel);
+        ReadGroupCounts(request.source, request.reading, request.groupBy,
+                        request.groups ? &*request.groups : nullptr, observer, cancel);
     outcome.error = std::move(read.error);
     outcome.failures = std::move(read.failures);
     if (!outcome.Ok()) return outcome;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CCrosstabRequest {
     CrosstabBy by = CrosstabBy::Frequency;
     CKeywordQuery filters;           // the rows that may be shown; its sort and top are not used
     std::size_t top = kCrosstabTop;  // the most frequent rows shown
+    // The groups of the source's files when the front end holds their variables (see
+    // ReadGroupCounts); else they are made of groupBy.
+    std::optional<CDocumentGroups> groups;
 };
 
 struct CCrosstabResult {

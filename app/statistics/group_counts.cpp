@@ -33,11 +33,9 @@ void CGroupCounts::CountRow(std::size_t row, std::span<std::int64_t> frequency,
     }
 }
 
-CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(const CCorpusSource& source,
-                                                           const CReadingOptions& reading,
-                                                           const std::string& variable,
-                                                           IRunObserver& observer,
-                                                           const CCancelToken* cancel)
+CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(
+    const CCorpusSource& source, const CReadingOptions& reading, const std::string& variable,
+    const CDocumentGroups* given, IRunObserver& observer, const CCancelToken* cancel)
 {
     CRunOutcome<std::shared_ptr<CGroupCounts>> outcome;
     CSourceFiles listed = ListSourceFiles(source, reading, observer);
@@ -46,17 +44,24 @@ CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(const CCorpusSource& 
         return outcome;
     }
     const std::vector<CCorpusFile>& files = listed.files;
-    if (!listed.documents) {
+    CDocumentGroupsResult grouping;
+    if (given != nullptr) {
+        if (given->groupOfDocument.size() != files.size()) {
+            outcome.error = {RunErrorKind::Usage, "the groups given are not one per document"};
+            return outcome;
+        }
+    } else if (!listed.documents) {
         outcome.error = {RunErrorKind::Usage,
                          UnknownVariableMessage(variable, std::span<const std::string>())};
         return outcome;
+    } else {
+        grouping = DocumentGroups(*listed.documents, variable);
+        if (!grouping.error.empty()) {
+            outcome.error = {RunErrorKind::Usage, std::move(grouping.error)};
+            return outcome;
+        }
     }
-    CDocumentGroupsResult grouping = DocumentGroups(*listed.documents, variable);
-    if (!grouping.error.empty()) {
-        outcome.error = {RunErrorKind::Usage, std::move(grouping.error)};
-        return outcome;
-    }
-    const CDocumentGroups& groups = grouping.groups;
+    const CDocumentGroups& groups = given != nullptr ? *given : grouping.groups;
     auto counts = std::make_shared<CGroupCounts>();
     {
         CRunReporter reporter(files, reading, observer, cancel);

@@ -47,16 +47,16 @@ struct CGroupCounts {
 };
 
 // Lists, reads and analyses the documents of `source` as `reading` says (ListSourceFiles), and
-// counts them by the groups of the variable `variable` (DocumentGroups). Fails with Usage for
-// an unknown variable (UnknownVariableMessage), Failure when fewer than two groups hold a document
-// analysed ("VARIABLE: only one group (VALUE); nothing to compare", "VARIABLE: no documents;
-// nothing to compare"), Input as CRunReporter says, Cancelled when the token is set. Throws
-// std::bad_alloc.
-CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(const CCorpusSource& source,
-                                                           const CReadingOptions& reading,
-                                                           const std::string& variable,
-                                                           IRunObserver& observer,
-                                                           const CCancelToken* cancel);
+// counts them by the groups of the variable `variable` (DocumentGroups), or by `given` when it
+// is not null: the groups of the source's files (one per file, in order) made by a front end
+// that holds their documents' variables, such as a Python Corpus read from a table. Fails with
+// Usage for an unknown variable (UnknownVariableMessage), Failure when fewer than two groups hold a
+// document analysed ("VARIABLE: only one group (VALUE); nothing to compare", "VARIABLE: no
+// documents; nothing to compare"), Input as CRunReporter says, Cancelled when the token is set.
+// Throws std::bad_alloc.
+CRunOutcome<std::shared_ptr<CGroupCounts>> ReadGroupCounts(
+    const CCorpusSource& source, const CReadingOptions& reading, const std::string& variable,
+    const CDocumentGroups* given, IRunObserver& observer, const CCancelToken* cancel);
 
 // The JSON member "groups": [{"group": NAME, "tokens": T, "documents": D}, ...], appended to
 // `out` without a separator.

@@ -170,7 +170,8 @@ CRunOutcome<CMeasureResult> RunGroupKeyness(const CKeynessRequest& request,
         return Failed(std::move(error), {});
     }
     CRunOutcome<std::shared_ptr<CGroupCounts>> read =
-        ReadGroupCounts(request.target, request.reading, request.groupBy, observer, cancel);
+        ReadGroupCounts(request.target, request.reading, request.groupBy,
+                        request.groups ? &*request.groups : nullptr, observer, cancel);
     if (!read.Ok()) return Failed(std::move(read.error), std::move(read.failures));
     storage->counts = *read.result;
     const CGroupCounts& counts = **read.result;

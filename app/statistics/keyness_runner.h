@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/corpus/corpus.h"
+#include "app/statistics/group_counts.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/measure_result.h"
 #include "app/statistics/run.h"
@@ -57,6 +58,9 @@ struct CKeynessRequest {
     // Not empty: keyness by the groups of this variable's values (GroupKeynessTable), each
     // group of the target's documents against the others; no reference is given then.
     std::string groupBy;
+    // With groupBy: the groups of the target's files when the front end holds their variables
+    // (see ReadGroupCounts); else they are made of groupBy.
+    std::optional<CDocumentGroups> groups;
 };
 
 // Runs keyness as `request` says: the reference (its texts on a task of its own, while the

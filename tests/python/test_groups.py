@@ -142,3 +142,40 @@ def test_one_group_is_refused(cli, corpus):
 
 def files_of(corpus):
     return corpus[1].keys()
+
+
+def test_table_groups_in_python_and_the_cli(cli, tmp_path):
+    """The groups of a table's column: Corpus.crosstab of read_table is the CLI's table."""
+    rng = random.Random(5)
+    lines = ["answer,gender"]
+    for i in range(40):
+        lines.append("、".join(rng.choices(WORDS, k=rng.randint(2, 8))) + "," + ("女性", "男性")[i % 2])
+    path = tmp_path / "answers.csv"
+    path.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    frame = veldane.read_table(str(path), text="answer").crosstab("gender", top=4)
+    header, rows = cli_tsv(cli, "crosstab", "--text-column", "answer", "--group-by", "gender",
+                           "--top", "4", str(path))
+    assert list(frame.columns) == header
+    assert [row[0] for row in rows] == list(frame["text"])
+    assert [int(row[header.index("count:女性")]) for row in rows] == list(frame["count:女性"])
+    assert [g["documents"] for g in frame.attrs["groups"]] == [20, 20]
+    with pytest.raises(ValueError, match="no variable age"):
+        veldane.read_table(str(path), text="answer").crosstab("age")
+
+
+def test_many_groups_are_allowed_with_a_note(cli, tmp_path):
+    paths = []
+    for i in range(101):
+        path = tmp_path / f"{i:03}.txt"
+        path.write_text("カメラ、" + WORDS[i % len(WORDS)], encoding="utf-8")
+        paths.append(str(path))
+    result = subprocess.run([cli, "crosstab", "--group-by", "path", "--top", "1", *paths],
+                            capture_output=True)
+    assert result.returncode == 0
+    assert b"note: path has 101 values" in result.stderr
+    quiet = subprocess.run([cli, "crosstab", "-q", "--group-by", "path", "--top", "1", *paths],
+                           capture_output=True)
+    assert quiet.stderr == b"" and quiet.stdout == result.stdout
+    with pytest.warns(UserWarning, match="path has 101 values"):
+        frame = veldane.analyze_files(paths).crosstab("path", top=1)
+    assert len(frame.columns) == 4 + 3 * 101 + 3
