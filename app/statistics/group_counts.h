@@ -13,6 +13,7 @@
 
 #include "app/corpus/corpus_counts.h"
 #include "app/corpus/corpus_files.h"
+#include "app/corpus/documents.h"
 #include "app/statistics/dispersion.h"
 #include "app/statistics/run.h"
 
