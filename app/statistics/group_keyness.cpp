@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/background_task.h"
+#include "engine/keyword_order.h"
 #include "stats/dispersion.h"
 #include "text/utf8.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // The merged rows of group `group` against the other documents, as KeynessRows makes them of
 // a target and a reference read on their own: the group's keywords in the order a run over its
-// documents gives them (KeywordRowOrder), each with a (by documents, the documents holding it,
+// documents gives them (OrderOf), each with a (by documents, the documents holding it,
 // in frequency and documents alike) and its documents in the group, then the others' keywords
 // that the group lacks, in the others' order, with a = 0; `b` the count of each in the others.
 // Each row's counts are known from the parts, so no row is looked up by its text.
@@ -25,15 +26,68 @@ struct CGroupRows {
     std::vector<std::int64_t> b;
 };
 
-CGroupRows GroupRows(const CGroupCounts& counts, std::uint32_t group, bool byDocuments)
+// Each row's hash and first units (engine/keyword_order.h), taken once for every group.
+struct CRowKeys {
+    std::vector<std::uint32_t> hashes;
+    std::vector<std::uint64_t> prefixes;
+};
+
+CRowKeys KeysOf(std::span<const CKeywordRow> rows)
+{
+    CRowKeys keys;
+    keys.hashes.resize(rows.size());
+    keys.prefixes.resize(rows.size());
+    RunOverRanges(rows.size(), PartsFor(rows.size(), kRowsPerPart),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      for (std::size_t r = begin; r < end; ++r) {
+                          keys.hashes[r] = KeywordHash(rows[r].text);
+                          keys.prefixes[r] = KeywordPrefix(rows[r].text);
+                      }
+                  });
+    return keys;
+}
+
+// The rows `members` in the order that KeywordRowOrder gives them as a set of their own: by
+// the bucket of their hash among ceil(n / 4) buckets, then by text; with the keys taken
+// beforehand, so that no text is read but to break a tie of first units.
+std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> members, const CRowKeys& keys,
+                                   std::span<const CKeywordRow> rows)
+{
+    const std::size_t count = members.size();
+    std::vector<std::uint32_t> buckets(count);
+    std::size_t bucketCount = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        buckets[i] = KeywordBucket(keys.hashes[members[i]], count);
+        bucketCount = std::max<std::size_t>(bucketCount, buckets[i] + std::size_t{1});
+    }
+    std::vector<std::uint32_t> starts(bucketCount + 1, 0);
+    for (const std::uint32_t bucket : buckets) ++starts[bucket + 1];
+    for (std::size_t b = 1; b <= bucketCount; ++b) starts[b] += starts[b - 1];
+    std::vector<std::uint32_t> order(count);
+    {
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t i = 0; i < count; ++i) order[next[buckets[i]]++] = members[i];
+    }
+    const auto textLess = [&](std::uint32_t x, std::uint32_t y) {
+        if (keys.prefixes[x] != keys.prefixes[y]) return keys.prefixes[x] < keys.prefixes[y];
+        return CompareText(rows[x].text, rows[y].text) < 0;
+    };
+    for (std::size_t b = 0; b < bucketCount; ++b) {
+        if (starts[b + 1] - starts[b] < 2) continue;
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+                  order.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), textLess);
+    }
+    return order;
+}
+
+CGroupRows GroupRows(const CGroupCounts& counts, const CRowKeys& keys, std::uint32_t group,
+                     bool byDocuments)
 {
     const std::vector<CKeywordRow>& all = counts.rows.rows;
     // Each row's frequency and documents in the group.
     std::vector<std::int64_t> frequency(all.size(), 0);
     std::vector<std::int64_t> documents(all.size(), 0);
-    std::vector<CKeywordRow> target;
     std::vector<std::uint32_t> targetRows;
-    std::vector<CKeywordRow> others;
     std::vector<std::uint32_t> otherRows;
     for (std::size_t r = 0; r < all.size(); ++r) {
         for (const CPartCount& part : counts.rows.PartsOf(r)) {
@@ -41,28 +95,16 @@ CGroupRows GroupRows(const CGroupCounts& counts, std::uint32_t group, bool byDoc
             frequency[r] += part.count;
             ++documents[r];
         }
-        const CKeywordRow& row = all[r];
-        if (frequency[r] > 0) {
-            target.push_back({row.text, row.kind, frequency[r], documents[r], {}});
-            targetRows.push_back(static_cast<std::uint32_t>(r));
-        }
-        if (row.frequency > frequency[r]) {
-            others.push_back({row.text,
-                              row.kind,
-                              row.frequency - frequency[r],
-                              row.documents - documents[r],
-                              {}});
-            otherRows.push_back(static_cast<std::uint32_t>(r));
-        }
+        if (frequency[r] > 0) targetRows.push_back(static_cast<std::uint32_t>(r));
+        if (all[r].frequency > frequency[r]) otherRows.push_back(static_cast<std::uint32_t>(r));
     }
     const auto rest = [&](std::uint32_t r) {
         return byDocuments ? all[r].documents - documents[r] : all[r].frequency - frequency[r];
     };
     CGroupRows merged;
-    merged.rows.reserve(target.size() + others.size());
+    merged.rows.reserve(targetRows.size() + otherRows.size());
     merged.b.reserve(merged.rows.capacity());
-    for (const std::uint32_t i : KeywordRowOrder(target)) {
-        const std::uint32_t r = targetRows[i];
+    for (const std::uint32_t r : OrderOf(targetRows, keys, all)) {
         merged.rows.push_back({all[r].text,
                                all[r].kind,
                                byDocuments ? documents[r] : frequency[r],
@@ -70,8 +112,7 @@ CGroupRows GroupRows(const CGroupCounts& counts, std::uint32_t group, bool byDoc
                                {}});
         merged.b.push_back(rest(r));
     }
-    for (const std::uint32_t i : KeywordRowOrder(others)) {
-        const std::uint32_t r = otherRows[i];
+    for (const std::uint32_t r : OrderOf(otherRows, keys, all)) {
         if (frequency[r] > 0) continue;
         merged.rows.push_back({all[r].text, all[r].kind, 0, 0, {}});
         merged.b.push_back(rest(r));
@@ -93,6 +134,7 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
     };
     const std::size_t groups = counts.Groups();
     std::vector<CChosen> chosen(groups);
+    const CRowKeys keys = KeysOf(counts.rows.rows);
     RunOverRanges(
         groups, PartsFor(groups, 1), [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t g = begin; g < end; ++g) {
@@ -106,7 +148,8 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
                     chosen[g].problem = std::move(why);
                     continue;
                 }
-                CGroupRows rows = GroupRows(counts, static_cast<std::uint32_t>(g), byDocuments);
+                CGroupRows rows =
+                    GroupRows(counts, keys, static_cast<std::uint32_t>(g), byDocuments);
                 CMeasureTable table = KeynessTable(
                     std::move(rows.rows), rows.b, byDocuments ? groupDocuments : tokens,
                     byDocuments ? counts.Documents() - groupDocuments : counts.Tokens() - tokens,

@@ -231,6 +231,70 @@ TEST(GroupKeynessTest, EachGroupIsKeynessOfItsFilesAgainstTheOthers)
     }
 }
 
+// Keyness of many keywords, whose rows fall in many buckets of the counting's order: the rows
+// of each group come in the order of a run over the group's files against the others'.
+TEST(GroupKeynessTest, ManyKeywordsComeInTheOrderOfTheSplitRuns)
+{
+    CTempDir dir;
+    const char* syllables[] = {"カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ",
+                               "タ", "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ"};
+    std::vector<std::vector<std::string>> groups(3);
+    std::uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int g = 0; g < 3; ++g) {
+        const std::string folder = std::string(1, static_cast<char>('X' + g));
+        std::filesystem::create_directories(dir.Path(folder));
+        for (int f = 0; f < 4; ++f) {
+            std::string text;
+            for (int w = 0; w < 150; ++w) {
+                // Words of two or three syllables, the first ones likelier in some groups.
+                const std::size_t a = (next() % 20 + static_cast<std::size_t>(g) * (w % 2)) % 20;
+                text += syllables[a];
+                text += syllables[next() % 20];
+                if (next() % 2 == 0) text += syllables[next() % 20];
+                text += "、";
+            }
+            groups[g].push_back(dir.Write(folder + "/" + std::to_string(f) + ".txt", text));
+        }
+    }
+    IRunObserver observer;
+    CKeynessRequest request;
+    request.target.paths = {dir.Path("")};
+    request.target.listing.recursive = true;
+    request.groupBy = "folder";
+    request.selection.all = true;
+    const CRunOutcome<CMeasureResult> grouped = RunKeyness(request, observer);
+    ASSERT_TRUE(grouped.Ok()) << grouped.error.message;
+    const CMeasureTable& table = grouped.result->table;
+    std::size_t at = 0;
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        CKeynessRequest split;
+        split.target.paths = groups[g];
+        split.reference.texts.emplace();
+        for (int o = 0; o < 3; ++o) {
+            if (o == g) continue;
+            split.reference.texts->paths.insert(split.reference.texts->paths.end(),
+                                                groups[o].begin(), groups[o].end());
+        }
+        split.selection.all = true;
+        const CRunOutcome<CMeasureResult> alone = RunKeyness(split, observer);
+        ASSERT_TRUE(alone.Ok()) << alone.error.message;
+        ASSERT_GT(alone.result->order.size(), 200u);
+        for (const std::uint32_t row : alone.result->order) {
+            ASSERT_LT(at, table.rows.size());
+            ASSERT_EQ(table.rows[at].text, alone.result->table.rows[row].text) << "row " << at;
+            EXPECT_EQ(table.RowValues(at)[1 + *alone.result->table.ColumnIndex("ll")],
+                      alone.result->table.Value(row, *alone.result->table.ColumnIndex("ll")));
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, table.rows.size());
+}
+
 TEST(GroupKeynessTest, ChiSquareOfAGroupWorkedOutByHand)
 {
     const CTwoFolders corpus;
