@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QMetaType>
 #include <QWidget>
 
 #include "app/statistics/network_runner.h"
@@ -62,3 +63,5 @@ private:
 };
 
 }  // namespace veldane
+
+Q_DECLARE_METATYPE(veldane::CNetworkRequest)
