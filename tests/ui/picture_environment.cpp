@@ -3,6 +3,7 @@
 #include "picture_environment.h"
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,43 @@ private:
 
 }  // namespace
 
-std::string SampleTextPath()
+// A text of our own in four topics (a library, a station, a kitchen, a park), a line of a
+// topic holding its first word and, on line k, each i-th word with k divisible by i + 1, so
+// that frequencies fall from 12 to 2 along a topic and words co-occur within their topic only.
+std::u16string TopicText()
 {
-    return std::string(VELDANE_SOURCE_DIR) + "/samples/library.txt";
+    const std::vector<std::vector<std::u16string>> topics = {
+        {u"図書館", u"本棚", u"読書", u"司書", u"辞典", u"雑誌"},
+        {u"駅前", u"電車", u"切符", u"改札", u"時刻表", u"線路"},
+        {u"台所", u"野菜", u"料理", u"包丁", u"味噌汁", u"鍋"},
+        {u"公園", u"散歩", u"噴水", u"芝生", u"ベンチ", u"鳩"},
+    };
+    std::u16string text;
+    for (const auto& words : topics) {
+        for (std::size_t k = 0; k < 12; ++k) {
+            std::vector<std::u16string> chosen;
+            for (std::size_t i = 0; i < words.size(); ++i)
+                if (k % (i + 1) == 0) chosen.push_back(words[i]);
+            if (chosen.size() < 2) chosen = {words[0], words[k % 5 + 1]};
+            for (std::size_t i = 0; i < chosen.size(); ++i) text += (i ? u"、" : u"") + chosen[i];
+            text += u"。\n";
+        }
+    }
+    return text;
+}
+
+// The network of TopicText as `veldane-cli network --nodes 24 --edges 50` makes it: 22
+// nodes (the topics' words that occur), in four communities.
+CNetworkResult TopicNetwork()
+{
+    CNetworkRequest request;
+    request.source.texts = std::vector<std::u16string>{TopicText()};
+    request.nodes = 24;
+    request.edges = 50;
+    IRunObserver observer;
+    auto outcome = RunNetwork(request, observer);
+    EXPECT_TRUE(outcome.Ok()) << outcome.error.message;
+    return std::move(*outcome.result);
 }
 
 std::set<QRgb> ColoursPresent(const QImage& image, const std::set<QRgb>& colours)

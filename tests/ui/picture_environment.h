@@ -9,14 +9,20 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include "app/statistics/network_runner.h"
 
 namespace veldane {
 
 // What the tests of the workbench's pictures share: an application on the offscreen platform
-// (made once, before the first test), the sample text's path, and checks of rendered pixels.
+// (made once, before the first test), a network of a text of our own, and checks of rendered
+// pixels.
 
-// samples/library.txt of the source tree.
-std::string SampleTextPath();
+// A text of our own in four topics, and its network as `veldane-cli network --nodes 24
+// --edges 50` makes it: 22 nodes in four communities.
+std::u16string TopicText();
+CNetworkResult TopicNetwork();
 
 // The colours among `colours` that some pixel of `image` has exactly.
 std::set<QRgb> ColoursPresent(const QImage& image, const std::set<QRgb>& colours);
