@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <cstdint>
+
+#include <QColor>
+#include <QFont>
+
+namespace veldane {
+
+// What the workbench's pictures share: the labels' font and the colours of categories
+// (communities, clusters) and of values on a scale (centralities).
+
+// The font of every label of the pictures: IPAGothic (fonts-ipafont-gothic) at `pixels` scene
+// units, without glyphs merged from other fonts, so that what a label shows is what the exports
+// hold and embed.
+QFont PictureFont(int pixels);
+
+// The colour of category `category` (from 1): twelve colours that tell apart on white and in
+// grey print, then again from the first. Category 0 (none) is light grey.
+QColor CategoryColour(std::uint32_t category);
+
+// The colour of `value` in [0, 1] on a scale from pale yellow (0) through orange to dark red
+// (1); values outside are clamped.
+QColor ScaleColour(double value);
+
+}  // namespace veldane
