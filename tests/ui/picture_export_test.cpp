@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "picture_environment.h"
+#include "tests/ui/picture_environment.h"
 #include "ui/workbench/network_view.h"
 #include "ui/workbench/picture_style.h"
 
