@@ -29,6 +29,8 @@
 #include "ui/main_app.h"
 #include "ui/workbench/bar_chart.h"
 #include "ui/workbench/corpus_panel.h"
+#include "ui/workbench/network_view.h"
+#include "ui/workbench/picture_tab.h"
 #include "ui/workbench/reading_panel.h"
 #include "ui/workbench/result_table.h"
 #include "ui/workbench/table_open_dialog.h"
@@ -454,6 +456,35 @@ private Q_SLOTS:
         QVERIFY(!window.Running());
         QVERIFY(!window.LastError().isEmpty());
         QVERIFY(!window.WordsTab()->Table());
+    }
+
+    void networkNodesAreTheCommandLinesAndItsPictureIsExported()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        QTemporaryDir dir;
+        CWorkbenchWindow window;
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        window.Tabs()->setCurrentWidget(window.NetworkTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        const QByteArray graphMl =
+            Cli({QStringLiteral("network"), QStringLiteral("-r"), QStringLiteral("--keep-going"),
+                 QStringLiteral("--format"), QStringLiteral("graphml"), folder});
+        QVERIFY(graphMl.count("<node ") > 1);
+        QCOMPARE(window.NetworkView()->NodeCount(), static_cast<int>(graphMl.count("<node ")));
+        for (int node = 0; node < window.NetworkView()->NodeCount(); ++node) {
+            const QString text = window.NetworkView()->NodeText(node);
+            QVERIFY2(graphMl.contains(text.toUtf8()), qPrintable(text));
+        }
+        const QString png = dir.filePath(QStringLiteral("network.png"));
+        QCOMPARE(window.NetworkTab()->ExportPicture(png), QString());
+        QVERIFY(Read(png).startsWith("\x89PNG"));
+        const QString data = dir.filePath(QStringLiteral("network.graphml"));
+        QCOMPARE(window.NetworkTab()->ExportData(data), QString());
+        QVERIFY(Read(data).contains("<graphml"));
+        QVERIFY(
+            !window.NetworkTab()->ExportPicture(dir.filePath(QStringLiteral("x.bmp"))).isEmpty());
     }
 
     void everyControlHasAnAccessibleNameAndEveryGlyph()

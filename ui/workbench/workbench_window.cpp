@@ -39,11 +39,15 @@
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
 #include "app/statistics/keyness_runner.h"
+#include "app/statistics/network_runner.h"
 #include "app/statistics/term_tables.h"
 #include "app/window/corpus_document.h"
 #include "input/table_reader.h"
 #include "stats/keyness.h"
 #include "ui/workbench/corpus_panel.h"
+#include "ui/workbench/network_options_panel.h"
+#include "ui/workbench/network_view.h"
+#include "ui/workbench/picture_tab.h"
 #include "ui/workbench/reading_panel.h"
 #include "ui/workbench/result_table.h"
 #include "ui/workbench/table_open_dialog.h"
@@ -259,6 +263,10 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     m_tabs->addTab(m_words, QStringLiteral("語"));
     m_tabs->addTab(m_keyness, QStringLiteral("特徴語"));
     m_tabs->addTab(m_collocates, QStringLiteral("コロケーション"));
+    m_words->setObjectName(QStringLiteral("words"));
+    m_keyness->setObjectName(QStringLiteral("keyness"));
+    m_collocates->setObjectName(QStringLiteral("collocates"));
+    BuildNetworkTab();
     m_tabs->setAccessibleName(QStringLiteral("統計のタブ"));
     setCentralWidget(m_tabs);
 
@@ -415,6 +423,45 @@ QWidget* CWorkbenchWindow::BuildCollocatesOptions()
     connect(run, &QPushButton::clicked, this, &CWorkbenchWindow::RunCurrentTab);
     connect(m_node, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
     return panel;
+}
+
+void CWorkbenchWindow::BuildNetworkTab()
+{
+    m_network = new CNetworkView(this);
+    m_network->setAccessibleName(QStringLiteral("共起ネットワークの図"));
+    m_networkOptions = new CNetworkOptionsPanel(this);
+    m_networkOptions->setAccessibleName(QStringLiteral("共起ネットワークの設定"));
+    CPictureTab::CExports exports;
+    exports.scene = [this] { return &m_network->Scene(); };
+    exports.rect = [this] { return m_network->PictureRect(); };
+    exports.dataFilter = QStringLiteral("GraphML (*.graphml)");
+    exports.data = [this] { return m_network->GraphMl(); };
+    m_networkTab = new CPictureTab(QStringLiteral("共起ネットワーク"), m_networkOptions, m_network,
+                                   std::move(exports), this);
+    m_networkTab->setObjectName(QStringLiteral("network"));
+    m_tabs->addTab(m_networkTab, QStringLiteral("共起ネットワーク"));
+    connect(m_networkOptions, &CNetworkOptionsPanel::RequestChanged, this, [this] {
+        m_shownGeneration.erase(m_networkTab);
+        if (m_tabs->currentWidget() == m_networkTab) RunCurrentTab();
+    });
+    connect(m_networkOptions, &CNetworkOptionsPanel::ColouringChanged, this, [this](int colouring) {
+        m_network->SetColouring(static_cast<NodeColouring>(colouring));
+    });
+    connect(m_networkOptions, &CNetworkOptionsPanel::MarkSpanningForestChanged, m_network,
+            &CNetworkView::SetMarkSpanningForest);
+    // A node clicked shows its collocates.
+    connect(m_network, &CNetworkView::NodeActivated, this, [this](const QString& text) {
+        m_node->setText(text);
+        m_shownGeneration.erase(m_collocates);
+        m_tabs->setCurrentWidget(m_collocates);
+    });
+}
+
+void CWorkbenchWindow::ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network)
+{
+    m_networkResult = std::move(network);
+    m_network->SetNetwork(*m_networkResult);
+    m_shownGeneration[m_networkTab] = generation;
 }
 
 void CWorkbenchWindow::BuildMenus()
@@ -609,7 +656,7 @@ void CWorkbenchWindow::OnOptionsChanged()
 
 void CWorkbenchWindow::OnTabChanged()
 {
-    auto* tab = qobject_cast<CTableTab*>(m_tabs->currentWidget());
+    QWidget* tab = m_tabs->currentWidget();
     if (tab == nullptr || m_paths.isEmpty()) return;
     const auto shown = m_shownGeneration.find(tab);
     if (shown == m_shownGeneration.end() || shown->second != m_generation) RunCurrentTab();
@@ -617,8 +664,9 @@ void CWorkbenchWindow::OnTabChanged()
 
 void CWorkbenchWindow::RunCurrentTab()
 {
-    auto* tab = qobject_cast<CTableTab*>(m_tabs->currentWidget());
-    if (tab == nullptr) return;
+    QWidget* current = m_tabs->currentWidget();
+    auto* tab = qobject_cast<CTableTab*>(current);
+    if (tab == nullptr && current != m_networkTab) return;
     if (m_paths.isEmpty()) {
         m_status->setText(QStringLiteral("まずコーパスを開いてください。"));
         return;
@@ -645,9 +693,34 @@ void CWorkbenchWindow::RunCurrentTab()
             ShowTable(tab, generation, result.table, result.tokens, result.types);
         });
     };
-    tab->SetNote(QStringLiteral("実行中..."));
+    if (tab != nullptr) tab->SetNote(QStringLiteral("実行中..."));
 
-    if (tab == m_words) {
+    if (current == m_networkTab) {
+        CNetworkRequest base;
+        base.filters = options.filters;
+        const CNetworkRequest request = m_networkOptions->Request(base);
+        m_lastRun = m_document->Start<std::shared_ptr<const CNetworkResult>>(
+            [request](
+                const CCorpusSource& corpus, const CReadingOptions& read, IRunObserver& observer,
+                const CCancelToken& cancel) -> CRunOutcome<std::shared_ptr<const CNetworkResult>> {
+                CNetworkRequest run = request;
+                run.source = corpus;
+                run.reading = read;
+                CRunOutcome<CNetworkResult> outcome = RunNetwork(run, observer, &cancel);
+                CRunOutcome<std::shared_ptr<const CNetworkResult>> shared;
+                shared.error = std::move(outcome.error);
+                shared.failures = std::move(outcome.failures);
+                if (outcome.result)
+                    shared.result =
+                        std::make_shared<const CNetworkResult>(std::move(*outcome.result));
+                return shared;
+            },
+            [this, generation, post](std::shared_ptr<const CNetworkResult>&& network) {
+                post([this, generation, network = std::move(network)] {
+                    ShowNetwork(generation, network);
+                });
+            });
+    } else if (tab == m_words) {
         m_corpus->Model()->Clear();
         m_corpus->UpdateTotals();
         auto feed = std::make_shared<CCorpusFeed>(post, [this](std::vector<CCorpusEntry> entries) {
@@ -817,9 +890,9 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
         m_tabs->setCurrentIndex(i);
         WaitForRuns(600000);
         QCoreApplication::processEvents();
-        const QString name = i < static_cast<int>(std::size(kNames))
-                                 ? QString::fromLatin1(kNames[i])
-                                 : QString::number(i + 1);
+        const QString name = m_tabs->widget(i)->objectName().isEmpty()
+                                 ? QString::number(i + 1)
+                                 : m_tabs->widget(i)->objectName();
         const QPixmap picture = grab();
         if (picture.isNull() || !picture.save(stem + u'-' + name + u'.' + suffix)) saved = false;
     }

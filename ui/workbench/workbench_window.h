@@ -29,6 +29,10 @@ class QTabWidget;
 namespace veldane {
 
 class CCorpusDocument;
+class CNetworkOptionsPanel;
+class CNetworkView;
+class CPictureTab;
+struct CNetworkResult;
 class CCorpusPanel;
 class CReadingPanel;
 class CTableTab;
@@ -83,6 +87,9 @@ public:
     CTableTab* WordsTab() const noexcept { return m_words; }
     CTableTab* KeynessTab() const noexcept { return m_keyness; }
     CTableTab* CollocatesTab() const noexcept { return m_collocates; }
+    CPictureTab* NetworkTab() const noexcept { return m_networkTab; }
+    CNetworkView* NetworkView() const noexcept { return m_network; }
+    CNetworkOptionsPanel* NetworkOptions() const noexcept { return m_networkOptions; }
     CReadingPanel* ReadingPanel() const noexcept { return m_reading; }
     CCorpusPanel* CorpusPanel() const noexcept { return m_corpus; }
     QProgressBar* Progress() const noexcept { return m_progress; }
@@ -125,6 +132,8 @@ private:
     void OnRunFinished(std::uint64_t run, const QString& error, bool cancelled);
     void ShowTable(CTableTab* tab, int generation, std::shared_ptr<const CResultTable> table,
                    long long tokens, long long types);
+    void ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network);
+    void BuildNetworkTab();
     void AddCorpusEntries(std::vector<CCorpusEntry> entries);
 
     std::unique_ptr<CBridge> m_bridge;
@@ -134,8 +143,8 @@ private:
     QString m_sheet;
     QStringList m_referencePaths;
     QString m_referenceCounts;
-    int m_generation = 0;                         // counts the changes of corpus and options
-    std::map<CTableTab*, int> m_shownGeneration;  // of each tab's table
+    int m_generation = 0;                       // counts the changes of corpus and options
+    std::map<QWidget*, int> m_shownGeneration;  // of each tab's table or picture
     bool m_running = false;
     std::uint64_t m_lastRun = 0;  // the run whose end the window waits for
     QString m_lastError;
@@ -146,6 +155,10 @@ private:
     CTableTab* m_words = nullptr;
     CTableTab* m_keyness = nullptr;
     CTableTab* m_collocates = nullptr;
+    CNetworkView* m_network = nullptr;
+    CNetworkOptionsPanel* m_networkOptions = nullptr;
+    CPictureTab* m_networkTab = nullptr;
+    std::shared_ptr<const CNetworkResult> m_networkResult;  // what the network view shows
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QLabel* m_status;
