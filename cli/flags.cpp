@@ -817,7 +817,7 @@ in order of first appearance: any variable of the documents, such as
 then compares each group with all the other documents
 (a the group's count, b the rest's, c and d their sizes), with a first field
 .B group
-after the keyword's own and the selection options applied to each group; it
+before the keyword's own and the selection options applied to each group; it
 takes no reference.
 .B crosstab
 counts the keywords by group;
