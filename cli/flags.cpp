@@ -385,7 +385,7 @@ Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
 the output as UTF-8
 .RB ( tsv ", " csv ", " words ).
 )man"}}}},
-    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables,
+    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand,
      [](CFlagContext& c, std::string_view value) {
          c.Get<CTableOutput>().output = std::string(value);
          return std::string();
