@@ -147,9 +147,9 @@ public:
              const COccurrence& occurrence);
     // Counts the records that Add has not counted yet.
     void Finish();
-    // Takes in the counts of `later`, made over the part of the text after this one's, before
-    // which `lines` line feeds were counted. `later` must live until TakeKeywords has run;
-    // TakePositions takes its positions over.
+    // Takes in the counts of `later`, made over the part of the text after this one's and those
+    // appended before, before which `lines` line feeds were counted. `later` must live until
+    // TakeKeywords has run; TakePositions takes its positions over.
     void Append(CCounter& later, std::int32_t lines);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
@@ -162,8 +162,8 @@ public:
     void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
                     bool ordered = true) const;
     // The counts of TakeCounts, ordered, and each keyword's positions in text order, taken
-    // over into `lists` (of a counter that kept positions, and of the one appended). With
-    // parallel, two threads sort them.
+    // over into `lists` (of a counter that kept positions in the first, and of those appended
+    // in the second). With parallel, two threads sort them.
     void TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
                        CKeywordPositionLists& lists, bool parallel);
 
@@ -201,10 +201,13 @@ private:
     // its position in the low 32 bits, in text order.
     CLargeVector<std::uint64_t> m_placed;
     KeptPlaces m_kept = KeptPlaces::Occurrences;
-    // The counter of the next part, appended: its entries' numbers here, and the lines before.
-    CCounter* m_later = nullptr;
-    std::vector<std::uint32_t> m_laterEntries;
-    std::int32_t m_laterLines = 0;
+    // A counter of a later part, appended: its entries' numbers here, and the lines before it.
+    struct CLaterPart {
+        CCounter* counter = nullptr;
+        std::vector<std::uint32_t> entries;
+        std::int32_t lines = 0;
+    };
+    std::vector<CLaterPart> m_laters;  // in text order
     CTextStore m_keyStore;
     CKeywordIndex m_index;
 };
