@@ -106,7 +106,8 @@ done
 echo
 
 if [[ ${SCALING_DASK:-1} != 0 ]]; then
-    /usr/bin/python3 - "$build" "$folder" "$runs" <<'EOF'
+    # A file of its own: Dask's worker processes start by importing the main module.
+    cat >"$work/scaling_dask.py" <<'EOF'
 """veldane.dask.keyword_counts on the folder with 1, 2, 4 and 8 local worker processes."""
 import os
 import pathlib
@@ -114,48 +115,55 @@ import statistics
 import sys
 import time
 
-build, folder, runs = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), int(sys.argv[3])
-sys.path.insert(0, str(build / "python"))
-os.environ["PYTHONPATH"] = os.pathsep.join(
-    [str(build / "python"), *filter(None, [os.environ.get("PYTHONPATH")])])
-import dask
-import distributed
-import veldane
-import veldane.dask
 
-# As bench/python_bench.py: keep large buffers in the workers' heaps (see docs/dask.md).
-dask.config.set({
-    "distributed.nanny.pre-spawn-environ.MALLOC_TRIM_THRESHOLD_": 268435456,
-    "distributed.nanny.pre-spawn-environ.MALLOC_MMAP_THRESHOLD_": 33554432,
-})
-paths = sorted(str(p) for p in folder.rglob("*.txt"))
-cores = os.cpu_count() or 1
-print(f"veldane.dask.keyword_counts of {len(paths)} files, median of {runs} runs "
-      f"(load average {os.getloadavg()[0]:.1f} at the start)")
-print()
-print("| local workers | median (s) | fastest (s) | speed-up | same rows |")
-print("|---:|---:|---:|---:|---|")
-first = None
-expected = None
-for workers in (1, 2, 4, 8):
-    if workers > cores:
-        break
-    with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                                  dashboard_address=None) as cluster, \
-            distributed.Client(cluster) as client:
-        frame = veldane.dask.keyword_counts(paths, client=client)
-        if expected is None:
-            expected = frame
-        same = "yes" if frame.equals(expected) else "NO"
-        seconds = []
-        for _ in range(runs):
-            start = time.perf_counter()
-            veldane.dask.keyword_counts(paths, client=client)
-            seconds.append(time.perf_counter() - start)
-    middle = statistics.median(seconds)
-    first = first or middle
-    print(f"| {workers} | {middle:.2f} | {min(seconds):.2f} | {first / middle:.2f} | {same} |")
+def main():
+    build, folder, runs = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), int(sys.argv[3])
+    sys.path.insert(0, str(build / "python"))
+    os.environ["PYTHONPATH"] = os.pathsep.join(
+        [str(build / "python"), *filter(None, [os.environ.get("PYTHONPATH")])])
+    import dask
+    import distributed
+    import veldane
+    import veldane.dask
+
+    # As bench/python_bench.py: keep large buffers in the workers' heaps (see docs/dask.md).
+    dask.config.set({
+        "distributed.nanny.pre-spawn-environ.MALLOC_TRIM_THRESHOLD_": 268435456,
+        "distributed.nanny.pre-spawn-environ.MALLOC_MMAP_THRESHOLD_": 33554432,
+    })
+    paths = sorted(str(p) for p in folder.rglob("*.txt"))
+    cores = os.cpu_count() or 1
+    print(f"veldane.dask.keyword_counts of {len(paths)} files, median of {runs} runs "
+          f"(load average {os.getloadavg()[0]:.1f} at the start)")
+    print()
+    print("| local workers | median (s) | fastest (s) | speed-up | same rows |")
+    print("|---:|---:|---:|---:|---|")
+    first = None
+    expected = None
+    for workers in (1, 2, 4, 8):
+        if workers > cores:
+            break
+        with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                      dashboard_address=":0") as cluster, \
+                distributed.Client(cluster) as client:
+            frame = veldane.dask.keyword_counts(paths, client=client)
+            if expected is None:
+                expected = frame
+            same = "yes" if frame.equals(expected) else "NO"
+            seconds = []
+            for _ in range(runs):
+                start = time.perf_counter()
+                veldane.dask.keyword_counts(paths, client=client)
+                seconds.append(time.perf_counter() - start)
+        middle = statistics.median(seconds)
+        first = first or middle
+        print(f"| {workers} | {middle:.2f} | {min(seconds):.2f} | {first / middle:.2f} | {same} |")
+
+
+if __name__ == "__main__":
+    main()
 EOF
+    /usr/bin/python3 "$work/scaling_dask.py" "$build" "$folder" "$runs"
     echo
 fi
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
