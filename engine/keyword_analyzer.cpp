@@ -94,6 +94,9 @@ public:
 
     // What the counting keeps of each record (by default its occurrence).
     void SetKept(KeptPlaces kept) noexcept { m_kept = kept; }
+    // A pipeline over a part after the first, whose counts the first's takes in and orders:
+    // its counter keeps no keys for the order.
+    void SetLaterPart() noexcept { m_counter.SetOrderKeys(false); }
     // What is counted: with words or compounds, the runs are cut into tokens and counted in
     // place of the joining passes (the segmented text stays the same).
     void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
@@ -803,6 +806,7 @@ int CKeywordAnalyzer::Analyze()
         const std::size_t end = p + 1 < partCount ? cuts[p] : n;
         parts.push_back(std::make_unique<CPipeline>(sourceText, begin, end, std::nullopt));
         parts.back()->SetKept(kept);
+        if (p > 0) parts.back()->SetLaterPart();
         parts.back()->SetTokens(m_tokens);
         parts.back()->SetProgress(m_progress);
     }

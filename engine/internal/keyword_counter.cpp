@@ -46,6 +46,7 @@ void CCounter::Reserve(std::size_t units, KeptPlaces kept)
     m_entries.reserve(units / 16 + 1024);
     m_index.Reserve(units / 32);
     m_keyStore.SetFirstBlock(units / 16);
+    if (!m_orderKeys) return;
     m_keywordHashes.reserve(units / 16 + 1024);
     m_prefixes.reserve(units / 16 + 1024);
 }
@@ -100,8 +101,10 @@ void CCounter::Append(CCounter& later, std::int32_t lines)
                 fresh = {static_cast<std::uint32_t>(m_entries.size()),
                          static_cast<std::uint32_t>(hashes[i])};
                 m_entries.push_back(e);
-                m_keywordHashes.push_back(later.m_keywordHashes[i]);
-                m_prefixes.push_back(later.m_prefixes[i]);
+                m_keywordHashes.push_back(later.m_orderKeys ? later.m_keywordHashes[i]
+                                                            : KeywordHash(e.Text()));
+                m_prefixes.push_back(later.m_orderKeys ? later.m_prefixes[i]
+                                                       : KeywordPrefix(e.Text()));
             });
         if (!added) m_entries[slot->entry].frequency += e.frequency;
         part.entries[i] = slot->entry;
@@ -118,8 +121,10 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
             fresh = {static_cast<std::uint32_t>(m_entries.size()),
                      static_cast<std::uint32_t>(hash)};
             m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
-            m_keywordHashes.push_back(KeywordHash(text));
-            m_prefixes.push_back(KeywordPrefix(text));
+            if (m_orderKeys) {
+                m_keywordHashes.push_back(KeywordHash(text));
+                m_prefixes.push_back(KeywordPrefix(text));
+            }
         });
     if (!added) ++m_entries[slot->entry].frequency;
     if (m_kept == KeptPlaces::Occurrences) {

@@ -141,6 +141,10 @@ public:
     // Makes room for the records of a text of `units` code units, keeping of each what `kept`
     // says: without occurrences the keywords get their frequencies but no occurrence lists.
     void Reserve(std::size_t units, KeptPlaces kept);
+    // With false (before Reserve), the entries keep no keys for the keyword order: those of a
+    // counter of a later part, which the first part's counter orders once it took them in,
+    // making the keys of the entries new to it. True from the start.
+    void SetOrderKeys(bool keep) noexcept { m_orderKeys = keep; }
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
     void Add(std::u16string_view text, bool transient, CharClass kind,
@@ -201,6 +205,7 @@ private:
     // its position in the low 32 bits, in text order.
     CLargeVector<std::uint64_t> m_placed;
     KeptPlaces m_kept = KeptPlaces::Occurrences;
+    bool m_orderKeys = true;  // m_keywordHashes and m_prefixes are kept
     // A counter of a later part, appended: its entries' numbers here, and the lines before it.
     struct CLaterPart {
         CCounter* counter = nullptr;
