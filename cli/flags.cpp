@@ -1131,12 +1131,15 @@ Without it the first such input ends the run.
          return std::string();
      },
      {{{FlagSection::SeveralInputs,
-        "  -j, --jobs N     analyse N files at once (default: the processors available)\n",
+        "  -j, --jobs N     analyse N files at once, or one file on N threads (default:\n"
+        "                   the processors available)\n",
         R"man(.BR \-j ", " \-\-jobs " \fIn\fR"
 Analyse
 .I n
-files at once, each on one thread (default: as many as the processors that the
-process may use).
+files at once, each on one thread, or one file alone on
+.I n
+threads, cut into parts at line feeds (default: as many as the processors that
+the process may use).
 )man"}}}},
     {"--summary", "", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::summary>,
      {{{FlagSection::SeveralInputs,
