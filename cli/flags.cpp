@@ -385,7 +385,7 @@ Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
 the output as UTF-8
 .RB ( tsv ", " csv ", " words ).
 )man"}}}},
-    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables,
+    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand,
      [](CFlagContext& c, std::string_view value) {
          c.Get<CTableOutput>().output = std::string(value);
          return std::string();
@@ -817,7 +817,7 @@ in order of first appearance: any variable of the documents, such as
 then compares each group with all the other documents
 (a the group's count, b the rest's, c and d their sizes), with a first field
 .B group
-after the keyword's own and the selection options applied to each group; it
+before the keyword's own and the selection options applied to each group; it
 takes no reference.
 .B crosstab
 counts the keywords by group;
@@ -1131,12 +1131,15 @@ Without it the first such input ends the run.
          return std::string();
      },
      {{{FlagSection::SeveralInputs,
-        "  -j, --jobs N     analyse N files at once (default: the processors available)\n",
+        "  -j, --jobs N     analyse N files at once, or one file on N threads (default:\n"
+        "                   the processors available)\n",
         R"man(.BR \-j ", " \-\-jobs " \fIn\fR"
 Analyse
 .I n
-files at once, each on one thread (default: as many as the processors that the
-process may use).
+files at once, each on one thread, or one file alone on
+.I n
+threads, cut into parts at line feeds (default: as many as the processors that
+the process may use).
 )man"}}}},
     {"--summary", "", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::summary>,
      {{{FlagSection::SeveralInputs,

@@ -182,7 +182,7 @@ private:
     {
         if (options.groupBy.empty()) return "crosstab needs --group-by NAME";
         if (options.format == OutputFormat::Jsonl || options.format == OutputFormat::Words)
-            return "crosstab writes --format tsv, csv or json only";
+            return "crosstab writes --format tsv, csv, json or xlsx only";
         return {};
     }
 

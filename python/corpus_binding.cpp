@@ -107,6 +107,12 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
     const std::size_t size = order.size();
     const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
     py::dict columns;
+    // The leading text columns (such as a row's group) come first, as veldane-cli writes them.
+    std::size_t leading = 0;
+    for (; leading < table.columns.size() && table.columns[leading].leading; ++leading) {
+        columns[table.columns[leading].name.c_str()] = ObjectColumn(
+            size, [&](std::size_t i) { return StrFromUtf16(table.RowTexts(order[i])[leading]); });
+    }
     columns["text"] = ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(row(i).text); });
     if (keynessKinds) {
         // A kind that the reference list does not give is missing (pandas.NA).
@@ -130,8 +136,8 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
         columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
     if (result.layout.documents)
         columns["documents"] = Int64Column(size, [&](std::size_t i) { return row(i).documents; });
-    std::size_t text = 0;
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    std::size_t text = leading;
+    for (std::size_t c = leading; c < table.columns.size(); ++c) {
         const CMeasureColumn& column = table.columns[c];
         if (column.text) {
             columns[column.name.c_str()] = ObjectColumn(

@@ -177,7 +177,8 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
         }
         const CMeasureTable& table = chosen[g].table;
         if (out.columns.empty()) {
-            out.columns.push_back({.name = "group", .integer = false, .text = true});
+            out.columns.push_back(
+                {.name = "group", .integer = false, .text = true, .leading = true});
             out.columns.insert(out.columns.end(), table.columns.begin(), table.columns.end());
         }
         for (std::size_t r = 0; r < table.rows.size(); ++r) {

@@ -20,7 +20,8 @@ namespace veldane {
 // measured as KeynessRows does a target and a reference read on their own, then chosen and
 // ordered by `selection` (SelectKeynessRows; its top per group, its filters made ready). The
 // table's rows are the groups' rows chosen, group after group, each in its order; its first
-// column is the text column "group" (the group's value), then KeynessRows's columns. A group
+// column is the leading text column "group" (the group's value, written before the keyword),
+// then KeynessRows's columns. A group
 // whose comparison KeynessRows refuses (KeynessProblem) sets `problem` to "group VALUE: WHY"
 // and gives an empty table. The rows view the counts' texts. Throws std::bad_alloc.
 CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,

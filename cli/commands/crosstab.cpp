@@ -6,6 +6,7 @@
 #include "app/statistics/crosstab_runner.h"
 #include "cli/commands/cli_observer.h"
 #include "cli/commands/commands.h"
+#include "cli/commands/inputs.h"
 #include "cli/commands/summary.h"
 #include "cli/process_io.h"
 
@@ -36,11 +37,7 @@ int RunCrosstab(const CCrosstabOptions& commandLine)
     if (commandLine.format == OutputFormat::Json) {
         written = WriteOutputPiece(CrosstabResultJson(result));
     } else {
-        const CKeywordOutputOptions output{
-            .format = commandLine.format, .header = commandLine.header, .bom = commandLine.bom};
-        const CMeasureResult& measure = result.measure;
-        written = WriteMeasureOutput(output, measure.table, measure.order, measure.layout,
-                                     measure.jsonHead, WriteOutputPiece);
+        written = WriteMeasureResult(OutputOptions(commandLine), result.measure);
     }
     if (written) ReportSummary(commandLine, result.measure.sizes);
     return written ? inputs : kExitFailure;

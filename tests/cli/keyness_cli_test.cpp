@@ -352,7 +352,7 @@ TEST_F(CKeynessCliTest, BadInputIsRefusedWithNothingWritten)
          "",
          {"crosstab", "--group-by", "path", "--format", "jsonl", m_target},
          2,
-         "crosstab writes --format tsv, csv or json only"},
+         "crosstab writes --format tsv, csv, json or xlsx only"},
         {"groups and a reference",
          "",
          {"keyness", "--group-by", "path", "--reference", m_target, m_target},

@@ -122,7 +122,7 @@ def test_group_keyness_is_keyness_of_each_file_against_the_others(corpus):
     _, files = corpus
     paths = sorted(str(p) for p in files)[:4]
     frame = veldane.analyze_files(paths).keyness("path", all=True)
-    assert frame.columns[4] == "group"
+    assert frame.columns[0] == "group"
     for path in paths:
         others = [p for p in paths if p != path]
         want = veldane.keyness([path], others, all=True)
