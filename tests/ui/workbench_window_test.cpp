@@ -28,7 +28,9 @@
 #include "ui/fonts.h"
 #include "ui/main_app.h"
 #include "ui/workbench/bar_chart.h"
+#include "ui/workbench/concordance_view.h"
 #include "ui/workbench/corpus_panel.h"
+#include "ui/workbench/dispersion_plot.h"
 #include "ui/workbench/network_view.h"
 #include "ui/workbench/picture_tab.h"
 #include "ui/workbench/reading_panel.h"
@@ -485,6 +487,35 @@ private Q_SLOTS:
         QVERIFY(Read(data).contains("<graphml"));
         QVERIFY(
             !window.NetworkTab()->ExportPicture(dir.filePath(QStringLiteral("x.bmp"))).isEmpty());
+    }
+
+    void aWordActivatedShowsItsConcordanceAndDispersion()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        CWorkbenchWindow window;
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        CTableTab& words = *window.WordsTab();
+        const QModelIndex cafe = words.View()
+                                     ->model()
+                                     ->match(words.View()->model()->index(0, 0), Qt::DisplayRole,
+                                             QStringLiteral("カフェ"), 1, Qt::MatchExactly)
+                                     .value(0);
+        QVERIFY(cafe.isValid());
+        words.View()->setCurrentIndex(cafe);
+        Q_EMIT words.View()->activated(cafe);
+        QCOMPARE(window.Tabs()->currentWidget(), window.ConcordanceTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        // One line per occurrence, as veldane-cli kwic gives them.
+        const QByteArray lines =
+            Cli({QStringLiteral("kwic"), QStringLiteral("-r"), QStringLiteral("--keep-going"),
+                 QStringLiteral("カフェ"), folder});
+        QCOMPARE(window.Concordance()->Model().rowCount(), static_cast<int>(lines.count('\n')));
+        // The plot has a bar per document, and the same result without another run.
+        window.Tabs()->setCurrentWidget(window.DispersionTab());
+        QVERIFY(!window.Running());
+        QCOMPARE(window.DispersionPlot()->BarCount(), std::size_t{3});
     }
 
     void everyControlHasAnAccessibleNameAndEveryGlyph()

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -27,10 +28,12 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,12 +42,16 @@
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
 #include "app/statistics/keyness_runner.h"
+#include "app/statistics/kwic_runner.h"
 #include "app/statistics/network_runner.h"
 #include "app/statistics/term_tables.h"
 #include "app/window/corpus_document.h"
 #include "input/table_reader.h"
 #include "stats/keyness.h"
+#include "ui/workbench/concordance_view.h"
 #include "ui/workbench/corpus_panel.h"
+#include "ui/workbench/dispersion_plot.h"
+#include "ui/workbench/help_pages.h"
 #include "ui/workbench/network_options_panel.h"
 #include "ui/workbench/network_view.h"
 #include "ui/workbench/picture_tab.h"
@@ -266,6 +273,7 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     m_words->setObjectName(QStringLiteral("words"));
     m_keyness->setObjectName(QStringLiteral("keyness"));
     m_collocates->setObjectName(QStringLiteral("collocates"));
+    BuildConcordanceTabs();
     BuildNetworkTab();
     m_tabs->setAccessibleName(QStringLiteral("統計のタブ"));
     setCentralWidget(m_tabs);
@@ -297,15 +305,33 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     connect(m_reading, &CReadingPanel::Changed, this, &CWorkbenchWindow::OnOptionsChanged);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CWorkbenchWindow::OnTabChanged);
     // The word selected in the Words tab is the node of the collocates.
-    connect(m_words, &CTableTab::SelectionChanged, this, [this](const QString& text) {
-        if (text.isEmpty() || text == m_node->text()) return;
-        m_node->setText(text);
-        m_shownGeneration.erase(m_collocates);
-    });
+    connect(m_words, &CTableTab::SelectionChanged, this, &CWorkbenchWindow::SetSelectedWord);
     connect(m_words, &CTableTab::RowActivated, this, [this](const QString& text) {
-        m_node->setText(text);
-        m_shownGeneration.erase(m_collocates);
-        m_tabs->setCurrentWidget(m_collocates);
+        SetSelectedWord(text);
+        m_tabs->setCurrentWidget(m_concordanceTab);
+    });
+    // The help of the tab shown, and the formulas.
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->addAction(QStringLiteral("この画面の使い方"), this,
+                    [this] {
+                        const QString name = m_tabs->currentWidget()->objectName();
+                        const HelpTopic topic = name == u"keyness"       ? HelpTopic::Keyness
+                                                : name == u"collocates"  ? HelpTopic::Collocates
+                                                : name == u"network"     ? HelpTopic::Network
+                                                : name == u"concordance" ? HelpTopic::Concordance
+                                                : name == u"dispersion"  ? HelpTopic::Dispersion
+                                                : name == u"words"       ? HelpTopic::Words
+                                                                         : HelpTopic::Corpus;
+                        auto* dialog = new CHelpDialog(topic, this);
+                        dialog->setAttribute(Qt::WA_DeleteOnClose);
+                        dialog->show();
+                    })
+        ->setShortcut(QKeySequence::HelpContents);
+    help->addAction(QStringLiteral("式"), this, [this] {
+        auto* dialog = new CHelpDialog(HelpTopic::Words, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->ShowFormulas();
+        dialog->show();
     });
     resize(1280, 800);
 }
@@ -449,12 +475,87 @@ void CWorkbenchWindow::BuildNetworkTab()
     });
     connect(m_networkOptions, &CNetworkOptionsPanel::MarkSpanningForestChanged, m_network,
             &CNetworkView::SetMarkSpanningForest);
-    // A node clicked shows its collocates.
+    // A node clicked shows its concordance.
     connect(m_network, &CNetworkView::NodeActivated, this, [this](const QString& text) {
+        SetSelectedWord(text);
+        m_tabs->setCurrentWidget(m_concordanceTab);
+    });
+}
+
+void CWorkbenchWindow::BuildConcordanceTabs()
+{
+    m_concordanceTab = new QWidget(this);
+    m_concordanceTab->setObjectName(QStringLiteral("concordance"));
+    m_concordanceTab->setAccessibleName(QStringLiteral("コンコーダンス"));
+    m_concordanceWord = new QLineEdit(m_concordanceTab);
+    m_concordanceWord->setAccessibleName(QStringLiteral("コンコーダンスの語"));
+    m_concordanceWord->setPlaceholderText(QStringLiteral("語のタブで選んだ語"));
+    auto* run = new QPushButton(QStringLiteral("実行"), m_concordanceTab);
+    run->setAccessibleName(QStringLiteral("コンコーダンスを求める"));
+    m_concordance = new CConcordanceView(m_concordanceTab);
+    m_concordance->setAccessibleName(QStringLiteral("コンコーダンスの行"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("語"), m_concordanceTab));
+    top->addWidget(m_concordanceWord, 1);
+    top->addWidget(run);
+    auto* layout = new QVBoxLayout(m_concordanceTab);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(top);
+    layout->addWidget(m_concordance, 1);
+
+    m_dispersionTab = new QWidget(this);
+    m_dispersionTab->setObjectName(QStringLiteral("dispersion"));
+    m_dispersionTab->setAccessibleName(QStringLiteral("分散プロット"));
+    m_dispersion = new CDispersionPlot(m_dispersionTab);
+    m_dispersion->setAccessibleName(QStringLiteral("分散プロットの図"));
+    auto* scroll = new QScrollArea(m_dispersionTab);
+    scroll->setAccessibleName(QStringLiteral("分散プロットの表示域"));
+    scroll->setWidget(m_dispersion);
+    scroll->setWidgetResizable(true);
+    auto* plotLayout = new QVBoxLayout(m_dispersionTab);
+    plotLayout->setContentsMargins(4, 4, 4, 4);
+    plotLayout->addWidget(scroll);
+
+    m_tabs->insertTab(1, m_concordanceTab, QStringLiteral("コンコーダンス"));
+    m_tabs->insertTab(2, m_dispersionTab, QStringLiteral("分散プロット"));
+    connect(run, &QPushButton::clicked, this, [this] {
+        m_shownGeneration.erase(m_concordanceTab);
+        m_shownGeneration.erase(m_dispersionTab);
+        RunCurrentTab();
+    });
+    connect(m_concordanceWord, &QLineEdit::returnPressed, run, &QPushButton::click);
+    // A tick clicked shows its line in the concordance.
+    connect(m_dispersion, &CDispersionPlot::OccurrenceClicked, this,
+            [this](std::size_t occurrence) {
+                m_tabs->setCurrentWidget(m_concordanceTab);
+                m_concordance->SelectOccurrence(occurrence);
+            });
+    connect(m_concordance, &CConcordanceView::OccurrenceSelected, this,
+            [this](std::size_t occurrence) { m_dispersion->SetSelectedOccurrence(occurrence); });
+}
+
+void CWorkbenchWindow::SetSelectedWord(const QString& text)
+{
+    if (text.isEmpty()) return;
+    if (text != m_node->text()) {
         m_node->setText(text);
         m_shownGeneration.erase(m_collocates);
-        m_tabs->setCurrentWidget(m_collocates);
-    });
+    }
+    if (text != m_concordanceWord->text()) {
+        m_concordanceWord->setText(text);
+        m_shownGeneration.erase(m_concordanceTab);
+        m_shownGeneration.erase(m_dispersionTab);
+    }
+}
+
+void CWorkbenchWindow::ShowConcordance(int generation, std::shared_ptr<const CKwicResult> kwic,
+                                       const CReadingOptions& reading)
+{
+    m_kwic = std::move(kwic);
+    m_concordance->SetLines(*m_kwic, reading);
+    m_dispersion->SetOccurrences(*m_kwic);
+    m_shownGeneration[m_concordanceTab] = generation;
+    m_shownGeneration[m_dispersionTab] = generation;
 }
 
 void CWorkbenchWindow::ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network)
@@ -666,7 +767,9 @@ void CWorkbenchWindow::RunCurrentTab()
 {
     QWidget* current = m_tabs->currentWidget();
     auto* tab = qobject_cast<CTableTab*>(current);
-    if (tab == nullptr && current != m_networkTab) return;
+    if (tab == nullptr && current != m_networkTab && current != m_concordanceTab &&
+        current != m_dispersionTab)
+        return;
     if (m_paths.isEmpty()) {
         m_status->setText(QStringLiteral("まずコーパスを開いてください。"));
         return;
@@ -695,7 +798,34 @@ void CWorkbenchWindow::RunCurrentTab()
     };
     if (tab != nullptr) tab->SetNote(QStringLiteral("実行中..."));
 
-    if (current == m_networkTab) {
+    if (current == m_concordanceTab || current == m_dispersionTab) {
+        const QString word = m_concordanceWord->text().trimmed();
+        if (word.isEmpty()) {
+            m_status->setText(QStringLiteral("語を入れるか、語のタブで語を選んでください。"));
+            return;
+        }
+        const CKwicRequest request = ConcordanceRequest(source, reading, word.toStdU16String());
+        m_lastRun = m_document->Start<std::shared_ptr<const CKwicResult>>(
+            [request](
+                const CCorpusSource& corpus, const CReadingOptions& read, IRunObserver& observer,
+                const CCancelToken& cancel) -> CRunOutcome<std::shared_ptr<const CKwicResult>> {
+                CKwicRequest run = request;
+                run.source = corpus;
+                run.reading = read;
+                CRunOutcome<CKwicResult> outcome = RunKwic(run, observer, &cancel);
+                CRunOutcome<std::shared_ptr<const CKwicResult>> shared;
+                shared.error = std::move(outcome.error);
+                shared.failures = std::move(outcome.failures);
+                if (outcome.result)
+                    shared.result = std::make_shared<const CKwicResult>(std::move(*outcome.result));
+                return shared;
+            },
+            [this, generation, post, reading](std::shared_ptr<const CKwicResult>&& kwic) {
+                post([this, generation, kwic = std::move(kwic), reading] {
+                    ShowConcordance(generation, kwic, reading);
+                });
+            });
+    } else if (current == m_networkTab) {
         CNetworkRequest base;
         base.filters = options.filters;
         const CNetworkRequest request = m_networkOptions->Request(base);
@@ -886,6 +1016,10 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     static const char* const kNames[] = {"words",       "keyness",    "collocates", "network",
                                          "concordance", "dispersion", "ca",         "clusters"};
+    // The concordance and the dispersion plot show the first word unless one was chosen.
+    WaitForRuns(600000);
+    if (m_concordanceWord->text().isEmpty() && m_words->Table() && m_words->Table()->Rows() > 0)
+        m_words->View()->selectRow(0);
     for (int i = 0; i < m_tabs->count(); ++i) {
         m_tabs->setCurrentIndex(i);
         WaitForRuns(600000);

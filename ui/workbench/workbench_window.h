@@ -28,7 +28,11 @@ class QTabWidget;
 
 namespace veldane {
 
+class CConcordanceView;
 class CCorpusDocument;
+class CDispersionPlot;
+struct CKwicResult;
+struct CReadingOptions;
 class CNetworkOptionsPanel;
 class CNetworkView;
 class CPictureTab;
@@ -90,6 +94,10 @@ public:
     CPictureTab* NetworkTab() const noexcept { return m_networkTab; }
     CNetworkView* NetworkView() const noexcept { return m_network; }
     CNetworkOptionsPanel* NetworkOptions() const noexcept { return m_networkOptions; }
+    QWidget* ConcordanceTab() const noexcept { return m_concordanceTab; }
+    CConcordanceView* Concordance() const noexcept { return m_concordance; }
+    QWidget* DispersionTab() const noexcept { return m_dispersionTab; }
+    CDispersionPlot* DispersionPlot() const noexcept { return m_dispersion; }
     CReadingPanel* ReadingPanel() const noexcept { return m_reading; }
     CCorpusPanel* CorpusPanel() const noexcept { return m_corpus; }
     QProgressBar* Progress() const noexcept { return m_progress; }
@@ -134,6 +142,11 @@ private:
                    long long tokens, long long types);
     void ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network);
     void BuildNetworkTab();
+    void BuildConcordanceTabs();
+    // The word whose concordance, dispersion and collocates are shown changed.
+    void SetSelectedWord(const QString& text);
+    void ShowConcordance(int generation, std::shared_ptr<const CKwicResult> kwic,
+                         const CReadingOptions& reading);
     void AddCorpusEntries(std::vector<CCorpusEntry> entries);
 
     std::unique_ptr<CBridge> m_bridge;
@@ -159,6 +172,12 @@ private:
     CNetworkOptionsPanel* m_networkOptions = nullptr;
     CPictureTab* m_networkTab = nullptr;
     std::shared_ptr<const CNetworkResult> m_networkResult;  // what the network view shows
+    QLineEdit* m_concordanceWord = nullptr;
+    CConcordanceView* m_concordance = nullptr;
+    QWidget* m_concordanceTab = nullptr;
+    CDispersionPlot* m_dispersion = nullptr;
+    QWidget* m_dispersionTab = nullptr;
+    std::shared_ptr<const CKwicResult> m_kwic;  // what the concordance and the plot show
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QLabel* m_status;
