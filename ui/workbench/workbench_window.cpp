@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -37,6 +39,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/corpus/input_reading.h"
 #include "app/statistics/analyze_runner.h"
@@ -1016,6 +1019,11 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     static const char* const kNames[] = {"words",       "keyness",    "collocates", "network",
                                          "concordance", "dispersion", "ca",         "clusters"};
+    // A window system gives no time for mapping a window; ten seconds is ample even on a
+    // loaded machine.
+    QDeadlineTimer mapped(10000);
+    while (!(windowHandle() != nullptr && windowHandle()->isExposed()) && !mapped.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // The concordance and the dispersion plot show the first word unless one was chosen.
     WaitForRuns(600000);
     if (m_concordanceWord->text().isEmpty() && m_words->Table() && m_words->Table()->Rows() > 0)
@@ -1027,7 +1035,13 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
         const QString name = m_tabs->widget(i)->objectName().isEmpty()
                                  ? QString::number(i + 1)
                                  : m_tabs->widget(i)->objectName();
-        const QPixmap picture = grab();
+        repaint();
+        QCoreApplication::processEvents();
+        // On a display the picture is what the screen shows; offscreen, the window drawn.
+        const bool onScreen = QGuiApplication::platformName() == u"xcb" &&
+                              windowHandle() != nullptr && windowHandle()->isExposed() &&
+                              screen() != nullptr;
+        const QPixmap picture = onScreen ? screen()->grabWindow(winId()) : grab();
         if (picture.isNull() || !picture.save(stem + u'-' + name + u'.' + suffix)) saved = false;
     }
     return saved;
