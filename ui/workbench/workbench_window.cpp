@@ -339,6 +339,11 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     resize(1280, 800);
 }
 
+QTableView* CWorkbenchWindow::WordsView() const noexcept
+{
+    return m_words->View();
+}
+
 CWorkbenchWindow::~CWorkbenchWindow()
 {
     // The worker ends before the bridge it calls; what it posts after is dropped with the window.

@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 
 namespace veldane {
 
@@ -89,6 +90,8 @@ public:
 
     QTabWidget* Tabs() const noexcept { return m_tabs; }
     CTableTab* WordsTab() const noexcept { return m_words; }
+    // The view of the Words tab's rows (for a benchmark, which cannot include the tab's header).
+    QTableView* WordsView() const noexcept;
     CTableTab* KeynessTab() const noexcept { return m_keyness; }
     CTableTab* CollocatesTab() const noexcept { return m_collocates; }
     CPictureTab* NetworkTab() const noexcept { return m_networkTab; }
