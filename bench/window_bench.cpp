@@ -279,10 +279,10 @@ int WorkbenchStalls(int argc, char** argv)
             kwicCpu.push_back(kwic.cpu);
         }
         std::printf(
-            "  median: words %.0f ms, stall %.1f ms (cpu %.1f); concordance %.0f ms, "
-            "stall %.1f ms (cpu %.1f)\n",
-            Median(wordsMs), Median(wordsStall), Median(wordsCpu), Median(kwicMs),
-            Median(kwicStall), Median(kwicCpu));
+            "  median: words %.0f ms, stall %.1f ms (cpu %.1f); sort stall %.1f ms; "
+            "concordance %.0f ms, stall %.1f ms (cpu %.1f)\n",
+            Median(wordsMs), Median(wordsStall), Median(wordsCpu), Median(sortStall),
+            Median(kwicMs), Median(kwicStall), Median(kwicCpu));
     }
     return 0;
 }

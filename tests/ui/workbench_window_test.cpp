@@ -293,6 +293,8 @@ private Q_SLOTS:
         window.OpenPaths({folder});
         QVERIFY(window.WaitForRuns(60000));
         CTableTab& words = *window.WordsTab();
+        QAbstractItemModelTester tester(words.View()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString all = dir.filePath(QStringLiteral("all"));
         QCOMPARE(words.Export(static_cast<TableExportFormat>(format), all), QString());
         QCOMPARE(Read(all),
@@ -310,6 +312,47 @@ private Q_SLOTS:
                                   QStringLiteral("-r"), QStringLiteral("--format"), cliFormat,
                                   QStringLiteral("--search"), QStringLiteral("駅"),
                                   QStringLiteral("--sort"), QStringLiteral("frequency"), folder}));
+    }
+
+    void aColumnClickedSortsAsTheCommandLine_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("cli");
+        QTest::newRow("text, ascending")
+            << 0 << static_cast<int>(Qt::AscendingOrder)
+            << QStringList{QStringLiteral("--sort"), QStringLiteral("text")};
+        QTest::newRow("length, descending")
+            << 2 << static_cast<int>(Qt::DescendingOrder)
+            << QStringList{QStringLiteral("--sort"), QStringLiteral("length")};
+        QTest::newRow("DP, ascending")
+            << 6 << static_cast<int>(Qt::AscendingOrder)
+            << QStringList{QStringLiteral("--sort"), QStringLiteral("dp"),
+                           QStringLiteral("--ascending")};
+    }
+
+    void aColumnClickedSortsAsTheCommandLine()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, cli);
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        CWorkbenchWindow window;
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        CTableTab& words = *window.WordsTab();
+        QAbstractItemModelTester tester(words.View()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // The row selected stays selected.
+        words.View()->selectRow(3);
+        const QString selected = words.SelectedText();
+        words.View()->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+        QCOMPARE(words.SelectedText(), selected);
+        QCOMPARE(ShownTsv(words),
+                 Cli(QStringList{QStringLiteral("analyze"), QStringLiteral("--dispersion"),
+                                 QStringLiteral("--documents"), QStringLiteral("--header"),
+                                 QStringLiteral("-r"), QStringLiteral("--keep-going")} +
+                     cli + QStringList{folder}));
     }
 
     void exportWritesAWorkbook()
