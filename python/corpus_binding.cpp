@@ -698,13 +698,22 @@ CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::ob
             return given[documents->documents[index].file];
         return given[std::min(index, given.size() - 1)];
     };
+    // A document cut from a text or read from a table is named path:line or path:row, as
+    // veldane-cli names it; a whole file by its path as given.
+    const auto nameOf = [&](std::size_t index) -> py::object {
+        if (documents && index < documents->documents.size() &&
+            documents->documents[index].line != 0)
+            return py::str(documents->documents[index].label);
+        return givenOf(index);
+    };
     if (!outcome.Ok()) {
         if (outcome.error.kind == RunErrorKind::Input && !outcome.failures.empty()) {
             const CRunFailure& failure = outcome.failures.front();
-            std::size_t file = failure.index;
             for (std::size_t f = 0; f < files.size(); ++f)
-                if (files[f].path == failure.path) file = f;
-            RaiseReadFailure(failure.read, given[std::min(file, given.size() - 1)]);
+                if (files[f].path == failure.path) RaiseReadFailure(failure.read, given[f]);
+            // No file of that path: a document of a file, named path:line or path:row.
+            RaiseReadFailure(failure.read,
+                             py::module_::import("os").attr("fsdecode")(py::bytes(failure.path)));
         }
         throw py::value_error(outcome.error.message);
     }
@@ -712,7 +721,7 @@ CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::ob
     const std::vector<CCorpusFile>& documentFiles = outcome.result->files;
     py::list failed;
     for (const CRunFailure& failure : outcome.failures) {
-        const py::object& path = givenOf(failure.index);
+        const py::object path = nameOf(failure.index);
         failed.append(py::make_tuple(path, ReadFailureException(failure.read, path)));
     }
     // The files left out take no document numbers, as with veldane-cli --keep-going.
