@@ -170,6 +170,11 @@ TEST_F(CDocumentsCliTest, WhereKeepsTheDocumentsThatMatch)
         const CRun run = Run(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.out);
+        // Only a run that keeps no document says so.
+        EXPECT_EQ(run.err, c.out.empty() ? "veldane-cli: no documents: no file in the folders "
+                                           "matches the --glob patterns, or no document holds "
+                                           "every --where condition\n"
+                                         : "");
     }
     // An unknown variable is a usage error, whichever command runs.
     for (const std::string command : {"analyze", "kwic"}) {
