@@ -114,3 +114,40 @@ def test_a_missing_sheet_or_column_lists_what_there_is(cli, tmp_path):
     assert done.stderr == (
         f"veldane-cli: {book}: column comment not found (the columns: id, gender, answer)\n"
     )
+
+
+def test_a_large_sheet_reads_as_its_csv_and_stops_at_a_bad_row(cli, tmp_path):
+    # 20,000 answers of about 300 characters: the sheet's XML is tens of MB, inflated on a
+    # thread of its own while it is parsed.
+    answers = [f"{i}番目の回答はカメラとテレビとラジオ。" * 12 for i in range(20_000)]
+    book = openpyxl.Workbook(write_only=True)
+    sheet = book.create_sheet("回答")
+    sheet.append(["id", "answer"])
+    for i, answer in enumerate(answers):
+        sheet.append([i, answer])
+    path = str(tmp_path / "large.xlsx")
+    book.save(path)
+    table = str(tmp_path / "large.csv")
+    with open(table, "w", newline="", encoding="utf-8") as out:
+        writer = csv.writer(out)
+        writer.writerow(["id", "answer"])
+        writer.writerows(enumerate(answers))
+    rows = per_file(cli, "--text-column", "answer", path)
+    from_csv = per_file(cli, "--text-column", "answer", table)
+    assert len(rows) > 20_000
+    assert [row[1:] for row in rows] == [row[1:] for row in from_csv]
+    assert [row[0].replace(path, table) for row in rows] == [row[0] for row in from_csv]
+
+    # A cell right of the header's last column, near the start: the reading stops there.
+    book = openpyxl.Workbook(write_only=True)
+    sheet = book.create_sheet("回答")
+    sheet.append(["id", "answer"])
+    for i, answer in enumerate(answers):
+        sheet.append([i, answer, "余分"] if i == 10 else [i, answer])
+    bad = str(tmp_path / "bad.xlsx")
+    book.save(bad)
+    done = run(cli, "--text-column", "answer", bad)
+    assert (done.returncode, done.stdout) == (1, "")
+    assert done.stderr == (
+        f"veldane-cli: {bad}: row 12, column C: a cell right of the header's last column, B\n"
+    )
