@@ -484,6 +484,10 @@ public:
         m_documents.set = std::move(set);
     }
 
+    // Gives a corpus merged from parts (veldane.dask) the documents that its parts counted, in
+    // the order of its document numbers.
+    void SetDocuments(CDocumentsRead documents) { m_documents = std::move(documents); }
+
     // A Corpus of the documents whose variables have the values of `values` (each str).
     CPythonCorpus Where(const py::kwargs& values) const;
 
@@ -768,13 +772,22 @@ CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::ob
             return given[documents->documents[index].file];
         return given[std::min(index, given.size() - 1)];
     };
+    // A document cut from a text or read from a table is named path:line or path:row, as
+    // veldane-cli names it; a whole file by its path as given.
+    const auto nameOf = [&](std::size_t index) -> py::object {
+        if (documents && index < documents->documents.size() &&
+            documents->documents[index].line != 0)
+            return py::str(documents->documents[index].label);
+        return givenOf(index);
+    };
     if (!outcome.Ok()) {
         if (outcome.error.kind == RunErrorKind::Input && !outcome.failures.empty()) {
             const CRunFailure& failure = outcome.failures.front();
-            std::size_t file = failure.index;
             for (std::size_t f = 0; f < files.size(); ++f)
-                if (files[f].path == failure.path) file = f;
-            RaiseReadFailure(failure.read, given[std::min(file, given.size() - 1)]);
+                if (files[f].path == failure.path) RaiseReadFailure(failure.read, given[f]);
+            // No file of that path: a document of a file, named path:line or path:row.
+            RaiseReadFailure(failure.read,
+                             py::module_::import("os").attr("fsdecode")(py::bytes(failure.path)));
         }
         throw py::value_error(outcome.error.message);
     }
@@ -782,7 +795,7 @@ CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::ob
     const std::vector<CCorpusFile>& documentFiles = outcome.result->files;
     py::list failed;
     for (const CRunFailure& failure : outcome.failures) {
-        const py::object& path = givenOf(failure.index);
+        const py::object path = nameOf(failure.index);
         failed.append(py::make_tuple(path, ReadFailureException(failure.read, path)));
     }
     // The files left out take no document numbers, as with veldane-cli --keep-going.
@@ -923,12 +936,53 @@ CPythonCorpus AnalyzeColumns(py::list texts, py::list labels, std::vector<std::s
     return corpus;
 }
 
+// Gives `corpus` (merged from the corpora of a table's parts) the documents of the parts
+// joined in order: per document its label, the values of `names` (one list per name) and its
+// sizes, as document_frame shows them.
+void AttachDocuments(CPythonCorpus& corpus, py::list labels, std::vector<std::string> names,
+                     py::list columns, std::vector<std::int64_t> tokens,
+                     std::vector<std::int64_t> types)
+{
+    const std::size_t count = labels.size();
+    if (columns.size() != names.size() || tokens.size() != count || types.size() != count)
+        throw py::value_error("the documents' columns differ in length");
+    if (count != corpus.Documents())
+        throw py::value_error("the corpus counted " + std::to_string(corpus.Documents()) +
+                              " documents, not " + std::to_string(count));
+    auto set = std::make_shared<CDocumentSet>();
+    set->variables = std::move(names);
+    std::vector<py::list> values;
+    for (py::handle column : columns) {
+        values.push_back(py::cast<py::list>(column));
+        if (values.back().size() != count)
+            throw py::value_error("the documents' columns differ in length");
+    }
+    CDocumentsRead documents;
+    for (std::size_t d = 0; d < count; ++d) {
+        CDocument document;
+        document.file = d;
+        document.line = static_cast<std::uint32_t>(d + 1);
+        document.label = py::str(labels[d]).cast<std::string>();
+        for (const py::list& column : values)
+            document.values.push_back(Utf16FromObject(py::str(column[d]), "every value"));
+        set->documents.push_back(std::move(document));
+        documents.kept.push_back(d);
+    }
+    documents.set = std::move(set);
+    documents.tokens = std::move(tokens);
+    documents.types = std::move(types);
+    corpus.SetDocuments(std::move(documents));
+}
+
 CPythonCorpus CPythonCorpus::Where(const py::kwargs& values) const
 {
     if (!m_documents.set || !m_source) {
         throw py::value_error(
-            "this Corpus holds no documents' variables: they are kept by analyze_files, "
-            "read_table and analyze_frame");
+            m_documents.set
+                ? "this Corpus holds no texts to count again (it was merged from parts): "
+                  "Corpus.where needs analyze_files, read_table or analyze_frame"
+                : "this Corpus holds no documents' variables: they are kept by analyze_files, "
+                  "read_table and analyze_frame");
     }
     const CDocumentSet& set = *m_documents.set;
     std::vector<std::pair<std::size_t, std::u16string>> tests;
@@ -1357,6 +1411,10 @@ Runs without the GIL.)");
                py::kw_only(), "tokens"_a = "keyword", "jobs"_a = py::none(),
                "normalize"_a = py::none(),
                "The documents of a table given as columns (used by veldane.analyze_frame).");
+
+    module.def("_attach_documents", &AttachDocuments, "corpus"_a, "labels"_a, "names"_a,
+               "columns"_a, "tokens"_a, "types"_a,
+               "Gives a merged Corpus the documents of its parts (used by veldane.dask).");
 
     module.def("_keyness_corpora", &KeynessOfCorpora, "target"_a, "reference"_a, py::kw_only(),
                "by"_a, "p"_a, "bonferroni"_a, "negative"_a, "all"_a,

@@ -224,6 +224,14 @@ def _analyze_columns(
     jobs: int | None = None,
     normalize: Normalization | None = None,
 ) -> Corpus: ...
+def _attach_documents(
+    corpus: Corpus,
+    labels: list[str],
+    names: list[str],
+    columns: list[list[str]],
+    tokens: list[int],
+    types: list[int],
+) -> None: ...
 def analyze_texts(texts: Iterable[str], *, tokens: TokenUnit = "keyword") -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
 def _keyness_corpora(
