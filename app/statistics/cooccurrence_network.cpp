@@ -95,6 +95,10 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     if (m_unit == CooccurrenceUnit::Document) {
         for (std::size_t k = 0; k < count; ++k) m_segments[firstSegment + k].count = 1;
         m_lines.insert(m_lines.end(), count, base);
+        if (m_keepCounts) {
+            for (std::size_t k = 0; k < count; ++k)
+                m_counts.push_back(static_cast<std::uint32_t>(counts[chosen[k]].frequency));
+        }
         m_units += 1;
         return;
     }
@@ -103,18 +107,23 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     for (std::size_t i = 0; i < source.size(); ++i)
         if (source[i] == u'\n') m_lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
     m_units += m_lineStarts.size();
-    // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword.
-    const auto linesOf = [&](std::size_t begin, std::size_t end,
-                             std::vector<std::uint32_t>& lines) {
+    // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword
+    // (and, with m_keepCounts, the occurrences in each line to `lineCounts`).
+    const auto linesOf = [&](std::size_t begin, std::size_t end, std::vector<std::uint32_t>& lines,
+                             std::vector<std::uint32_t>& lineCounts) {
         for (std::size_t k = begin; k < end; ++k) {
             const std::size_t before = lines.size();
             std::size_t line = 0;
             positionsOf(k, [&](std::int32_t position) {
                 const std::size_t at =
                     LineOf(m_lineStarts, line, static_cast<std::uint32_t>(position));
-                if (lines.size() > before && at == line) return;
+                if (lines.size() > before && at == line) {
+                    if (m_keepCounts) ++lineCounts.back();
+                    return;
+                }
                 line = at;
                 lines.push_back(base + static_cast<std::uint32_t>(line));
+                if (m_keepCounts) lineCounts.push_back(1);
             });
             m_segments[firstSegment + k].count = static_cast<std::uint32_t>(lines.size() - before);
         }
@@ -123,7 +132,7 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     for (std::size_t k = 0; k < count; ++k) occurrences += occurrencesOf(k);
     const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostLineThreads);
     if (occurrences < kOccurrencesForThreads || threads < 2) {
-        linesOf(0, count, m_lines);
+        linesOf(0, count, m_lines, m_counts);
         return;
     }
     // A large document (one long file) is worked on in parts of about as many occurrences each
@@ -137,9 +146,14 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     }
     bounds.push_back(count);
     std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
-    RunInParts(parts.size(), [&](std::size_t p) { linesOf(bounds[p], bounds[p + 1], parts[p]); });
+    std::vector<std::vector<std::uint32_t>> partCounts(parts.size());
+    RunInParts(parts.size(), [&](std::size_t p) {
+        linesOf(bounds[p], bounds[p + 1], parts[p], partCounts[p]);
+    });
     for (const std::vector<std::uint32_t>& part : parts)
         m_lines.insert(m_lines.end(), part.begin(), part.end());
+    for (const std::vector<std::uint32_t>& part : partCounts)
+        m_counts.insert(m_counts.end(), part.begin(), part.end());
 }
 
 void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
@@ -186,6 +200,32 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
         counts.AddUnit(
             std::span<const std::uint32_t>(&*begin, static_cast<std::size_t>(end - begin)));
     }
+}
+
+std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(
+    std::span<const std::u16string_view> nodes) const
+{
+    std::unordered_map<std::u16string_view, std::uint32_t, CViewHash> numbers;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
+    std::vector<std::vector<CUnitCount>> result(nodes.size());
+    std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1, 0xFFFFFFFF);
+    for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id) {
+        const auto it = numbers.find(TextOf(static_cast<std::uint32_t>(id)));
+        if (it != numbers.end()) nodeOf[id] = it->second;
+    }
+    // The segments come unit by unit (a document's after the last's), so each node's units
+    // are appended in ascending order.
+    std::size_t at = 0;
+    for (const CSegment& segment : m_segments) {
+        const std::uint32_t node = nodeOf[segment.id];
+        if (node != 0xFFFFFFFF) {
+            for (std::size_t i = at; i < at + segment.count; ++i)
+                result[node].push_back({m_lines[i], m_keepCounts ? m_counts[i] : 1});
+        }
+        at += segment.count;
+    }
+    return result;
 }
 
 std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,

@@ -35,6 +35,11 @@ enum class CooccurrenceUnit {
 class CUnitKeywords {
 public:
     explicit CUnitKeywords(CooccurrenceUnit unit) : m_unit(unit) {}
+    // With `keepCounts`, it also keeps how many of each keyword's occurrences start in each unit
+    // (for NodeUnitCounts).
+    CUnitKeywords(CooccurrenceUnit unit, bool keepCounts) : m_unit(unit), m_keepCounts(keepCounts)
+    {
+    }
 
     // Adds the units of one document, whose analysis keeps occurrences or positions.
     void AddDocument(const CAnalysis& analysis);
@@ -48,6 +53,16 @@ public:
     // Counts, into `counts`, the units that hold the nodes: node n is the keyword whose text is
     // nodes[n] (n below counts.Nodes(), no text twice); other keywords are left out.
     void CountNodes(std::span<const std::u16string_view> nodes, CCooccurrenceCounts& counts) const;
+
+    // The units that hold each node (as CountNodes) with the occurrences of it that start in
+    // each: result[n] lists node n's (unit, count) pairs, units numbered from 0 in the order
+    // they were added, ascending. Made with keepCounts only (else each count is 1).
+    struct CUnitCount {
+        std::uint32_t unit = 0;
+        std::uint32_t count = 0;
+    };
+    std::vector<std::vector<CUnitCount>> NodeUnitCounts(
+        std::span<const std::u16string_view> nodes) const;
 
 private:
     // The table of ids: a text's hash and its id + 1.
@@ -83,6 +98,8 @@ private:
     // The units that hold each keyword of each document, numbered from 0 over the documents
     // added (a document being one unit, or as many as its lines), in the keywords' order.
     std::vector<std::uint32_t> m_lines;
+    bool m_keepCounts = false;
+    std::vector<std::uint32_t> m_counts;  // with m_keepCounts: the occurrences of each m_lines
     std::vector<CSegment> m_segments;
     std::size_t m_units = 0;
     // Scratch of AddDocument.
