@@ -50,6 +50,12 @@ constexpr CCommand kCommands[] = {
     {CliCommand::Ngrams, "ngrams",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
      MakeOptions<CNgramsOptions>, RunWith<CNgramsOptions, RunNgrams>},
+    {CliCommand::Ca, "ca",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     MakeOptions<CCaOptions>, RunWith<CCaOptions, RunCa>},
+    {CliCommand::Cluster, "cluster",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     MakeOptions<CClusterOptions>, RunWith<CClusterOptions, RunCluster>},
 };
 // clang-format on
 

@@ -17,6 +17,7 @@
 #include "app/statistics/cooccurrence_network.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/kwic.h"
+#include "app/statistics/multivariate_runner.h"
 #include "app/statistics/run.h"
 #include "app/statistics/term_tables.h"
 #include "report/graph_writer.h"
@@ -35,6 +36,8 @@ enum class CliCommand {
     Collocates,
     Network,
     Ngrams,
+    Ca,
+    Cluster,
 };
 enum class ColorMode { Auto, Always, Never };
 
@@ -153,10 +156,29 @@ struct CNgramsOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasure
     std::size_t maxN = 2;
 };
 
+// ca: the correspondence analysis of tokens by documents (tsv, csv or json).
+struct CCaOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
+    std::size_t rows = 60;
+    CaRowChoice select = CaRowChoice::ChiSquare;
+    CaCells cells = CaCells::Frequency;
+    CaScaling scaling = CaScaling::Standard;
+    std::size_t dimensions = 2;
+};
+
+// cluster: the hierarchical clustering of the most frequent tokens (tsv, csv, json or newick).
+struct CClusterOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
+    std::size_t words = 50;
+    CooccurrenceUnit unit = CooccurrenceUnit::Document;
+    ClusterDistance distance = ClusterDistance::Jaccard;
+    ClusterMethod method = ClusterMethod::Ward;
+    std::size_t clusters = 10;
+    bool newick = false;  // --format newick, in place of `format`
+};
+
 // The options of the command asked for (nothing for --help and --version).
-using CCommandOptions =
-    std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions, CKeynessOptions,
-                 CTermsOptions, CCollocatesOptions, CNetworkOptions, CNgramsOptions>;
+using CCommandOptions = std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions,
+                                     CKeynessOptions, CTermsOptions, CCollocatesOptions,
+                                     CNetworkOptions, CNgramsOptions, CCaOptions, CClusterOptions>;
 
 // The part `Part` of `options` (one of the parts above, or a command's own type), or nullptr
 // when its command has no such part.

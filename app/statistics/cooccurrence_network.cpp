@@ -147,9 +147,8 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     bounds.push_back(count);
     std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
     std::vector<std::vector<std::uint32_t>> partCounts(parts.size());
-    RunInParts(parts.size(), [&](std::size_t p) {
-        linesOf(bounds[p], bounds[p + 1], parts[p], partCounts[p]);
-    });
+    RunInParts(parts.size(),
+               [&](std::size_t p) { linesOf(bounds[p], bounds[p + 1], parts[p], partCounts[p]); });
     for (const std::vector<std::uint32_t>& part : parts)
         m_lines.insert(m_lines.end(), part.begin(), part.end());
     for (const std::vector<std::uint32_t>& part : partCounts)

@@ -8,6 +8,7 @@
 
 #include "app/corpus/corpus_rows.h"
 #include "app/statistics/document_runs.h"
+#include "text/utf8.h"
 
 namespace veldane {
 
@@ -19,8 +20,8 @@ struct CUnitRun {
     CRunError error;
     std::vector<CRunFailure> failures;
     std::span<const CKeywordRow> rows;
-    std::shared_ptr<CRunRows> run;  // owns `rows` unless the request's rows are used
-    std::vector<std::u16string> documentNames;  // per file: its path, or a text's number
+    std::shared_ptr<CRunRows> run;           // owns `rows` unless the request's rows are used
+    std::vector<std::string> documentNames;  // per file: its path, or a text's number
     std::vector<std::string> paths;
     std::vector<CUnitKeywords> partials;
     std::vector<std::vector<std::uint32_t>> documentsOf;
@@ -34,7 +35,8 @@ CUnitRun ReadUnits(const CCorpusSource& source, const CReadingOptions& reading,
     CUnitRun units;
     const std::vector<std::u16string>* texts = source.texts ? &*source.texts : nullptr;
     if (texts != nullptr && !rows) {
-        units.error = {RunErrorKind::Usage, std::string(what) + " of texts needs their merged rows"};
+        units.error = {RunErrorKind::Usage,
+                       std::string(what) + " of texts needs their merged rows"};
         return units;
     }
     CSourceFiles listed = ListSourceFiles(source, reading, observer);
@@ -45,13 +47,7 @@ CUnitRun ReadUnits(const CCorpusSource& source, const CReadingOptions& reading,
     std::vector<CCorpusFile> files = std::move(listed.files);
     if (texts != nullptr) files.resize(texts->size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        std::u16string name;
-        if (texts != nullptr) {
-            for (const char c : std::to_string(i + 1)) name += static_cast<char16_t>(c);
-        } else {
-            for (const unsigned char c : files[i].path) name += static_cast<char16_t>(c);
-        }
-        units.documentNames.push_back(std::move(name));
+        units.documentNames.push_back(texts != nullptr ? std::to_string(i + 1) : files[i].path);
     }
     const CAnalysisOptions analysis{.tokens = reading.tokens,
                                     .keepOccurrences = false,
@@ -73,9 +69,9 @@ CUnitRun ReadUnits(const CCorpusSource& source, const CReadingOptions& reading,
             for (const CCorpusFile& file : files) units.paths.push_back(file.path);
         }
     } else {
-        units.run = std::make_shared<CRunRows>(AnalyzeRows(
-            files, CorpusRunOptions(reading, analysis), reporter.OnDone(), reporter.OnProgress(),
-            keep));
+        units.run =
+            std::make_shared<CRunRows>(AnalyzeRows(files, CorpusRunOptions(reading, analysis),
+                                                   reporter.OnDone(), reporter.OnProgress(), keep));
         units.rows = units.run->rows;
         units.paths = units.run->paths;
     }
@@ -142,9 +138,9 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
     CKeywordQuery filters = request.filters;
     CStopWords stopWords;
     if (!Prepare(outcome, filters, request.reading, stopWords)) return outcome;
-    CUnitRun units = ReadUnits(request.source, request.reading, request.rowsOfCorpus,
-                               CooccurrenceUnit::Document, observer, cancel,
-                               "the correspondence analysis");
+    CUnitRun units =
+        ReadUnits(request.source, request.reading, request.rowsOfCorpus, CooccurrenceUnit::Document,
+                  observer, cancel, "the correspondence analysis");
     outcome.error = std::move(units.error);
     outcome.failures = std::move(units.failures);
     if (!outcome.Ok()) return outcome;
@@ -159,9 +155,12 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
     std::vector<bool> analysed(files, false);
     for (const std::vector<std::uint32_t>& added : units.documentsOf)
         for (const std::uint32_t index : added) analysed[index] = true;
-    std::vector<std::u16string> names;
+    std::vector<std::string> names;
     if (request.columns) {
-        names = request.columns->names;
+        for (const std::u16string& name : request.columns->names) {
+            names.emplace_back();
+            AppendUtf8(names.back(), name);
+        }
         for (std::size_t d = 0; d < files; ++d) {
             if (analysed[d] && d < request.columns->columnOf.size() &&
                 request.columns->columnOf[d] < names.size())
@@ -251,15 +250,14 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
     }
     if (table.size() < 2) {
         outcome.error = {RunErrorKind::Failure,
-                         "the correspondence analysis needs at least two rows: " +
-                             std::to_string(table.size()) + " token(s) pass the filters"};
+                         "the correspondence analysis needs at least two rows: the table has " +
+                             std::to_string(table.size())};
         return outcome;
     }
     if (keptColumns.size() < 2) {
         outcome.error = {RunErrorKind::Failure,
-                         "the correspondence analysis needs at least two columns: " +
-                             std::to_string(keptColumns.size()) +
-                             " column(s) hold the chosen rows"};
+                         "the correspondence analysis needs at least two columns: the table has " +
+                             std::to_string(keptColumns.size())};
         return outcome;
     }
     if (keptColumns.size() < columns) {
@@ -305,8 +303,8 @@ CRunOutcome<CClusterResult> RunCluster(const CClusterRequest& request, IRunObser
     CKeywordQuery filters = request.filters;
     CStopWords stopWords;
     if (!Prepare(outcome, filters, request.reading, stopWords)) return outcome;
-    CUnitRun units = ReadUnits(request.source, request.reading, request.rowsOfCorpus,
-                               request.unit, observer, cancel, "the clustering");
+    CUnitRun units = ReadUnits(request.source, request.reading, request.rowsOfCorpus, request.unit,
+                               observer, cancel, "the clustering");
     outcome.error = std::move(units.error);
     outcome.failures = std::move(units.failures);
     if (!outcome.Ok()) return outcome;

@@ -13,10 +13,9 @@
 #include "app/query/keyword_query.h"
 #include "app/statistics/cooccurrence_network.h"
 #include "app/statistics/corpus_sizes.h"
+#include "app/statistics/multivariate_options.h"
 #include "app/statistics/run.h"
 #include "report/keyword_row.h"
-#include "stats/clustering.h"
-#include "stats/correspondence.h"
 
 namespace veldane {
 
@@ -25,18 +24,6 @@ namespace veldane {
 // frequent tokens by the units that hold them. Each worker keeps which tokens each unit of its
 // documents holds and how often (CUnitKeywords); the rows are chosen once the counts are
 // merged. No Qt.
-
-// What a cell of the correspondence table counts.
-enum class CaCells {
-    Frequency,  // the token's occurrences in the column's documents
-    Documents,  // the column's documents that hold the token
-};
-
-// How the rows of the correspondence table are chosen among the tokens that pass the filters.
-enum class CaRowChoice {
-    ChiSquare,  // the highest chi-square of the row against the column totals
-    Frequency,  // the most frequent
-};
 
 // The columns of a correspondence table other than one per document: the column of each
 // document (by its place among the source's documents, in input order) and each column's name.
@@ -63,9 +50,9 @@ struct CCaRequest {
 
 struct CCaResult {
     CCorrespondence analysis;
-    std::vector<CKeywordRow> rows;            // the table's rows, in frequency order
-    std::vector<std::u16string> columnNames;  // a document's path (texts: "1", "2", ...) or a
-                                              // group's name
+    std::vector<CKeywordRow> rows;  // the table's rows, in frequency order
+    // A document's path (bytes as listed; texts "1", "2", ...) or a group's name in UTF-8.
+    std::vector<std::string> columnNames;
     // Each column's size: the tokens that pass the filters in its documents (with
     // CaCells::Documents, its documents).
     std::vector<std::int64_t> columnSizes;
@@ -92,7 +79,7 @@ struct CClusterRequest {
     CooccurrenceUnit unit = CooccurrenceUnit::Document;
     ClusterDistance distance = ClusterDistance::Jaccard;
     ClusterMethod method = ClusterMethod::Ward;
-    std::size_t clusters = 10;  // at most the words clustered
+    std::size_t clusters = 10;                                 // at most the words clustered
     std::optional<std::span<const CKeywordRow>> rowsOfCorpus;  // as CCaRequest's
 };
 
