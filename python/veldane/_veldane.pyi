@@ -6,6 +6,14 @@ from typing import Iterable, Iterator, Literal, overload
 import networkx
 import pandas
 
+from ._clustering import Clustering
+
+class CorrespondenceAnalysis:
+    inertia: pandas.DataFrame
+    rows: pandas.DataFrame
+    columns: pandas.DataFrame
+    notes: list[str]
+
 __version__: str
 
 class DecodeError(ValueError):
@@ -163,6 +171,24 @@ class Corpus:
         *,
         tokens: TokenUnit = "word",
     ) -> pandas.DataFrame: ...
+    def ca(
+        self,
+        *,
+        rows: int = 60,
+        select: Literal["chi2", "frequency"] = "chi2",
+        by: Literal["frequency", "documents"] = "frequency",
+        scaling: Literal["standard", "principal", "symmetric", "biplot"] = "standard",
+        dimensions: int = 2,
+    ) -> CorrespondenceAnalysis: ...
+    def cluster(
+        self,
+        *,
+        words: int = 50,
+        unit: Literal["document", "line"] = "document",
+        distance: Literal["jaccard", "dice", "simpson", "cosine", "euclid"] = "jaccard",
+        method: Literal["ward", "average", "complete"] = "ward",
+        clusters: int = 10,
+    ) -> Clustering: ...
     def network(
         self, *, nodes: int = 100, edges: int = 60, unit: Literal["line", "document"] = "line"
     ) -> networkx.Graph | pandas.DataFrame: ...
