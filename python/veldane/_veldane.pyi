@@ -8,7 +8,8 @@ import pandas
 
 from ._clustering import Clustering
 
-class CorrespondenceAnalysis:
+# What Corpus.ca returns (a types.SimpleNamespace of these attributes).
+class _CorrespondenceAnalysis:
     inertia: pandas.DataFrame
     rows: pandas.DataFrame
     columns: pandas.DataFrame
@@ -179,7 +180,7 @@ class Corpus:
         by: Literal["frequency", "documents"] = "frequency",
         scaling: Literal["standard", "principal", "symmetric", "biplot"] = "standard",
         dimensions: int = 2,
-    ) -> CorrespondenceAnalysis: ...
+    ) -> _CorrespondenceAnalysis: ...
     def cluster(
         self,
         *,
