@@ -5,7 +5,8 @@
 # the network; words, compounds and n-grams) against its own runs on the same text.
 # Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli, the baselines and
 # split-corpus). BENCH_ONLY=corpus runs the corpus cases alone, BENCH_ONLY=terms those of terms,
-# collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams.
+# collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams,
+# BENCH_ONLY=multivariate those of the correspondence analysis and the clustering.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -80,6 +81,12 @@ tokens_cases=(
   "10,000 files collocates --tokens word|$cli collocates --jobs $jobs --tokens word -r $topword $files"
   "100 MB ngrams --n 2-4|$cli ngrams --jobs $jobs --n 2-4 $large"
 )
+# The correspondence analysis and the clustering against the analysis of the same documents.
+multivariate_cases=(
+  "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
+  "10,000 files ca --rows 60|$cli ca --jobs $jobs -r --rows 60 $files"
+  "10,000 files cluster --words 200|$cli cluster --jobs $jobs -r --words 200 $files"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -95,10 +102,12 @@ elif [ "${BENCH_ONLY:-}" = terms ]; then
   cases=("${terms_cases[@]}")
 elif [ "${BENCH_ONLY:-}" = tokens ]; then
   cases=("${tokens_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = multivariate ]; then
+  cases=("${multivariate_cases[@]}")
 else
   # The cases named twice are measured once.
   cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}"
-         "${tokens_cases[@]:1}")
+         "${tokens_cases[@]:1}" "${multivariate_cases[@]:1}")
 fi
 
 # Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
@@ -178,6 +187,19 @@ print_tokens() {
   echo "Goals: words and compounds also at most the peak memory of analyze; the memory ratio of a"
   echo "sum is against the larger of its two runs."
 }
+print_multivariate() {
+  echo "Correspondence analysis and clustering of the 10,000 files ($jobs jobs):"
+  echo
+  print_ratios "10,000 files ca --rows 60|10,000 files --documents" \
+    "10,000 files cluster --words 200|10,000 files --documents"
+  echo
+  echo "Goals: ca with the documents as columns and 60 rows, and cluster --words 200, each <= 1.2 x"
+  echo "analyze --documents of the same files."
+}
+if [ "${BENCH_ONLY:-}" = multivariate ]; then
+  print_multivariate
+  exit 0
+fi
 if [ "${BENCH_ONLY:-}" = terms ]; then
   print_terms
   exit 0
@@ -234,6 +256,8 @@ echo
 print_terms
 echo
 print_tokens
+echo
+print_multivariate
 echo
 
 base=${med[baseline-count 10 MB]}
