@@ -201,29 +201,20 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
     }
 }
 
-std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(
-    std::span<const std::u16string_view> nodes) const
+CNodeNumbers::CNodeNumbers(std::span<const std::u16string_view> nodes)
 {
-    std::unordered_map<std::u16string_view, std::uint32_t, CViewHash> numbers;
+    m_numbers.reserve(nodes.size());
     for (std::size_t n = 0; n < nodes.size(); ++n)
-        numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
-    std::vector<std::vector<CUnitCount>> result(nodes.size());
-    std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1, 0xFFFFFFFF);
-    for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id) {
-        const auto it = numbers.find(TextOf(static_cast<std::uint32_t>(id)));
-        if (it != numbers.end()) nodeOf[id] = it->second;
-    }
-    // The segments come unit by unit (a document's after the last's), so each node's units
-    // are appended in ascending order.
-    std::size_t at = 0;
-    for (const CSegment& segment : m_segments) {
-        const std::uint32_t node = nodeOf[segment.id];
-        if (node != 0xFFFFFFFF) {
-            for (std::size_t i = at; i < at + segment.count; ++i)
-                result[node].push_back({m_lines[i], m_keepCounts ? m_counts[i] : 1});
-        }
-        at += segment.count;
-    }
+        m_numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
+}
+
+std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(
+    const CNodeNumbers& nodes) const
+{
+    std::vector<std::vector<CUnitCount>> result(nodes.Size());
+    ForEachNodeUnit(nodes, [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
+        result[node].push_back({unit, count});
+    });
     return result;
 }
 

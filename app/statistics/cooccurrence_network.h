@@ -29,6 +29,32 @@ enum class CooccurrenceUnit {
     Document,  // the whole text
 };
 
+// The numbers of nodes by their texts (node n is nodes[n], no text twice), made once for the
+// units of every worker.
+class CNodeNumbers {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    explicit CNodeNumbers(std::span<const std::u16string_view> nodes);
+
+    std::size_t Size() const noexcept { return m_numbers.size(); }
+    // The number of the node whose text is `text`, kNone for none.
+    std::uint32_t Find(std::u16string_view text) const noexcept
+    {
+        const auto it = m_numbers.find(text);
+        return it == m_numbers.end() ? kNone : it->second;
+    }
+
+private:
+    struct CViewHash {
+        std::size_t operator()(std::u16string_view text) const noexcept
+        {
+            return static_cast<std::size_t>(TextHash(text));
+        }
+    };
+    std::unordered_map<std::u16string_view, std::uint32_t, CViewHash> m_numbers;
+};
+
 // The keywords held by each unit of the documents added, by ids of its own: one value per
 // worker, each id standing for a text. A unit holds a keyword when one of the keyword's
 // occurrences starts in it.
@@ -54,15 +80,34 @@ public:
     // nodes[n] (n below counts.Nodes(), no text twice); other keywords are left out.
     void CountNodes(std::span<const std::u16string_view> nodes, CCooccurrenceCounts& counts) const;
 
-    // The units that hold each node (as CountNodes) with the occurrences of it that start in
-    // each: result[n] lists node n's (unit, count) pairs, units numbered from 0 in the order
-    // they were added, ascending. Made with keepCounts only (else each count is 1).
+    // The units that hold each node of `nodes` with the occurrences of it that start in each:
+    // result[n] lists node n's (unit, count) pairs, units numbered from 0 in the order they
+    // were added, ascending. Counts are kept with keepCounts only (else each is 1).
     struct CUnitCount {
         std::uint32_t unit = 0;
         std::uint32_t count = 0;
     };
-    std::vector<std::vector<CUnitCount>> NodeUnitCounts(
-        std::span<const std::u16string_view> nodes) const;
+    std::vector<std::vector<CUnitCount>> NodeUnitCounts(const CNodeNumbers& nodes) const;
+
+    // Calls visit(node, unit, count) for each unit that holds a node of `nodes`, by node
+    // number, in the order the units were added (each node's units ascending), count as
+    // NodeUnitCounts gives it.
+    template <typename Visit>
+    void ForEachNodeUnit(const CNodeNumbers& nodes, Visit&& visit) const
+    {
+        std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1);
+        for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id)
+            nodeOf[id] = nodes.Find(TextOf(static_cast<std::uint32_t>(id)));
+        std::size_t at = 0;
+        for (const CSegment& segment : m_segments) {
+            const std::uint32_t node = nodeOf[segment.id];
+            if (node != CNodeNumbers::kNone) {
+                for (std::size_t i = at; i < at + segment.count; ++i)
+                    visit(node, m_lines[i], m_keepCounts ? m_counts[i] : std::uint32_t{1});
+            }
+            at += segment.count;
+        }
+    }
 
 private:
     // The table of ids: a text's hash and its id + 1.

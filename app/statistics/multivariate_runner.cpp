@@ -8,6 +8,7 @@
 
 #include "app/corpus/corpus_rows.h"
 #include "app/statistics/document_runs.h"
+#include "base/background_task.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -90,18 +91,22 @@ std::vector<std::vector<CUnitCount>> TokenCells(const CUnitRun& units,
                                                 bool byDocument)
 {
     std::vector<std::vector<CUnitCount>> cells(texts.size());
+    const CNodeNumbers numbers(texts);
+    // Each worker's units looked up at the same time, then joined in worker order.
+    std::vector<std::vector<std::vector<CUnitKeywords::CUnitCount>>> parts(units.partials.size());
+    RunInParts(parts.size(),
+               [&](std::size_t w) { parts[w] = units.partials[w].NodeUnitCounts(numbers); });
     std::uint32_t offset = 0;
     for (std::size_t w = 0; w < units.partials.size(); ++w) {
-        const std::vector<std::vector<CUnitKeywords::CUnitCount>> part =
-            units.partials[w].NodeUnitCounts(texts);
         for (std::size_t t = 0; t < texts.size(); ++t) {
-            for (const CUnitKeywords::CUnitCount& cell : part[t]) {
+            for (const CUnitKeywords::CUnitCount& cell : parts[w][t]) {
                 const std::uint32_t unit =
                     byDocument ? units.documentsOf[w][cell.unit] : offset + cell.unit;
                 cells[t].push_back({unit, static_cast<double>(cell.count)});
             }
         }
         offset += static_cast<std::uint32_t>(units.partials[w].Units());
+        parts[w] = {};
     }
     if (byDocument || units.partials.size() > 1) {
         for (std::vector<CUnitCount>& list : cells) {
@@ -175,72 +180,108 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
     }
     const std::size_t columns = names.size();
 
-    // Every token that passes the filters, in frequency order, and its cells by column.
+    // Every token that passes the filters, in frequency order.
     const std::vector<std::uint32_t> candidates =
         NetworkNodeIndices(units.rows, filters, units.rows.size());
-    const std::vector<std::u16string_view> texts = TextsOf(units.rows, candidates);
-    const std::vector<std::vector<CUnitCount>> cells = TokenCells(units, texts, true);
     const bool documents = request.cells == CaCells::Documents;
-    // The row of candidate t by column.
-    const auto rowOf = [&](std::size_t t) {
-        std::vector<double> row(columns, 0);
-        for (const CUnitCount& cell : cells[t]) {
-            const std::uint32_t column = columnOf[cell.unit];
-            if (column != kNone) row[column] += documents ? 1 : cell.count;
-        }
-        return row;
-    };
+    const std::vector<std::u16string_view> candidateTexts = TextsOf(units.rows, candidates);
+    const CNodeNumbers candidateNumbers(candidateTexts);
+    const std::size_t workers = units.partials.size();
+    // The column totals of every candidate, each worker's added up.
+    std::vector<std::vector<double>> workerTotals(workers, std::vector<double>(columns, 0));
+    RunInParts(workers, [&](std::size_t w) {
+        units.partials[w].ForEachNodeUnit(
+            candidateNumbers, [&](std::uint32_t, std::uint32_t unit, std::uint32_t count) {
+                const std::uint32_t column = columnOf[units.documentsOf[w][unit]];
+                if (column != kNone) workerTotals[w][column] += documents ? 1 : count;
+            });
+    });
     std::vector<double> columnTotals(columns, 0);
-    for (std::size_t t = 0; t < candidates.size(); ++t) {
-        for (const CUnitCount& cell : cells[t]) {
-            const std::uint32_t column = columnOf[cell.unit];
-            if (column != kNone) columnTotals[column] += documents ? 1 : cell.count;
-        }
-    }
-    const double total = std::accumulate(columnTotals.begin(), columnTotals.end(), 0.0);
+    for (const std::vector<double>& part : workerTotals)
+        for (std::size_t j = 0; j < columns; ++j) columnTotals[j] += part[j];
+    workerTotals = {};
 
     // The rows: the first `rows` candidates by chi-square (ties in frequency order) or by
     // frequency, then in frequency order. chi2 of row i against the column totals:
     // sum_j (n_ij - E_ij)^2 / E_ij with E_ij = n_i n_j / n, which is
-    // (n / n_i) sum_j n_ij^2 / n_j - n_i.
+    // (n / n_i) sum_j n_ij^2 / n_j - n_i. Without groups each document is its own column, so
+    // a worker's units give whole cells; with groups a cell may gather several workers'
+    // documents, so the cells are summed first.
     std::vector<std::size_t> chosen(candidates.size());
     std::iota(chosen.begin(), chosen.end(), 0);
     if (request.select == CaRowChoice::ChiSquare) {
-        // A row's cells are summed into `scratch` over the columns it touches alone, as most
-        // tokens are in few of many documents.
-        std::vector<double> chi2(candidates.size(), 0);
-        std::vector<double> scratch(columns, 0);
-        std::vector<std::uint32_t> touched;
-        for (std::size_t t = 0; t < candidates.size(); ++t) {
-            touched.clear();
-            for (const CUnitCount& cell : cells[t]) {
-                const std::uint32_t column = columnOf[cell.unit];
-                if (column == kNone) continue;
-                if (scratch[column] == 0) touched.push_back(column);
-                scratch[column] += documents ? 1 : cell.count;
+        const double total = std::accumulate(columnTotals.begin(), columnTotals.end(), 0.0);
+        std::vector<double> sums(candidates.size(), 0);
+        std::vector<double> squares(candidates.size(), 0);
+        if (!request.columns) {
+            std::vector<std::vector<double>> workerSums(workers), workerSquares(workers);
+            RunInParts(workers, [&](std::size_t w) {
+                workerSums[w].assign(candidates.size(), 0);
+                workerSquares[w].assign(candidates.size(), 0);
+                units.partials[w].ForEachNodeUnit(
+                    candidateNumbers,
+                    [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
+                        const double cell = documents ? 1 : count;
+                        const std::uint32_t column = columnOf[units.documentsOf[w][unit]];
+                        workerSums[w][node] += cell;
+                        workerSquares[w][node] += cell * cell / columnTotals[column];
+                    });
+            });
+            for (std::size_t w = 0; w < workers; ++w) {
+                for (std::size_t t = 0; t < candidates.size(); ++t) {
+                    sums[t] += workerSums[w][t];
+                    squares[t] += workerSquares[w][t];
+                }
             }
-            double sum = 0;
-            double squares = 0;
-            for (const std::uint32_t j : touched) {
-                sum += scratch[j];
-                squares += scratch[j] * scratch[j] / columnTotals[j];
-                scratch[j] = 0;
+        } else {
+            const std::vector<std::vector<CUnitCount>> cells =
+                TokenCells(units, candidateTexts, true);
+            std::vector<double> scratch(columns, 0);
+            std::vector<std::uint32_t> touched;
+            for (std::size_t t = 0; t < candidates.size(); ++t) {
+                touched.clear();
+                for (const CUnitCount& cell : cells[t]) {
+                    const std::uint32_t column = columnOf[cell.unit];
+                    if (column == kNone) continue;
+                    if (scratch[column] == 0) touched.push_back(column);
+                    scratch[column] += documents ? 1 : cell.count;
+                }
+                for (const std::uint32_t j : touched) {
+                    sums[t] += scratch[j];
+                    squares[t] += scratch[j] * scratch[j] / columnTotals[j];
+                    scratch[j] = 0;
+                }
             }
-            chi2[t] = sum > 0 ? total / sum * squares - sum : 0;
         }
+        std::vector<double> chi2(candidates.size(), 0);
+        for (std::size_t t = 0; t < candidates.size(); ++t)
+            chi2[t] = sums[t] > 0 ? total / sums[t] * squares[t] - sums[t] : 0;
         std::stable_sort(chosen.begin(), chosen.end(),
                          [&](std::size_t a, std::size_t b) { return chi2[a] > chi2[b]; });
     }
     chosen.resize(std::min(chosen.size(), request.rows));
     std::sort(chosen.begin(), chosen.end());
 
+    // The cells of the chosen rows alone.
+    std::vector<std::u16string_view> chosenTexts;
+    for (const std::size_t t : chosen) chosenTexts.push_back(candidateTexts[t]);
+    const std::vector<std::vector<CUnitCount>> cells = TokenCells(units, chosenTexts, true);
+    const auto rowOf = [&](std::size_t c) {
+        std::vector<double> row(columns, 0);
+        for (const CUnitCount& cell : cells[c]) {
+            const std::uint32_t column = columnOf[cell.unit];
+            if (column != kNone) row[column] += documents ? 1 : cell.count;
+        }
+        return row;
+    };
+
     // The table of the chosen rows, less its empty rows and columns.
     std::vector<std::vector<double>> table;
-    for (const std::size_t t : chosen) {
-        std::vector<double> row = rowOf(t);
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        std::vector<double> row = rowOf(c);
         if (std::all_of(row.begin(), row.end(), [](double x) { return x == 0; })) continue;
         table.push_back(std::move(row));
-        result.rows.push_back(units.rows[candidates[t]]);
+        result.rows.push_back(units.rows[candidates[chosen[c]]]);
     }
     std::vector<std::size_t> keptColumns;
     for (std::size_t j = 0; j < columns; ++j) {
