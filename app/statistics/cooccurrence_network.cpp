@@ -212,9 +212,10 @@ std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCount
     const CNodeNumbers& nodes) const
 {
     std::vector<std::vector<CUnitCount>> result(nodes.Size());
-    ForEachNodeUnit(nodes, [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
-        result[node].push_back({unit, count});
-    });
+    ForEachNodeUnit(NodesOfIds(nodes),
+                    [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
+                        result[node].push_back({unit, count});
+                    });
     return result;
 }
 

@@ -89,15 +89,22 @@ public:
     };
     std::vector<std::vector<CUnitCount>> NodeUnitCounts(const CNodeNumbers& nodes) const;
 
-    // Calls visit(node, unit, count) for each unit that holds a node of `nodes`, by node
-    // number, in the order the units were added (each node's units ascending), count as
-    // NodeUnitCounts gives it.
-    template <typename Visit>
-    void ForEachNodeUnit(const CNodeNumbers& nodes, Visit&& visit) const
+    // The node of each of this value's ids (CNodeNumbers::kNone for a text that is none), for
+    // ForEachNodeUnit.
+    std::vector<std::uint32_t> NodesOfIds(const CNodeNumbers& nodes) const
     {
         std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1);
         for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id)
             nodeOf[id] = nodes.Find(TextOf(static_cast<std::uint32_t>(id)));
+        return nodeOf;
+    }
+
+    // Calls visit(node, unit, count) for each unit that holds a node, `nodeOf` being
+    // NodesOfIds of the nodes, in the order the units were added (each node's units
+    // ascending), count as NodeUnitCounts gives it.
+    template <typename Visit>
+    void ForEachNodeUnit(std::span<const std::uint32_t> nodeOf, Visit&& visit) const
+    {
         std::size_t at = 0;
         for (const CSegment& segment : m_segments) {
             const std::uint32_t node = nodeOf[segment.id];

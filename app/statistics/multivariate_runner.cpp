@@ -189,9 +189,11 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
     const std::size_t workers = units.partials.size();
     // The column totals of every candidate, each worker's added up.
     std::vector<std::vector<double>> workerTotals(workers, std::vector<double>(columns, 0));
+    std::vector<std::vector<std::uint32_t>> nodeOf(workers);
     RunInParts(workers, [&](std::size_t w) {
+        nodeOf[w] = units.partials[w].NodesOfIds(candidateNumbers);
         units.partials[w].ForEachNodeUnit(
-            candidateNumbers, [&](std::uint32_t, std::uint32_t unit, std::uint32_t count) {
+            nodeOf[w], [&](std::uint32_t, std::uint32_t unit, std::uint32_t count) {
                 const std::uint32_t column = columnOf[units.documentsOf[w][unit]];
                 if (column != kNone) workerTotals[w][column] += documents ? 1 : count;
             });
@@ -219,8 +221,7 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
                 workerSums[w].assign(candidates.size(), 0);
                 workerSquares[w].assign(candidates.size(), 0);
                 units.partials[w].ForEachNodeUnit(
-                    candidateNumbers,
-                    [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
+                    nodeOf[w], [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
                         const double cell = documents ? 1 : count;
                         const std::uint32_t column = columnOf[units.documentsOf[w][unit]];
                         workerSums[w][node] += cell;
