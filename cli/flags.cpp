@@ -1070,6 +1070,118 @@ It is written even with
 .BR \-\-quiet :
 it is asked for.
 )man"}}}},
+    {"--documents-by", "", FlagValue::Required, kInputCommands,
+     [](CFlagContext& c, std::string_view value) {
+         static constexpr std::pair<std::string_view, DocumentUnit> kUnits[] = {
+             {"file", DocumentUnit::File},
+             {"line", DocumentUnit::Line},
+             {"paragraph", DocumentUnit::Paragraph},
+         };
+         for (const auto& [name, unit] : kUnits) {
+             if (value == name) {
+                 c.Get<CSeveralInputs>().documentOptions.by = unit;
+                 return std::string();
+             }
+         }
+         return "unknown value " + ShownArgument(value) +
+                " for --documents-by: use file, line or paragraph";
+     },
+     {{{FlagSection::SeveralInputs,
+        "  --documents-by file|line|paragraph  what a text file is cut into: one document\n"
+        "                   (the default), each line that is not blank, or each block of\n"
+        "                   lines between blank lines; lines and paragraphs have the\n"
+        "                   variables file and line, and are labelled path:line\n",
+        R"man(.BR \-\-documents\-by " " file | line | paragraph
+What each text file becomes: one document (the default), one document per line
+that is not blank, or one per paragraph, a block of lines between blank lines
+(lines of white space only count as blank).
+Lines and paragraphs have the variables
+.B file
+and
+.B line
+(the line where they start) and are labelled
+.IR path : line
+in the outputs that list documents.
+)man"}}}},
+    {"--text-column", "", FlagValue::Required, kInputCommands,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "give a column's name or number");
+         c.Get<CSeveralInputs>().documentOptions.textColumn = value;
+         return std::string();
+     },
+     {{{FlagSection::SeveralInputs,
+        "  --text-column NAME|N  read .csv, .tsv and .xlsx files as tables whose first row is\n"
+        "                   the header: each row with text in column NAME (or number N, from 1)\n"
+        "                   is a document labelled path:row, the other columns its variables\n",
+        R"man(.BI \-\-text\-column " name"
+Read the inputs named
+.IR *.csv ,
+.I *.tsv
+and
+.I *.xlsx
+as tables whose first row is the header (without the option they are texts).
+Each row whose cell in the column
+.I name
+(a header's name, or a number from 1) is not empty is a document, labelled
+.IR path : row ;
+the other columns are its variables, by their header names.
+CSV follows RFC 4180; TSV is separated by tabs without quoting; both are
+decoded as texts are.
+)man"}}}},
+    {"--sheet", "", FlagValue::Required, kInputCommands,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "give a sheet's name");
+         c.Get<CSeveralInputs>().documentOptions.sheet = value;
+         return std::string();
+     },
+     {{{FlagSection::SeveralInputs,
+        "  --sheet NAME     the sheet of .xlsx tables to read (default: the first)\n",
+        R"man(.BI \-\-sheet " name"
+The sheet of the
+.I *.xlsx
+tables to read with
+.B \-\-text\-column
+(default: the first).
+)man"}}}},
+    {"--where", "", FlagValue::Required, kInputCommands,
+     [](CFlagContext& c, std::string_view value) {
+         const std::size_t equals = value.find('=');
+         if (equals == std::string_view::npos || equals == 0 ||
+             (equals == 1 && value.front() == '!')) {
+             return Invalid(c, value, "use NAME=VALUE or NAME!=VALUE");
+         }
+         const bool differs = value[equals - 1] == '!';
+         c.Get<CSeveralInputs>().documentOptions.where.push_back(
+             {.name = std::string(value.substr(0, differs ? equals - 1 : equals)),
+              .value = std::string(value.substr(equals + 1)),
+              .equal = !differs});
+         return std::string();
+     },
+     {{{FlagSection::SeveralInputs,
+        "  --where NAME=VALUE  keep the documents whose variable NAME is VALUE (NAME!=VALUE:\n"
+        "                   is not); repeatable, all must hold. Every document has path and\n"
+        "                   folder (its folder below its PATH, . for a file named)\n",
+        R"man(.BI \-\-where " name" = value
+Keep only the documents whose variable
+.I name
+has the value
+.I value
+.RI ( name != value :
+whose value differs).
+The option can be repeated; a document is kept when all hold.
+Every document has the variables
+.B path
+(its file) and
+.B folder
+(its file's folder below the
+.I path
+argument it was found under, \(lq.\(rq for a file named);
+a table's rows have its columns, lines and paragraphs
+.B file
+and
+.BR line .
+A variable that no document has is a usage error.
+)man"}}}},
 
     // Input.
     {"--encoding", "", FlagValue::Required, kEveryCommand, ParseEncoding,

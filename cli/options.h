@@ -63,6 +63,9 @@ struct CSeveralInputs {
     bool keepGoing = false;
     std::optional<unsigned> jobs;  // empty: the processors available to the process
     bool summary = false;          // the sizes of the corpus on standard error after the output
+    // --documents-by, --text-column, --sheet, --where: what the files become and which of
+    // those documents are read.
+    CDocumentOptions documentOptions;
 };
 
 // The inputs of a command over a corpus.

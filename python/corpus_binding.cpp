@@ -17,6 +17,7 @@
 #include "app/corpus/corpus_counts.h"
 #include "app/corpus/corpus_rows.h"
 #include "app/corpus/corpus_run.h"
+#include "app/corpus/documents.h"
 #include "app/corpus/frequency_list.h"
 #include "app/query/query_names.h"
 #include "app/statistics/analyze_runner.h"
@@ -194,6 +195,14 @@ struct CPerFileRows {
     std::vector<std::vector<CFileKeyword>> files;  // each one's keywords, in the same order
 };
 
+// The documents of a corpus with their variables and sizes, in the order they were counted.
+struct CDocumentsRead {
+    std::shared_ptr<const CDocumentSet> set;  // null: a corpus of no documents' variables
+    std::vector<std::size_t> kept;            // the places in `set` of the documents counted
+    std::vector<std::int64_t> tokens;         // per document counted
+    std::vector<std::int64_t> types;
+};
+
 // A Corpus as Python holds it: the corpus, and its CorpusKeyword records once asked for; when
 // analyze_files made it, the files that could not be read and each file's keywords.
 class CPythonCorpus {
@@ -209,6 +218,14 @@ public:
           m_failures(std::move(failures)),
           m_perFile(std::move(perFile))
     {
+    }
+    CPythonCorpus(CCorpus corpus, py::list failures, std::optional<CPerFileRows> perFile,
+                  CFilesRead source, std::shared_ptr<const CStopWords> stopWords,
+                  CDocumentsRead documents)
+        : CPythonCorpus(std::move(corpus), std::move(failures), std::move(perFile),
+                        std::move(source), std::move(stopWords))
+    {
+        m_documents = std::move(documents);
     }
     CPythonCorpus(CCorpus corpus, py::list texts, TokenUnit tokens)
         : m_corpus(std::move(corpus)), m_texts(std::move(texts)), m_textTokens(tokens)
@@ -533,6 +550,39 @@ public:
         return graph;
     }
 
+    // The documents counted, with their label, variables (as str) and sizes.
+    py::object DocumentFrame() const
+    {
+        if (!m_documents.set) {
+            throw py::value_error(
+                "this Corpus holds no documents' variables: they are kept by analyze_files, "
+                "read_table and analyze_frame");
+        }
+        const CDocumentSet& set = *m_documents.set;
+        const std::vector<std::size_t>& kept = m_documents.kept;
+        const std::size_t size = kept.size();
+        py::dict columns;
+        columns["label"] = ObjectColumn(
+            size, [&](std::size_t i) { return py::str(set.documents[kept[i]].label); });
+        for (std::size_t v = 0; v < set.variables.size(); ++v) {
+            columns[py::str(set.variables[v])] = ObjectColumn(size, [&](std::size_t i) {
+                return StrFromUtf16(set.documents[kept[i]].values[v]);
+            });
+        }
+        columns["tokens"] = Int64Column(size, [&](std::size_t i) { return m_documents.tokens[i]; });
+        columns["types"] = Int64Column(size, [&](std::size_t i) { return m_documents.types[i]; });
+        return py::module_::import("pandas").attr("DataFrame")(columns);
+    }
+
+    // Gives the documents counted the variables of `set` (one document per file analysed).
+    void SetDocumentSet(std::shared_ptr<const CDocumentSet> set)
+    {
+        m_documents.set = std::move(set);
+    }
+
+    // A Corpus of the documents whose variables have the values of `values` (each str).
+    CPythonCorpus Where(const py::kwargs& values) const;
+
     // How the files were read, with the stop words that statistics leave out; the first file
     // that cannot be read again ends the run.
     CReadingOptions Reading() const
@@ -715,6 +765,7 @@ private:
     bool m_keywordsMade = false;
     py::list m_failures;
     std::optional<CPerFileRows> m_perFile;
+    CDocumentsRead m_documents;
 };
 
 unsigned JobCount(py::handle jobs)
@@ -747,9 +798,137 @@ std::shared_ptr<const CStopWords> StopWordsOf(py::handle path, std::string& file
     return std::make_shared<const CStopWords>(std::move(read.words));
 }
 
+// Analyses `files` (`given` the paths as given, by the files' places) as `reading` says into a
+// Corpus that keeps its documents' variables and sizes; raises as read_text does.
+CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::object> given,
+                              const CReadingOptions& reading, bool perFile,
+                              std::shared_ptr<const CStopWords> stopWordList,
+                              std::string stopWordsFile)
+{
+    std::vector<std::vector<CFileKeyword>> fileRows;
+    std::vector<std::int64_t> tokens;
+    std::vector<std::int64_t> types;
+    CAnalyzeRequest request;
+    request.source.files = files;
+    request.reading = reading;
+    request.onFileAnalysed = [&](std::size_t index, const CCorpusFile&, const CAnalysis& analysis,
+                                 const CKeywordQuery&) {
+        std::int64_t sum = 0;
+        for (const CKeywordCount& count : analysis.Counts()) sum += count.frequency;
+        tokens[index] = sum;
+        types[index] = static_cast<std::int64_t>(analysis.Counts().size());
+        if (!perFile) return;
+        std::vector<CFileKeyword>& rows = fileRows[index];
+        rows.reserve(analysis.Counts().size());
+        for (const CKeywordCount& count : analysis.Counts())
+            rows.push_back({std::u16string(count.text), count.kind, count.frequency});
+    };
+    // The documents are known once listed; the hook's places are theirs.
+    struct CSizing final : IRunObserver {
+        std::function<void(std::size_t)> onListed;
+        void OnListed(std::span<const CCorpusFile> listed) override { onListed(listed.size()); }
+    } observer;
+    observer.onListed = [&](std::size_t count) {
+        tokens.assign(count, 0);
+        types.assign(count, 0);
+        if (perFile) fileRows.assign(count, {});
+    };
+    CRunOutcome<CAnalyzeResult> outcome;
+    {
+        py::gil_scoped_release release;
+        outcome = RunAnalyze(request, observer);
+    }
+    const std::shared_ptr<const CDocumentSet> documents =
+        outcome.result ? outcome.result->documents : nullptr;
+    // A document's failure is its file's, named by the path given.
+    const auto givenOf = [&](std::size_t index) -> const py::object& {
+        if (documents && index < documents->documents.size())
+            return given[documents->documents[index].file];
+        return given[std::min(index, given.size() - 1)];
+    };
+    if (!outcome.Ok()) {
+        if (outcome.error.kind == RunErrorKind::Input && !outcome.failures.empty()) {
+            const CRunFailure& failure = outcome.failures.front();
+            std::size_t file = failure.index;
+            for (std::size_t f = 0; f < files.size(); ++f)
+                if (files[f].path == failure.path) file = f;
+            RaiseReadFailure(failure.read, given[std::min(file, given.size() - 1)]);
+        }
+        throw py::value_error(outcome.error.message);
+    }
+    CCorpusResult& result = *outcome.result->corpus;
+    const std::vector<CCorpusFile>& documentFiles = outcome.result->files;
+    py::list failed;
+    for (const CRunFailure& failure : outcome.failures) {
+        const py::object& path = givenOf(failure.index);
+        failed.append(py::make_tuple(path, ReadFailureException(failure.read, path)));
+    }
+    // The files left out take no document numbers, as with veldane-cli --keep-going.
+    if (result.analysed.size() != documentFiles.size()) {
+        result.counts.RenumberDocuments(
+            AnalysedDocumentNumbers(documentFiles.size(), result.analysed));
+    }
+    std::optional<CPerFileRows> rows;
+    if (perFile) {
+        rows.emplace();
+        for (const std::size_t index : result.analysed) {
+            rows->paths.push_back(documents && documents->documents[index].line != 0
+                                      ? py::str(documents->documents[index].label)
+                                      : givenOf(index));
+            rows->files.push_back(std::move(fileRows[index]));
+        }
+    }
+    // The documents read, for the measures that read them again (collocates, the network,
+    // dispersion): documents cut or read from tables already hold their texts.
+    CFilesRead source{{}, {}, reading};
+    source.reading.keepGoing = false;
+    source.reading.documents = {};
+    source.reading.stopWordsFile = std::move(stopWordsFile);
+    CDocumentsRead kept;
+    kept.set = documents;
+    for (const std::size_t index : result.analysed) {
+        source.files.push_back(documentFiles[index]);
+        source.given.push_back(givenOf(index));
+        kept.kept.push_back(index);
+        kept.tokens.push_back(tokens[index]);
+        kept.types.push_back(types[index]);
+    }
+    return CPythonCorpus(CCorpus(std::move(result.counts), result.analysed.size()),
+                         std::move(failed), std::move(rows), std::move(source),
+                         std::move(stopWordList), std::move(kept));
+}
+
+// The document options of analyze_files's keyword arguments.
+CDocumentOptions DocumentOptionsFrom(const std::string& documentsBy,
+                                     std::optional<std::string> textColumn,
+                                     std::optional<std::string> sheet, py::handle where)
+{
+    CDocumentOptions options;
+    if (documentsBy == "line") {
+        options.by = DocumentUnit::Line;
+    } else if (documentsBy == "paragraph") {
+        options.by = DocumentUnit::Paragraph;
+    } else if (documentsBy != "file") {
+        throw py::value_error("documents_by must be 'file', 'line' or 'paragraph', not '" +
+                              documentsBy + "'");
+    }
+    if (textColumn) options.textColumn = *textColumn;
+    if (sheet) options.sheet = *sheet;
+    if (!where.is_none()) {
+        for (const auto& [name, value] : py::cast<py::dict>(where)) {
+            options.where.push_back({.name = py::str(name).cast<std::string>(),
+                                     .value = py::str(value).cast<std::string>(),
+                                     .equal = true});
+        }
+    }
+    return options;
+}
+
 CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const std::string& errors,
                            std::optional<std::string> normalize, py::handle jobs, bool keepGoing,
-                           bool perFile, py::handle stopWords, const std::string& tokens)
+                           bool perFile, py::handle stopWords, const std::string& tokens,
+                           const std::string& documentsBy, std::optional<std::string> textColumn,
+                           std::optional<std::string> sheet, py::handle where)
 {
     CReadingOptions reading;
     reading.tokens = TokensFrom(tokens);
@@ -759,6 +938,7 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
     reading.normalization = NormalizationFrom(normalize);
     reading.jobs = JobCount(jobs);
     reading.keepGoing = keepGoing;
+    reading.documents = DocumentOptionsFrom(documentsBy, textColumn, sheet, where);
     std::shared_ptr<const CStopWords> stopWordList;
     std::string stopWordsFile;
     if (!stopWords.is_none())
@@ -772,56 +952,92 @@ CPythonCorpus AnalyzeFiles(py::handle paths, const std::string& encoding, const 
         if (file.path == "-") file.path = "./-";
         files.push_back(std::move(file));
     }
-    std::vector<std::vector<CFileKeyword>> fileRows(perFile ? files.size() : 0);
-    CAnalyzeRequest request;
-    request.source.files = files;
-    request.reading = reading;
-    if (perFile) {
-        request.onFileAnalysed = [&fileRows](std::size_t index, const CCorpusFile&,
-                                             const CAnalysis& analysis, const CKeywordQuery&) {
-            std::vector<CFileKeyword>& rows = fileRows[index];
-            rows.reserve(analysis.Counts().size());
-            for (const CKeywordCount& count : analysis.Counts())
-                rows.push_back({std::u16string(count.text), count.kind, count.frequency});
-        };
-    }
-    IRunObserver observer;  // Python reports only the outcome
-    CRunOutcome<CAnalyzeResult> outcome;
-    {
-        py::gil_scoped_release release;
-        outcome = RunAnalyze(request, observer);
-    }
-    if (!outcome.Ok()) RaiseRunError(outcome, given);
-    CCorpusResult& result = *outcome.result->corpus;
-    py::list failed;
-    for (const CRunFailure& failure : outcome.failures) {
-        const py::object& path = given[failure.index];
-        failed.append(py::make_tuple(path, ReadFailureException(failure.read, path)));
-    }
-    // The files left out take no document numbers, as with veldane-cli --keep-going.
-    if (result.analysed.size() != files.size())
-        result.counts.RenumberDocuments(AnalysedDocumentNumbers(files.size(), result.analysed));
-    std::optional<CPerFileRows> rows;
-    if (perFile) {
-        rows.emplace();
-        for (const std::size_t index : result.analysed) {
-            rows->paths.push_back(given[index]);
-            rows->files.push_back(std::move(fileRows[index]));
-        }
-    }
-    // The files read, for the measures that read them again (collocates, the network,
-    // dispersion).
-    CFilesRead source{{}, {}, reading};
-    source.reading.keepGoing = false;
-    source.reading.stopWordsFile = std::move(stopWordsFile);
-    for (const std::size_t index : result.analysed) {
-        source.files.push_back(files[index]);
-        source.given.push_back(given[index]);
-    }
-    return CPythonCorpus(CCorpus(std::move(result.counts), result.analysed.size()),
-                         std::move(failed), std::move(rows), std::move(source),
-                         std::move(stopWordList));
+    return AnalyzeFileList(std::move(files), std::move(given), reading, perFile,
+                           std::move(stopWordList), std::move(stopWordsFile));
 }
+
+// A corpus of the rows of a table given as columns: the texts, a label per row and the
+// variables' columns (each value as str), each text that is not empty one document.
+CPythonCorpus AnalyzeColumns(py::list texts, py::list labels, std::vector<std::string> names,
+                             py::list columns, const std::string& tokens, py::handle jobs,
+                             std::optional<std::string> normalize)
+{
+    CReadingOptions reading;
+    reading.tokens = TokensFrom(tokens);
+    reading.normalization = NormalizationFrom(normalize);
+    reading.jobs = JobCount(jobs);
+    auto set = std::make_shared<CDocumentSet>();
+    set->variables = names;
+    set->variables.emplace_back(kPathVariable);
+    set->variables.emplace_back(kFolderVariable);
+    std::vector<CCorpusFile> files;
+    std::vector<py::object> given;
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        std::u16string text = Utf16FromObject(texts[r], "every text");
+        if (text.empty()) continue;
+        CDocument document;
+        document.file = files.size();
+        document.line = static_cast<std::uint32_t>(r + 1);
+        document.label = py::str(labels[r]).cast<std::string>();
+        for (std::size_t v = 0; v < names.size(); ++v) {
+            document.values.push_back(
+                Utf16FromObject(py::str(py::cast<py::list>(columns[v])[r]), "every value"));
+        }
+        document.values.emplace_back();
+        document.values.emplace_back(u".");
+        auto read = std::make_shared<CReadResult>();
+        read->text = std::move(text);
+        files.push_back(
+            {.path = document.label, .size = -1, .fromFolder = true, .read = std::move(read)});
+        given.push_back(py::str(document.label));
+        set->documents.push_back(std::move(document));
+    }
+    set->files = files;
+    // The documents are given: they go to the run as they are, one file each.
+    const std::shared_ptr<const CDocumentSet> documents = set;
+    CPythonCorpus corpus =
+        AnalyzeFileList(std::move(files), std::move(given), reading, false, nullptr, {});
+    corpus.SetDocumentSet(documents);
+    return corpus;
+}
+
+CPythonCorpus CPythonCorpus::Where(const py::kwargs& values) const
+{
+    if (!m_documents.set || !m_source) {
+        throw py::value_error(
+            "this Corpus holds no documents' variables: they are kept by analyze_files, "
+            "read_table and analyze_frame");
+    }
+    const CDocumentSet& set = *m_documents.set;
+    std::vector<std::pair<std::size_t, std::u16string>> tests;
+    for (const auto& [name, value] : values) {
+        const std::string variable = py::str(name).cast<std::string>();
+        const std::size_t index = set.VariableIndex(variable);
+        if (index == set.variables.size())
+            throw py::key_error(UnknownVariableMessage(variable, set.variables));
+        tests.emplace_back(index, Utf16FromObject(py::str(value), "every value"));
+    }
+    std::vector<CCorpusFile> files;
+    std::vector<py::object> given;
+    auto subset = std::make_shared<CDocumentSet>();
+    subset->variables = set.variables;
+    for (std::size_t i = 0; i < m_documents.kept.size(); ++i) {
+        const CDocument& document = set.documents[m_documents.kept[i]];
+        const bool holds = std::all_of(tests.begin(), tests.end(), [&](const auto& test) {
+            return document.values[test.first] == test.second;
+        });
+        if (!holds) continue;
+        files.push_back(m_source->files[i]);
+        given.push_back(m_source->given[i]);
+        subset->documents.push_back(document);
+    }
+    subset->files = files;
+    CPythonCorpus corpus = AnalyzeFileList(std::move(files), std::move(given), m_source->reading,
+                                           false, m_stopWords, m_source->reading.stopWordsFile);
+    corpus.SetDocumentSet(subset);
+    return corpus;
+}
+
 KeynessBy KeynessByOf(const std::string& by)
 {
     const std::optional<KeynessBy> parsed = ParseKeynessBy(by);
@@ -1056,6 +1272,13 @@ sizes ({"corpus": {"tokens", "types", "documents"}, "N"}).)")
 as a new list of (path, exception) tuples in input order: the path as given and the exception
 that read_text would raise for it (an OSError such as FileNotFoundError, a DecodeError with
 its encoding, offset, line and column, a ValueError or a MemoryError). Empty otherwise.)")
+        .def("document_frame", &CPythonCorpus::DocumentFrame,
+             R"(The documents counted as a pandas.DataFrame, in input order: label (str: the
+path, path:line or path:row), each variable (str), tokens and types (int64, of the document's
+own analysis). Only a Corpus made by analyze_files, read_table or analyze_frame has them.)")
+        .def("where", &CPythonCorpus::Where,
+             R"(A Corpus of the documents whose variables have the values given (as str; all
+must hold), read again as this one was: corpus.where(gender="女性").)")
         .def("per_file", &CPythonCorpus::PerFile,
              R"(Each file's keywords as a pandas.DataFrame, the rows of
 `veldane-cli analyze --per-file`: for each file read, in input order, its keywords in the
@@ -1078,7 +1301,8 @@ keep_going left out have no rows. Only a Corpus made by analyze_files with per_f
     module.def("analyze_files", &AnalyzeFiles, "paths"_a, py::kw_only(), "encoding"_a = "auto",
                "errors"_a = "strict", "normalize"_a = py::none(), "jobs"_a = py::none(),
                "keep_going"_a = false, "per_file"_a = true, "stop_words"_a = py::none(),
-               "tokens"_a = "keyword",
+               "tokens"_a = "keyword", "documents_by"_a = "file", "text_column"_a = py::none(),
+               "sheet"_a = py::none(), "where"_a = py::none(),
                R"(Reads and analyses files and merges their keywords, as
 `veldane-cli analyze --documents` does.
 
@@ -1107,8 +1331,21 @@ tokens: 'keyword' counts the keywords; 'word' the words and 'compound' the compo
     as veldane.analyze cuts them and `veldane-cli --tokens` counts them. The Corpus keeps it
     for the statistics that read the files again (dispersion, terms, collocates, network).
     ValueError for another value.
+documents_by: 'file' (each file one document), 'line' (each line that is not blank) or
+    'paragraph' (each block of lines between blank lines), as `veldane-cli --documents-by`.
+text_column: None, or the column (a header's name, or its number from 1 as a str) whose
+    cells are the documents of .csv, .tsv and .xlsx files, as `veldane-cli --text-column`;
+    the other columns are the documents' variables.
+sheet: None (the first), or the sheet of .xlsx files.
+where: None, or a dict {variable: value} of the documents to keep (all must hold), as
+    `veldane-cli --where`. KeyError-like ValueError for a variable no document has.
 
 Runs without the GIL.)");
+
+    module.def("_analyze_columns", &AnalyzeColumns, "texts"_a, "labels"_a, "names"_a, "columns"_a,
+               py::kw_only(), "tokens"_a = "keyword", "jobs"_a = py::none(),
+               "normalize"_a = py::none(),
+               "The documents of a table given as columns (used by veldane.analyze_frame).");
 
     module.def("_keyness_corpora", &KeynessOfCorpora, "target"_a, "reference"_a, py::kw_only(),
                "by"_a, "p"_a, "bonferroni"_a, "negative"_a, "all"_a,

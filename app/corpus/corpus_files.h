@@ -2,9 +2,12 @@
 
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "input/text_reader.h"
 
 namespace veldane {
 
@@ -16,6 +19,10 @@ struct CCorpusFile {
     std::string path;         // "-" for standard input
     long long size = -1;      // bytes, when known from listing; -1 otherwise
     bool fromFolder = false;  // found in a folder rather than named
+    // A document read already (a line, a paragraph, a table's row; `path` is then its label):
+    // its text decoded but not normalised, read in place of opening `path`; or, when its status
+    // is not Ok, why its file could not be read. Empty: `path` is read.
+    std::shared_ptr<const CReadResult> read = nullptr;
 };
 
 // How folders are read.

@@ -47,11 +47,20 @@ CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& opt
                            const CAnalysisOptions& analysisOptions, CAnalysis& analysis,
                            CRunCounts& counts)
 {
-    CReadOptions read = options.read;
-    read.bytesRead = &counts.bytesRead;
-    CReadResult result = ReadInput(file.path, {.read = read,
-                                               .normalization = options.normalization,
-                                               .memoryCheckUnits = kMemoryCheckUnits});
+    CReadResult result;
+    if (file.read) {
+        // A document read already: its text, normalised here as a file's text is when read.
+        result = *file.read;
+        if (result.status != ReadStatus::Ok) return result;
+        if (Normalize(result.text, options.normalization) != NormalizeStatus::Ok)
+            return ReadFailure(ReadStatus::TooLong);
+    } else {
+        CReadOptions read = options.read;
+        read.bytesRead = &counts.bytesRead;
+        result = ReadInput(file.path, {.read = read,
+                                       .normalization = options.normalization,
+                                       .memoryCheckUnits = kMemoryCheckUnits});
+    }
     if (result.status != ReadStatus::Ok) return result;
     std::u16string text = std::move(result.text);
     result.text = std::u16string();

@@ -104,6 +104,7 @@ CRunOutcome<CAnalyzeResult> RunAnalyze(const CAnalyzeRequest& request, IRunObser
         return outcome;
     }
     result.files = std::move(listed.files);
+    result.documents = std::move(listed.documents);
     if (IsCancelled(cancel)) {
         outcome.error = CancelledError();
         return outcome;

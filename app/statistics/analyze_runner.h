@@ -55,7 +55,10 @@ struct CAnalyzeRequest {
 
 struct CAnalyzeResult {
     std::vector<CCorpusFile> files;  // as listed, in input order
-    CKeywordQuery query;             // the request's, made ready; its stop words are below
+    // The documents that `files` stand for, one per file in the same order, with their variables
+    // (ListSourceFiles); null for texts.
+    std::shared_ptr<const CDocumentSet> documents;
+    CKeywordQuery query;  // the request's, made ready; its stop words are below
     std::unique_ptr<CStopWords> stopWords;
     // counts OneInput with one input: its analysis (empty when it could not be read).
     std::unique_ptr<CAnalysis> analysis;

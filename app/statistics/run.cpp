@@ -28,22 +28,45 @@ CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions&
 {
     CSourceFiles listed;
     if (source.texts) return listed;
+    std::vector<std::string> paths;
+    std::vector<std::size_t> argumentOfFile;
     if (source.files) {
         listed.files = *source.files;
-        observer.OnListed(listed.files);
+    } else {
+        paths = source.paths;
+        if (paths.empty()) paths.emplace_back("-");
+        // Each path is listed on its own (as ListCorpusFiles goes through them in order anyway),
+        // so that each file's folder below its path is known.
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            CFileListResult result =
+                ListCorpusFiles(std::span<const std::string>(&paths[p], 1), source.listing);
+            for (const CFileListIssue& issue : result.issues) {
+                observer.OnListIssue(issue);
+                if (listed.error.kind == RunErrorKind::None && !reading.keepGoing)
+                    listed.error = {RunErrorKind::Input, FileListIssueMessage(issue)};
+            }
+            listed.listIssues += result.issues.size();
+            argumentOfFile.insert(argumentOfFile.end(), result.files.size(), p);
+            listed.files.insert(listed.files.end(), std::make_move_iterator(result.files.begin()),
+                                std::make_move_iterator(result.files.end()));
+        }
+        if (listed.error.kind != RunErrorKind::None) return listed;
+    }
+    CDocumentReadOptions readOptions;
+    readOptions.read.encoding = reading.encoding;
+    readOptions.read.invalid = reading.invalid;
+    readOptions.jobs = CorpusRunOptions(reading, {}).jobs;
+    CDocumentReading documents =
+        ReadDocuments(listed.files, paths, argumentOfFile, reading.documents, readOptions);
+    if (!documents.error.empty()) {
+        listed.error = {RunErrorKind::Usage, std::move(documents.error)};
         return listed;
     }
-    std::vector<std::string> paths = source.paths;
-    if (paths.empty()) paths.emplace_back("-");
-    CFileListResult result = ListCorpusFiles(paths, source.listing);
-    for (const CFileListIssue& issue : result.issues) {
-        observer.OnListIssue(issue);
-        if (listed.error.kind == RunErrorKind::None && !reading.keepGoing)
-            listed.error = {RunErrorKind::Input, FileListIssueMessage(issue)};
-    }
-    listed.listIssues = result.issues.size();
-    listed.files = std::move(result.files);
-    if (listed.error.kind == RunErrorKind::None) observer.OnListed(listed.files);
+    listed.files = std::move(documents.documentFiles);
+    listed.documents = std::make_shared<const CDocumentSet>(std::move(documents.set));
+    // The observer is told of the documents that the run goes through, one per file as ever
+    // when the files are not cut.
+    observer.OnListed(listed.files);
     return listed;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "app/corpus/corpus_files.h"
 #include "app/corpus/corpus_run.h"
+#include "app/corpus/documents.h"
 #include "app/corpus/stop_words.h"
 #include "app/query/keyword_query.h"
 #include "input/text_reader.h"
@@ -53,6 +55,9 @@ struct CReadingOptions {
     // A file that cannot be read is reported, left out and the others go on; else the first
     // such file ends the run with RunErrorKind::Input.
     bool keepGoing = false;
+    // What the files become: whole files (as always), lines, paragraphs or a table's rows, and
+    // which of those documents are kept.
+    CDocumentOptions documents;
 };
 
 // Where the documents of a run come from: paths to list (files, folders, "-" for standard
@@ -130,10 +135,17 @@ unsigned AvailableJobs() noexcept;
 // The files of `source` (its files as given, or its paths listed; texts have none): each
 // listing issue is told to `observer`; with keepGoing off the first one fails the run with
 // RunErrorKind::Input and the issue's message. Paths empty and no files: standard input.
+// Then the documents of reading.documents (ReadDocuments), which OnListed is told of: the files
+// listed when each is one document, else the documents read from them; only those that the
+// conditions keep. A condition on an unknown variable fails with Usage (UnknownVariableMessage).
 struct [[nodiscard]] CSourceFiles {
     std::vector<CCorpusFile> files;
     CRunError error;
     std::size_t listIssues = 0;  // the paths that could not be listed (told to the observer)
+    // The documents that `files` stand for, one per file in the same order, with their
+    // variables (none for texts). When reading.documents cuts or reads the files, `files` are
+    // the documents (see CDocumentReading::documentFiles).
+    std::shared_ptr<const CDocumentSet> documents;
 };
 CSourceFiles ListSourceFiles(const CCorpusSource& source, const CReadingOptions& reading,
                              IRunObserver& observer);

@@ -63,6 +63,7 @@ CReadingOptions CliReadingOptions(const Options& commandLine)
     if constexpr (std::is_base_of_v<CSeveralInputs, Options>) {
         reading.jobs = commandLine.jobs.value_or(0);
         reading.keepGoing = commandLine.keepGoing;
+        reading.documents = commandLine.documentOptions;
     }
     if constexpr (std::is_base_of_v<CRowFilters, Options>)
         reading.stopWordsFile = commandLine.stopWordsFile;

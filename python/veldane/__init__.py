@@ -31,6 +31,7 @@ from ._veldane import (
     merge_corpora,
     read_text,
 )
+from ._documents import analyze_frame, read_table
 from ._measures import keyness
 
 __all__ = [
@@ -42,12 +43,14 @@ __all__ = [
     "KeywordView",
     "KwicLine",
     "analyze",
+    "analyze_frame",
     "analyze_files",
     "analyze_texts",
     "keyness",
     "kind_name",
     "kwic",
     "merge_corpora",
+    "read_table",
     "read_text",
 ]
 

@@ -11,6 +11,8 @@ from ._veldane import KwicLine as KwicLine
 from ._veldane import __version__ as __version__
 from ._veldane import analyze as analyze
 from ._veldane import analyze_files as analyze_files
+from ._documents import analyze_frame as analyze_frame
+from ._documents import read_table as read_table
 from ._veldane import analyze_texts as analyze_texts
 from ._veldane import kind_name as kind_name
 from ._veldane import kwic as kwic

@@ -193,6 +193,8 @@ class Corpus:
     def network(
         self, *, nodes: int = 100, edges: int = 60, unit: Literal["line", "document"] = "line"
     ) -> networkx.Graph | pandas.DataFrame: ...
+    def document_frame(self) -> pandas.DataFrame: ...
+    def where(self, **values: object) -> Corpus: ...
     def per_file(self) -> pandas.DataFrame: ...
     def _repr_html_(self) -> str: ...
 
@@ -207,6 +209,20 @@ def analyze_files(
     per_file: bool = True,
     stop_words: StrPath | None = None,
     tokens: TokenUnit = "keyword",
+    documents_by: Literal["file", "line", "paragraph"] = "file",
+    text_column: str | None = None,
+    sheet: str | None = None,
+    where: dict[str, object] | None = None,
+) -> Corpus: ...
+def _analyze_columns(
+    texts: list[str],
+    labels: list[str],
+    names: list[str],
+    columns: list[list[str]],
+    *,
+    tokens: TokenUnit = "keyword",
+    jobs: int | None = None,
+    normalize: Normalization | None = None,
 ) -> Corpus: ...
 def analyze_texts(texts: Iterable[str], *, tokens: TokenUnit = "keyword") -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
