@@ -914,6 +914,25 @@ The coordinates of
 standard (the default), rows principal, both principal, or both standard times
 the square root of the singular value.
 )man"}}}},
+    {"--group-by", "", FlagValue::Required, kCaCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "name a variable of the documents");
+         c.Get<CCaOptions>().groupBy = std::string(value);
+         return std::string();
+     },
+     {{{FlagSection::Multivariate,
+        "  --group-by NAME  ca: the columns are the values of the documents' variable NAME\n"
+        "                   (default: each document a column)\n",
+        R"man(.BI \-\-group\-by " name"
+The columns of
+.BR ca :
+the values of the documents' variable
+.I name
+(such as
+.BR folder ,
+or a table's column), in order of first appearance; by default each document
+is a column.
+)man"}}}},
     {"--dimensions", "", FlagValue::Required, kCaCommand, CountFrom<&CCaOptions::dimensions, 1>,
      {{{FlagSection::Multivariate,
         "  --dimensions K   ca: the dimensions of the coordinates (default 2; at most the rank)\n",

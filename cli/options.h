@@ -166,6 +166,7 @@ struct CCaOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
     CaCells cells = CaCells::Frequency;
     CaScaling scaling = CaScaling::Standard;
     std::size_t dimensions = 2;
+    std::string groupBy;  // UTF-8; empty: each document a column
 };
 
 // cluster: the hierarchical clustering of the most frequent tokens (tsv, csv, json or newick).

@@ -360,10 +360,15 @@ public:
     }
 
     // The correspondence analysis (RunCa) of the rows by the documents, as veldane-cli ca.
-    py::object Ca(std::size_t rows, const std::string& select, const std::string& by,
-                  const std::string& scaling, std::size_t dimensions)
+    py::object Ca(const std::optional<std::string>& groupBy, std::size_t rows,
+                  const std::string& select, const std::string& by, const std::string& scaling,
+                  std::size_t dimensions)
     {
         CCaRequest request;
+        if (groupBy) {
+            if (groupBy->empty()) throw py::value_error("group_by must name a variable");
+            request.groupBy = *groupBy;
+        }
         request.source = Source();
         request.reading = Reading();
         request.rows = rows;
@@ -1219,13 +1224,14 @@ Returns a pandas.DataFrame by frequency descending (ties by first occurrence in 
 with the columns text (the tokens joined by a space), kind (11, 複合語, for n >= 2; the
 token's kind for n = 1), kind_name, length, frequency, documents and n. ValueError for another
 n, or when the corpus holds no documents to read again (a merged or unpickled Corpus).)")
-        .def("ca", &CPythonCorpus::Ca, py::kw_only(), "rows"_a = 60, "select"_a = "chi2",
-             "by"_a = "frequency", "scaling"_a = "standard", "dimensions"_a = 2,
+        .def("ca", &CPythonCorpus::Ca, "group_by"_a = py::none(), py::kw_only(), "rows"_a = 60,
+             "select"_a = "chi2", "by"_a = "frequency", "scaling"_a = "standard",
+             "dimensions"_a = 2,
              R"(The correspondence analysis of tokens by documents, as `veldane-cli ca`.
 
 The rows are the `rows` keywords of highest chi-square against the column totals
-(select='frequency': the most frequent); each document is a column (columns with no count in
-the rows are left out); cells count occurrences (by='documents': 0 or 1). scaling is
+(select='frequency': the most frequent); each document is a column, or with group_by each
+value of that variable of the documents (columns with no count in the rows are left out); cells count occurrences (by='documents': 0 or 1). scaling is
 'standard', 'principal' (rows principal), 'symmetric' or 'biplot'. The documents are read
 again.
 

@@ -26,7 +26,8 @@ struct CUnitRun {
     std::vector<std::string> paths;
     std::vector<CUnitKeywords> partials;
     std::vector<std::vector<std::uint32_t>> documentsOf;
-    std::size_t documents = 0;  // analysed
+    std::size_t documents = 0;                        // analysed
+    std::shared_ptr<const CDocumentSet> documentSet;  // the files' documents and variables
 };
 
 CUnitRun ReadUnits(const CCorpusSource& source, const CReadingOptions& reading,
@@ -46,9 +47,13 @@ CUnitRun ReadUnits(const CCorpusSource& source, const CReadingOptions& reading,
         return units;
     }
     std::vector<CCorpusFile> files = std::move(listed.files);
+    units.documentSet = std::move(listed.documents);
     if (texts != nullptr) files.resize(texts->size());
+    const bool labels = units.documentSet && units.documentSet->documents.size() == files.size();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        units.documentNames.push_back(texts != nullptr ? std::to_string(i + 1) : files[i].path);
+        units.documentNames.push_back(texts != nullptr ? std::to_string(i + 1)
+                                      : labels         ? units.documentSet->documents[i].label
+                                                       : files[i].path);
     }
     const CAnalysisOptions analysis{.tokens = reading.tokens,
                                     .keepOccurrences = false,
@@ -161,7 +166,24 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
     for (const std::vector<std::uint32_t>& added : units.documentsOf)
         for (const std::uint32_t index : added) analysed[index] = true;
     std::vector<std::string> names;
-    if (request.columns) {
+    if (!request.groupBy.empty()) {
+        if (!units.documentSet || units.documentSet->documents.size() != files) {
+            outcome.error = {RunErrorKind::Usage,
+                             "grouping by a variable needs documents read from files"};
+            return outcome;
+        }
+        CDocumentGroupsResult groups = DocumentGroups(*units.documentSet, request.groupBy);
+        if (!groups.error.empty()) {
+            outcome.error = {RunErrorKind::Usage, std::move(groups.error)};
+            return outcome;
+        }
+        for (const std::u16string& value : groups.groups.values) {
+            names.emplace_back();
+            AppendUtf8(names.back(), value);
+        }
+        for (std::size_t d = 0; d < files; ++d)
+            if (analysed[d]) columnOf[d] = groups.groups.groupOfDocument[d];
+    } else if (request.columns) {
         for (const std::u16string& name : request.columns->names) {
             names.emplace_back();
             AppendUtf8(names.back(), name);

@@ -42,7 +42,10 @@ struct CCaRequest {
     CaCells cells = CaCells::Frequency;
     CaScaling scaling = CaScaling::Standard;
     std::size_t dimensions = 2;
-    std::optional<CCaColumns> columns;  // empty: each document its own column
+    // The columns: the values of the document variable `groupBy` (UTF-8; reading.documents says
+    // what the documents and their variables are), else `columns`, else each document.
+    std::string groupBy;
+    std::optional<CCaColumns> columns;
     // The merged rows of the source's documents, when the front end holds them (a Corpus);
     // they must outlive the result. Texts need them.
     std::optional<std::span<const CKeywordRow>> rowsOfCorpus;
@@ -64,10 +67,11 @@ struct CCaResult {
 
 // Lists, reads and analyses the request's documents and makes the correspondence analysis of
 // the `rows` tokens chosen as `select` says (in frequency order) by the columns: each document
-// or the request's columns. Columns with no count in those rows are left out with a note; so
-// are dimensions above the table's rank. Fails with RunErrorKind::Failure when fewer than two
-// rows or two columns are left ("... needs at least two rows/columns ..."), or a stop-word file
-// cannot be read; Usage for texts without rows; Input and Cancelled as every runner.
+// or the request's columns (groupBy, or columns). Columns with no count in those rows are left
+// out with a note; so are dimensions above the table's rank. Fails with RunErrorKind::Failure
+// when fewer than two rows or two columns are left ("... needs at least two rows/columns
+// ..."), or a stop-word file cannot be read; Usage for texts without rows, or a groupBy that no
+// document variable is (UnknownVariableMessage); Input and Cancelled as every runner.
 CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
                              const CCancelToken* cancel = nullptr);
 

@@ -42,6 +42,7 @@ int RunCa(const CCaOptions& commandLine)
     request.cells = commandLine.cells;
     request.scaling = commandLine.scaling;
     request.dimensions = commandLine.dimensions;
+    request.groupBy = commandLine.groupBy;
     CCliObserver observer(commandLine);
     CRunOutcome<CCaResult> outcome = RunCa(request, observer);
     ClearProgressLine();

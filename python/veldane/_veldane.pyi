@@ -174,6 +174,7 @@ class Corpus:
     ) -> pandas.DataFrame: ...
     def ca(
         self,
+        group_by: str | None = None,
         *,
         rows: int = 60,
         select: Literal["chi2", "frequency"] = "chi2",
