@@ -253,3 +253,42 @@ def test_python_names_its_bad_choices(corpus):
         corpus.cluster(words=1)
     with pytest.raises(ValueError, match="needs at least two rows"):
         corpus.ca(rows=1)
+
+
+def test_ca_by_a_variable_against_numpy(cli, corpus, documents, tmp_path):
+    # The documents in three folders by topic: --group-by folder sums their columns.
+    places = []
+    for d, path in enumerate(documents):
+        folder = tmp_path / f"topic{d % 3}"
+        folder.mkdir(exist_ok=True)
+        target = folder / f"{d:02}.txt"
+        target.write_bytes(open(path, "rb").read())
+        places.append(d % 3)
+    out = run(cli, "ca", "--group-by", "folder", "--rows", "12", "--format", "json", "-r",
+              str(tmp_path))
+    assert out.returncode == 0, out.stderr
+    written = json.loads(out.stdout)
+    assert [column["name"] for column in written["columns"]] == ["topic0", "topic1", "topic2"]
+    counts = counts_by_document(corpus, documents)
+    texts = [row["text"] for row in written["rows"]]
+    n = np.array([[sum(counts[t][d] for d in range(len(documents)) if places[d] == g)
+                   for g in range(3)] for t in texts], dtype=float)
+    p = n / n.sum()
+    r, c = p.sum(axis=1), p.sum(axis=0)
+    s = (p - np.outer(r, c)) / np.sqrt(np.outer(r, c))
+    u, d, vt = np.linalg.svd(s, full_matrices=False)
+    got = [row["singular_value"] for row in written["inertia"]]
+    np.testing.assert_allclose(got, d[:2], rtol=RELATIVE)
+    for k in range(2):
+        want = vt[k] / np.sqrt(c)
+        mine = np.array([column[f"dim{k + 1}"] for column in written["columns"]])
+        widest = np.argmax(np.abs(mine))
+        assert mine[widest] > 0
+        np.testing.assert_allclose(mine, np.sign(mine[widest] / want[widest]) * want,
+                                   rtol=RELATIVE)
+    assert [column["size"] for column in written["columns"]] == [
+        int(sum(counts[t][d] for t in counts for d in range(len(documents)) if places[d] == g))
+        for g in range(3)]
+    missing = run(cli, "ca", "--group-by", "topic", "-r", str(tmp_path))
+    assert missing.returncode == 2
+    assert "no variable topic" in missing.stderr.decode()
