@@ -202,10 +202,21 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
 }
 
 CNodeNumbers::CNodeNumbers(std::span<const std::u16string_view> nodes)
+    : m_texts(nodes.begin(), nodes.end())
 {
-    m_numbers.reserve(nodes.size());
-    for (std::size_t n = 0; n < nodes.size(); ++n)
-        m_numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
+    m_numbers.Reserve(nodes.size());
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const std::uint64_t hash = TextHash(nodes[n]);
+        static_cast<void>(m_numbers.FindOrAdd(
+            hash,
+            [&](const CNumberSlot& s) {
+                return s.hash == hash && m_texts[s.numberPlusOne - 1] == nodes[n];
+            },
+            [&](CNumberSlot& s) {
+                s.hash = hash;
+                s.numberPlusOne = static_cast<std::uint32_t>(n + 1);
+            }));
+    }
 }
 
 std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(

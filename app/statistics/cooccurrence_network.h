@@ -37,22 +37,20 @@ public:
 
     explicit CNodeNumbers(std::span<const std::u16string_view> nodes);
 
-    std::size_t Size() const noexcept { return m_numbers.size(); }
+    std::size_t Size() const noexcept { return m_texts.size(); }
     // The number of the node whose text is `text`, kNone for none.
     std::uint32_t Find(std::u16string_view text) const noexcept
     {
-        const auto it = m_numbers.find(text);
-        return it == m_numbers.end() ? kNone : it->second;
+        const std::uint64_t hash = TextHash(text);
+        const CNumberSlot* slot = m_numbers.Find(hash, [&](const CNumberSlot& s) {
+            return s.hash == hash && m_texts[s.numberPlusOne - 1] == text;
+        });
+        return slot == nullptr ? kNone : slot->numberPlusOne - 1;
     }
 
 private:
-    struct CViewHash {
-        std::size_t operator()(std::u16string_view text) const noexcept
-        {
-            return static_cast<std::size_t>(TextHash(text));
-        }
-    };
-    std::unordered_map<std::u16string_view, std::uint32_t, CViewHash> m_numbers;
+    std::vector<std::u16string_view> m_texts;
+    COpenTable<CNumberSlotTraits<1024>> m_numbers;  // a text's hash and its number + 1
 };
 
 // The keywords held by each unit of the documents added, by ids of its own: one value per

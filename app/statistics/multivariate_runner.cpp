@@ -279,8 +279,12 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
         std::vector<double> chi2(candidates.size(), 0);
         for (std::size_t t = 0; t < candidates.size(); ++t)
             chi2[t] = sums[t] > 0 ? total / sums[t] * squares[t] - sums[t] : 0;
-        std::stable_sort(chosen.begin(), chosen.end(),
-                         [&](std::size_t a, std::size_t b) { return chi2[a] > chi2[b]; });
+        // The first `rows` by chi2 descending, ties in frequency order.
+        const std::size_t most = std::min(chosen.size(), request.rows);
+        std::partial_sort(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(most),
+                          chosen.end(), [&](std::size_t a, std::size_t b) {
+                              return chi2[a] != chi2[b] ? chi2[a] > chi2[b] : a < b;
+                          });
     }
     chosen.resize(std::min(chosen.size(), request.rows));
     std::sort(chosen.begin(), chosen.end());
