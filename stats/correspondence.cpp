@@ -81,12 +81,14 @@ CCorrespondence CorrespondenceAnalysis(std::span<const double> counts, std::size
     for (std::size_t k = 0; k < kept; ++k) {
         const auto d = static_cast<Eigen::Index>(k);
         const double value = values(d);
-        // The sign: the column of largest |v / sqrt(c)| (the first of equal ones) positive.
+        // The sign: the column of largest |v / sqrt(c)| positive, the first of equal ones
+        // (equal to 1e-12 relative, as rounding makes equal magnitudes differ in their last
+        // bits).
         Eigen::Index widest = 0;
         double widestSize = -1;
         for (Eigen::Index j = 0; j < c; ++j) {
             const double size = std::abs(v(j, d) * columnScale(j));
-            if (size > widestSize) {
+            if (size > widestSize * (1 + 1e-12)) {
                 widestSize = size;
                 widest = j;
             }

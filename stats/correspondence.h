@@ -44,7 +44,7 @@ struct CCorrespondence {
     std::vector<double> columnInertias;  // each column's sum of S's squares
     // rows x kept and columns x kept, row after row: rowCoordinates[i * kept + k]. Each
     // dimension's sign makes the column coordinate of largest magnitude positive (the first of
-    // equal ones), so that the same table always gives the same map.
+    // equal ones, to 1e-12 relative), so that the same table always gives the same map.
     std::vector<double> rowCoordinates;
     std::vector<double> columnCoordinates;
 };
