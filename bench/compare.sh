@@ -84,8 +84,8 @@ tokens_cases=(
 # The correspondence analysis and the clustering against the analysis of the same documents.
 multivariate_cases=(
   "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
-  "10,000 files ca --rows 60|$cli ca --jobs $jobs -r --rows 60 $files"
-  "10,000 files cluster --words 200|$cli cluster --jobs $jobs -r --words 200 $files"
+  "10,000 files ca --rows 60|$cli ca --quiet --jobs $jobs -r --rows 60 $files"
+  "10,000 files cluster --words 200|$cli cluster --quiet --jobs $jobs -r --words 200 $files"
 )
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
