@@ -42,9 +42,8 @@ std::size_t LineOf(const std::vector<std::uint32_t>& starts, std::size_t from,
 
 }  // namespace
 
-std::uint32_t CUnitKeywords::IdOf(std::u16string_view text)
+std::uint32_t CUnitKeywords::IdOf(std::u16string_view text, std::uint64_t hash)
 {
-    const std::uint64_t hash = TextHash(text);
     const auto [slot, fresh] = m_ids.FindOrAdd(
         hash,
         [&](const CIdSlot& s) { return s.hash == hash && TextOf(s.numberPlusOne - 1) == text; },
@@ -89,8 +88,15 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     const std::size_t firstSegment = m_segments.size();
     m_segments.resize(firstSegment + count);
     m_ids.Reserve(m_ids.Size() + count);
-    for (std::size_t k = 0; k < count; ++k)
-        m_segments[firstSegment + k].id = IdOf(counts[chosen[k]].text);
+    // The hashes first, so that each look-up's slot is fetched from memory a few keywords
+    // before it is needed.
+    constexpr std::size_t kAhead = 8;
+    m_hashes.resize(count);
+    for (std::size_t k = 0; k < count; ++k) m_hashes[k] = TextHash(counts[chosen[k]].text);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) m_ids.Prefetch(m_hashes[k + kAhead]);
+        m_segments[firstSegment + k].id = IdOf(counts[chosen[k]].text, m_hashes[k]);
+    }
     const auto base = static_cast<std::uint32_t>(m_units);
     if (m_unit == CooccurrenceUnit::Document) {
         for (std::size_t k = 0; k < count; ++k) m_segments[firstSegment + k].count = 1;

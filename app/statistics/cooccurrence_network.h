@@ -125,8 +125,8 @@ private:
         }
     };
 
-    // The id of `text`, made when it is new.
-    std::uint32_t IdOf(std::u16string_view text);
+    // The id of `text` (whose TextHash is `hash`), made when it is new.
+    std::uint32_t IdOf(std::u16string_view text, std::uint64_t hash);
     // The text of id `id`.
     std::u16string_view TextOf(std::uint32_t id) const noexcept
     {
@@ -154,6 +154,7 @@ private:
     std::size_t m_units = 0;
     // Scratch of AddDocument.
     std::vector<std::uint32_t> m_lineStarts;
+    std::vector<std::uint64_t> m_hashes;
 };
 
 // A co-occurrence network: its nodes as keyword rows, in node order, and its edges between
