@@ -86,6 +86,7 @@ multivariate_cases=(
   "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
   "10,000 files ca --rows 60|$cli ca --quiet --jobs $jobs -r --rows 60 $files"
   "10,000 files cluster --words 200|$cli cluster --quiet --jobs $jobs -r --words 200 $files"
+  "10,000 files ca --group-by folder|$cli ca --quiet --jobs $jobs -r --group-by folder $files"
 )
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
@@ -191,10 +192,11 @@ print_multivariate() {
   echo "Correspondence analysis and clustering of the 10,000 files ($jobs jobs):"
   echo
   print_ratios "10,000 files ca --rows 60|10,000 files --documents" \
+    "10,000 files ca --group-by folder|10,000 files --documents" \
     "10,000 files cluster --words 200|10,000 files --documents"
   echo
   echo "Goals: ca with the documents as columns and 60 rows, and cluster --words 200, each <= 1.2 x"
-  echo "analyze --documents of the same files."
+  echo "analyze --documents of the same files; the folders (100 of them) as groups likewise."
 }
 if [ "${BENCH_ONLY:-}" = multivariate ]; then
   print_multivariate

@@ -210,19 +210,33 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
 CNodeNumbers::CNodeNumbers(std::span<const std::u16string_view> nodes)
     : m_texts(nodes.begin(), nodes.end())
 {
-    m_numbers.Reserve(nodes.size());
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const std::uint64_t hash = TextHash(nodes[n]);
-        static_cast<void>(m_numbers.FindOrAdd(
-            hash,
-            [&](const CNumberSlot& s) {
-                return s.hash == hash && m_texts[s.numberPlusOne - 1] == nodes[n];
-            },
-            [&](CNumberSlot& s) {
-                s.hash = hash;
-                s.numberPlusOne = static_cast<std::uint32_t>(n + 1);
-            }));
-    }
+    // A part per 16,384 nodes, at most 16: each part is filled by one thread with the nodes of
+    // its hashes.
+    constexpr std::size_t kNodesPerPart = 16384;
+    constexpr std::size_t kMostParts = 16;
+    m_parts.resize(std::clamp<std::size_t>(nodes.size() / kNodesPerPart, 1, kMostParts));
+    std::vector<std::uint64_t> hashes(nodes.size());
+    RunOverRanges(nodes.size(), m_parts.size(),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      for (std::size_t n = begin; n < end; ++n) hashes[n] = TextHash(nodes[n]);
+                  });
+    RunInParts(m_parts.size(), [&](std::size_t p) {
+        COpenTable<CNumberSlotTraits<1024>>& part = m_parts[p];
+        part.Reserve(nodes.size() / m_parts.size() + 1);
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            const std::uint64_t hash = hashes[n];
+            if (PartOf(hash) != p) continue;
+            static_cast<void>(part.FindOrAdd(
+                hash,
+                [&](const CNumberSlot& s) {
+                    return s.hash == hash && m_texts[s.numberPlusOne - 1] == nodes[n];
+                },
+                [&](CNumberSlot& s) {
+                    s.hash = hash;
+                    s.numberPlusOne = static_cast<std::uint32_t>(n + 1);
+                }));
+        }
+    });
 }
 
 std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(

@@ -35,6 +35,7 @@ class CNodeNumbers {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+    // Made in parts at the same time when there are many nodes.
     explicit CNodeNumbers(std::span<const std::u16string_view> nodes);
 
     std::size_t Size() const noexcept { return m_texts.size(); }
@@ -42,15 +43,21 @@ public:
     std::uint32_t Find(std::u16string_view text) const noexcept
     {
         const std::uint64_t hash = TextHash(text);
-        const CNumberSlot* slot = m_numbers.Find(hash, [&](const CNumberSlot& s) {
+        const CNumberSlot* slot = m_parts[PartOf(hash)].Find(hash, [&](const CNumberSlot& s) {
             return s.hash == hash && m_texts[s.numberPlusOne - 1] == text;
         });
         return slot == nullptr ? kNone : slot->numberPlusOne - 1;
     }
 
 private:
+    // The part of a hash: its top bits, as a table's slot is taken from the low ones.
+    std::size_t PartOf(std::uint64_t hash) const noexcept
+    {
+        return static_cast<std::size_t>((hash >> 56) % m_parts.size());
+    }
+
     std::vector<std::u16string_view> m_texts;
-    COpenTable<CNumberSlotTraits<1024>> m_numbers;  // a text's hash and its number + 1
+    std::vector<COpenTable<CNumberSlotTraits<1024>>> m_parts;  // a text's hash and number + 1
 };
 
 // The keywords held by each unit of the documents added, by ids of its own: one value per

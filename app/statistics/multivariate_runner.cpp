@@ -250,12 +250,15 @@ CRunOutcome<CCaResult> RunCa(const CCaRequest& request, IRunObserver& observer,
                         workerSquares[w][node] += cell * cell / columnTotals[column];
                     });
             });
-            for (std::size_t w = 0; w < workers; ++w) {
-                for (std::size_t t = 0; t < candidates.size(); ++t) {
-                    sums[t] += workerSums[w][t];
-                    squares[t] += workerSquares[w][t];
-                }
-            }
+            RunOverRanges(candidates.size(), workers,
+                          [&](std::size_t, std::size_t begin, std::size_t end) {
+                              for (std::size_t w = 0; w < workers; ++w) {
+                                  for (std::size_t t = begin; t < end; ++t) {
+                                      sums[t] += workerSums[w][t];
+                                      squares[t] += workerSquares[w][t];
+                                  }
+                              }
+                          });
         } else {
             const std::vector<std::vector<CUnitCount>> cells =
                 TokenCells(units, candidateTexts, true);
