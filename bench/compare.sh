@@ -9,7 +9,8 @@
 # BENCH_ONLY=network the network with its communities and layout and the measures alone,
 # BENCH_ONLY=groups those of keyness --group-by and crosstab,
 # BENCH_ONLY=documents those of 100,000 survey answers as CSV, XLSX and lines (made once by
-# bench/make_documents.py into $VELDANE_BENCH_CACHE, by default build/bench-cache).
+# bench/make_documents.py into $VELDANE_BENCH_CACHE, by default build/bench-cache),
+# BENCH_ONLY=multivariate those of the correspondence analysis and the clustering.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -128,6 +129,13 @@ if [ "${BENCH_ONLY:-}" = documents ]; then
     "XLSX --text-column|$cli analyze --jobs $jobs --documents --text-column answer $cache/answers.xlsx"
   )
 fi
+# The correspondence analysis and the clustering against the analysis of the same documents.
+multivariate_cases=(
+  "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
+  "10,000 files ca --rows 60|$cli ca --quiet --jobs $jobs -r --rows 60 $files"
+  "10,000 files cluster --words 200|$cli cluster --quiet --jobs $jobs -r --words 200 $files"
+  "10,000 files ca --group-by folder|$cli ca --quiet --jobs $jobs -r --group-by folder $files"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -149,10 +157,12 @@ elif [ "${BENCH_ONLY:-}" = groups ]; then
   cases=("${groups_cases[@]}")
 elif [ "${BENCH_ONLY:-}" = documents ]; then
   cases=("${documents_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = multivariate ]; then
+  cases=("${multivariate_cases[@]}")
 else
   # The cases named twice are measured once.
   cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}"
-         "${tokens_cases[@]:1}")
+         "${tokens_cases[@]:1}" "${multivariate_cases[@]:1}")
 fi
 
 # Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
@@ -232,6 +242,20 @@ print_tokens() {
   echo "Goals: words and compounds also at most the peak memory of analyze; the memory ratio of a"
   echo "sum is against the larger of its two runs."
 }
+print_multivariate() {
+  echo "Correspondence analysis and clustering of the 10,000 files ($jobs jobs):"
+  echo
+  print_ratios "10,000 files ca --rows 60|10,000 files --documents" \
+    "10,000 files ca --group-by folder|10,000 files --documents" \
+    "10,000 files cluster --words 200|10,000 files --documents"
+  echo
+  echo "Goals: ca with the documents as columns and 60 rows, and cluster --words 200, each <= 1.2 x"
+  echo "analyze --documents of the same files; the folders (100 of them) as groups likewise."
+}
+if [ "${BENCH_ONLY:-}" = multivariate ]; then
+  print_multivariate
+  exit 0
+fi
 if [ "${BENCH_ONLY:-}" = terms ]; then
   print_terms
   exit 0
@@ -325,6 +349,8 @@ echo
 print_terms
 echo
 print_tokens
+echo
+print_multivariate
 echo
 
 base=${med[baseline-count 10 MB]}
