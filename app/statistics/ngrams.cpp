@@ -355,12 +355,11 @@ void CNgramCounts::Merge(const CNgramCounts& other)
     }
 }
 
-CMeasureTable CNgramCounts::Table(std::u16string& texts) const
+CLargeVector<CNgramCounts::CGramRef> CNgramCounts::FirstOccurrenceOrder() const
 {
-    // The n-grams by first occurrence: by document, then position, then n. No two n-grams of
-    // one length begin at one place, so the three fit one number (a document below 2^29, a
-    // position below 2^31, n below 16) and one sort; documents beyond take two sorts, stably
-    // by n and then by document and position.
+    // No two n-grams of one length begin at one place, so document, position and n fit one
+    // number (a document below 2^29, a position below 2^31, n below 16) and one sort; documents
+    // beyond take two sorts, stably by n and then by document and position.
     struct CPlace {
         std::uint64_t place = 0;
         std::uint32_t gram = 0;
@@ -390,20 +389,28 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
             order, [](const CPlace& p) { return std::uint64_t{p.n}; }, 0, 1);
         RadixSort(order, [](const CPlace& p) { return p.place; });
     }
-    const auto gramOf = [this](const CPlace& p) -> const CGram& {
-        return m_parts[p.part].grams[p.gram];
-    };
+    CLargeVector<CGramRef> refs;
+    ReserveLarge(refs, order.size());
+    refs.resize(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r) refs[r] = {order[r].gram, order[r].part};
+    return refs;
+}
+
+template <typename RowAt>
+void CNgramCounts::FillRows(const CLargeVector<CGramRef>& order, std::size_t count,
+                            const RowAt& rowAt, CMeasureTable& table, std::u16string& texts) const
+{
     // The rows' texts are written one after the other into one buffer, a long table's in
     // parts at once: each part first adds up the lengths of its texts, which tells where its
     // texts begin, then writes them in order.
-    const std::size_t rows = order.size();
-    const std::size_t parts = PartsFor(rows, kRowsPerPart);
+    const std::size_t parts = PartsFor(count, kRowsPerPart);
     std::vector<std::size_t> partStarts(parts + 1, 0);
-    RunOverRanges(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t length = 0;
         for (std::size_t r = begin; r < end; ++r) {
-            const CGram& gram = gramOf(order[r]);
-            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const CGramRef ref = order[rowAt(r)];
+            const CGram& gram = GramOf(ref);
+            const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
             length += std::size_t{gram.n} - 1;
             for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[ids[gram.ids + k]].length;
         }
@@ -413,17 +420,18 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     texts.clear();
     ReserveLarge(texts, partStarts[parts]);
     texts.resize(partStarts[parts]);
-    CMeasureTable table;
     table.columns = {{.name = "n", .integer = true}};
-    ReserveLarge(table.rows, rows);
-    table.rows.resize(rows);
-    ReserveLarge(table.values, rows);
-    table.values.resize(rows);
-    RunOverRanges(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    table.texts.clear();
+    ReserveLarge(table.rows, count);
+    table.rows.resize(count);
+    ReserveLarge(table.values, count);
+    table.values.resize(count);
+    RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         char16_t* out = texts.data() + partStarts[part];
         for (std::size_t r = begin; r < end; ++r) {
-            const CGram& gram = gramOf(order[r]);
-            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const CGramRef ref = order[rowAt(r)];
+            const CGram& gram = GramOf(ref);
+            const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
             char16_t* const start = out;
             for (std::size_t k = 0; k < gram.n; ++k) {
                 if (k > 0) *out++ = u' ';
@@ -439,7 +447,49 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
             table.values[r] = gram.n;
         }
     });
+}
+
+CMeasureTable CNgramCounts::Table(std::u16string& texts) const
+{
+    const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+    CMeasureTable table;
+    FillRows(
+        order, order.size(), [](std::size_t r) { return r; }, table, texts);
     return table;
+}
+
+void CNgramCounts::OrderRowsByFrequency(bool ascending)
+{
+    // Each n-gram's frequency is read once, in the order of first occurrences, and sorted
+    // beside its reference, so that the rows are then made from the references in order.
+    // Frequencies are at least 1: most first is the largest number less each.
+    struct CRanked {
+        std::uint64_t key = 0;
+        CGramRef ref;
+    };
+    CLargeVector<CRanked> ranked;
+    {
+        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+        ReserveLarge(ranked, order.size());
+        ranked.resize(order.size());
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            const auto frequency = static_cast<std::uint64_t>(GramOf(order[r]).frequency);
+            ranked[r] = {ascending ? frequency : UINT64_MAX - frequency, order[r]};
+        }
+    }
+    RadixSort(ranked, [](const CRanked& r) { return r.key; });
+    m_rowOrder.clear();
+    ReserveLarge(m_rowOrder, ranked.size());
+    m_rowOrder.resize(ranked.size());
+    for (std::size_t r = 0; r < ranked.size(); ++r) m_rowOrder[r] = ranked[r].ref;
+}
+
+void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,
+                            std::u16string& texts) const
+{
+    FillRows(
+        m_rowOrder, rows.size(), [rows](std::size_t r) { return std::size_t{rows[r]}; }, table,
+        texts);
 }
 
 }  // namespace veldane

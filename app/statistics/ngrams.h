@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,19 @@ public:
     // integer). Throws std::bad_alloc.
     CMeasureTable Table(std::u16string& texts) const;
 
+    // Puts Table's rows in the order of their frequencies (ascending or descending), ties in
+    // Table's order, for MakeRows, which makes the rows of a table when they are written
+    // instead of all at once. Throws std::bad_alloc.
+    void OrderRowsByFrequency(bool ascending);
+    // The number of rows that OrderRowsByFrequency ordered.
+    std::size_t Rows() const noexcept { return m_rowOrder.size(); }
+    // Fills `table` with the rows `rows` (indices into the rows that OrderRowsByFrequency
+    // ordered), in that order, as Table makes them, their texts written into `texts`, which they
+    // view; `table`'s columns are set. Several threads may fill their own tables at once. Throws
+    // std::bad_alloc.
+    void MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,
+                  std::u16string& texts) const;
+
 private:
     // The tables of n-grams, by the top bits of the hashes of their first one or two tokens
     // (the slots are chosen by the low bits of their whole hashes).
@@ -122,6 +136,19 @@ private:
                     CDocumentPosition first, CharClass kind);
     };
 
+    // An n-gram: its table and its number in it.
+    struct CGramRef {
+        std::uint32_t gram = 0;
+        std::uint32_t part = 0;
+    };
+    const CGram& GramOf(CGramRef ref) const noexcept { return m_parts[ref.part].grams[ref.gram]; }
+    // The n-grams by first occurrence: by document, then position, then n.
+    CLargeVector<CGramRef> FirstOccurrenceOrder() const;
+    // Fills `table` with `count` rows, row i being the n-gram order[rowAt(i)].
+    template <typename RowAt>
+    void FillRows(const CLargeVector<CGramRef>& order, std::size_t count, const RowAt& rowAt,
+                  CMeasureTable& table, std::u16string& texts) const;
+
     std::u16string_view TokenText(std::uint32_t token) const noexcept
     {
         const CToken& t = m_tokens[token];
@@ -151,6 +178,7 @@ private:
     std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
     std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
     std::vector<CharClass> m_recordKinds;              // and its kind
+    CLargeVector<CGramRef> m_rowOrder;                 // after OrderRowsByFrequency
 };
 
 }  // namespace veldane
