@@ -177,11 +177,17 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
         for (std::size_t start = m_runs[r]; start < end; ++start) {
             const std::size_t most = std::min(m_maxN, end - start);
             if (most < m_minN) continue;
-            // The tables of the n-gram of one token and of the longer ones that start here.
-            const std::size_t single =
-                m_minN == 1 ? PartHash(tokens + start, 1) >> kPartShift : kParts;
-            const std::size_t longer =
-                most >= 2 ? PartHash(tokens + start, 2) >> kPartShift : kParts;
+            // The tables of the n-gram of one token and of the longer ones that start here,
+            // found once for all threads when they share the stream.
+            std::size_t single = kParts;
+            std::size_t longer = kParts;
+            if (part == kParts) {
+                if (m_minN == 1) single = PartHash(tokens + start, 1) >> kPartShift;
+                if (most >= 2) longer = PartHash(tokens + start, 2) >> kPartShift;
+            } else {
+                if (m_minN == 1) single = m_startParts[start] >> 4;
+                if (most >= 2) longer = m_startParts[start] & 15;
+            }
             if (part != kParts && single != part && longer != part) continue;
             std::uint64_t h = Step(kHashSeed, tokens[start]);
             if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
@@ -268,9 +274,21 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     // joined across a space), so the text after it is looked at from its end or from the next
     // token, whichever comes first.
     // The tokens that begin a run, a long stream's parts found on several threads at once.
+    // A long stream's threads share it: the tables of the n-grams that start at each token
+    // are found with the runs, once, so that each thread tests a byte where it would hash.
     const std::size_t runParts = total < kTokensPerThread ? 1 : kParts;
     m_partRuns.resize(runParts);
+    if (runParts > 1) m_startParts.resize(total);
     RunOverRanges(total, runParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        if (runParts > 1) {
+            const std::uint32_t* tokens = m_streamTokens.data();
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t single = PartHash(tokens + i, 1) >> kPartShift;
+                const std::size_t longer =
+                    i + 1 < total ? PartHash(tokens + i, 2) >> kPartShift : 0;
+                m_startParts[i] = static_cast<std::uint8_t>(single << 4 | longer);
+            }
+        }
         std::vector<std::size_t>& runs = m_partRuns[part];
         runs.clear();
         for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
@@ -314,6 +332,7 @@ void CNgramCounts::ReleaseLookups() noexcept
     m_rankBefore = {};
     m_runs = {};
     m_partRuns = {};
+    m_startParts = {};
     m_recordTokens = {};
     m_recordKinds = {};
 }

@@ -175,6 +175,9 @@ private:
     CLargeVector<std::uint64_t> m_startBits;
     CLargeVector<std::uint32_t> m_rankBefore;
     std::vector<std::size_t> m_runs;
+    // For a stream that threads share, the tables of the n-grams that start at each token:
+    // that of the one token's (high four bits) and that of the longer ones' (low four bits).
+    CLargeVector<std::uint8_t> m_startParts;
     std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
     std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
     std::vector<CharClass> m_recordKinds;              // and its kind
