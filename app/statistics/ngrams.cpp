@@ -203,7 +203,8 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
 
 void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis)
 {
-    // The records' occurrences, or the positions that an analysis without records kept.
+    // The records' occurrences, or the positions or the token stream that an analysis without
+    // records kept.
     const std::vector<CKeywordCount>& counts = analysis.Counts();
     const bool records = analysis.Options().keepOccurrences;
     m_recordTokens.resize(counts.size());
@@ -214,60 +215,77 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         m_recordKinds[id] = counts[id].kind;
         total += static_cast<std::size_t>(counts[id].frequency);
     }
-    // The tokens in position order, each put straight at its place: no two tokens start at
-    // one position, so a token's place is the number of tokens that start before it, which a
-    // bit for each code unit that starts a token and the bits' counts before each 64 units
-    // tell. A long document's records are taken on several threads at once.
     const std::u16string_view text = analysis.SourceText();
-    const std::size_t words = text.size() / 64 + 1;
-    m_startBits.assign(words, 0);
-    m_rankBefore.resize(words);
     const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1);
-    const auto eachPosition = [&](std::size_t id, const auto& take) {
-        if (records) {
-            for (const COccurrence& occurrence : analysis.Keywords()[id].GetOccurrences())
-                take(static_cast<std::uint32_t>(occurrence.position));
-        } else {
-            for (const std::int32_t position : analysis.Positions(id))
-                take(static_cast<std::uint32_t>(position));
-        }
-    };
-    RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t id = begin; id < end; ++id) {
-            eachPosition(id, [&](std::uint32_t position) {
-                const std::uint64_t bit = std::uint64_t{1} << (position & 63);
-                // Threads share the words of the bits, one thread needs no atomic update.
-                if (parts == 1) {
-                    m_startBits[position >> 6] |= bit;
-                } else {
-                    std::atomic_ref<std::uint64_t>(m_startBits[position >> 6])
-                        .fetch_or(bit, std::memory_order_relaxed);
-                }
-            });
-        }
-    });
-    std::uint32_t before = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        m_rankBefore[w] = before;
-        before += static_cast<std::uint32_t>(std::popcount(m_startBits[w]));
-    }
     m_positions.resize(total);
     m_streamRecords.resize(total);
     m_streamTokens.resize(total);
-    RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t id = begin; id < end; ++id) {
-            const std::uint32_t token = m_recordTokens[id];
-            eachPosition(id, [&](std::uint32_t position) {
-                const std::uint64_t lower = (std::uint64_t{1} << (position & 63)) - 1;
-                const std::size_t i =
-                    m_rankBefore[position >> 6] +
-                    static_cast<std::size_t>(std::popcount(m_startBits[position >> 6] & lower));
-                m_positions[i] = position;
-                m_streamRecords[i] = static_cast<std::uint32_t>(id);
-                m_streamTokens[i] = token;
-            });
+    const std::span<const std::uint64_t> stream[] = {analysis.TokenStream(0),
+                                                     analysis.TokenStream(1)};
+    if (stream[0].size() + stream[1].size() == total && total > 0) {
+        // The analysis kept its tokens in text order: each is taken where it stands, a long
+        // stream's in parts at once.
+        RunOverRanges(total, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::uint64_t placed =
+                    i < stream[0].size() ? stream[0][i] : stream[1][i - stream[0].size()];
+                const auto id = static_cast<std::uint32_t>(placed >> 32);
+                m_positions[i] = static_cast<std::uint32_t>(placed);
+                m_streamRecords[i] = id;
+                m_streamTokens[i] = m_recordTokens[id];
+            }
+        });
+    } else {
+        // The tokens in position order, each put straight at its place: no two tokens start at
+        // one position, so a token's place is the number of tokens that start before it, which a
+        // bit for each code unit that starts a token and the bits' counts before each 64 units
+        // tell. A long document's records are taken on several threads at once.
+        const std::size_t words = text.size() / 64 + 1;
+        m_startBits.assign(words, 0);
+        m_rankBefore.resize(words);
+        const auto eachPosition = [&](std::size_t id, const auto& take) {
+            if (records) {
+                for (const COccurrence& occurrence : analysis.Keywords()[id].GetOccurrences())
+                    take(static_cast<std::uint32_t>(occurrence.position));
+            } else {
+                for (const std::int32_t position : analysis.Positions(id))
+                    take(static_cast<std::uint32_t>(position));
+            }
+        };
+        RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t id = begin; id < end; ++id) {
+                eachPosition(id, [&](std::uint32_t position) {
+                    const std::uint64_t bit = std::uint64_t{1} << (position & 63);
+                    // Threads share the words of the bits, one thread needs no atomic update.
+                    if (parts == 1) {
+                        m_startBits[position >> 6] |= bit;
+                    } else {
+                        std::atomic_ref<std::uint64_t>(m_startBits[position >> 6])
+                            .fetch_or(bit, std::memory_order_relaxed);
+                    }
+                });
+            }
+        });
+        std::uint32_t before = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            m_rankBefore[w] = before;
+            before += static_cast<std::uint32_t>(std::popcount(m_startBits[w]));
         }
-    });
+        RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t id = begin; id < end; ++id) {
+                const std::uint32_t token = m_recordTokens[id];
+                eachPosition(id, [&](std::uint32_t position) {
+                    const std::uint64_t lower = (std::uint64_t{1} << (position & 63)) - 1;
+                    const std::size_t i =
+                        m_rankBefore[position >> 6] +
+                        static_cast<std::size_t>(std::popcount(m_startBits[position >> 6] & lower));
+                    m_positions[i] = position;
+                    m_streamRecords[i] = static_cast<std::uint32_t>(id);
+                    m_streamTokens[i] = token;
+                });
+            }
+        });
+    }
     m_tokensCounted += static_cast<std::int64_t>(total);
     // A run of tokens ends where the text between two of them holds a line break or a
     // sentence end. A record's text may be shorter than the source it stands for (letters

@@ -41,8 +41,8 @@ public:
     CNgramCounts(std::size_t minN, std::size_t maxN);
 
     // Adds the n-grams of one document, number `document` in input order, whose analysis keeps
-    // occurrences or positions: its tokens in position order, cut where PartsNgrams says.
-    // Each document is added once. Throws std::bad_alloc.
+    // occurrences, positions or its token stream: its tokens in position order, cut where
+    // PartsNgrams says. Each document is added once. Throws std::bad_alloc.
     void AddDocument(std::uint32_t document, const CAnalysis& analysis);
 
     // Adds the counts of `other`, taken for the same n over other documents. Throws

@@ -87,11 +87,13 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
     }
     std::vector<CCorpusFile> files = std::move(listed.files);
     if (texts != nullptr) files.resize(texts->size());
-    // The positions alone, without the records, whose occurrences take three times the memory.
+    // The positions alone, without the records, whose occurrences take three times the memory,
+    // as the tokens in text order, which the counting reads.
     const CAnalysisOptions analysis{.tokens = request.reading.tokens,
                                     .keepOccurrences = false,
                                     .makeSegmentedText = false,
-                                    .keepPositions = true};
+                                    .keepPositions = true,
+                                    .keepStream = true};
     // Each worker counts the n-grams of its documents while their analyses are at hand.
     std::vector<CNgramCounts> partials(DocumentWorkers(request.reading, texts != nullptr),
                                        CNgramCounts(request.minN, request.maxN));
