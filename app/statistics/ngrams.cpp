@@ -148,9 +148,9 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
     std::size_t next = 0;  // the oldest of the pending n-grams once kAhead wait
     const std::uint32_t* tokens = m_streamTokens.data();
     const auto count = [&](const CPending& p) {
-        const CDocumentPosition at{document, static_cast<std::int32_t>(m_positions[p.start])};
-        const CharClass kind =
-            p.n == 1 ? m_recordKinds[m_streamRecords[p.start]] : CharClass::Compound;
+        const std::uint64_t placed = Placed(p.start);
+        const CDocumentPosition at{document, static_cast<std::int32_t>(placed & 0xFFFFFFFF)};
+        const CharClass kind = p.n == 1 ? m_recordKinds[placed >> 32] : CharClass::Compound;
         CGram& gram = m_parts[p.table].Find(tokens + p.start, p.n, p.hash, at, kind);
         ++gram.frequency;
         if (gram.lastDocument != document + 1) {
@@ -217,25 +217,21 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     }
     const std::u16string_view text = analysis.SourceText();
     const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1);
-    m_positions.resize(total);
-    m_streamRecords.resize(total);
     m_streamTokens.resize(total);
-    const std::span<const std::uint64_t> stream[] = {analysis.TokenStream(0),
-                                                     analysis.TokenStream(1)};
-    if (stream[0].size() + stream[1].size() == total && total > 0) {
-        // The analysis kept its tokens in text order: each is taken where it stands, a long
-        // stream's in parts at once.
+    m_stream[0] = analysis.TokenStream(0);
+    m_stream[1] = analysis.TokenStream(1);
+    m_streamKept = m_stream[0].size() + m_stream[1].size() == total && total > 0;
+    if (m_streamKept) {
+        // The analysis kept its tokens in text order: their records and positions are read
+        // from it where they stand, and their numbers here are taken, a long stream's in parts
+        // at once.
         RunOverRanges(total, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const std::uint64_t placed =
-                    i < stream[0].size() ? stream[0][i] : stream[1][i - stream[0].size()];
-                const auto id = static_cast<std::uint32_t>(placed >> 32);
-                m_positions[i] = static_cast<std::uint32_t>(placed);
-                m_streamRecords[i] = id;
-                m_streamTokens[i] = m_recordTokens[id];
-            }
+            for (std::size_t i = begin; i < end; ++i)
+                m_streamTokens[i] = m_recordTokens[Placed(i) >> 32];
         });
     } else {
+        m_positions.resize(total);
+        m_streamRecords.resize(total);
         // The tokens in position order, each put straight at its place: no two tokens start at
         // one position, so a token's place is the number of tokens that start before it, which a
         // bit for each code unit that starts a token and the bits' counts before each 64 units
@@ -310,9 +306,10 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         std::vector<std::size_t>& runs = m_partRuns[part];
         runs.clear();
         for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+            const std::uint64_t previous = Placed(i - 1);
             const std::size_t previousEnd =
-                std::size_t{m_positions[i - 1]} + counts[m_streamRecords[i - 1]].text.size();
-            const std::size_t position = m_positions[i];
+                (previous & 0xFFFFFFFF) + counts[previous >> 32].text.size();
+            const std::size_t position = Placed(i) & 0xFFFFFFFF;
             const std::size_t from = std::min(previousEnd, position);
             if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
         }
@@ -337,6 +334,10 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         }
         RunInParts(kParts, [&](std::size_t part) { CountStream(document, part); });
     }
+    // The analysis's stream is not kept beyond it.
+    m_stream[0] = {};
+    m_stream[1] = {};
+    m_streamKept = false;
 }
 
 void CNgramCounts::ReleaseLookups() noexcept

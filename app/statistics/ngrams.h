@@ -155,6 +155,14 @@ private:
         return std::u16string_view(m_tokenTexts).substr(t.offset, t.length);
     }
     std::uint32_t TokenNumber(std::u16string_view text);
+    // The record (the high 32 bits) and position (the low 32 bits) of the stream's token `i`.
+    std::uint64_t Placed(std::size_t i) const noexcept
+    {
+        if (m_streamKept) {
+            return i < m_stream[0].size() ? m_stream[0][i] : m_stream[1][i - m_stream[0].size()];
+        }
+        return std::uint64_t{m_streamRecords[i]} << 32 | m_positions[i];
+    }
     // Counts the n-grams of the document's stream whose table is `part`, or of every table
     // when `part` is kParts.
     void CountStream(std::uint32_t document, std::size_t part);
@@ -171,6 +179,10 @@ private:
     // 64 units; and where each run of tokens begins (then the stream's end).
     CLargeVector<std::uint32_t> m_positions;
     CLargeVector<std::uint32_t> m_streamRecords;
+    // Or, while a document whose analysis kept its token stream is added, their records and
+    // positions as that stream holds them (CAnalysis::TokenStream), in its two halves.
+    std::span<const std::uint64_t> m_stream[2];
+    bool m_streamKept = false;
     CLargeVector<std::uint32_t> m_streamTokens;
     CLargeVector<std::uint64_t> m_startBits;
     CLargeVector<std::uint32_t> m_rankBefore;
