@@ -434,9 +434,9 @@ CLargeVector<CNgramCounts::CGramRef> CNgramCounts::FirstOccurrenceOrder() const
     return refs;
 }
 
-template <typename RowAt>
-void CNgramCounts::FillRows(const CLargeVector<CGramRef>& order, std::size_t count,
-                            const RowAt& rowAt, CMeasureTable& table, std::u16string& texts) const
+template <typename RefAt>
+void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable& table,
+                            std::u16string& texts) const
 {
     // The rows' texts are written one after the other into one buffer, a long table's in
     // parts at once: each part first adds up the lengths of its texts, which tells where its
@@ -446,7 +446,7 @@ void CNgramCounts::FillRows(const CLargeVector<CGramRef>& order, std::size_t cou
     RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t length = 0;
         for (std::size_t r = begin; r < end; ++r) {
-            const CGramRef ref = order[rowAt(r)];
+            const CGramRef ref = refAt(r);
             const CGram& gram = GramOf(ref);
             const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
             length += std::size_t{gram.n} - 1;
@@ -467,7 +467,7 @@ void CNgramCounts::FillRows(const CLargeVector<CGramRef>& order, std::size_t cou
     RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         char16_t* out = texts.data() + partStarts[part];
         for (std::size_t r = begin; r < end; ++r) {
-            const CGramRef ref = order[rowAt(r)];
+            const CGramRef ref = refAt(r);
             const CGram& gram = GramOf(ref);
             const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
             char16_t* const start = out;
@@ -492,42 +492,50 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
     CMeasureTable table;
     FillRows(
-        order, order.size(), [](std::size_t r) { return r; }, table, texts);
+        order.size(), [&order](std::size_t r) { return order[r]; }, table, texts);
     return table;
 }
 
 void CNgramCounts::OrderRowsByFrequency(bool ascending)
 {
-    // Each n-gram's frequency is read once, in the order of first occurrences, and sorted
-    // beside its reference, so that the rows are then made from the references in order.
-    // Frequencies are at least 1: most first is the largest number less each.
-    struct CRanked {
-        std::uint64_t key = 0;
-        CGramRef ref;
-    };
-    CLargeVector<CRanked> ranked;
-    {
-        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
-        ReserveLarge(ranked, order.size());
-        ranked.resize(order.size());
-        for (std::size_t r = 0; r < order.size(); ++r) {
-            const auto frequency = static_cast<std::uint64_t>(GramOf(order[r]).frequency);
-            ranked[r] = {ascending ? frequency : UINT64_MAX - frequency, order[r]};
+    // The n-grams by first occurrence, then stably by frequency, in one array that each sort
+    // renumbers: each n-gram's place, then its frequency (at least 1: most first is the
+    // largest number less each). Documents beyond what one number holds with the position and
+    // n take the two sorts of FirstOccurrenceOrder.
+    constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
+    bool few = true;
+    m_rowOrder.clear();
+    ReserveLarge(m_rowOrder, Size());
+    for (std::uint32_t p = 0; p < kParts && few; ++p) {
+        const std::vector<CGram>& grams = m_parts[p].grams;
+        for (std::uint32_t g = 0; g < grams.size(); ++g) {
+            const CGram& gram = grams[g];
+            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
+            m_rowOrder.push_back(
+                {std::uint64_t{gram.first.document} << 35 |
+                     std::uint64_t{static_cast<std::uint32_t>(gram.first.position)} << 4 | gram.n,
+                 {g, p}});
         }
     }
-    RadixSort(ranked, [](const CRanked& r) { return r.key; });
-    m_rowOrder.clear();
-    ReserveLarge(m_rowOrder, ranked.size());
-    m_rowOrder.resize(ranked.size());
-    for (std::size_t r = 0; r < ranked.size(); ++r) m_rowOrder[r] = ranked[r].ref;
+    if (few) {
+        RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
+    } else {
+        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+        m_rowOrder.resize(order.size());
+        for (std::size_t r = 0; r < order.size(); ++r) m_rowOrder[r].ref = order[r];
+    }
+    for (CRanked& row : m_rowOrder) {
+        const auto frequency = static_cast<std::uint64_t>(GramOf(row.ref).frequency);
+        row.key = ascending ? frequency : UINT64_MAX - frequency;
+    }
+    RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
 }
 
 void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,
                             std::u16string& texts) const
 {
     FillRows(
-        m_rowOrder, rows.size(), [rows](std::size_t r) { return std::size_t{rows[r]}; }, table,
-        texts);
+        rows.size(), [this, rows](std::size_t r) { return m_rowOrder[rows[r]].ref; }, table, texts);
 }
 
 }  // namespace veldane

@@ -144,10 +144,15 @@ private:
     const CGram& GramOf(CGramRef ref) const noexcept { return m_parts[ref.part].grams[ref.gram]; }
     // The n-grams by first occurrence: by document, then position, then n.
     CLargeVector<CGramRef> FirstOccurrenceOrder() const;
-    // Fills `table` with `count` rows, row i being the n-gram order[rowAt(i)].
-    template <typename RowAt>
-    void FillRows(const CLargeVector<CGramRef>& order, std::size_t count, const RowAt& rowAt,
-                  CMeasureTable& table, std::u16string& texts) const;
+    // Fills `table` with `count` rows, row i being the n-gram refAt(i).
+    template <typename RefAt>
+    void FillRows(std::size_t count, const RefAt& refAt, CMeasureTable& table,
+                  std::u16string& texts) const;
+    // An n-gram and the number it is sorted by.
+    struct CRanked {
+        std::uint64_t key = 0;
+        CGramRef ref;
+    };
 
     std::u16string_view TokenText(std::uint32_t token) const noexcept
     {
@@ -193,7 +198,7 @@ private:
     std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
     std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
     std::vector<CharClass> m_recordKinds;              // and its kind
-    CLargeVector<CGramRef> m_rowOrder;                 // after OrderRowsByFrequency
+    CLargeVector<CRanked> m_rowOrder;                  // after OrderRowsByFrequency
 };
 
 }  // namespace veldane
