@@ -32,9 +32,8 @@ bool RowsByFrequencyAlone(const CKeywordQuery& filters)
 }
 
 // Makes `result`'s table the rows of `counts` as a row source whose rows are in the order of
-// their frequencies, ties in the table's order (as SelectKeywords sorts), and its order those
-// rows cut to filters.top, and its
-// sizes those of the tokens in `documents` documents.
+// their frequencies, ties in the table's order (as SelectKeywords sorts), its order those rows
+// cut to filters.top, and its sizes those of the tokens in `documents` documents.
 void SourceRows(CMeasureResult& result, CNgramCounts counts, const CKeywordQuery& filters,
                 bool ascendingWithoutSort, std::int64_t documents)
 {

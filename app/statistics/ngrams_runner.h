@@ -43,11 +43,10 @@ std::span<const std::string_view> NgramSortNames() noexcept;
 // filters, sort and top choose, by frequency descending by default (ties by first occurrence);
 // sizes are those of the tokens (their occurrences, distinct texts and the documents counted);
 // jsonHead is "files" and "sizes"; with request.rowsWhenWritten the table may be a row source
-// instead (the same rows, written the same). Fails with RunErrorKind::Usage for n outside 1 <= minN
-// <= maxN
-// <= 10; Failure with the read failure of a stop-word file that cannot be read; Input for a path or
-// file that cannot be listed or read (unless reading.keepGoing); Cancelled when the token was
-// set. Throws std::bad_alloc.
+// instead (the same rows, written the same). Fails with RunErrorKind::Usage for n outside
+// 1 <= minN <= maxN <= 10; Failure with the read failure of a stop-word file that cannot be read;
+// Input for a path or file that cannot be listed or read (unless reading.keepGoing); Cancelled when
+// the token was set. Throws std::bad_alloc.
 CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserver& observer,
                                       const CCancelToken* cancel = nullptr);
 
