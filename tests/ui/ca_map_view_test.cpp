@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "picture_environment.h"
+#include "tests/ui/picture_environment.h"
 
 namespace veldane {
 

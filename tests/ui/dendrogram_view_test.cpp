@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "picture_environment.h"
+#include "tests/ui/picture_environment.h"
 #include "ui/workbench/picture_style.h"
 
 namespace veldane {

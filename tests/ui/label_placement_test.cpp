@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture_environment.h"
+#include "tests/ui/picture_environment.h"
 
 namespace veldane {
 

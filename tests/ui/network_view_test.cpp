@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include "picture_environment.h"
+#include "tests/ui/picture_environment.h"
 #include "ui/kit/qt_text.h"
 #include "ui/workbench/network_options_panel.h"
 #include "ui/workbench/picture_style.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application of the pictures' tests on the offscreen platform, and their shared checks.
-#include "picture_environment.h"
+#include "tests/ui/picture_environment.h"
 
 #include <memory>
 #include <vector>

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/statistics/network_runner.h"
+
 namespace veldane {
 
 namespace {
@@ -116,6 +118,11 @@ void CNetworkOptionsPanel::ConnectMessageMap()
     connect(m_colouring,    &QComboBox::currentIndexChanged, this, &CNetworkOptionsPanel::ColouringChanged);
     connect(m_markForest,   &QCheckBox::toggled,   this, &CNetworkOptionsPanel::MarkSpanningForestChanged);
     // clang-format on
+}
+
+CNetworkRequest CNetworkOptionsPanel::Request() const
+{
+    return Request(CNetworkRequest{});
 }
 
 CNetworkRequest CNetworkOptionsPanel::Request(const CNetworkRequest& base) const

@@ -15,6 +15,7 @@
 #include <QPen>
 #include <QWheelEvent>
 
+#include "app/statistics/network_runner.h"
 #include "ui/kit/qt_text.h"
 #include "ui/workbench/label_placement.h"
 #include "ui/workbench/picture_style.h"

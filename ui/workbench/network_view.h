@@ -13,7 +13,6 @@
 #include <QRectF>
 #include <QString>
 
-#include "app/statistics/network_runner.h"
 #include "report/graph_writer.h"
 
 class QGraphicsEllipseItem;
@@ -21,6 +20,10 @@ class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 
 namespace veldane {
+
+// Declared alone, so that this header never brings the runners' headers after Qt's keywords.
+struct CNetworkResult;
+struct CPoint;
 
 // The co-occurrence network of a run drawn on a picture of its own size (PictureRect): each
 // node a circle where the run's layout put it, its area by the keyword's frequency, its colour
