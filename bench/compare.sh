@@ -6,7 +6,8 @@
 # Usage: bench/compare.sh BUILD_DIR [RUNS]   (BUILD_DIR holds veldane-cli, the baselines and
 # split-corpus). BENCH_ONLY=corpus runs the corpus cases alone, BENCH_ONLY=terms those of terms,
 # collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams,
-# BENCH_ONLY=network the network with its communities and layout and the measures alone.
+# BENCH_ONLY=network the network with its communities and layout and the measures alone,
+# BENCH_ONLY=groups those of keyness --group-by and crosstab.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -86,6 +87,23 @@ network_cases=(
   "100 MB analyze|$cli analyze --jobs $jobs $large"
   "100 MB network --nodes 500 --layout fr --communities fast-greedy|$cli network --jobs $jobs --nodes 500 --layout fr --communities fast-greedy $large"
 )
+# The 10,000 files as five groups: the files of folders 000, 005, ... in g0, of 001, 006, ...
+# in g1, and so on, as symbolic links in the work folder (the corpus stays as it is); the
+# variable folder then has five values.
+groups=$work/groups
+if [ "${BENCH_ONLY:-}" = groups ]; then
+  for ((i = 0; i < 100; i++)); do
+    folder=$(printf %03d "$i")
+    mkdir -p "$groups/g$((i % 5))"
+    ln -s "$files/$folder"/*.txt "$groups/g$((i % 5))/"
+  done
+fi
+groups_cases=(
+  "5 groups analyze --documents|$cli analyze --jobs $jobs -r --documents $groups"
+  "keyness --group-by folder (5 groups)|$cli keyness --jobs $jobs --group-by folder -r $groups"
+  "crosstab --group-by folder (5 groups)|$cli crosstab --jobs $jobs --group-by folder -r $groups"
+  "crosstab --by documents (5 groups)|$cli crosstab --jobs $jobs --group-by folder --by documents -r $groups"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -103,6 +121,8 @@ elif [ "${BENCH_ONLY:-}" = tokens ]; then
   cases=("${tokens_cases[@]}")
 elif [ "${BENCH_ONLY:-}" = network ]; then
   cases=("${network_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = groups ]; then
+  cases=("${groups_cases[@]}")
 else
   # The cases named twice are measured once.
   cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}"
@@ -204,6 +224,16 @@ if [ "${BENCH_ONLY:-}" = network ]; then
   "$build/bench/layout-bench"
   echo
   echo "Goal: the layout of 500 nodes and 3,000 edges <= 200 ms."
+  exit 0
+fi
+if [ "${BENCH_ONLY:-}" = groups ]; then
+  echo "Comparing groups: the 10,000 files in five folders ($jobs jobs):"
+  echo
+  print_ratios "keyness --group-by folder (5 groups)|5 groups analyze --documents" \
+    "crosstab --group-by folder (5 groups)|5 groups analyze --documents" \
+    "crosstab --by documents (5 groups)|5 groups analyze --documents"
+  echo
+  echo "Goals: keyness --group-by with 5 groups <= 1.3 x analyze --documents; crosstab likewise."
   exit 0
 fi
 

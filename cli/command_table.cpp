@@ -36,7 +36,9 @@ constexpr CCommand kCommands[] = {
     {CliCommand::Keyness, "keyness",
      {{{"[OPTIONS] TARGET... (--reference PATH | --reference-counts FILE)",
         ".RI [ options ]\n.IR target ...\n.RB ( \\-\\-reference\n.I path\n|\n"
-        ".B \\-\\-reference\\-counts\n.IR file )\n"}}},
+        ".B \\-\\-reference\\-counts\n.IR file )\n"},
+       {"--group-by NAME [OPTIONS] TARGET...",
+        ".BI \\-\\-group\\-by \" name\"\n.RI [ options ]\n.IR target ...\n"}}},
      MakeOptions<CKeynessOptions>, RunWith<CKeynessOptions, RunKeyness>},
     {CliCommand::Terms, "terms",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
@@ -50,6 +52,10 @@ constexpr CCommand kCommands[] = {
     {CliCommand::Ngrams, "ngrams",
      {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
      MakeOptions<CNgramsOptions>, RunWith<CNgramsOptions, RunNgrams>},
+    {CliCommand::Crosstab, "crosstab",
+     {{{"--group-by NAME [OPTIONS] [PATH...]",
+        ".BI \\-\\-group\\-by \" name\"\n.RI [ options ]\n.RI [ path ...]\n"}}},
+     MakeOptions<CCrosstabOptions>, RunWith<CCrosstabOptions, RunCrosstab>},
 };
 // clang-format on
 

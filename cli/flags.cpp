@@ -199,6 +199,21 @@ std::string ParseThreshold(CFlagContext& context, std::string_view value)
     return {};
 }
 
+// --group-by NAME of keyness, analyze and crosstab.
+std::string ParseGroupBy(CFlagContext& context, std::string_view value)
+{
+    if (value.empty()) return Invalid(context, value, "give a variable's name");
+    std::string name(value);
+    if (context.command == CliCommand::Keyness) {
+        context.Get<CKeynessOptions>().groupBy = std::move(name);
+    } else if (context.command == CliCommand::Analyze) {
+        context.Get<CAnalyzeOptions>().groupBy = std::move(name);
+    } else {
+        context.Get<CCrosstabOptions>().groupBy = std::move(name);
+    }
+    return {};
+}
+
 std::string ParseColor(CFlagContext& context, std::string_view value)
 {
     if (value == "auto") {
@@ -230,9 +245,10 @@ constexpr CommandSet kSeveralInputs = kAnalyzeCommand | kKwicCommand | kKeynessC
 // and those of them whose rows are tables.
 constexpr CommandSet kTermCommands = kTermsCommand | kCollocatesCommand | kNetworkCommand;
 constexpr CommandSet kTableCommands = kTermsCommand | kCollocatesCommand;
-constexpr CommandSet kInputCommands = kSeveralInputs | kTermCommands | kNgramsCommand;
+constexpr CommandSet kInputCommands =
+    kSeveralInputs | kTermCommands | kNgramsCommand | kCrosstabCommand;
 // The commands whose rows are filtered as analyze's are, and those whose rows are tables.
-constexpr CommandSet kFilterCommands = kTermCommands | kNgramsCommand;
+constexpr CommandSet kFilterCommands = kTermCommands | kNgramsCommand | kCrosstabCommand;
 constexpr CommandSet kRowTables = kTableCommands | kNgramsCommand;
 
 // The class and type of a pointer to a data member.
@@ -346,7 +362,7 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables, Switch<&CTableOutput::header>,
+    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand, Switch<&CTableOutput::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -360,7 +376,7 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables, Switch<&CTableOutput::bom>,
+    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand, Switch<&CTableOutput::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -369,7 +385,7 @@ Begin with the UTF-8 byte-order mark, which spreadsheet programs need to take
 the output as UTF-8
 .RB ( tsv ", " csv ", " words ).
 )man"}}}},
-    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables,
+    {"--output", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand,
      [](CFlagContext& c, std::string_view value) {
          c.Get<CTableOutput>().output = std::string(value);
          return std::string();
@@ -592,7 +608,7 @@ by default numbers sort descending and text and kind ascending.
 )man"}}}},
     {"--descending", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables,
      [](CFlagContext& c, std::string_view) { c.ascending = false; return std::string(); }},
-    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables,
+    {"--top", "", FlagValue::Required, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand,
      [](CFlagContext& c, std::string_view value) {
          const std::optional<std::int64_t> top =
              ParseNumber(value, std::numeric_limits<std::int64_t>::max());
@@ -776,6 +792,55 @@ positive ones.
 Print every row, whatever its
 .B p
 and sign.
+)man"}}}},
+
+    // Comparing groups.
+    {"--group-by", "", FlagValue::Required, kKeynessCommand | kAnalyzeCommand | kCrosstabCommand,
+     ParseGroupBy,
+     {{{FlagSection::Groups,
+        "  --group-by NAME  the groups are the documents of each value of the variable NAME\n"
+        "                   (path, folder, a table's column, ...), in order of first appearance;\n"
+        "                   keyness compares each group with all the others (no reference),\n"
+        "                   crosstab counts the keywords by group, analyze --dispersion takes\n"
+        "                   the groups as its parts\n",
+        R"man(.BI \-\-group\-by " name"
+The groups are the documents of each value of the variable
+.IR name ,
+in order of first appearance: any variable of the documents, such as
+.B path
+(each file its own group),
+.B folder
+(a file's folder below its
+.IR path ,
+\(lq.\(rq for a file named alone) or a column of a table.
+.B keyness
+then compares each group with all the other documents
+(a the group's count, b the rest's, c and d their sizes), with a first field
+.B group
+before the keyword's own and the selection options applied to each group; it
+takes no reference.
+.B crosstab
+counts the keywords by group;
+.B analyze \-\-dispersion
+measures over the groups in place of the files.
+Fewer than two groups is an error.
+)man"}}}},
+    {"--by", "", FlagValue::Required, kCrosstabCommand,
+     [](CFlagContext& c, std::string_view value) {
+         const std::optional<CrosstabBy> by = ParseCrosstabBy(value);
+         if (!by) return Invalid(c, value, "use " + ChoiceList(CrosstabByNames()));
+         c.Get<CCrosstabOptions>().crosstabBy = *by;
+         return std::string();
+     },
+     {{{FlagSection::Groups,
+        "  --by frequency|documents  crosstab: count each keyword's occurrences in a group\n"
+        "                   against its tokens (the default), or the group's documents that hold\n"
+        "                   it against its documents\n",
+        R"man(.BR \-\-by " " frequency | documents
+What
+.B crosstab
+counts: a keyword's occurrences in each group against the group's tokens (the
+default), or the group's documents that hold it against the group's documents.
 )man"}}}},
 
     // terms, collocates and network.
@@ -1066,12 +1131,15 @@ Without it the first such input ends the run.
          return std::string();
      },
      {{{FlagSection::SeveralInputs,
-        "  -j, --jobs N     analyse N files at once (default: the processors available)\n",
+        "  -j, --jobs N     analyse N files at once, or one file on N threads (default:\n"
+        "                   the processors available)\n",
         R"man(.BR \-j ", " \-\-jobs " \fIn\fR"
 Analyse
 .I n
-files at once, each on one thread (default: as many as the processors that the
-process may use).
+files at once, each on one thread, or one file alone on
+.I n
+threads, cut into parts at line feeds (default: as many as the processors that
+the process may use).
 )man"}}}},
     {"--summary", "", FlagValue::None, kInputCommands, Switch<&CSeveralInputs::summary>,
      {{{FlagSection::SeveralInputs,
@@ -1437,6 +1505,26 @@ is at most 0.05, ordered by
 .B ll
 descending; see
 .BR "KEYNESS AND DISPERSION" .
+)man"},
+    {FlagSection::Groups,
+     "Comparing groups (keyness, crosstab, analyze --dispersion; crosstab also takes the filters\n"
+     "of analyze, --top K (the K most frequent, default 60), --header, --bom and the formats\n"
+     "tsv, csv and json):\n",
+     R"man(.SS Comparing groups
+.B crosstab
+lists the keywords that pass the filters of
+.BR analyze ,
+the
+.B \-\-top
+.I k
+most frequent (default 60), by the groups of
+.BR \-\-group\-by ;
+see
+.BR "COMPARING GROUPS" .
+It takes
+.BR \-\-header ", " \-\-bom
+and the formats
+.BR tsv ", " csv " and " json .
 )man"},
     {FlagSection::Kwic,
      "Options of kwic (one line per occurrence: left, tab, keyword, tab, right):\n",

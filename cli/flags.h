@@ -41,6 +41,7 @@ inline constexpr CommandSet kCollocatesCommand = CommandBit(CliCommand::Collocat
 inline constexpr CommandSet kNetworkCommand = CommandBit(CliCommand::Network);
 inline constexpr CommandSet kKeynessCommand = CommandBit(CliCommand::Keyness);
 inline constexpr CommandSet kNgramsCommand = CommandBit(CliCommand::Ngrams);
+inline constexpr CommandSet kCrosstabCommand = CommandBit(CliCommand::Crosstab);
 inline constexpr CommandSet kEveryCommand = ~CommandSet{0};
 
 // What follows a flag.
@@ -57,6 +58,7 @@ enum class FlagSection {
     AnalyzeFilters,  // filters and sort of analyze (and keyness)
     Dispersion,      // dispersion of analyze
     Keyness,         // options of keyness
+    Groups,          // comparing groups: keyness, crosstab and dispersion by a variable
     Kwic,            // options of kwic
     Terms,           // options of terms, collocates and network
     Ngrams,          // options of ngrams

@@ -173,6 +173,16 @@ private:
             if (network->edgesGiven && network->minWeight)
                 return "--edges cannot be used with --min-weight: use one of them";
         }
+        if (const CCrosstabOptions* crosstab = std::get_if<CCrosstabOptions>(&m_options))
+            return FinishCrosstab(*crosstab);
+        return {};
+    }
+
+    static std::string FinishCrosstab(const CCrosstabOptions& options)
+    {
+        if (options.groupBy.empty()) return "crosstab needs --group-by NAME";
+        if (options.format == OutputFormat::Jsonl || options.format == OutputFormat::Words)
+            return "crosstab writes --format tsv, csv, json or xlsx only";
         return {};
     }
 
@@ -187,6 +197,10 @@ private:
             return "--dispersion cannot be used with --per-file: the parts are the files";
         if (options.dispersion && options.positions)
             return "--dispersion cannot be used with --positions";
+        if (!options.groupBy.empty() && !options.dispersion)
+            return "--group-by needs --dispersion (or the commands keyness and crosstab)";
+        if (!options.groupBy.empty() && options.parts)
+            return "--parts cannot be used with --group-by: the parts are the groups";
         return {};
     }
 
@@ -194,6 +208,13 @@ private:
     {
         const bool texts = !options.referencePaths.empty();
         const bool counts = !options.referenceCounts.empty();
+        if (!options.groupBy.empty()) {
+            if (texts || counts || options.referenceDocuments)
+                return "--group-by cannot be used with a reference: each group is compared with "
+                       "the others";
+            if (options.paths.empty()) return "keyness needs a TARGET";
+            return {};
+        }
         if (texts == counts)
             return "keyness needs one of --reference PATH and --reference-counts FILE";
         if (options.paths.empty()) return "keyness needs a TARGET";

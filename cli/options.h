@@ -15,6 +15,7 @@
 #include "app/output/keyword_output.h"
 #include "app/query/keyword_query.h"
 #include "app/statistics/cooccurrence_network.h"
+#include "app/statistics/crosstab.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/kwic.h"
 #include "app/statistics/network_runner.h"
@@ -36,6 +37,7 @@ enum class CliCommand {
     Collocates,
     Network,
     Ngrams,
+    Crosstab,
 };
 enum class ColorMode { Auto, Always, Never };
 
@@ -103,6 +105,7 @@ struct CAnalyzeOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasur
     // --dispersion: measureSort names a dispersion measure, else the keyword sort is query's.
     bool dispersion = false;
     std::optional<std::uint32_t> parts;  // empty: the files are the parts
+    std::string groupBy;                 // --dispersion --group-by: the parts are the groups
 };
 
 struct CKwicOptions : CCorpusInputOptions, CKeywordArgument {
@@ -123,6 +126,7 @@ struct CKeynessOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasur
     bool bonferroni = false;
     bool negative = false;
     bool all = false;
+    std::string groupBy;  // empty: a reference is given
 };
 
 // terms: the rows sort by the column measureSort, or by query.sort for a keyword's own key.
@@ -168,10 +172,16 @@ struct CNgramsOptions : CCorpusInputOptions, CRowFilters, CTableOutput, CMeasure
     std::size_t maxN = 2;
 };
 
+// crosstab: the keywords by the groups of --group-by; query.top empty is kCrosstabTop.
+struct CCrosstabOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
+    std::string groupBy;
+    CrosstabBy crosstabBy = CrosstabBy::Frequency;
+};
+
 // The options of the command asked for (nothing for --help and --version).
-using CCommandOptions =
-    std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions, CKeynessOptions,
-                 CTermsOptions, CCollocatesOptions, CNetworkOptions, CNgramsOptions>;
+using CCommandOptions = std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions,
+                                     CKeynessOptions, CTermsOptions, CCollocatesOptions,
+                                     CNetworkOptions, CNgramsOptions, CCrosstabOptions>;
 
 // The part `Part` of `options` (one of the parts above, or a command's own type), or nullptr
 // when its command has no such part.

@@ -94,6 +94,9 @@ public:
 
     // What the counting keeps of each record (by default its occurrence).
     void SetKept(KeptPlaces kept) noexcept { m_kept = kept; }
+    // A pipeline over a part after the first, whose counts the first's takes in and orders:
+    // its counter keeps no keys for the order.
+    void SetLaterPart() noexcept { m_counter.SetOrderKeys(false); }
     // What is counted: with words or compounds, the runs are cut into tokens and counted in
     // place of the joining passes (the segmented text stays the same).
     void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
@@ -104,7 +107,10 @@ public:
     void Run(std::u16string* segmented, bool countOnThread = false);
     // Takes in the counts of the pipeline over the part after this one's, which must live
     // until TakeKeywords or TakePositions has run (TakePositions takes its positions over).
-    void Append(CPipeline& later) { m_counter.Append(later.m_counter, m_lines); }
+    // `lines` line feeds were counted before the later part.
+    void Append(CPipeline& later, std::int32_t lines) { m_counter.Append(later.m_counter, lines); }
+    // The line feeds counted in the part.
+    std::int32_t Lines() const noexcept { return m_lines; }
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
     {
         return m_counter.TakeKeywords(memory, parallel);
@@ -685,6 +691,36 @@ std::size_t CKeywordAnalyzer::SplitPoint(std::u16string_view text) noexcept
     return 0;
 }
 
+void CKeywordAnalyzer::SetThreads(unsigned threads, std::size_t partUnits) noexcept
+{
+    m_threads = std::max(threads, 1u);
+    m_partUnits = std::max<std::size_t>(partUnits, 1);
+}
+
+std::vector<std::size_t> CKeywordAnalyzer::CutPoints(std::u16string_view text, std::size_t parts)
+{
+    std::vector<std::size_t> cuts;
+    if (parts < 2 || text.size() < 2) return cuts;
+    if (parts == 2) {
+        // Two parts as they always were: the cut nearest the middle, on either side.
+        const std::size_t split = SplitPoint(text);
+        if (split != 0) cuts.push_back(split);
+        return cuts;
+    }
+    auto splits = [text](std::size_t j) {
+        return text[j] == kLineFeed && ClassifyChar(text[j - 1]) != CharClass::Break;
+    };
+    std::size_t j = 1;
+    for (std::size_t k = 1; k < parts; ++k) {
+        j = std::max(j, text.size() / parts * k);
+        while (j < text.size() && !splits(j)) ++j;
+        if (j >= text.size()) break;
+        cuts.push_back(j);
+        ++j;
+    }
+    return cuts;
+}
+
 void CKeywordAnalyzer::SetMakeSegmentedText(bool make) noexcept
 {
     m_makeSegmentedText = make;
@@ -730,9 +766,12 @@ int CKeywordAnalyzer::Analyze()
     m_keywordPositions.reset();
     segmentedText.clear();
     const std::size_t n = sourceText.size();
-    const bool parallel = n >= m_threadThreshold && std::thread::hardware_concurrency() > 1;
+    const bool parallel =
+        n >= m_threadThreshold && m_threads > 1 && std::thread::hardware_concurrency() > 1;
     std::u16string* segmented = m_makeSegmentedText ? &segmentedText : nullptr;
-    const std::size_t split = parallel ? SplitPoint(sourceText) : 0;
+    const std::vector<std::size_t> cuts =
+        parallel ? CutPoints(sourceText, std::clamp<std::size_t>(n / m_partUnits, 2, m_threads))
+                 : std::vector<std::size_t>();
     const bool keepPositions = m_countsOnly && m_keepPositions;
     const KeptPlaces kept = !m_countsOnly   ? KeptPlaces::Occurrences
                             : keepPositions ? KeptPlaces::Positions
@@ -747,7 +786,7 @@ int CKeywordAnalyzer::Analyze()
         else
             keywords = pipeline.TakeKeywords(m_keywordMemory, parallel);
     };
-    if (split == 0) {
+    if (cuts.empty()) {
         // One stream; on two threads its counting runs beside the passes.
         CPipeline pipeline(sourceText, std::nullopt);
         pipeline.SetKept(kept);
@@ -757,30 +796,36 @@ int CKeywordAnalyzer::Analyze()
         takeResult(pipeline);
         return 1;
     }
-    // Two parts of the text, each analysed on a thread of its own; the first then takes in the
-    // counts of the second.
-    CPipeline first(sourceText, 0, split, std::nullopt);
-    CPipeline second(sourceText, split, n, std::nullopt);
-    first.SetKept(kept);
-    second.SetKept(kept);
-    first.SetTokens(m_tokens);
-    second.SetTokens(m_tokens);
-    first.SetProgress(m_progress);
-    second.SetProgress(m_progress);
-    // Room for the whole segmented text, so that the second part's is appended in place.
+    // Parts of the text, each analysed on a thread of its own; the first then takes in the
+    // counts of the others, in text order.
+    const std::size_t partCount = cuts.size() + 1;
+    std::vector<std::unique_ptr<CPipeline>> parts;
+    parts.reserve(partCount);
+    for (std::size_t p = 0; p < partCount; ++p) {
+        const std::size_t begin = p == 0 ? 0 : cuts[p - 1];
+        const std::size_t end = p + 1 < partCount ? cuts[p] : n;
+        parts.push_back(std::make_unique<CPipeline>(sourceText, begin, end, std::nullopt));
+        parts.back()->SetKept(kept);
+        if (p > 0) parts.back()->SetLaterPart();
+        parts.back()->SetTokens(m_tokens);
+        parts.back()->SetProgress(m_progress);
+    }
+    // Room for the whole segmented text, so that the later parts' are appended in place.
     if (segmented) ReserveLarge(*segmented, n + n / 2);
-    std::u16string secondSegmented;
-    {
-        CBackgroundTask worker([&] { second.Run(segmented ? &secondSegmented : nullptr); });
-        first.Run(segmented);
-        worker.Join();
+    std::vector<std::u16string> laterSegmented(partCount - 1);
+    RunInParts(partCount, [&](std::size_t p) {
+        parts[p]->Run(!segmented ? nullptr : p == 0 ? segmented : &laterSegmented[p - 1]);
+    });
+    std::int32_t lines = parts.front()->Lines();
+    for (std::size_t p = 1; p < partCount; ++p) {
+        if (segmented) {
+            segmentedText += laterSegmented[p - 1];
+            laterSegmented[p - 1] = std::u16string();
+        }
+        parts.front()->Append(*parts[p], lines);
+        lines += parts[p]->Lines();
     }
-    if (segmented) {
-        segmentedText += secondSegmented;
-        secondSegmented = std::u16string();
-    }
-    first.Append(second);
-    takeResult(first);
+    takeResult(*parts.front());
     return 1;
 }
 
@@ -811,6 +856,7 @@ CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
     analysis.m_options = options;
     CKeywordAnalyzer& analyzer = *analysis.m_analyzer;
     analyzer.SetThreadThreshold(options.threadThreshold);
+    analyzer.SetThreads(options.threads, options.partUnits);
     analyzer.SetMakeSegmentedText(options.makeSegmentedText);
     analyzer.SetCountsOnly(!options.keepOccurrences);
     analyzer.SetOrderCounts(options.orderCounts);

@@ -92,12 +92,21 @@ public:
     // The number of records after `last`, without keeping them. For measuring the phases.
     std::size_t CountRecordsAfter(Phase last) const;
 
-    // Texts of at least this many units are analysed on two threads when the machine has two
-    // cores or more, with the same result: a text with a line break as two parts, cut at one
-    // near the middle, one without counted beside the passes; the keyword list is then made by
-    // two threads.
+    // Texts of at least this many units are analysed on several threads (SetThreads) when the
+    // machine has two cores or more, with the same result: a text with a line break as parts
+    // cut at line feeds that begin a run, each on a thread of its own, one without counted
+    // beside the passes; the keyword list is then made by two threads.
     void SetThreadThreshold(std::size_t units) noexcept;
     static constexpr std::size_t kDefaultThreadThreshold = std::size_t{1} << 18;
+
+    // The threads that a text of the threshold's length or more is analysed on: up to
+    // `threads` parts (at least 1), of at least `partUnits` units each but for the two that any
+    // such text is cut into when `threads` is 2 or more. Two threads and kDefaultPartUnits
+    // from the start.
+    void SetThreads(unsigned threads, std::size_t partUnits = kDefaultPartUnits) noexcept;
+    // A part's least length: a few MB of text, whose analysis outweighs starting its thread
+    // and merging its counts many times over.
+    static constexpr std::size_t kDefaultPartUnits = std::size_t{1} << 21;
 
     // With a counter, Analyze adds the code units of the source text that it has gone through to
     // it as it goes, about every million units, for a progress line: it reaches the text's
@@ -138,6 +147,10 @@ private:
     CKeywordPositions KeywordPositions(std::size_t index) const noexcept;
 
     static std::size_t SplitPoint(std::u16string_view text) noexcept;
+    // Where the text is cut into up to `parts` parts that the passes treat as one stream: at
+    // line feeds that begin a run, the first from each even share on; increasing, none for a
+    // text without such a line feed.
+    static std::vector<std::size_t> CutPoints(std::u16string_view text, std::size_t parts);
 
     std::u16string segmentedText;
     std::u16string sourceText;
@@ -149,6 +162,8 @@ private:
     std::vector<CKeywordCount> m_keywordCounts;
     std::unique_ptr<CKeywordPositionLists> m_keywordPositions;  // of m_keywordCounts, when kept
     std::size_t m_threadThreshold = kDefaultThreadThreshold;
+    unsigned m_threads = 2;
+    std::size_t m_partUnits = kDefaultPartUnits;
     TokenUnit m_tokens = TokenUnit::Keyword;
     bool m_makeSegmentedText = true;
     bool m_countsOnly = false;
@@ -165,6 +180,10 @@ struct CAnalysisOptions {
     bool keepOccurrences = true;            // false: the keyword counts only, no records
     bool makeSegmentedText = true;          // false: the segmented text stays empty
     std::size_t threadThreshold = CKeywordAnalyzer::kDefaultThreadThreshold;
+    // The threads and least part length of a text at least threadThreshold long
+    // (CKeywordAnalyzer::SetThreads).
+    unsigned threads = 2;
+    std::size_t partUnits = CKeywordAnalyzer::kDefaultPartUnits;
     // false: the counts without records come in no defined order (the same set), which spares
     // ordering them, for callers that order them anew (the counts of a corpus).
     bool orderCounts = true;

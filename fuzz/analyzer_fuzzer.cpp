@@ -2,10 +2,10 @@
 // The analyzer on arbitrary UTF-16 text: the input's bytes in pairs, low byte first, are the
 // code units (lone surrogates, U+0000 and U+FEFF included); an odd last byte is dropped. Every
 // result invariant is checked, the segmented text is checked against the source text, a second
-// analysis must give the same result, the segmented text written in parts must be the whole
-// one, the progress counter must count every unit once, positions kept without records must be
-// the records' positions, and short texts must give exactly what the literal reference analyzer
-// gives.
+// analysis (on up to 16 threads, the text cut into as many parts) must give the same result,
+// the segmented text written in parts must be the whole one, the progress counter must count
+// every unit once, positions kept without records must be the records' positions, and short
+// texts must give exactly what the literal reference analyzer gives.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -226,9 +226,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSegmentedText(source, analyzer.GetSegmentedText());
     CheckKeywords(analyzer);
 
+    // The analyses below that run on several threads cut the text into up to this many parts
+    // of one unit or more, a number from 1 to 16 drawn from the input's last byte.
+    const unsigned threads = size == 0 ? 1u : 1u + data[size - 1] % 16u;
+
     // A second analysis of the same analyzer, and one by a fresh analyzer after a reset of
     // other content, give the same result. For every eighth input the fresh analyzer works on
-    // two threads (threads cost most of the time of a run).
+    // several threads (threads cost most of the time of a run).
     const std::u16string segmented = analyzer.GetSegmentedText();
     const std::vector<CKeyword> keywords = analyzer.GetKeywords();
     FUZZ_CHECK(analyzer.Analyze() == 1);
@@ -236,7 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameKeywords(analyzer.GetKeywords(), keywords));
 
     CKeywordAnalyzer other;
-    if (size % 8 == 0) other.SetThreadThreshold(0);
+    if (size % 8 == 0) {
+        other.SetThreadThreshold(0);
+        other.SetThreads(threads, 1);
+    }
     other.SetText(u"前の解析のテキスト abc 123");
     other.Analyze();
     FUZZ_CHECK(other.Reset() == 1);
@@ -257,12 +264,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(parts == segmented);
 
     // The progress counter of an analysis goes through every unit once (every fourth input,
-    // on two threads for every eighth).
+    // on several threads for every eighth).
     if (size % 4 == 0) {
         std::atomic<std::size_t> units = 0;
         const CAnalysis counted = AnalyzeText(
             source, {.makeSegmentedText = false,
                      .threadThreshold = size % 8 == 0 ? 0 : static_cast<std::size_t>(-1),
+                     .threads = threads,
+                     .partUnits = 1,
                      .progress = &units});
         FUZZ_CHECK(units.load() == source.size());
         FUZZ_CHECK(SameKeywords(counted.Keywords(), keywords));
@@ -270,12 +279,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Positions kept without records (as the output of one input asks for json) are the
     // records' counts in the same order, each with its occurrences' positions (every other
-    // input, on two threads for every fourth).
+    // input, on several threads for every fourth).
     if (size % 2 == 1 || size % 4 == 0) {
         const CAnalysis kept = AnalyzeText(
             source, {.keepOccurrences = false,
                      .makeSegmentedText = false,
                      .threadThreshold = size % 4 == 0 ? 0 : static_cast<std::size_t>(-1),
+                     .threads = threads,
+                     .partUnits = 1,
                      .keepPositions = true});
         FUZZ_CHECK(kept.Keywords().empty());
         FUZZ_CHECK(kept.Counts().size() == keywords.size());

@@ -23,6 +23,7 @@
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
 #include "app/statistics/corpus_sizes.h"
+#include "app/statistics/crosstab_runner.h"
 #include "app/statistics/dispersion.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/keyness_runner.h"
@@ -106,6 +107,12 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
     const std::size_t size = order.size();
     const auto row = [&](std::size_t i) -> const CKeywordRow& { return table.rows[order[i]]; };
     py::dict columns;
+    // The leading text columns (such as a row's group) come first, as veldane-cli writes them.
+    std::size_t leading = 0;
+    for (; leading < table.columns.size() && table.columns[leading].leading; ++leading) {
+        columns[table.columns[leading].name.c_str()] = ObjectColumn(
+            size, [&](std::size_t i) { return StrFromUtf16(table.RowTexts(order[i])[leading]); });
+    }
     columns["text"] = ObjectColumn(size, [&](std::size_t i) { return StrFromUtf16(row(i).text); });
     if (keynessKinds) {
         // A kind that the reference list does not give is missing (pandas.NA).
@@ -129,8 +136,8 @@ py::object MeasureFrame(const CMeasureResult& result, bool keynessKinds = false)
         columns["frequency"] = Int64Column(size, [&](std::size_t i) { return row(i).frequency; });
     if (result.layout.documents)
         columns["documents"] = Int64Column(size, [&](std::size_t i) { return row(i).documents; });
-    std::size_t text = 0;
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    std::size_t text = leading;
+    for (std::size_t c = leading; c < table.columns.size(); ++c) {
         const CMeasureColumn& column = table.columns[c];
         if (column.text) {
             columns[column.name.c_str()] = ObjectColumn(
@@ -492,6 +499,24 @@ public:
 
     CCorpus& Corpus() noexcept { return m_corpus; }
     std::size_t Documents() const noexcept { return m_corpus.Documents(); }
+    // The files the corpus was read from, for a statistic that reads them again; nullptr for
+    // a corpus of texts, merged or unpickled.
+    const CFilesRead* FilesRead() const noexcept { return m_source ? &*m_source : nullptr; }
+
+    // The groups of the documents counted (one per file of FilesRead) by the variable `name`:
+    // of the variables kept, when the corpus has them; else nullopt, for the runner to make
+    // them of path and folder. ValueError for a variable the documents lack.
+    std::optional<CDocumentGroups> GroupsOf(const std::string& name) const
+    {
+        if (!m_documents.set) return std::nullopt;
+        CDocumentSet counted;
+        counted.variables = m_documents.set->variables;
+        for (const std::size_t index : m_documents.kept)
+            counted.documents.push_back(m_documents.set->documents[index]);
+        CDocumentGroupsResult groups = DocumentGroups(counted, name);
+        if (!groups.error.empty()) throw py::value_error(groups.error);
+        return std::move(groups.groups);
+    }
     std::size_t Size() { return m_corpus.Size(); }
 
     // The CorpusKeyword records of the rows, made once.
@@ -1007,6 +1032,85 @@ py::object KeynessOfList(CPythonCorpus& target, py::iterable texts,
     return KeynessFrame(request, p, bonferroni, negative, all);
 }
 
+// The files of `corpus` for a statistic by groups, which reads them again; ValueError for a
+// corpus without them.
+const CFilesRead& GroupSource(const CPythonCorpus& corpus, std::string_view what)
+{
+    const CFilesRead* source = corpus.FilesRead();
+    if (source == nullptr) {
+        throw py::value_error(std::string(what) +
+                              " by groups needs a Corpus made by analyze_files: it reads the "
+                              "files again, counting each document");
+    }
+    return *source;
+}
+
+// attrs["groups"] of a frame by groups: [{"group", "tokens", "documents"}, ...] in order.
+py::object WithGroups(py::object frame, const CGroupCounts& counts)
+{
+    py::list groups;
+    for (std::size_t g = 0; g < counts.Groups(); ++g) {
+        py::dict group;
+        group["group"] = StrFromUtf16(counts.names[g]);
+        group["tokens"] = counts.tokens[g];
+        group["documents"] = counts.documents[g];
+        groups.append(group);
+    }
+    frame.attr("attrs")["groups"] = groups;
+    return frame;
+}
+
+// Corpus.keyness(group_by): each group of the documents against the others, as veldane-cli
+// keyness --group-by prints it.
+py::object GroupKeyness(CPythonCorpus& corpus, const std::string& groupBy, const std::string& by,
+                        double p, bool bonferroni, bool negative, bool all)
+{
+    const CFilesRead& source = GroupSource(corpus, "keyness");
+    CKeynessRequest request;
+    request.by = KeynessByOf(by);
+    request.target.files = source.files;
+    request.reading = corpus.Reading();
+    request.groupBy = groupBy;
+    request.groups = corpus.GroupsOf(groupBy);
+    request.selection = {.p = p, .bonferroni = bonferroni, .negative = negative, .all = all};
+    CRunOutcome<CMeasureResult> outcome;
+    {
+        py::gil_scoped_release release;
+        IRunObserver observer;
+        outcome = RunKeyness(request, observer);
+    }
+    if (!outcome.Ok()) RaiseRunError(outcome, source.given);
+    return MeasureFrame(*outcome.result, true);
+}
+
+// Corpus.crosstab(group_by): the keywords by the groups of the documents, as veldane-cli
+// crosstab prints them.
+py::object Crosstab(CPythonCorpus& corpus, const std::string& groupBy, const std::string& by,
+                    std::int64_t top)
+{
+    const CFilesRead& source = GroupSource(corpus, "crosstab");
+    const std::optional<CrosstabBy> parsed = ParseCrosstabBy(by);
+    if (!parsed) throw py::value_error("by must be 'frequency' or 'documents', not '" + by + "'");
+    if (top < 0) throw py::value_error("top must be at least 0");
+    CCrosstabRequest request;
+    request.source.files = source.files;
+    request.reading = corpus.Reading();
+    request.groupBy = groupBy;
+    request.groups = corpus.GroupsOf(groupBy);
+    request.by = *parsed;
+    request.top = static_cast<std::size_t>(top);
+    CRunOutcome<CCrosstabResult> outcome;
+    {
+        py::gil_scoped_release release;
+        IRunObserver observer;
+        outcome = RunCrosstab(request, observer);
+    }
+    if (!outcome.Ok()) RaiseRunError(outcome, source.given);
+    const CCrosstabResult& result = *outcome.result;
+    for (const std::string& note : result.notes) PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1);
+    return WithGroups(MeasureFrame(result.measure, true), *result.counts);
+}
+
 CPythonCorpus AnalyzeTexts(py::iterable texts, const std::string& tokens)
 {
     const TokenUnit unit = TokensFrom(tokens);
@@ -1151,6 +1255,29 @@ Reads the files again (the corpus must come from analyze_files). Returns a DataF
 the corpus's order with text, kind, kind_name, length, frequency, documents, range (int64),
 dp, dp_norm and juilland_d (float64, NaN where empty); attrs["sizes"] holds the corpus's
 sizes ({"corpus": {"tokens", "types", "documents"}, "N"}).)")
+        .def("keyness", &GroupKeyness, "group_by"_a, py::kw_only(), "by"_a = "frequency",
+             "p"_a = 0.05, "bonferroni"_a = false, "negative"_a = false, "all"_a = false,
+             R"(The keywords characteristic of each group of the corpus's documents against all
+the other documents, as `veldane-cli keyness --group-by NAME` lists them: for each value of
+the variable `group_by` ('path', 'folder', a table's column, ...) in order of first appearance,
+the group's documents as the target (c its tokens, or documents with by='documents') and the
+others as the reference (d); no reference corpus.
+
+Reads the files again (the corpus must come from analyze_files). Returns a DataFrame with the
+columns of veldane.keyness, group (str) after the keyword's cells: each group's rows chosen by
+p, bonferroni, negative and all, group after group. attrs["sizes"] holds the corpus's sizes.
+ValueError for an unknown variable or fewer than two groups.)")
+        .def("crosstab", &Crosstab, "group_by"_a, py::kw_only(), "by"_a = "frequency", "top"_a = 60,
+             R"(The `top` most frequent keywords by the groups of the documents (the values of
+`group_by`), as `veldane-cli crosstab --group-by NAME` writes them: a first row '(total)' with
+each group's size, then per keyword its frequency, for each group V count:V (its occurrences
+in V, or with by='documents' V's documents holding it), percent:V (of V's tokens, or
+documents) and residual:V (the adjusted standardised residual), then chi2, p (G - 1 degrees of
+freedom) and cramers_v over its 2 x G table.
+
+Reads the files again (the corpus must come from analyze_files). attrs["sizes"] holds the
+corpus's sizes, attrs["groups"] each group's tokens and documents. More than 100 groups gives a
+UserWarning. ValueError for an unknown variable or fewer than two groups.)")
         .def_property_readonly("failures", &CPythonCorpus::Failures,
                                R"(The files that analyze_files(..., keep_going=True) left out,
 as a new list of (path, exception) tuples in input order: the path as given and the exception

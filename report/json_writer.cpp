@@ -143,6 +143,15 @@ void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys
                          std::span<const std::u16string> texts = {})
 {
     out += '{';
+    // The leading columns (text columns, first among the columns) open the object.
+    std::size_t leading = 0;
+    for (; leading < columns.size() && columns[leading].leading; ++leading) {
+        out += '"';
+        out += columns[leading].name;
+        out += "\": ";
+        AppendJsonString(out, texts[leading]);
+        out += ", ";
+    }
     if (keys.file) {
         out += "\"file\": ";
         AppendJsonPath(out, file);
@@ -180,7 +189,7 @@ void AppendKeywordObject(std::string& out, const CKeywordRow& row, CJsonLineKeys
         }
         out += ']';
     }
-    for (std::size_t i = 0, text = 0; i < columns.size(); ++i) {
+    for (std::size_t i = leading, text = leading; i < columns.size(); ++i) {
         // The names are words of letters, digits and "_", which need no escape.
         out += ", \"";
         out += columns[i].name;

@@ -176,6 +176,12 @@ void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout la
         if (!first) row.Separator();
         first = false;
     };
+    // The leading columns come first among the columns, so their texts are the row's first.
+    std::size_t leading = 0;
+    while (leading < measures.columns.size() && measures.columns[leading].leading) {
+        separate();
+        row.Text(measures.texts[leading++]);
+    }
     if (layout.path) {
         separate();
         row.Path(path);
@@ -204,7 +210,7 @@ void WriteRow(Row& row, const CRowCells& cells, int columnCount, CTableLayout la
         separate();
         row.Number(cells.documents);
     }
-    for (std::size_t i = 0, text = 0; i < measures.columns.size(); ++i) {
+    for (std::size_t i = leading, text = leading; i < measures.columns.size(); ++i) {
         separate();
         if (measures.columns[i].text) {
             row.Text(measures.texts[text++]);
@@ -374,6 +380,11 @@ std::string TableHeader(TableFormat format, CTableLayout layout,
 {
     const char separator = format == TableFormat::Tsv ? '\t' : ',';
     std::string out;
+    std::size_t leading = 0;
+    for (; leading < columns.size() && columns[leading].leading; ++leading) {
+        out += columns[leading].name;
+        out += separator;
+    }
     if (layout.path) {
         out += "path";
         out += separator;
@@ -391,7 +402,7 @@ std::string TableHeader(TableFormat format, CTableLayout layout,
         out += separator;
         out += "documents";
     }
-    for (const CMeasureColumn& column : columns) {
+    for (const CMeasureColumn& column : columns.subspan(leading)) {
         out += separator;
         out += column.name;
     }

@@ -26,6 +26,10 @@ struct CMeasureColumn {
     // A column of texts (such as a keyword's parts), written as a text cell or a JSON string:
     // its cells are in CMeasureTable::texts, its values NaN.
     bool text = false;
+    // A text column written before the keyword's own cells rather than after them (such as the
+    // group that a row of a comparison by groups belongs to). Such columns come first in
+    // CMeasureTable::columns.
+    bool leading = false;
 };
 
 // The rows and their values, row after row: values[row * columns.size() + column]. NaN (or an

@@ -34,7 +34,21 @@ void RoomFor(Vector& items, std::size_t more)
 
 }  // namespace
 
-CCorpusCounts::CCorpusCounts(bool keepPositions) : m_keepPositions(keepPositions) {}
+CCorpusCounts::CCorpusCounts(bool keepPositions)
+    : m_keepPositions(keepPositions), m_batchKeywords(kBatchKeywords)
+{
+}
+
+void CCorpusCounts::SetBatchKeywords(std::size_t keywords) noexcept
+{
+    m_batchKeywords = std::max<std::size_t>(keywords, 1);
+}
+
+void CCorpusCounts::Reserve(std::size_t keywords)
+{
+    Flush();
+    m_table.Reserve(keywords);
+}
 CCorpusCounts::~CCorpusCounts() = default;
 CCorpusCounts::CCorpusCounts(CCorpusCounts&&) noexcept = default;
 CCorpusCounts& CCorpusCounts::operator=(CCorpusCounts&&) noexcept = default;
@@ -103,7 +117,7 @@ CCorpusCounts::CEntry& CCorpusCounts::Count(std::u16string_view text, std::uint6
 
 void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeywordCount> keywords)
 {
-    if (m_pending.capacity() == 0) m_pending.reserve(kBatchKeywords + 1024);
+    if (m_pending.capacity() == 0) m_pending.reserve(m_batchKeywords + 1024);
     for (const CKeywordCount& keyword : keywords) {
         if (m_pendingTexts.size() + keyword.text.size() > std::numeric_limits<std::uint32_t>::max())
             Flush();
@@ -117,7 +131,7 @@ void CCorpusCounts::AddDocument(std::uint32_t document, std::span<const CKeyword
         m_pendingTexts.append(keyword.text);
         m_pending.push_back(pending);
     }
-    if (m_pending.size() >= kBatchKeywords) Flush();
+    if (m_pending.size() >= m_batchKeywords) Flush();
 }
 
 void CCorpusCounts::Flush()
@@ -247,8 +261,10 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
         }
     }
     const std::uint32_t partsPerDocument = other.m_partsPerDocument;
+    const std::size_t batchKeywords = other.m_batchKeywords;
     other = CCorpusCounts(other.m_keepPositions);
     other.m_partsPerDocument = partsPerDocument;
+    other.m_batchKeywords = batchKeywords;
 }
 
 void CCorpusCounts::AddRows(std::uint32_t firstDocument, std::span<const CKeywordRow> rows)

@@ -69,6 +69,16 @@ public:
     // keep positions.
     void AddDocument(std::uint32_t document, std::span<const CKeyword> keywords);
 
+    // Keywords of documents added without positions wait until this many have come before
+    // they are counted, in the order of their slots; a large table is walked in one direction
+    // then. A small table, which stays in the caches, needs few. 65,536 from the start.
+    void SetBatchKeywords(std::size_t keywords) noexcept;
+
+    // Makes room for `keywords` distinct keywords in all, so that counts known to reach that
+    // many (the merge of counts that share no text) do not grow on the way. Throws
+    // std::bad_alloc.
+    void Reserve(std::size_t keywords);
+
     // Takes in the counts of `other`, whose documents were added to it and not to this one.
     // Both must keep positions, or neither. `other` is left empty.
     void Merge(CCorpusCounts&& other);
@@ -191,6 +201,7 @@ private:
     std::vector<CPending> m_sortScratch;
     std::u16string m_pendingTexts;
     bool m_positionsSorted = true;
+    std::size_t m_batchKeywords;
     std::uint32_t m_partsPerDocument = 0;  // 0: parts are not kept
     std::vector<CPartEntry> m_parts;
 };

@@ -10,9 +10,11 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "app/corpus/corpus_shards.h"
 #include "app/corpus/input_reading.h"
 
 namespace veldane {
@@ -84,8 +86,11 @@ public:
           m_window(kFilesAhead + 2 * std::size_t{workers})
     {
         m_analysisOptions = options.analysis;
+        // Several files share the jobs, a file each; a file alone has them all to itself.
         if (workers > 1 && files.size() > 1)
             m_analysisOptions.threadThreshold = std::numeric_limits<std::size_t>::max();
+        else
+            m_analysisOptions.threads = std::max(options.jobs, 1u);
         m_progress.filesTotal = files.size();
         m_progress.bytesTotal = 0;
         for (const CCorpusFile& file : files) {
@@ -219,7 +224,8 @@ private:
     CRunCounts m_counts;  // by every worker, as it goes
 };
 
-// Counts each worker's files into counts of its own.
+// Counts the files into shared shards as the workers go, or with positions each worker's
+// files into counts of its own, merged at the end.
 class CMergeWork final : public CReportingWork {
 public:
     CMergeWork(unsigned workers, bool keepPositions,
@@ -228,23 +234,29 @@ public:
                const CAnalysedHook& onAnalysed)
         : CReportingWork(onDone, onProgress), m_onAnalysed(onAnalysed)
     {
-        for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(keepPositions);
+        if (keepPositions) {
+            for (unsigned i = 0; i < workers; ++i) m_partials.emplace_back(true);
+        } else {
+            m_shards.emplace(workers);
+        }
     }
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
     {
         if (m_onAnalysed) m_onAnalysed(index, worker, analysis);
-        CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
-        if (counts.KeepsPositions()) {
-            counts.AddDocument(document, std::span<const CKeyword>(analysis.Keywords()));
+        if (m_shards) {
+            m_shards->AddDocument(worker, document,
+                                  std::span<const CKeywordCount>(analysis.Counts()));
         } else {
-            counts.AddDocument(document, std::span<const CKeywordCount>(analysis.Counts()));
+            m_partials[worker].AddDocument(document,
+                                           std::span<const CKeyword>(analysis.Keywords()));
         }
     }
 
     CCorpusResult Take()
     {
+        if (m_shards) return {m_shards->Take(), std::move(m_analysed), m_stopped};
         CCorpusResult result{std::move(m_partials.front()), std::move(m_analysed), m_stopped};
         for (std::size_t i = 1; i < m_partials.size(); ++i)
             result.counts.Merge(std::move(m_partials[i]));
@@ -253,7 +265,8 @@ public:
 
 private:
     const CAnalysedHook& m_onAnalysed;
-    std::vector<CCorpusCounts> m_partials;
+    std::optional<CShardedCounts> m_shards;  // without positions
+    std::vector<CCorpusCounts> m_partials;   // with positions, by worker
 };
 
 unsigned WorkerCount(std::size_t files, unsigned jobs) noexcept

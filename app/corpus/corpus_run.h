@@ -23,7 +23,8 @@ struct CCorpusRunOptions {
     CReadOptions read;  // encoding and invalid bytes; the run checks memory per file itself
     Normalization normalization = Normalization::None;  // the form each text is analysed in
     // What each analysis keeps. When several files are analysed at once, each analysis is
-    // single-threaded whatever its threadThreshold says.
+    // single-threaded whatever its threadThreshold says; a file analysed alone is cut into
+    // parts on up to `jobs` threads (its threads are the jobs).
     CAnalysisOptions analysis{.keepOccurrences = false, .makeSegmentedText = false};
     unsigned jobs = 1;  // files read and analysed at once, on as many threads (at least 1)
 };

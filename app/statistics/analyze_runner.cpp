@@ -9,6 +9,7 @@
 #include "app/corpus/input_reading.h"
 #include "app/query/measure_query.h"
 #include "app/statistics/dispersion.h"
+#include "app/statistics/group_keyness.h"
 #include "report/json_writer.h"
 
 namespace veldane {
@@ -85,6 +86,62 @@ CRunError CancelledError()
 bool IsCancelled(const CCancelToken* cancel) noexcept
 {
     return cancel != nullptr && cancel->Cancelled();
+}
+
+// The rows of a dispersion table that the request shows, in its order, its layout, sizes and
+// JSON head (the files, `groupsJson` when not empty, the sizes); Usage when sortColumn names no
+// column.
+CRunError FinishDispersion(const CDispersionRequest& request, const CKeywordQuery& query,
+                           CMeasureResult& measure, std::string_view groupsJson)
+{
+    CMeasureQuery selection{.filters = query, .keys = {}};
+    if (!request.sortColumn.empty()) {
+        const std::optional<std::size_t> column = measure.table.ColumnIndex(request.sortColumn);
+        if (!column)
+            return {RunErrorKind::Usage, "no column " + request.sortColumn + " to sort by"};
+        selection.keys.push_back({.column = *column, .ascending = request.ascending});
+    }
+    measure.order = SelectMeasureRows(measure.table, selection);
+    measure.layout = {.documents = request.documents};
+    measure.sizes.corpus =
+        SizesOfRows(measure.table.rows, static_cast<std::int64_t>(measure.paths.size()));
+    measure.jsonHead = JsonFileList(measure.paths);
+    if (!groupsJson.empty()) {
+        measure.jsonHead += ", ";
+        measure.jsonHead += groupsJson;
+    }
+    measure.jsonHead += ", ";
+    AppendSizesJson(measure.jsonHead, measure.sizes);
+    return {};
+}
+
+// Dispersion over the groups of a variable's values in place of the files.
+CRunOutcome<CMeasureResult> RunGroupDispersion(const CDispersionRequest& request,
+                                               const CKeywordQuery& query, IRunObserver& observer,
+                                               const CCancelToken* cancel)
+{
+    CRunOutcome<CMeasureResult> outcome;
+    if (request.parts > 1) {
+        outcome.error = {RunErrorKind::Usage,
+                         "--parts cannot be used with --group-by: the parts are the groups"};
+        return outcome;
+    }
+    CRunOutcome<std::shared_ptr<CGroupCounts>> read =
+        ReadGroupCounts(request.source, request.reading, request.groupBy,
+                        request.groups ? &*request.groups : nullptr, observer, cancel);
+    outcome.error = std::move(read.error);
+    outcome.failures = std::move(read.failures);
+    if (!outcome.Ok()) return outcome;
+    const std::shared_ptr<CGroupCounts> counts = std::move(*read.result);
+    CMeasureResult measure;
+    measure.paths = counts->paths;
+    measure.table = GroupDispersionTable(*counts);
+    std::string groups;
+    AppendGroupsJson(groups, *counts);
+    measure.storage = counts;
+    outcome.error = FinishDispersion(request, query, measure, groups);
+    if (outcome.Ok()) outcome.result = std::move(measure);
+    return outcome;
 }
 
 }  // namespace
@@ -168,6 +225,7 @@ CRunOutcome<CMeasureResult> RunDispersion(const CDispersionRequest& request, IRu
     CStopWords stopWords;
     outcome.error = PrepareQuery(query, request.reading, stopWords);
     if (!outcome.Ok()) return outcome;
+    if (!request.groupBy.empty()) return RunGroupDispersion(request, query, observer, cancel);
     CSourceFiles listed = ListSourceFiles(request.source, request.reading, observer);
     if (listed.error.kind != RunErrorKind::None) {
         outcome.error = std::move(listed.error);
@@ -207,25 +265,9 @@ CRunOutcome<CMeasureResult> RunDispersion(const CDispersionRequest& request, IRu
     CMeasureResult measure;
     for (const std::size_t index : parts->run.analysed) measure.paths.push_back(files[index].path);
     measure.table = DispersionTable(*parts);
-    CMeasureQuery selection{.filters = query, .keys = {}};
-    if (!request.sortColumn.empty()) {
-        const std::optional<std::size_t> column = measure.table.ColumnIndex(request.sortColumn);
-        if (!column) {
-            outcome.error = {RunErrorKind::Usage,
-                             "no column " + request.sortColumn + " to sort by"};
-            return outcome;
-        }
-        selection.keys.push_back({.column = *column, .ascending = request.ascending});
-    }
-    measure.order = SelectMeasureRows(measure.table, selection);
-    measure.layout = {.documents = request.documents};
-    measure.sizes.corpus =
-        SizesOfRows(measure.table.rows, static_cast<std::int64_t>(measure.paths.size()));
-    measure.jsonHead = JsonFileList(measure.paths);
-    measure.jsonHead += ", ";
-    AppendSizesJson(measure.jsonHead, measure.sizes);
     measure.storage = std::move(parts);
-    outcome.result = std::move(measure);
+    outcome.error = FinishDispersion(request, query, measure, {});
+    if (outcome.Ok()) outcome.result = std::move(measure);
     return outcome;
 }
 

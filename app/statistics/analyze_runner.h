@@ -15,6 +15,7 @@
 #include "app/corpus/stop_words.h"
 #include "app/query/keyword_query.h"
 #include "app/statistics/corpus_sizes.h"
+#include "app/statistics/group_counts.h"
 #include "app/statistics/measure_result.h"
 #include "app/statistics/run.h"
 #include "engine/keyword_analyzer.h"
@@ -89,6 +90,12 @@ struct CDispersionRequest {
     std::string sortColumn;  // a column of the table ("dp", "range", ...); empty: none
     bool ascending = false;  // with sortColumn
     bool documents = false;  // each row's number of documents beside its frequency
+    // Not empty: the parts are the groups of this variable's values (GroupDispersionTable),
+    // each file one document; `parts` must then be 1.
+    std::string groupBy;
+    // With groupBy: the groups of the source's files when the front end holds their variables
+    // (see ReadGroupCounts); else they are made of groupBy.
+    std::optional<CDocumentGroups> groups;
 };
 
 // Lists the files of `request.source` and reads and analyses them (AnalyzeCorpusParts), then
@@ -97,7 +104,9 @@ struct CDispersionRequest {
 // files analysed. Fails with Usage when the parts of all files cannot be numbered ("--parts N
 // with M files makes more parts than can be numbered (4294967295)") or sortColumn names no
 // column, Failure when the stop-word file cannot be read, Input as CRunReporter says,
-// Cancelled when the token is set. Throws std::bad_alloc.
+// Cancelled when the token is set. With groupBy the files are read by groups (ReadGroupCounts,
+// failing as it does; Usage with parts above 1) and the JSON head holds "groups"
+// (AppendGroupsJson) after the files. Throws std::bad_alloc.
 CRunOutcome<CMeasureResult> RunDispersion(const CDispersionRequest& request, IRunObserver& observer,
                                           const CCancelToken* cancel = nullptr);
 

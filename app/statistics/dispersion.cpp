@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/corpus/corpus_shards.h"
 #include "base/background_task.h"
 
 namespace veldane {
 
 namespace {
 
-// Counts each worker's files into counts of its own, with their parts, and each part's size.
+// Counts the files into shared shards with their parts as the workers go, and each part's
+// size.
 class CPartsWork final : public CReportingWork {
 public:
     CPartsWork(std::size_t files, unsigned workers, std::uint32_t partsPerFile,
@@ -20,13 +22,10 @@ public:
         : CReportingWork(onDone, onProgress),
           m_partsPerFile(partsPerFile),
           m_oneFile(files == 1),
+          m_counts(workers, partsPerFile),
           m_sizes(files * partsPerFile, 0),
           m_scratch(workers)
     {
-        for (unsigned i = 0; i < workers; ++i) {
-            m_partials.emplace_back(false);
-            m_partials.back().KeepParts(partsPerFile);
-        }
     }
 
     void OnAnalysed(std::size_t index, unsigned worker, CAnalysis& analysis) override
@@ -35,14 +34,13 @@ public:
             TakeOneFile(analysis);
             return;
         }
-        CCorpusCounts& counts = m_partials[worker];
         const auto document = static_cast<std::uint32_t>(index);
         if (m_partsPerFile == 1) {
             const std::vector<CKeywordCount>& keywords = analysis.Counts();
             std::int64_t size = 0;
             for (const CKeywordCount& keyword : keywords) size += keyword.frequency;
             m_sizes[index] = size;
-            counts.AddDocument(document, std::span<const CKeywordCount>(keywords));
+            m_counts.AddDocument(worker, document, std::span<const CKeywordCount>(keywords));
             return;
         }
         // The positions of each keyword are in text order, so its parts come in runs.
@@ -57,18 +55,16 @@ public:
             AddPositionParts(analysis.Positions(keyword), ends, sizes, scratch.parts);
             scratch.starts.push_back(static_cast<std::uint32_t>(scratch.parts.size()));
         }
-        counts.AddDocumentParts(document, keywords, scratch.parts, scratch.starts);
+        m_counts.AddDocumentParts(worker, document, keywords, scratch.parts, scratch.starts);
     }
 
     CDispersionResult Take(std::size_t files)
     {
         CDispersionResult result;
         result.partsPerFile = m_partsPerFile;
-        result.run = {std::move(m_partials.front()), std::move(m_analysed), m_stopped};
+        result.run = {m_counts.Take(), std::move(m_analysed), m_stopped};
         result.oneFileRows = std::move(m_oneFileRows);
         result.oneFileAnalysis = std::move(m_oneFileAnalysis);
-        for (std::size_t i = 1; i < m_partials.size(); ++i)
-            result.run.counts.Merge(std::move(m_partials[i]));
         // Only the files analysed are parts: the others' numbers go.
         const std::vector<std::size_t>& analysed = result.run.analysed;
         if (analysed.size() != files) {
@@ -246,7 +242,7 @@ private:
     bool m_oneFile;  // a run over one file makes its rows from the analysis
     std::optional<CRowParts> m_oneFileRows;
     std::optional<CAnalysis> m_oneFileAnalysis;
-    std::vector<CCorpusCounts> m_partials;
+    CShardedCounts m_counts;
     std::vector<std::int64_t> m_sizes;  // by file and part: each worker writes its files' own
     std::vector<CScratch> m_scratch;
 };

@@ -3,12 +3,14 @@
 #include "app/statistics/keyness_runner.h"
 
 #include <memory>
+#include <numeric>
 #include <span>
 #include <utility>
 
 #include "app/corpus/frequency_list.h"
 #include "app/corpus/stop_words.h"
 #include "app/corpus/text_index.h"
+#include "app/statistics/group_keyness.h"
 #include "base/background_task.h"
 
 namespace veldane {
@@ -141,11 +143,69 @@ CRunOutcome<CMeasureResult> Failed(CRunError error, std::vector<CRunFailure> fai
     return outcome;
 }
 
+// What the rows of a keyness by groups view: the counts and the filters' stop words.
+struct CGroupKeynessStorage {
+    std::shared_ptr<const CGroupCounts> counts;
+    CStopWords stopWords;
+};
+
+// Keyness of each group of the target's documents against the others.
+CRunOutcome<CMeasureResult> RunGroupKeyness(const CKeynessRequest& request,
+                                            CKeynessSelection selection, IRunObserver& observer,
+                                            const CCancelToken* cancel)
+{
+    const CKeynessReference& reference = request.reference;
+    if (reference.texts || !reference.countsFile.empty() || reference.rows ||
+        reference.corpus != nullptr || request.targetCorpus != nullptr) {
+        return Failed({RunErrorKind::Usage,
+                       "keyness by groups takes the target's files and no reference: each "
+                       "group's reference is the other groups"},
+                      {});
+    }
+    if (!(selection.p > 0 && selection.p <= 1))
+        return Failed({RunErrorKind::Usage, "p must be above 0 and at most 1"}, {});
+    auto storage = std::make_shared<CGroupKeynessStorage>();
+    if (CRunError error = PrepareQuery(selection.filters, request.reading, storage->stopWords);
+        error.kind != RunErrorKind::None) {
+        return Failed(std::move(error), {});
+    }
+    CRunOutcome<std::shared_ptr<CGroupCounts>> read =
+        ReadGroupCounts(request.target, request.reading, request.groupBy,
+                        request.groups ? &*request.groups : nullptr, observer, cancel);
+    if (!read.Ok()) return Failed(std::move(read.error), std::move(read.failures));
+    storage->counts = *read.result;
+    const CGroupCounts& counts = **read.result;
+
+    std::optional<std::string> problem;
+    CMeasureTable table = GroupKeynessTable(counts, request.by, selection, problem);
+    if (problem) return Failed({RunErrorKind::Failure, *problem}, std::move(read.failures));
+    CRunOutcome<CMeasureResult> outcome;
+    outcome.failures = std::move(read.failures);
+    CMeasureResult& result = outcome.result.emplace();
+    result.table = std::move(table);
+    result.order.resize(result.table.rows.size());
+    std::iota(result.order.begin(), result.order.end(), 0u);
+    const bool documents = request.by == KeynessBy::Documents;
+    result.layout = {.frequency = !documents, .documents = documents};
+    result.sizes.corpus = SizesOfRows(counts.rows.rows, counts.Documents());
+    AppendGroupsJson(result.jsonHead, counts);
+    result.jsonHead += ", ";
+    AppendSizesJson(result.jsonHead, result.sizes);
+    result.paths = counts.paths;
+    result.storage = storage;
+    return outcome;
+}
+
 }  // namespace
 
 CRunOutcome<CMeasureResult> RunKeyness(const CKeynessRequest& request, IRunObserver& observer,
                                        const CCancelToken* cancel)
 {
+    if (!request.groupBy.empty()) {
+        CKeynessSelection selection = request.selection;
+        if (selection.sort.empty()) selection.sort = "ll";
+        return RunGroupKeyness(request, std::move(selection), observer, cancel);
+    }
     const std::shared_ptr<CKeynessStorage> storage = std::make_shared<CKeynessStorage>();
     CKeynessSelection selection = request.selection;
     if (selection.sort.empty()) selection.sort = "ll";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/corpus/corpus.h"
+#include "app/statistics/group_counts.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/measure_result.h"
 #include "app/statistics/run.h"
@@ -54,6 +55,12 @@ struct CKeynessRequest {
     // command line shows the progress line of the target only), else to the run's observer;
     // either way from the thread of the task that reads them, while the target is read.
     IRunObserver* referenceObserver = nullptr;
+    // Not empty: keyness by the groups of this variable's values (GroupKeynessTable), each
+    // group of the target's documents against the others; no reference is given then.
+    std::string groupBy;
+    // With groupBy: the groups of the target's files when the front end holds their variables
+    // (see ReadGroupCounts); else they are made of groupBy.
+    std::optional<CDocumentGroups> groups;
 };
 
 // Runs keyness as `request` says: the reference (its texts on a task of its own, while the
@@ -69,6 +76,10 @@ struct CKeynessRequest {
 // documents, a number of documents below 1 and a threshold p outside (0, 1]; Input when a file
 // of either corpus cannot be listed or read without keepGoing (the reference's error first).
 // The result's paths are the target's files analysed; its storage keeps both corpora's rows.
+// With groupBy: the target's files read by groups (ReadGroupCounts, failing as it does), the
+// table of GroupKeynessTable (Failure "group VALUE: ..." for KeynessProblem), the layout as
+// above and the JSON head "groups" (AppendGroupsJson) with the corpus's sizes; Usage when a
+// reference or a target corpus is given too.
 // Throws std::bad_alloc.
 CRunOutcome<CMeasureResult> RunKeyness(const CKeynessRequest& request, IRunObserver& observer,
                                        const CCancelToken* cancel = nullptr);

@@ -128,6 +128,7 @@ int RunDispersion(const CAnalyzeOptions& commandLine)
     request.sortColumn = commandLine.measureSort;
     request.ascending = commandLine.measureAscending;
     request.documents = commandLine.documents || json;
+    request.groupBy = commandLine.groupBy;
     CCliObserver observer(commandLine);
     const CRunOutcome<CMeasureResult> outcome = RunDispersion(request, observer);
     if (!outcome.Ok()) return FailedStatus(observer, outcome.error);

@@ -17,5 +17,6 @@ int RunCollocates(const CCollocatesOptions& commandLine);
 int RunNetwork(const CNetworkOptions& commandLine);
 int RunKeyness(const CKeynessOptions& commandLine);
 int RunNgrams(const CNgramsOptions& commandLine);
+int RunCrosstab(const CCrosstabOptions& commandLine);
 
 }  // namespace veldane

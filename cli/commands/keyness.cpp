@@ -26,7 +26,10 @@ int RunKeyness(const CKeynessOptions& commandLine)
 {
     CKeynessRequest request;
     request.target = CliCorpusSource(commandLine, commandLine.paths);
-    if (!commandLine.referenceCounts.empty()) {
+    request.groupBy = commandLine.groupBy;
+    if (!commandLine.groupBy.empty()) {
+        // Each group's reference is the other groups.
+    } else if (!commandLine.referenceCounts.empty()) {
         request.reference.countsFile = commandLine.referenceCounts;
         request.reference.documents = commandLine.referenceDocuments;
     } else {

@@ -46,6 +46,7 @@ void CCounter::Reserve(std::size_t units, KeptPlaces kept)
     m_entries.reserve(units / 16 + 1024);
     m_index.Reserve(units / 32);
     m_keyStore.SetFirstBlock(units / 16);
+    if (!m_orderKeys) return;
     m_keywordHashes.reserve(units / 16 + 1024);
     m_prefixes.reserve(units / 16 + 1024);
 }
@@ -83,10 +84,11 @@ void CCounter::CountFirstWaiting()
 
 void CCounter::Append(CCounter& later, std::int32_t lines)
 {
-    m_later = &later;
-    m_laterLines = lines;
+    CLaterPart& part = m_laters.emplace_back();
+    part.counter = &later;
+    part.lines = lines;
     const std::size_t count = later.m_entries.size();
-    m_laterEntries.resize(count);
+    part.entries.resize(count);
     // The hashes first, so that each lookup's slot is loaded some lookups ahead.
     std::vector<std::uint64_t> hashes(count);
     for (std::size_t i = 0; i < count; ++i) hashes[i] = TextHash(later.m_entries[i].Text());
@@ -99,11 +101,13 @@ void CCounter::Append(CCounter& later, std::int32_t lines)
                 fresh = {static_cast<std::uint32_t>(m_entries.size()),
                          static_cast<std::uint32_t>(hashes[i])};
                 m_entries.push_back(e);
-                m_keywordHashes.push_back(later.m_keywordHashes[i]);
-                m_prefixes.push_back(later.m_prefixes[i]);
+                m_keywordHashes.push_back(later.m_orderKeys ? later.m_keywordHashes[i]
+                                                            : KeywordHash(e.Text()));
+                m_prefixes.push_back(later.m_orderKeys ? later.m_prefixes[i]
+                                                       : KeywordPrefix(e.Text()));
             });
         if (!added) m_entries[slot->entry].frequency += e.frequency;
-        m_laterEntries[i] = slot->entry;
+        part.entries[i] = slot->entry;
     }
 }
 
@@ -117,8 +121,10 @@ void CCounter::CountNow(std::u16string_view text, bool transient, CharClass kind
             fresh = {static_cast<std::uint32_t>(m_entries.size()),
                      static_cast<std::uint32_t>(hash)};
             m_entries.push_back({key, static_cast<std::uint32_t>(text.size()), kind, 1});
-            m_keywordHashes.push_back(KeywordHash(text));
-            m_prefixes.push_back(KeywordPrefix(text));
+            if (m_orderKeys) {
+                m_keywordHashes.push_back(KeywordHash(text));
+                m_prefixes.push_back(KeywordPrefix(text));
+            }
         });
     if (!added) ++m_entries[slot->entry].frequency;
     if (m_kept == KeptPlaces::Occurrences) {
@@ -211,17 +217,37 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
         // text order. The numbers' pages are given back as they are read, so that the lists
         // take little more room than the numbers did.
         std::array<CLargeVector<std::uint64_t>, 2> packed;
-        const std::size_t partCount = m_later ? 2 : 1;
+        const std::size_t partCount = m_laters.empty() ? 1 : 2;
+        // The second list holds the later parts' positions one part after another, which keeps
+        // each keyword's in text order.
         const auto countPart = [&](std::size_t part) {
             CLargeVector<std::uint32_t>& starts = lists.starts[part];
-            packed[part] = std::move(part == 0 ? m_placed : m_later->m_placed);
             starts.assign(count + 1, 0);
-            for (std::uint64_t& p : packed[part]) {
-                std::uint32_t entry = static_cast<std::uint32_t>(p >> 32);
-                if (part == 1) entry = m_laterEntries[entry];
-                const std::uint32_t place = rank[entry];
-                ++starts[place + 1];
-                p = std::uint64_t{place} << 32 | (p & 0xFFFFFFFF);
+            const auto add = [&](CLargeVector<std::uint64_t>& numbers,
+                                 const std::vector<std::uint32_t>* entries) {
+                for (std::uint64_t& p : numbers) {
+                    std::uint32_t entry = static_cast<std::uint32_t>(p >> 32);
+                    if (entries) entry = (*entries)[entry];
+                    const std::uint32_t place = rank[entry];
+                    ++starts[place + 1];
+                    p = std::uint64_t{place} << 32 | (p & 0xFFFFFFFF);
+                }
+            };
+            if (part == 0) {
+                packed[0] = std::move(m_placed);
+                add(packed[0], nullptr);
+            } else if (m_laters.size() == 1) {
+                packed[1] = std::move(m_laters.front().counter->m_placed);
+                add(packed[1], &m_laters.front().entries);
+            } else {
+                std::size_t total = 0;
+                for (const CLaterPart& later : m_laters) total += later.counter->m_placed.size();
+                packed[1].reserve(total);
+                for (CLaterPart& later : m_laters) {
+                    CLargeVector<std::uint64_t> numbers = std::move(later.counter->m_placed);
+                    add(numbers, &later.entries);
+                    packed[1].insert(packed[1].end(), numbers.begin(), numbers.end());
+                }
             }
             for (std::size_t place = 1; place <= count; ++place) starts[place] += starts[place - 1];
         };
@@ -313,13 +339,14 @@ std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parall
             if (place >= first && place < last)
                 result[place].GetOccurrences().push_back(c.Occurrence());
         }
-        if (!m_later) return;
-        for (const CCounted& c : m_later->m_counted) {
-            const std::uint32_t place = rank[m_laterEntries[c.entry]];
-            if (place < first || place >= last) continue;
-            COccurrence occurrence = c.Occurrence();
-            occurrence.line += m_laterLines;
-            result[place].GetOccurrences().push_back(occurrence);
+        for (const CLaterPart& later : m_laters) {
+            for (const CCounted& c : later.counter->m_counted) {
+                const std::uint32_t place = rank[later.entries[c.entry]];
+                if (place < first || place >= last) continue;
+                COccurrence occurrence = c.Occurrence();
+                occurrence.line += later.lines;
+                result[place].GetOccurrences().push_back(occurrence);
+            }
         }
     };
     if (split < count) {

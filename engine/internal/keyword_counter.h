@@ -141,15 +141,19 @@ public:
     // Makes room for the records of a text of `units` code units, keeping of each what `kept`
     // says: without occurrences the keywords get their frequencies but no occurrence lists.
     void Reserve(std::size_t units, KeptPlaces kept);
+    // With false (before Reserve), the entries keep no keys for the keyword order: those of a
+    // counter of a later part, which the first part's counter orders once it took them in,
+    // making the keys of the entries new to it. True from the start.
+    void SetOrderKeys(bool keep) noexcept { m_orderKeys = keep; }
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
     void Add(std::u16string_view text, bool transient, CharClass kind,
              const COccurrence& occurrence);
     // Counts the records that Add has not counted yet.
     void Finish();
-    // Takes in the counts of `later`, made over the part of the text after this one's, before
-    // which `lines` line feeds were counted. `later` must live until TakeKeywords has run;
-    // TakePositions takes its positions over.
+    // Takes in the counts of `later`, made over the part of the text after this one's and those
+    // appended before, before which `lines` line feeds were counted. `later` must live until
+    // TakeKeywords has run; TakePositions takes its positions over.
     void Append(CCounter& later, std::int32_t lines);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
@@ -162,8 +166,8 @@ public:
     void TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
                     bool ordered = true) const;
     // The counts of TakeCounts, ordered, and each keyword's positions in text order, taken
-    // over into `lists` (of a counter that kept positions, and of the one appended). With
-    // parallel, two threads sort them.
+    // over into `lists` (of a counter that kept positions in the first, and of those appended
+    // in the second). With parallel, two threads sort them.
     void TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
                        CKeywordPositionLists& lists, bool parallel);
 
@@ -201,10 +205,14 @@ private:
     // its position in the low 32 bits, in text order.
     CLargeVector<std::uint64_t> m_placed;
     KeptPlaces m_kept = KeptPlaces::Occurrences;
-    // The counter of the next part, appended: its entries' numbers here, and the lines before.
-    CCounter* m_later = nullptr;
-    std::vector<std::uint32_t> m_laterEntries;
-    std::int32_t m_laterLines = 0;
+    bool m_orderKeys = true;  // m_keywordHashes and m_prefixes are kept
+    // A counter of a later part, appended: its entries' numbers here, and the lines before it.
+    struct CLaterPart {
+        CCounter* counter = nullptr;
+        std::vector<std::uint32_t> entries;
+        std::int32_t lines = 0;
+    };
+    std::vector<CLaterPart> m_laters;  // in text order
     CTextStore m_keyStore;
     CKeywordIndex m_index;
 };

@@ -153,6 +153,20 @@ class Corpus:
     # the graph's graph["sizes"] (or the edge frame's attrs).
     def to_pandas(self) -> pandas.DataFrame: ...
     def dispersion(self, parts: int | None = None) -> pandas.DataFrame: ...
+    # By the groups of a variable of the documents (path, folder, a table's column, ...).
+    def keyness(
+        self,
+        group_by: str,
+        *,
+        by: Literal["frequency", "documents"] = "frequency",
+        p: float = 0.05,
+        bonferroni: bool = False,
+        negative: bool = False,
+        all: bool = False,
+    ) -> pandas.DataFrame: ...
+    def crosstab(
+        self, group_by: str, *, by: Literal["frequency", "documents"] = "frequency", top: int = 60
+    ) -> pandas.DataFrame: ...
     def terms(self, *, lr_count: Literal["token", "type"] = "token") -> pandas.DataFrame: ...
     def collocates(
         self, keyword: str, *, left: int = 5, right: int = 5, min_cooccurrence: int = 1

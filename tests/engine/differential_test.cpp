@@ -256,6 +256,113 @@ TEST(Differential, JapaneseDocumentsMatchTheReference)
     }
 }
 
+// The analysis of `text` with records, with counts alone, ordered, and with positions, on as
+// many threads as `threads` allows, each part at least one unit long.
+struct CPartedAnalyses {
+    CKeywordAnalyzer records;
+    CAnalysis counts;
+    CAnalysis positions;
+};
+
+void AnalyzeInParts(const std::u16string& text, unsigned threads, std::size_t threshold,
+                    CPartedAnalyses& result)
+{
+    result.records.SetThreadThreshold(threshold);
+    result.records.SetThreads(threads, 1);
+    result.records.SetText(text);
+    result.records.Analyze();
+    result.counts = AnalyzeText(text, {.keepOccurrences = false,
+                                       .threadThreshold = threshold,
+                                       .threads = threads,
+                                       .partUnits = 1});
+    result.positions = AnalyzeText(text, {.keepOccurrences = false,
+                                          .threadThreshold = threshold,
+                                          .threads = threads,
+                                          .partUnits = 1,
+                                          .keepPositions = true});
+}
+
+// The same records, counts and positions as the analysis on one thread, `one`.
+void ExpectSameParted(const CPartedAnalyses& one, const CPartedAnalyses& many)
+{
+    ExpectSameAnalysis(one.records, many.records);
+    if (testing::Test::HasFatalFailure()) return;
+    for (const auto* pair : {&one.counts, &one.positions}) {
+        const CAnalysis& x = *pair;
+        const CAnalysis& y = pair == &one.counts ? many.counts : many.positions;
+        ASSERT_EQ(x.Counts().size(), y.Counts().size());
+        for (std::size_t k = 0; k < x.Counts().size(); ++k) {
+            const CKeywordCount& a = x.Counts()[k];
+            const CKeywordCount& b = y.Counts()[k];
+            ASSERT_TRUE(a.text == b.text && a.kind == b.kind && a.frequency == b.frequency)
+                << "keyword " << k;
+            const CKeywordPositions p = x.Positions(k);
+            const CKeywordPositions q = y.Positions(k);
+            ASSERT_EQ(std::vector<std::int32_t>(p.begin(), p.end()),
+                      std::vector<std::int32_t>(q.begin(), q.end()))
+                << "keyword " << k;
+        }
+    }
+}
+
+// A text cut into many parts at line feeds that begin a run, each analysed on a thread of its
+// own and merged in order, gives what one thread gives: texts with many line feeds, with fewer
+// line feeds than parts, and with none (one stream, counted beside the passes).
+TEST(Differential, ManyPartsGiveTheSameResult)
+{
+    struct CCase {
+        const char* name;
+        std::size_t maxLength;
+        std::size_t lineFeedsKept;  // one line feed in this many stays; 0: all stay
+    };
+    const CCase cases[] = {
+        {"short texts", 400, 0},
+        {"long texts", 100000, 0},
+        {"few line feeds", 20000, 97},
+        {"no line feed", 20000, std::size_t(-1)},
+    };
+    std::mt19937 random(29151);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 12; ++i) {
+            std::u16string text = RandomText(random, c.maxLength);
+            if (c.lineFeedsKept != 0) {
+                std::size_t seen = 0;
+                std::erase_if(text, [&](char16_t u) {
+                    return u == u'\n' && seen++ % c.lineFeedsKept != c.lineFeedsKept / 2;
+                });
+            }
+            CPartedAnalyses one;
+            AnalyzeInParts(text, 1, static_cast<std::size_t>(-1), one);
+            for (const unsigned threads : {2u, 3u, 7u, 16u}) {
+                SCOPED_TRACE(testing::Message() << "text " << i << ", " << threads << " threads");
+                CPartedAnalyses many;
+                AnalyzeInParts(text, threads, 0, many);
+                ExpectSameParted(one, many);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(Differential, JapaneseDocumentsGiveTheSameResultInManyParts)
+{
+    for (const char* name : {"ja-small.txt", "ja-small-crlf.txt"}) {
+        SCOPED_TRACE(name);
+        const std::u16string text = ReadCorpus(name);
+        if (text.empty()) GTEST_SKIP() << "corpus " << name << " not found beside the project";
+        CPartedAnalyses one;
+        AnalyzeInParts(text, 1, static_cast<std::size_t>(-1), one);
+        for (const unsigned threads : {4u, 15u}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            CPartedAnalyses many;
+            AnalyzeInParts(text, threads, 0, many);
+            ExpectSameParted(one, many);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace veldane

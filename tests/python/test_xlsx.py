@@ -25,6 +25,8 @@ TABLES = [
     pytest.param(["terms", *CORPUS], id="terms"),
     pytest.param(["collocates", "図書館", *CORPUS], id="collocates"),
     pytest.param(["ngrams", *CORPUS], id="ngrams"),
+    pytest.param(["keyness", "--group-by", "path", "--all", *CORPUS], id="keyness-by-group"),
+    pytest.param(["crosstab", "--group-by", "path", *CORPUS], id="crosstab"),
 ]
 
 
@@ -71,7 +73,10 @@ def test_sheet_is_the_tsv(cli, tmp_path, args):
             where = f"row {number}, {name}"
             cell = expected_cell(text)
             # The keyword's text is a string even when it is made of digits.
-            if name in ("text", "kind", "units"):
+            if name in ("text", "kind", "units") and text == "":
+                # An empty cell, such as the kind of a crosstab's total row.
+                assert value is None, where
+            elif name in ("text", "kind", "units"):
                 assert isinstance(value, str) and value == text, where
             elif name in ("length", "frequency", "documents"):
                 assert type(value) is int and value == int(text), where
