@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "tests/ui/picture_environment.h"
+#include "ui/workbench/ca_options_panel.h"
 
 namespace veldane {
 
@@ -126,6 +130,40 @@ TEST(CaMapViewTest, CoordinatesAsCsv)
               "column,library.txt,-1,0.3,0\r\n"
               "column,station.txt,0.8,0.6,0.1\r\n"
               "column,kitchen.txt,0.1,-1,-0.1\r\n");
+}
+
+TEST(CaOptionsPanelTest, OptionsAndAxes)
+{
+    CCaOptionsPanel panel;
+    panel.SetOptions(
+        {25, CaPanelRowChoice::Frequency, CaPanelCells::Documents, CaPanelScaling::Symmetric, 3});
+    QSignalSpy requested(&panel, &CCaOptionsPanel::RequestChanged);
+    panel.findChild<QPushButton*>()->click();
+    ASSERT_EQ(requested.count(), 1);
+    const auto got = requested.at(0).at(0).value<CCaPanelOptions>();
+    EXPECT_EQ(got.rows, 25u);
+    EXPECT_EQ(got.select, CaPanelRowChoice::Frequency);
+    EXPECT_EQ(got.cells, CaPanelCells::Documents);
+    EXPECT_EQ(got.scaling, CaPanelScaling::Symmetric);
+    EXPECT_EQ(got.dimensions, 3u);
+    // The axes list a result's dimensions; listing them tells nothing, choosing one does.
+    QSignalSpy axes(&panel, &CCaOptionsPanel::AxesChanged);
+    panel.SetDimensions({55.25, 30.5, 14.25});
+    EXPECT_EQ(axes.count(), 0);
+    QComboBox* y = nullptr;
+    for (auto* combo : panel.findChildren<QComboBox*>())
+        if (combo->accessibleName() == QStringLiteral("縦軸の次元")) y = combo;
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->itemText(2), QStringLiteral("次元3 (14.3%)"));
+    y->setCurrentIndex(2);
+    ASSERT_EQ(axes.count(), 1);
+    EXPECT_EQ(axes.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(axes.at(0).at(1).toInt(), 2);
+    for (QWidget* child : panel.findChildren<QWidget*>()) {
+        if (child->parentWidget() == &panel && !qobject_cast<QLabel*>(child)) {
+            EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
+        }
+    }
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "tests/ui/picture_environment.h"
+#include "ui/workbench/cluster_options_panel.h"
 #include "ui/workbench/picture_style.h"
 
 namespace veldane {
@@ -155,6 +158,31 @@ TEST(DendrogramViewTest, MalformedTreesLeaveThePictureEmpty)
     CDendrogramView view;
     view.SetDendrogram(one);
     EXPECT_EQ(view.Newick(), "'駅前';\n");
+}
+
+TEST(ClusterOptionsPanelTest, Options)
+{
+    CClusterOptionsPanel panel;
+    // The defaults are the cluster command's.
+    EXPECT_EQ(panel.Options().words, 50u);
+    EXPECT_EQ(panel.Options().unit, ClusterPanelUnit::Document);
+    EXPECT_EQ(panel.Options().clusters, 10u);
+    panel.SetOptions({30, ClusterPanelUnit::Line, ClusterPanelDistance::Euclid,
+                      ClusterPanelMethod::Complete, 4});
+    QSignalSpy requested(&panel, &CClusterOptionsPanel::RequestChanged);
+    panel.findChild<QPushButton*>()->click();
+    ASSERT_EQ(requested.count(), 1);
+    const auto got = requested.at(0).at(0).value<CClusterPanelOptions>();
+    EXPECT_EQ(got.words, 30u);
+    EXPECT_EQ(got.unit, ClusterPanelUnit::Line);
+    EXPECT_EQ(got.distance, ClusterPanelDistance::Euclid);
+    EXPECT_EQ(got.method, ClusterPanelMethod::Complete);
+    EXPECT_EQ(got.clusters, 4u);
+    for (QWidget* child : panel.findChildren<QWidget*>()) {
+        if (child->parentWidget() == &panel && !qobject_cast<QLabel*>(child)) {
+            EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
+        }
+    }
 }
 
 }  // namespace
