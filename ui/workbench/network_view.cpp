@@ -190,7 +190,8 @@ void CNetworkView::Build()
             m_scene->addItem(item);
             item->setPos(SceneOf(node.measures.x, node.measures.y));
             node.item = item;
-            node.label = m_scene->addSimpleText(ToQString(node.text), PictureFont(kLabelPixels));
+            node.label = new CPictureLabel(ToQString(node.text), kLabelPixels);
+            m_scene->addItem(node.label);
             node.label->setBrush(QColor(20, 20, 20));
             node.label->setZValue(3);
             node.label->setAcceptedMouseButtons(Qt::NoButton);
