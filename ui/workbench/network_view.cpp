@@ -341,6 +341,11 @@ std::optional<QRectF> CNetworkView::LabelRect(int node) const
     return label->sceneBoundingRect();
 }
 
+QPen CNetworkView::EdgePen(int edge) const
+{
+    return m_edges[static_cast<std::size_t>(edge)].item->pen();
+}
+
 QString CNetworkView::NodeText(int node) const
 {
     return ToQString(m_nodes[static_cast<std::size_t>(node)].text);

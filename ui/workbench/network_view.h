@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QGraphicsView>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -80,6 +81,9 @@ public:
     std::optional<QRectF> LabelRect(int node) const;
     QString NodeText(int node) const;
     QString NodeToolTip(int node) const;
+    // The pen of edge `edge` (in the result's order) and the zoom against the picture's fit.
+    QPen EdgePen(int edge) const;
+    double Zoom() const noexcept { return m_zoom; }
     // Moves node `node`'s centre to `centre` as a drag does (kept inside the picture).
     void MoveNode(int node, QPointF centre);
 
