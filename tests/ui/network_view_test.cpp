@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 
 #include "tests/ui/picture_environment.h"
@@ -103,6 +104,57 @@ TEST(NetworkViewTest, NodeAreaFollowsFrequencyAndCentralityColours)
             EXPECT_EQ(view.NodeColour(i).rgb(), ScaleColour(0).rgb());
         }
     }
+}
+
+TEST(NetworkViewTest, EdgesByWeightAndTheForestMarked)
+{
+    const CNetworkResult result = TopicNetwork();
+    CNetworkView view;
+    view.SetNetwork(result);
+    ASSERT_FALSE(result.edges.empty());
+    const auto [low, high] = std::minmax_element(
+        result.edges.begin(), result.edges.end(),
+        [](const CGraphEdge& a, const CGraphEdge& b) { return a.weight < b.weight; });
+    ASSERT_LT(low->weight, high->weight);
+    const auto lowest = static_cast<int>(low - result.edges.begin());
+    const auto highest = static_cast<int>(high - result.edges.begin());
+    // The weakest edge 0.6 wide in grey 190, the strongest 4.5 wide in grey 40.
+    EXPECT_DOUBLE_EQ(view.EdgePen(lowest).widthF(), 0.6);
+    EXPECT_EQ(view.EdgePen(lowest).color(), QColor(190, 190, 190));
+    EXPECT_DOUBLE_EQ(view.EdgePen(highest).widthF(), 4.5);
+    EXPECT_EQ(view.EdgePen(highest).color(), QColor(40, 40, 40));
+    bool forest = false;
+    bool other = false;
+    for (std::size_t e = 0; e < result.edges.size(); ++e) {
+        const Qt::PenStyle style = view.EdgePen(static_cast<int>(e)).style();
+        EXPECT_EQ(style, result.edges[e].mst ? Qt::SolidLine : Qt::DashLine) << e;
+        (result.edges[e].mst ? forest : other) = true;
+    }
+    EXPECT_TRUE(forest && other);
+    view.SetMarkSpanningForest(false);
+    for (std::size_t e = 0; e < result.edges.size(); ++e)
+        EXPECT_EQ(view.EdgePen(static_cast<int>(e)).style(), Qt::SolidLine) << e;
+}
+
+TEST(NetworkViewTest, WheelZoomsWithinBounds)
+{
+    CNetworkView view;
+    view.resize(480, 360);
+    view.show();
+    view.SetNetwork(TopicNetwork());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const double fit = view.transform().m11();
+    const QPointF centre(240, 180);
+    QWheelEvent wheel(centre, view.viewport()->mapToGlobal(centre), {}, QPoint(0, 120),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    // One notch: 1.15 times.
+    EXPECT_NEAR(view.transform().m11() / fit, 1.15, 1e-9);
+    view.ZoomBy(1000);
+    EXPECT_DOUBLE_EQ(view.Zoom(), 16);
+    EXPECT_NEAR(view.transform().m11() / fit, 16, 1e-9);
+    view.FitPicture();
+    EXPECT_NEAR(view.transform().m11(), fit, 1e-9);
 }
 
 TEST(NetworkViewTest, LabelsInsideApartAndInTheFont)

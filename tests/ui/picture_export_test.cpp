@@ -15,6 +15,8 @@
 #include <QXmlStreamReader>
 
 #include "tests/ui/picture_environment.h"
+#include "ui/workbench/ca_map_view.h"
+#include "ui/workbench/dendrogram_view.h"
 #include "ui/workbench/network_view.h"
 #include "ui/workbench/picture_style.h"
 
@@ -136,6 +138,64 @@ TEST_F(PictureExportTest, FailuresAreReported)
     EXPECT_FALSE(WriteDataFile(missing, "data", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(WriteDataFile(Path("network.graphml"), m_view.GraphMl(), &error));
+}
+
+// The labels of the map and the dendrogram, Japanese and not, exported as SVG and PDF.
+TEST(PictureExportOfViewsTest, MapAndDendrogramLabelsAsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CCaMap map;
+    map.rows = {{QStringLiteral("図書館"), {-1, 0.5}},
+                {QStringLiteral("駅前"), {1, 0.4}},
+                {QStringLiteral("台所"), {0.1, -1}}};
+    map.columns = {{QStringLiteral("文書A"), {-0.8, 0.3}}, {QStringLiteral("文書B"), {0.7, -0.6}}};
+    map.percents = {62.5, 37.5};
+    CCaMapView mapView;
+    mapView.SetMap(map);
+    CDendrogram tree;
+    tree.labels = {QStringLiteral("図書館"), QStringLiteral("本棚"), QStringLiteral("ベンチ")};
+    tree.merges = {{-1, -2, 0.5}, {-3, 1, 1.0}};
+    tree.order = {2, 0, 1};
+    tree.clusters = {1, 1, 2};
+    CDendrogramView treeView;
+    treeView.SetDendrogram(tree);
+    const struct {
+        const char* name;
+        QGraphicsScene& scene;
+        QRectF picture;
+        std::set<QString> labels;
+    } cases[] = {
+        {"map",
+         mapView.Scene(),
+         mapView.PictureRect(),
+         {QStringLiteral("図書館"), QStringLiteral("駅前"), QStringLiteral("台所"),
+          QStringLiteral("文書A"), QStringLiteral("文書B"), mapView.AxisTitle(0),
+          mapView.AxisTitle(1)}},
+        {"dendrogram",
+         treeView.Scene(),
+         treeView.PictureRect(),
+         {QStringLiteral("図書館"), QStringLiteral("本棚"), QStringLiteral("ベンチ"),
+          QStringLiteral("併合の高さ")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString svg = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".svg"));
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        QString error;
+        ASSERT_TRUE(ExportPicture(c.scene, c.picture, svg, {PictureFormat::Svg, 96, {}}, &error));
+        ASSERT_TRUE(ExportPicture(c.scene, c.picture, pdf, {PictureFormat::Pdf, 600, {}}, &error));
+        EXPECT_TRUE(QSvgRenderer(svg).isValid());
+        std::set<QString> families;
+        const std::set<QString> texts = SvgTexts(svg, &families);
+        const QString pdfText =
+            RunProgram(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        for (const QString& label : c.labels) {
+            EXPECT_EQ(texts.count(label), 1u) << label.toStdString();
+            EXPECT_TRUE(pdfText.contains(label)) << label.toStdString();
+        }
+    }
 }
 
 TEST(PictureFormatTest, FromTheSuffix)

@@ -156,7 +156,8 @@ void CCaMapView::Draw()
     std::vector<CLabelRequest> requests;
     std::vector<QGraphicsSimpleTextItem*> labels;
     const auto addLabel = [&](const QString& text, QPointF at, qreal radius, QColor colour) {
-        QGraphicsSimpleTextItem* label = m_scene->addSimpleText(text, PictureFont(kLabelPixels));
+        auto* label = new CPictureLabel(text, kLabelPixels);
+        m_scene->addItem(label);
         label->setBrush(colour.darker(130));
         label->setZValue(3);
         requests.push_back({at, radius, label->boundingRect().size()});

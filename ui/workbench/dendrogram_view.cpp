@@ -160,19 +160,6 @@ void CDendrogramView::Draw()
         p.setCapStyle(Qt::FlatCap);
         return p;
     };
-    for (std::size_t m = 0; m < m_tree.merges.size(); ++m) {
-        const CDendrogramMerge& merge = m_tree.merges[m];
-        const CMember& a = member(merge.first);
-        const CMember& b = member(merge.second);
-        const qreal x = xOf(merge.height);
-        merges[m].at = QPointF(x, (a.at.y() + b.at.y()) / 2);
-        merges[m].cluster = a.cluster == b.cluster ? a.cluster : 0;
-        // Each member's branch in its own cluster's colour; the join in the merge's.
-        m_scene->addLine(QLineF(a.at, QPointF(x, a.at.y())), pen(a.cluster));
-        m_scene->addLine(QLineF(b.at, QPointF(x, b.at.y())), pen(b.cluster));
-        m_scene->addLine(QLineF(x, a.at.y(), x, b.at.y()), pen(merges[m].cluster));
-    }
-
     // The cut that leaves k clusters lies between the (k - 1)-th highest merge and the next.
     const std::uint32_t k = *std::max_element(m_tree.clusters.begin(), m_tree.clusters.end());
     if (k >= 2 && n >= 2) {
@@ -183,9 +170,34 @@ void CDendrogramView::Draw()
         if (above < heights.size()) {
             const double below = above > 0 ? heights[above - 1] : 0.0;
             m_cutX = xOf((below + heights[above]) / 2);
-            QPen cut(QColor(200, 40, 40), 1, Qt::DashLine);
-            m_scene->addLine(QLineF(*m_cutX, kTop / 2, *m_cutX, rowsBottom), cut);
         }
+    }
+
+    // A member's branch in its cluster's colour up to the cut, grey above it.
+    const auto branch = [&](const CMember& child, qreal x) {
+        const qreal y = child.at.y();
+        if (child.cluster && m_cutX && child.at.x() < *m_cutX && *m_cutX < x) {
+            m_scene->addLine(QLineF(child.at, QPointF(*m_cutX, y)), pen(child.cluster));
+            m_scene->addLine(QLineF(*m_cutX, y, x, y), pen(0));
+        } else {
+            m_scene->addLine(QLineF(child.at, QPointF(x, y)), pen(child.cluster));
+        }
+    };
+    for (std::size_t m = 0; m < m_tree.merges.size(); ++m) {
+        const CDendrogramMerge& merge = m_tree.merges[m];
+        const CMember& a = member(merge.first);
+        const CMember& b = member(merge.second);
+        const qreal x = xOf(merge.height);
+        merges[m].at = QPointF(x, (a.at.y() + b.at.y()) / 2);
+        merges[m].cluster = a.cluster == b.cluster ? a.cluster : 0;
+        branch(a, x);
+        branch(b, x);
+        m_scene->addLine(QLineF(x, a.at.y(), x, b.at.y()), pen(merges[m].cluster));
+    }
+
+    if (m_cutX) {
+        const QPen cut(QColor(200, 40, 40), 1, Qt::DashLine);
+        m_scene->addLine(QLineF(*m_cutX, kTop / 2, *m_cutX, rowsBottom), cut)->setZValue(1);
     }
 
     // The axis of heights under the tree.

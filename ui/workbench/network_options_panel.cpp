@@ -12,50 +12,19 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/statistics/network_runner.h"
+#include "ui/workbench/panel_controls.h"
+
 namespace veldane {
-
-namespace {
-
-// The combo boxes list the enumerators in their declared order, so an index is the value.
-template <typename Enum>
-Enum Chosen(const QComboBox* combo)
-{
-    return static_cast<Enum>(combo->currentIndex());
-}
-
-QComboBox* Combo(QWidget* parent, const QString& name, std::initializer_list<QString> items)
-{
-    auto* combo = new QComboBox(parent);
-    for (const QString& item : items) combo->addItem(item);
-    combo->setAccessibleName(name);
-    return combo;
-}
-
-QSpinBox* Spin(QWidget* parent, const QString& name, int low, int high, int value)
-{
-    auto* spin = new QSpinBox(parent);
-    spin->setRange(low, high);
-    spin->setValue(value);
-    spin->setAccessibleName(name);
-    return spin;
-}
-
-QCheckBox* Check(QWidget* parent, const QString& text)
-{
-    auto* check = new QCheckBox(text, parent);
-    check->setAccessibleName(text);
-    return check;
-}
-
-}  // namespace
 
 CNetworkOptionsPanel::CNetworkOptionsPanel(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("ネットワークの設定"));
     const CNetworkRequest defaults;
-    m_nodes = Spin(this, QStringLiteral("ノード数"), 2, 5000, static_cast<int>(defaults.nodes));
-    m_edges = Spin(this, QStringLiteral("エッジ数"), 0, 100000, static_cast<int>(defaults.edges));
-    m_useMinWeight = Check(this, QStringLiteral("係数の下限で選ぶ"));
+    m_nodes = MakeSpin(this, QStringLiteral("ノード数"), 2, 5000, static_cast<int>(defaults.nodes));
+    m_edges =
+        MakeSpin(this, QStringLiteral("エッジ数"), 0, 100000, static_cast<int>(defaults.edges));
+    m_useMinWeight = MakeCheck(this, QStringLiteral("係数の下限で選ぶ"));
     m_minWeight = new QDoubleSpinBox(this);
     m_minWeight->setRange(0, 1);
     m_minWeight->setDecimals(3);
@@ -63,29 +32,28 @@ CNetworkOptionsPanel::CNetworkOptionsPanel(QWidget* parent) : QWidget(parent)
     m_minWeight->setValue(0.2);
     m_minWeight->setEnabled(false);
     m_minWeight->setAccessibleName(QStringLiteral("係数の下限"));
-    m_unit =
-        Combo(this, QStringLiteral("共起の単位"), {QStringLiteral("行"), QStringLiteral("文書")});
-    m_coefficient = Combo(this, QStringLiteral("共起係数"),
-                          {QStringLiteral("Jaccard"), QStringLiteral("Dice"),
-                           QStringLiteral("Simpson"), QStringLiteral("コサイン")});
-    m_communities = Combo(
+    m_unit = MakeCombo(this, QStringLiteral("共起の単位"),
+                       {QStringLiteral("行"), QStringLiteral("文書")});
+    m_coefficient = MakeCombo(this, QStringLiteral("共起係数"),
+                              {QStringLiteral("Jaccard"), QStringLiteral("Dice"),
+                               QStringLiteral("Simpson"), QStringLiteral("コサイン")});
+    m_communities = MakeCombo(
         this, QStringLiteral("コミュニティ検出"),
         {QStringLiteral("fast-greedy"), QStringLiteral("walktrap"), QStringLiteral("louvain"),
          QStringLiteral("leiden"), QStringLiteral("edge-betweenness"), QStringLiteral("なし")});
-    m_layout = Combo(this, QStringLiteral("配置"),
-                     {QStringLiteral("Fruchterman-Reingold"), QStringLiteral("Kamada-Kawai"),
-                      QStringLiteral("なし (円周)")});
-    m_seed = Spin(this, QStringLiteral("乱数の種"), 0, std::numeric_limits<int>::max(),
-                  static_cast<int>(defaults.seed));
-    m_mstOnly = Check(this, QStringLiteral("最小全域木の辺だけ"));
-    m_dropIsolated = Check(this, QStringLiteral("孤立したノードを除く"));
-    m_colouring = Combo(this, QStringLiteral("ノードの色"),
-                        {QStringLiteral("コミュニティ"), QStringLiteral("次数中心性"),
-                         QStringLiteral("媒介中心性"), QStringLiteral("固有ベクトル中心性")});
-    m_markForest = Check(this, QStringLiteral("最小全域木を実線で示す"));
+    m_layout = MakeCombo(this, QStringLiteral("配置"),
+                         {QStringLiteral("Fruchterman-Reingold"), QStringLiteral("Kamada-Kawai"),
+                          QStringLiteral("なし (円周)")});
+    m_seed = MakeSpin(this, QStringLiteral("乱数の種"), 0, std::numeric_limits<int>::max(),
+                      static_cast<int>(defaults.seed));
+    m_mstOnly = MakeCheck(this, QStringLiteral("最小全域木の辺だけ"));
+    m_dropIsolated = MakeCheck(this, QStringLiteral("孤立したノードを除く"));
+    m_colouring = MakeCombo(this, QStringLiteral("ノードの色"),
+                            {QStringLiteral("コミュニティ"), QStringLiteral("次数中心性"),
+                             QStringLiteral("媒介中心性"), QStringLiteral("固有ベクトル中心性")});
+    m_markForest = MakeCheck(this, QStringLiteral("最小全域木を実線で示す"));
     m_markForest->setChecked(true);
-    m_draw = new QPushButton(QStringLiteral("描画(&D)"), this);
-    m_draw->setAccessibleName(QStringLiteral("描画"));
+    m_draw = MakeDrawButton(this);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("ノード数:"), m_nodes);
@@ -118,6 +86,11 @@ void CNetworkOptionsPanel::ConnectMessageMap()
     // clang-format on
 }
 
+CNetworkRequest CNetworkOptionsPanel::Request() const
+{
+    return Request(CNetworkRequest{});
+}
+
 CNetworkRequest CNetworkOptionsPanel::Request(const CNetworkRequest& base) const
 {
     CNetworkRequest request = base;
@@ -125,10 +98,10 @@ CNetworkRequest CNetworkOptionsPanel::Request(const CNetworkRequest& base) const
     request.edges = static_cast<std::size_t>(m_edges->value());
     request.minWeight =
         m_useMinWeight->isChecked() ? std::optional(m_minWeight->value()) : std::nullopt;
-    request.unit = Chosen<CooccurrenceUnit>(m_unit);
-    request.coefficient = Chosen<CooccurrenceCoefficient>(m_coefficient);
-    request.communities = Chosen<CommunityMethod>(m_communities);
-    request.layout = Chosen<GraphLayout>(m_layout);
+    request.unit = ChosenValue<CooccurrenceUnit>(m_unit);
+    request.coefficient = ChosenValue<CooccurrenceCoefficient>(m_coefficient);
+    request.communities = ChosenValue<CommunityMethod>(m_communities);
+    request.layout = ChosenValue<GraphLayout>(m_layout);
     request.seed = static_cast<std::uint64_t>(m_seed->value());
     request.mstOnly = m_mstOnly->isChecked();
     request.dropIsolated = m_dropIsolated->isChecked();

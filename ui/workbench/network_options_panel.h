@@ -2,10 +2,11 @@
 
 #pragma once
 
-#include <QMetaType>
 #include <QWidget>
 
-#include "app/statistics/network_runner.h"
+// The request is declared alone so that this header never brings the runners' headers after
+// Qt's keywords; the moc code sees it whole.
+Q_MOC_INCLUDE("app/statistics/network_runner.h")
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +15,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace veldane {
+
+struct CNetworkRequest;
 
 // The options of veldane-cli's network command beside the network's picture: the number of
 // nodes, the edges (the strongest E or those of at least a weight), the unit, the coefficient,
@@ -30,7 +33,8 @@ public:
 
     // The request that the controls describe: the network's options of `base` replaced by the
     // controls' (source, reading, filters and rows as in `base`).
-    CNetworkRequest Request(const CNetworkRequest& base = {}) const;
+    CNetworkRequest Request() const;
+    CNetworkRequest Request(const CNetworkRequest& base) const;
     // Sets the controls to the network's options of `request`.
     void SetRequest(const CNetworkRequest& request);
 
@@ -63,5 +67,3 @@ private:
 };
 
 }  // namespace veldane
-
-Q_DECLARE_METATYPE(veldane::CNetworkRequest)

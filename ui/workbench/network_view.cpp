@@ -15,6 +15,7 @@
 #include <QPen>
 #include <QWheelEvent>
 
+#include "app/statistics/network_runner.h"
 #include "ui/kit/qt_text.h"
 #include "ui/workbench/label_placement.h"
 #include "ui/workbench/picture_style.h"
@@ -189,7 +190,8 @@ void CNetworkView::Build()
             m_scene->addItem(item);
             item->setPos(SceneOf(node.measures.x, node.measures.y));
             node.item = item;
-            node.label = m_scene->addSimpleText(ToQString(node.text), PictureFont(kLabelPixels));
+            node.label = new CPictureLabel(ToQString(node.text), kLabelPixels);
+            m_scene->addItem(node.label);
             node.label->setBrush(QColor(20, 20, 20));
             node.label->setZValue(3);
             node.label->setAcceptedMouseButtons(Qt::NoButton);
@@ -337,6 +339,11 @@ std::optional<QRectF> CNetworkView::LabelRect(int node) const
     const QGraphicsSimpleTextItem* label = m_nodes[static_cast<std::size_t>(node)].label;
     if (!label->isVisible()) return std::nullopt;
     return label->sceneBoundingRect();
+}
+
+QPen CNetworkView::EdgePen(int edge) const
+{
+    return m_edges[static_cast<std::size_t>(edge)].item->pen();
 }
 
 QString CNetworkView::NodeText(int node) const

@@ -9,11 +9,11 @@
 
 #include <QColor>
 #include <QGraphicsView>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
-#include "app/statistics/network_runner.h"
 #include "report/graph_writer.h"
 
 class QGraphicsEllipseItem;
@@ -21,6 +21,10 @@ class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 
 namespace veldane {
+
+// Declared alone, so that this header never brings the runners' headers after Qt's keywords.
+struct CNetworkResult;
+struct CPoint;
 
 // The co-occurrence network of a run drawn on a picture of its own size (PictureRect): each
 // node a circle where the run's layout put it, its area by the keyword's frequency, its colour
@@ -77,6 +81,9 @@ public:
     std::optional<QRectF> LabelRect(int node) const;
     QString NodeText(int node) const;
     QString NodeToolTip(int node) const;
+    // The pen of edge `edge` (in the result's order) and the zoom against the picture's fit.
+    QPen EdgePen(int edge) const;
+    double Zoom() const noexcept { return m_zoom; }
     // Moves node `node`'s centre to `centre` as a drag does (kept inside the picture).
     void MoveNode(int node, QPointF centre);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -12,6 +13,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -33,6 +35,23 @@ void Paint(QPainter& painter, QGraphicsScene& scene, const QRectF& target, const
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(target, Qt::white);
     scene.render(&painter, target, source, Qt::KeepAspectRatio);
+}
+
+// Qt lays a text out in runs of one script (kanji, hiragana, katakana, Latin letters) and
+// QSvgGenerator writes each run as a <text> of its own: 併合の高さ would be four. A label's
+// runs are adjacent <text> elements of one group (the label's own transform) that differ only
+// in x; each such pair is joined into the first, so that every label is one text to search
+// and edit. Drawn by an SVG renderer the joined text starts where the first run did and its
+// glyphs follow as the runs did.
+QString JoinTextRuns(QString svg)
+{
+    static const QRegularExpression pair(QStringLiteral(
+        R"re(<text ([^>]*?)x="([^"]*)"([^>]*)>([^<]*)</text>\s*<text \1x="[^"]*"\3>([^<]*)</text>)re"));
+    for (;;) {
+        const qsizetype before = svg.size();
+        svg.replace(pair, QStringLiteral(R"(<text \1x="\2"\3>\4\5</text>)"));
+        if (svg.size() == before) return svg;
+    }
 }
 
 QString CannotWrite(const QString& path)
@@ -78,12 +97,10 @@ bool ExportPicture(QGraphicsScene& scene, const QRectF& source, const QString& p
             break;
         }
         case PictureFormat::Svg: {
-            // QSvgGenerator reports no failure to open its file; a save file does, and is replaced
-            // only once the drawing is whole.
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) break;
+            QBuffer drawing;
+            drawing.open(QIODevice::WriteOnly);
             QSvgGenerator generator;
-            generator.setOutputDevice(&file);
+            generator.setOutputDevice(&drawing);
             generator.setSize(source.size().toSize());
             generator.setViewBox(QRectF(QPointF(0, 0), source.size()));
             generator.setResolution(static_cast<int>(kScenePerInch));
@@ -93,7 +110,12 @@ bool ExportPicture(QGraphicsScene& scene, const QRectF& source, const QString& p
                 if (!painter.begin(&generator)) break;
                 Paint(painter, scene, QRectF(QPointF(0, 0), source.size()), source);
             }
-            if (file.commit()) return true;
+            const QByteArray svg = JoinTextRuns(QString::fromUtf8(drawing.data())).toUtf8();
+            // A save file reports a file that cannot be written (QSvgGenerator does not) and is
+            // replaced only once the drawing is whole.
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.commit())
+                return true;
             break;
         }
         case PictureFormat::Pdf: {

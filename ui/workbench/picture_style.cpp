@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include <QPainter>
+
 namespace veldane {
 
 namespace {
@@ -15,6 +17,8 @@ constexpr std::array<QRgb, 12> kCategories = {
     0x44AA99, 0x999933, 0xAA4499, 0x4477AA, 0xEE6677, 0x228833,
 };
 constexpr QRgb kNoCategory = 0xC8C8C8;
+// The labels' ground: white, enough to quiet a line beneath, little enough to show it goes on.
+constexpr int kLabelGroundAlpha = 200;
 
 // The scale's stops: pale yellow, orange, dark red.
 constexpr std::array<QRgb, 3> kScale = {0xFFF5C0, 0xF39C32, 0x9B1B1B};
@@ -30,7 +34,7 @@ QFont PictureFont(int pixels)
 {
     QFont font(QStringLiteral("IPAGothic"));
     font.setPixelSize(pixels);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
+    font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }
 
@@ -49,6 +53,19 @@ QColor ScaleColour(double value)
     const QColor b(kScale[stop + 1]);
     return QColor(Mix(a.red(), b.red(), within), Mix(a.green(), b.green(), within),
                   Mix(a.blue(), b.blue(), within));
+}
+
+CPictureLabel::CPictureLabel(const QString& text, int pixels, QGraphicsItem* parent)
+    : QGraphicsSimpleTextItem(text, parent)
+{
+    setFont(PictureFont(pixels));
+}
+
+void CPictureLabel::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+                          QWidget* widget)
+{
+    painter->fillRect(boundingRect(), QColor(255, 255, 255, kLabelGroundAlpha));
+    QGraphicsSimpleTextItem::paint(painter, option, widget);
 }
 
 }  // namespace veldane

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGraphicsSimpleTextItem>
 
 namespace veldane {
 
@@ -13,8 +14,8 @@ namespace veldane {
 // (communities, clusters) and of values on a scale (centralities).
 
 // The font of every label of the pictures: IPAGothic (fonts-ipafont-gothic) at `pixels` scene
-// units, without glyphs merged from other fonts, so that what a label shows is what the exports
-// hold and embed.
+// units, whose glyphs cover JIS X 0208 and more; a character beyond them is drawn from another
+// installed font rather than as an empty box.
 QFont PictureFont(int pixels);
 
 // The colour of category `category` (from 1): twelve colours that tell apart on white and in
@@ -24,5 +25,14 @@ QColor CategoryColour(std::uint32_t category);
 // The colour of `value` in [0, 1] on a scale from pale yellow (0) through orange to dark red
 // (1); values outside are clamped.
 QColor ScaleColour(double value);
+
+// A label of a picture: its text in PictureFont(pixels) on a ground of translucent white, so
+// that the lines it lies over (edges, axes) do not cross its glyphs.
+class CPictureLabel : public QGraphicsSimpleTextItem {
+public:
+    CPictureLabel(const QString& text, int pixels, QGraphicsItem* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
 
 }  // namespace veldane
