@@ -2,7 +2,8 @@
 // Checks the screenshots that `veldane --workbench FOLDER --screenshot STEM.png` took of each
 // tab, by their pixels: the words' table holds text whose glyphs are drawn (no empty boxes),
 // the concordance's keyword column is red, the network's nodes are in more than one
-// community colour, the dispersion plot has its bars. Exits 0 when all hold, else prints
+// community colour, the dispersion plot has its bars, the map its points and the dendrogram
+// its coloured branches. Exits 0 when all hold, else prints
 // what failed and exits 1.
 // Usage: veldane_workbench_screen_check STEM
 #include <cstdio>
@@ -128,6 +129,37 @@ int main(int argc, char** argv)
         Check(tick > 5, "the dispersion plot draws its ticks");
     } else {
         Check(false, "the dispersion tab's picture is taken");
+    }
+    // The map's rows are blue dots and its columns red squares; the dendrogram's branches are
+    // lines in their clusters' colours.
+    const QImage ca = load("ca");
+    if (!ca.isNull()) {
+        const QRect picture(ca.width() / 2, ca.height() / 8, ca.width() / 2 - 4,
+                            ca.height() * 3 / 4);
+        int blue = 0;
+        int red = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y) {
+            for (int x = picture.left(); x <= picture.right(); ++x) {
+                const QColor c = QColor::fromRgb(ca.pixel(x, y));
+                if (c.hsvSaturationF() < 0.4 || c.valueF() < 0.3) continue;
+                if (c.hsvHue() >= 190 && c.hsvHue() <= 260) ++blue;
+                if (c.hsvHue() <= 15 || c.hsvHue() >= 345) ++red;
+            }
+        }
+        Check(blue > 30 && red > 30, "the map shows its rows and columns");
+    } else {
+        Check(false, "the map's picture is taken");
+    }
+    const QImage clusters = load("clusters");
+    if (!clusters.isNull()) {
+        const QRect picture(clusters.width() / 2, clusters.height() / 8, clusters.width() / 2 - 4,
+                            clusters.height() * 3 / 4);
+        int colours = 0;
+        for (const auto& [hue, count] : SaturatedHues(clusters, picture))
+            if (count >= 20) ++colours;
+        Check(colours >= 2, "the dendrogram's branches are in more than one cluster colour");
+    } else {
+        Check(false, "the dendrogram's picture is taken");
     }
     return failures == 0 ? 0 : 1;
 }

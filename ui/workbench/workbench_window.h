@@ -29,7 +29,13 @@ class QTableView;
 
 namespace veldane {
 
+class CCaMapView;
+class CCaOptionsPanel;
+class CClusterOptionsPanel;
 class CConcordanceView;
+class CDendrogramView;
+struct CCaResult;
+struct CClusterResult;
 class CCorpusDocument;
 class CDispersionPlot;
 struct CKwicResult;
@@ -97,6 +103,11 @@ public:
     CPictureTab* NetworkTab() const noexcept { return m_networkTab; }
     CNetworkView* NetworkView() const noexcept { return m_network; }
     CNetworkOptionsPanel* NetworkOptions() const noexcept { return m_networkOptions; }
+    CPictureTab* CaTab() const noexcept { return m_caTab; }
+    CCaMapView* CaMap() const noexcept { return m_caMap; }
+    QLineEdit* CaGroupEdit() const noexcept { return m_caGroup; }
+    CPictureTab* ClustersTab() const noexcept { return m_clustersTab; }
+    CDendrogramView* Dendrogram() const noexcept { return m_dendrogram; }
     QWidget* ConcordanceTab() const noexcept { return m_concordanceTab; }
     CConcordanceView* Concordance() const noexcept { return m_concordance; }
     QWidget* DispersionTab() const noexcept { return m_dispersionTab; }
@@ -146,6 +157,9 @@ private:
     void ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network);
     void BuildNetworkTab();
     void BuildConcordanceTabs();
+    void BuildMultivariateTabs();
+    void ShowCa(int generation, std::shared_ptr<const CCaResult> ca);
+    void ShowClusters(int generation, std::shared_ptr<const CClusterResult> clusters);
     // The word whose concordance, dispersion and collocates are shown changed.
     void SetSelectedWord(const QString& text);
     void ShowConcordance(int generation, std::shared_ptr<const CKwicResult> kwic,
@@ -181,6 +195,13 @@ private:
     CDispersionPlot* m_dispersion = nullptr;
     QWidget* m_dispersionTab = nullptr;
     std::shared_ptr<const CKwicResult> m_kwic;  // what the concordance and the plot show
+    CCaMapView* m_caMap = nullptr;
+    CCaOptionsPanel* m_caOptions = nullptr;
+    QLineEdit* m_caGroup = nullptr;
+    CPictureTab* m_caTab = nullptr;
+    CDendrogramView* m_dendrogram = nullptr;
+    CClusterOptionsPanel* m_clusterOptions = nullptr;
+    CPictureTab* m_clustersTab = nullptr;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QLabel* m_status;
