@@ -124,21 +124,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("minFrequency");
         QTest::addColumn<int>("parts");
         QTest::addColumn<QString>("normalization");
+        QTest::addColumn<QString>("groupBy");
         QTest::addColumn<QStringList>("cli");
         const QString folder = kSamples + QStringLiteral("/corpus");
         const QString library = kSamples + QStringLiteral("/library.txt");
         QTest::newRow("a folder read recursively")
-            << folder << 0 << 0 << 1 << QStringLiteral("none") << QStringList{folder};
+            << folder << 0 << 0 << 1 << QStringLiteral("none") << QString() << QStringList{folder};
         QTest::newRow("minimum frequency 2")
-            << folder << 0 << 2 << 1 << QStringLiteral("none")
+            << folder << 0 << 2 << 1 << QStringLiteral("none") << QString()
             << QStringList{QStringLiteral("--min-frequency"), QStringLiteral("2"), folder};
         QTest::newRow("each line a document")
-            << library << 1 << 0 << 1 << QStringLiteral("nfkc")
+            << library << 1 << 0 << 1 << QStringLiteral("nfkc") << QString()
             << QStringList{QStringLiteral("--documents-by"), QStringLiteral("line"),
                            QStringLiteral("--normalize"), QStringLiteral("nfkc"), library};
         QTest::newRow("a file cut into four parts")
-            << library << 0 << 0 << 4 << QStringLiteral("none")
+            << library << 0 << 0 << 4 << QStringLiteral("none") << QString()
             << QStringList{QStringLiteral("--parts"), QStringLiteral("4"), library};
+        QTest::newRow("the groups of the folders")
+            << folder << 0 << 0 << 1 << QStringLiteral("none") << QStringLiteral("folder")
+            << QStringList{QStringLiteral("--group-by"), QStringLiteral("folder"), folder};
     }
 
     void wordsRowsAreTheCommandLines()
@@ -148,8 +152,10 @@ private Q_SLOTS:
         QFETCH(int, minFrequency);
         QFETCH(int, parts);
         QFETCH(QString, normalization);
+        QFETCH(QString, groupBy);
         QFETCH(QStringList, cli);
         CWorkbenchWindow window;
+        window.WordsGroupEdit()->setText(groupBy);
         CReadingPanel& reading = *window.ReadingPanel();
         reading.DocumentsBox()->setCurrentIndex(documentsBy);
         reading.MinFrequencyBox()->setValue(minFrequency);
@@ -167,6 +173,25 @@ private Q_SLOTS:
                 cli);
         QVERIFY(expected.count('\n') > 1);
         QCOMPARE(ShownTsv(*window.WordsTab()), expected);
+    }
+
+    void keynessByGroupIsTheCommandLines()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        CWorkbenchWindow window;
+        window.AllRowsBox()->setChecked(true);
+        window.KeynessGroupEdit()->setText(QStringLiteral("folder"));
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        window.Tabs()->setCurrentWidget(window.KeynessTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        const QByteArray expected =
+            Cli({QStringLiteral("keyness"), QStringLiteral("--header"), QStringLiteral("-r"),
+                 QStringLiteral("--keep-going"), QStringLiteral("--all"),
+                 QStringLiteral("--group-by"), QStringLiteral("folder"), folder});
+        QVERIFY(expected.count('\n') > 1);
+        QCOMPARE(ShownTsv(*window.KeynessTab()), expected);
     }
 
     void keynessRowsAreTheCommandLines_data()

@@ -418,11 +418,18 @@ QWidget* CWorkbenchWindow::BuildWordsOptions()
     m_parts->setValue(1);
     m_parts->setAccessibleName(QStringLiteral("ファイルを分ける数"));
     m_parts->setToolTip(QStringLiteral("1: 文書ごとの散らばり。2 以上: 各ファイルをその数に等分"));
+    m_wordsGroup = new QLineEdit(panel);
+    m_wordsGroup->setAccessibleName(QStringLiteral("部分にするグループの変数"));
+    m_wordsGroup->setPlaceholderText(QStringLiteral("例: folder"));
+    m_wordsGroup->setToolTip(
+        QStringLiteral("変数の値ごとの文書のまとまりを部分として散らばりを求めます"));
     auto* run = new QPushButton(QStringLiteral("実行"), panel);
     run->setAccessibleName(QStringLiteral("語を数える"));
     auto* form = new QFormLayout(panel);
     form->addRow(QStringLiteral("部分の数"), m_parts);
+    form->addRow(QStringLiteral("グループ"), m_wordsGroup);
     form->addRow(run);
+    connect(m_wordsGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
     connect(run, &QPushButton::clicked, this, &CWorkbenchWindow::RunCurrentTab);
     return panel;
 }
@@ -455,12 +462,19 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
     m_negative->setAccessibleName(m_negative->text());
     m_allRows = new QCheckBox(QStringLiteral("すべての行"), panel);
     m_allRows->setAccessibleName(m_allRows->text());
+    m_keynessGroup = new QLineEdit(panel);
+    m_keynessGroup->setAccessibleName(QStringLiteral("比べるグループの変数"));
+    m_keynessGroup->setPlaceholderText(QStringLiteral("空: 参照コーパスと比べる"));
+    m_keynessGroup->setToolTip(
+        QStringLiteral("変数の値ごとのグループを残りのすべてと比べます（参照コーパスは不要）"));
     auto* run = new QPushButton(QStringLiteral("実行"), panel);
     run->setAccessibleName(QStringLiteral("特徴語を求める"));
     auto* form = new QFormLayout(panel);
     form->addRow(m_referenceLabel);
     form->addRow(openTexts);
     form->addRow(openList);
+    form->addRow(QStringLiteral("グループ"), m_keynessGroup);
+    connect(m_keynessGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
     form->addRow(QStringLiteral("比べる数"), m_keynessBy);
     form->addRow(QStringLiteral("並べ替え"), m_keynessSort);
     form->addRow(QStringLiteral("p ≦"), m_keynessP);
@@ -1054,6 +1068,7 @@ void CWorkbenchWindow::RunCurrentTab()
         request.parts = static_cast<std::uint32_t>(m_parts->value());
         request.query = options.filters;
         request.documents = true;
+        request.groupBy = m_wordsGroup->text().trimmed().toStdString();
         m_lastRun = m_document->Start<CTabResult>(
             [request, feed, post, this](const CCorpusSource& corpus, const CReadingOptions& read,
                                         IRunObserver& observer,
@@ -1069,20 +1084,29 @@ void CWorkbenchWindow::RunCurrentTab()
                     m_corpus->Model()->SetDocuments(documents);
                 });
                 CDispersionRequest run = request;
-                run.source.files = std::move(listed.files);
                 run.reading = read;
-                run.reading.documents = CDocumentOptions();
+                if (run.groupBy.empty()) {
+                    run.source.files = std::move(listed.files);
+                    run.reading.documents = CDocumentOptions();
+                } else {
+                    // By groups the runner reads the documents with their variables itself.
+                    run.source = corpus;
+                }
                 return TabOutcome(RunDispersion(run, feedObserver, &cancel));
             },
             show);
     } else if (tab == m_keyness) {
-        if (m_referencePaths.isEmpty() && m_referenceCounts.isEmpty()) {
+        const std::string groupBy = m_keynessGroup->text().trimmed().toStdString();
+        if (groupBy.empty() && m_referencePaths.isEmpty() && m_referenceCounts.isEmpty()) {
             tab->SetNote(
                 QStringLiteral("参照コーパスを開いてください（ファイル > 参照コーパス）。"));
             return;
         }
         CKeynessRequest request;
-        if (!m_referenceCounts.isEmpty()) {
+        request.groupBy = groupBy;
+        if (!groupBy.empty()) {
+            // Each group against the others: no reference.
+        } else if (!m_referenceCounts.isEmpty()) {
             request.reference.countsFile = PathBytes(m_referenceCounts);
         } else {
             CCorpusSource reference;

@@ -117,6 +117,8 @@ public:
     QProgressBar* Progress() const noexcept { return m_progress; }
     QPushButton* CancelButton() const noexcept { return m_cancel; }
     QSpinBox* PartsBox() const noexcept { return m_parts; }
+    QLineEdit* WordsGroupEdit() const noexcept { return m_wordsGroup; }
+    QLineEdit* KeynessGroupEdit() const noexcept { return m_keynessGroup; }
     QComboBox* KeynessByBox() const noexcept { return m_keynessBy; }
     QComboBox* KeynessSortBox() const noexcept { return m_keynessSort; }
     QDoubleSpinBox* KeynessPBox() const noexcept { return m_keynessP; }
@@ -208,6 +210,8 @@ private:
     QLabel* m_referenceLabel = nullptr;
     QMenu* m_recentMenu = nullptr;
     QSpinBox* m_parts = nullptr;
+    QLineEdit* m_wordsGroup = nullptr;
+    QLineEdit* m_keynessGroup = nullptr;
     QComboBox* m_keynessBy = nullptr;
     QComboBox* m_keynessSort = nullptr;
     QDoubleSpinBox* m_keynessP = nullptr;
