@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -28,8 +29,10 @@
 #include "ui/fonts.h"
 #include "ui/main_app.h"
 #include "ui/workbench/bar_chart.h"
+#include "ui/workbench/ca_map_view.h"
 #include "ui/workbench/concordance_view.h"
 #include "ui/workbench/corpus_panel.h"
+#include "ui/workbench/dendrogram_view.h"
 #include "ui/workbench/dispersion_plot.h"
 #include "ui/workbench/network_view.h"
 #include "ui/workbench/picture_tab.h"
@@ -293,6 +296,8 @@ private Q_SLOTS:
         window.OpenPaths({folder});
         QVERIFY(window.WaitForRuns(60000));
         CTableTab& words = *window.WordsTab();
+        QAbstractItemModelTester tester(words.View()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString all = dir.filePath(QStringLiteral("all"));
         QCOMPARE(words.Export(static_cast<TableExportFormat>(format), all), QString());
         QCOMPARE(Read(all),
@@ -310,6 +315,47 @@ private Q_SLOTS:
                                   QStringLiteral("-r"), QStringLiteral("--format"), cliFormat,
                                   QStringLiteral("--search"), QStringLiteral("駅"),
                                   QStringLiteral("--sort"), QStringLiteral("frequency"), folder}));
+    }
+
+    void aColumnClickedSortsAsTheCommandLine_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("cli");
+        QTest::newRow("text, ascending")
+            << 0 << static_cast<int>(Qt::AscendingOrder)
+            << QStringList{QStringLiteral("--sort"), QStringLiteral("text")};
+        QTest::newRow("length, descending")
+            << 2 << static_cast<int>(Qt::DescendingOrder)
+            << QStringList{QStringLiteral("--sort"), QStringLiteral("length")};
+        QTest::newRow("DP, ascending")
+            << 6 << static_cast<int>(Qt::AscendingOrder)
+            << QStringList{QStringLiteral("--sort"), QStringLiteral("dp"),
+                           QStringLiteral("--ascending")};
+    }
+
+    void aColumnClickedSortsAsTheCommandLine()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, cli);
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        CWorkbenchWindow window;
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        CTableTab& words = *window.WordsTab();
+        QAbstractItemModelTester tester(words.View()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // The row selected stays selected.
+        words.View()->selectRow(3);
+        const QString selected = words.SelectedText();
+        words.View()->sortByColumn(column, static_cast<Qt::SortOrder>(order));
+        QCOMPARE(words.SelectedText(), selected);
+        QCOMPARE(ShownTsv(words),
+                 Cli(QStringList{QStringLiteral("analyze"), QStringLiteral("--dispersion"),
+                                 QStringLiteral("--documents"), QStringLiteral("--header"),
+                                 QStringLiteral("-r"), QStringLiteral("--keep-going")} +
+                     cli + QStringList{folder}));
     }
 
     void exportWritesAWorkbook()
@@ -516,6 +562,79 @@ private Q_SLOTS:
         window.Tabs()->setCurrentWidget(window.DispersionTab());
         QVERIFY(!window.Running());
         QCOMPARE(window.DispersionPlot()->BarCount(), std::size_t{3});
+    }
+
+    void caMapIsTheCommandLines()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        QTemporaryDir dir;
+        CWorkbenchWindow window;
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        window.Tabs()->setCurrentWidget(window.CaTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        // Each "row" line of veldane-cli ca: the token and its coordinates in the last two
+        // fields; the map's data has the same row with the same numbers.
+        const QList<QByteArray> cli = Cli({QStringLiteral("ca"), QStringLiteral("-r"),
+                                           QStringLiteral("--keep-going"), folder})
+                                          .split('\n');
+        const QString csv = QString::fromStdString(window.CaMap()->CoordinatesCsv());
+        int rows = 0;
+        for (const QByteArray& line : cli) {
+            if (!line.startsWith("row\t")) continue;
+            const QList<QByteArray> fields = line.split('\t');
+            const QString text = QString::fromUtf8(fields[1]);
+            const double x = fields[fields.size() - 2].toDouble();
+            const double y = fields[fields.size() - 1].toDouble();
+            bool found = false;
+            for (const QString& point : csv.split(QStringLiteral("\r\n"))) {
+                const QStringList cells = point.split(u',');
+                if (cells.size() < 4 || cells[0] != u"row" || cells[1] != text) continue;
+                found = std::abs(cells[2].toDouble() - x) < 1e-9 &&
+                        std::abs(cells[3].toDouble() - y) < 1e-9;
+            }
+            QVERIFY2(found, qPrintable(text));
+            ++rows;
+        }
+        QVERIFY(rows > 2);
+        const QString svg = dir.filePath(QStringLiteral("map.svg"));
+        QCOMPARE(window.CaTab()->ExportPicture(svg), QString());
+        QVERIFY(Read(svg).contains("図書館"));
+    }
+
+    void dendrogramIsTheCommandLines()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        QTemporaryDir dir;
+        CWorkbenchWindow window;
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        window.Tabs()->setCurrentWidget(window.ClustersTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        // veldane-cli cluster: a word a line, its cluster last.
+        const QList<QByteArray> cli = Cli({QStringLiteral("cluster"), QStringLiteral("-r"),
+                                           QStringLiteral("--keep-going"), folder})
+                                          .split('\n');
+        const QString newick = QString::fromStdString(window.Dendrogram()->Newick());
+        QSet<QByteArray> clusters;
+        int words = 0;
+        for (const QByteArray& line : cli) {
+            if (line.isEmpty()) continue;
+            const QList<QByteArray> fields = line.split('\t');
+            QVERIFY2(newick.contains(QString::fromUtf8(fields[0])), fields[0].constData());
+            clusters.insert(fields.last());
+            ++words;
+        }
+        QVERIFY(words > 2);
+        QVERIFY(clusters.size() > 1);
+        const QString nwk = dir.filePath(QStringLiteral("tree.nwk"));
+        QCOMPARE(window.ClustersTab()->ExportData(nwk), QString());
+        QCOMPARE(QString::fromUtf8(Read(nwk)), newick);
+        const QString merges = dir.filePath(QStringLiteral("merges.csv"));
+        QCOMPARE(window.ClustersTab()->ExportData(merges), QString());
+        QCOMPARE(Read(merges).toStdString(), window.Dendrogram()->MergeTableCsv());
     }
 
     void everyControlHasAnAccessibleNameAndEveryGlyph()

@@ -86,11 +86,17 @@ QString CPictureTab::ExportPicture(const QString& path) const
     return {};
 }
 
+void CPictureTab::SetDataOfPath(std::function<std::string(const QString&)> data)
+{
+    m_dataOfPath = std::move(data);
+}
+
 QString CPictureTab::ExportData(const QString& path) const
 {
-    if (!m_exports.data) return QStringLiteral("書き出すデータがありません。");
+    if (!m_exports.data && !m_dataOfPath) return QStringLiteral("書き出すデータがありません。");
     QString error;
-    if (!WriteDataFile(path, m_exports.data(), &error)) return error;
+    const std::string bytes = m_dataOfPath ? m_dataOfPath(path) : m_exports.data();
+    if (!WriteDataFile(path, bytes, &error)) return error;
     return {};
 }
 

@@ -38,11 +38,16 @@ public:
     // Writes the data behind the picture into `path`; the reason it failed, or empty.
     QString ExportData(const QString& path) const;
 
+    // The data written for a path, when it depends on the path's extension (in place of
+    // CExports::data).
+    void SetDataOfPath(std::function<std::string(const QString&)> data);
+
     QSpinBox* ResolutionBox() const noexcept { return m_dpi; }
 
 private:
     QString m_name;
     CExports m_exports;
+    std::function<std::string(const QString&)> m_dataOfPath;
     QSpinBox* m_dpi;
 };
 

@@ -2,8 +2,10 @@
 
 #include "ui/workbench/result_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -89,7 +91,58 @@ void CResultTableModel::SetTable(std::shared_ptr<const CResultTable> table)
 {
     beginResetModel();
     m_table = std::move(table);
+    m_rows.resize(m_table ? static_cast<std::size_t>(m_table->Rows()) : 0);
+    std::iota(m_rows.begin(), m_rows.end(), qsizetype{0});
     endResetModel();
+    // A table that comes anew keeps the order chosen.
+    if (m_sortColumn >= 0) sort(m_sortColumn, m_sortOrder);
+}
+
+void CResultTableModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (!m_table) return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<qsizetype> persistentRows;
+    for (const QModelIndex& index : persistent) persistentRows.push_back(TableRow(index.row()));
+
+    std::iota(m_rows.begin(), m_rows.end(), qsizetype{0});
+    if (column >= 0 && column < m_table->Columns()) {
+        const CResultTable& table = *m_table;
+        const bool descending = order == Qt::DescendingOrder;
+        if (table.numeric[static_cast<std::size_t>(column)]) {
+            // Empty cells below every number.
+            const auto value = [&](qsizetype row) {
+                const double v = table.Value(row, column);
+                return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+            };
+            std::stable_sort(m_rows.begin(), m_rows.end(), [&](qsizetype a, qsizetype b) {
+                return descending ? value(b) < value(a) : value(a) < value(b);
+            });
+        } else {
+            const auto less = [&](qsizetype a, qsizetype b) {
+                const QStringView x = table.Cell(a, column);
+                const QStringView y = table.Cell(b, column);
+                return std::lexicographical_compare(x.utf16(), x.utf16() + x.size(), y.utf16(),
+                                                    y.utf16() + y.size());
+            };
+            std::stable_sort(m_rows.begin(), m_rows.end(), [&](qsizetype a, qsizetype b) {
+                return descending ? less(b, a) : less(a, b);
+            });
+        }
+    }
+    // The selection and the current row follow their rows.
+    std::vector<int> shownOf(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        shownOf[static_cast<std::size_t>(m_rows[i])] = static_cast<int>(i);
+    QModelIndexList moved;
+    for (int i = 0; i < persistent.size(); ++i)
+        moved.append(
+            index(shownOf[static_cast<std::size_t>(persistentRows[i])], persistent[i].column()));
+    changePersistentIndexList(persistent, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int CResultTableModel::rowCount(const QModelIndex& parent) const
@@ -107,17 +160,18 @@ QVariant CResultTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !m_table || index.row() >= m_table->Rows() ||
         index.column() >= m_table->Columns())
         return {};
+    const qsizetype row = TableRow(index.row());
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return m_table->Cell(index.row(), index.column()).toString();
+            return m_table->Cell(row, index.column()).toString();
         case Qt::UserRole:
             if (m_table->numeric[static_cast<std::size_t>(index.column())]) {
-                const double value = m_table->Value(index.row(), index.column());
+                const double value = m_table->Value(row, index.column());
                 // Empty cells sort below every number.
                 return std::isnan(value) ? -std::numeric_limits<double>::infinity() : value;
             }
-            return m_table->Cell(index.row(), index.column()).toString();
+            return m_table->Cell(row, index.column()).toString();
         case Qt::TextAlignmentRole:
             return m_table->numeric[static_cast<std::size_t>(index.column())]
                        ? QVariant(Qt::AlignRight | Qt::AlignVCenter)

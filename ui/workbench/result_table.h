@@ -59,7 +59,9 @@ QString ExportResultTable(const CResultTable& table, std::span<const qsizetype> 
                           TableExportFormat format, const QString& path);
 
 // The rows of a CResultTable as an item model: DisplayRole the cell's text, Qt::UserRole the
-// cell as a number in numeric columns (else its text) for sorting.
+// cell as a number in numeric columns (else its text). It sorts itself (a stable sort of the
+// table's order by the cells' numbers, or texts by their UTF-16 code units, as veldane-cli's
+// --sort orders them), far faster than a proxy comparing QVariants.
 class CResultTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -69,6 +71,11 @@ public:
     // Shows `table` in place of the table before (null: no rows).
     void SetTable(std::shared_ptr<const CResultTable> table);
     const std::shared_ptr<const CResultTable>& Table() const noexcept { return m_table; }
+    // The place among the table's rows of the model's row `row`.
+    qsizetype TableRow(int row) const noexcept { return m_rows[static_cast<std::size_t>(row)]; }
+
+    // Orders the rows by `column` (-1: the table's order); equal cells keep the table's order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -78,6 +85,9 @@ public:
 
 private:
     std::shared_ptr<const CResultTable> m_table;
+    std::vector<qsizetype> m_rows;  // the table's rows in the order shown
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 }  // namespace veldane

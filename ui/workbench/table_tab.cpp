@@ -21,11 +21,22 @@
 
 namespace veldane {
 
+namespace {
+
+// A filter over the table model that leaves the sorting to it.
+class CTableProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+};
+
+}  // namespace
+
 CTableTab::CTableTab(const QString& name, QWidget* options, const QString& chartColumn,
                      int chartRows, QWidget* parent)
     : QWidget(parent),
       m_model(new CResultTableModel(this)),
-      m_proxy(new QSortFilterProxyModel(this)),
+      m_proxy(new CTableProxy(this)),
       m_view(new QTableView(this)),
       m_filter(new QLineEdit(this)),
       m_note(new QLabel(this)),
@@ -123,7 +134,7 @@ std::vector<qsizetype> CTableTab::ShownRows() const
     std::vector<qsizetype> rows;
     rows.reserve(static_cast<std::size_t>(m_proxy->rowCount()));
     for (int row = 0; row < m_proxy->rowCount(); ++row)
-        rows.push_back(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+        rows.push_back(m_model->TableRow(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
     return rows;
 }
 
@@ -166,7 +177,8 @@ void CTableTab::UpdateChart()
     const qsizetype column = table ? table->ColumnIndex(m_chartColumn) : -1;
     if (column >= 0) {
         for (int row = 0; row < m_proxy->rowCount() && row < m_chartRows; ++row) {
-            const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+            const qsizetype source =
+                m_model->TableRow(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
             bars.push_back({table->Cell(source, 0).toString(), table->Value(source, column)});
         }
     }

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -37,19 +39,25 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/corpus/input_reading.h"
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
 #include "app/statistics/keyness_runner.h"
 #include "app/statistics/kwic_runner.h"
+#include "app/statistics/multivariate_runner.h"
 #include "app/statistics/network_runner.h"
 #include "app/statistics/term_tables.h"
 #include "app/window/corpus_document.h"
 #include "input/table_reader.h"
 #include "stats/keyness.h"
+#include "ui/workbench/ca_map_view.h"
+#include "ui/workbench/ca_options_panel.h"
+#include "ui/workbench/cluster_options_panel.h"
 #include "ui/workbench/concordance_view.h"
 #include "ui/workbench/corpus_panel.h"
+#include "ui/workbench/dendrogram_view.h"
 #include "ui/workbench/dispersion_plot.h"
 #include "ui/workbench/help_pages.h"
 #include "ui/workbench/network_options_panel.h"
@@ -208,6 +216,59 @@ CRunOutcome<CTabResult> TabFailure(CRunError error)
     return tab;
 }
 
+// The same outcome with its result shared (for a result that a view keeps, too large to copy).
+template <typename Result>
+CRunOutcome<std::shared_ptr<const Result>> SharedOutcome(CRunOutcome<Result>&& outcome)
+{
+    CRunOutcome<std::shared_ptr<const Result>> shared;
+    shared.error = std::move(outcome.error);
+    shared.failures = std::move(outcome.failures);
+    if (outcome.result) shared.result = std::make_shared<const Result>(std::move(*outcome.result));
+    return shared;
+}
+
+// The map of a correspondence analysis: rows and columns with their kept coordinates; a
+// document's column named by its file's name (its path is in the corpus panel).
+CCaMap CaMapOf(const CCaResult& result, bool documents)
+{
+    const CCorrespondence& analysis = result.analysis;
+    const std::size_t kept = analysis.kept;
+    CCaMap map;
+    for (std::size_t i = 0; i < result.rows.size() && i < analysis.rows; ++i) {
+        CCaMapPoint point;
+        point.label = QString::fromStdU16String(std::u16string(result.rows[i].text));
+        point.coordinates.assign(
+            analysis.rowCoordinates.begin() + static_cast<std::ptrdiff_t>(i * kept),
+            analysis.rowCoordinates.begin() + static_cast<std::ptrdiff_t>((i + 1) * kept));
+        map.rows.push_back(std::move(point));
+    }
+    for (std::size_t j = 0; j < result.columnNames.size() && j < analysis.columns; ++j) {
+        CCaMapPoint point;
+        const QString name = FromUtf8(result.columnNames[j]);
+        point.label = documents ? QFileInfo(name).fileName() : name;
+        point.coordinates.assign(
+            analysis.columnCoordinates.begin() + static_cast<std::ptrdiff_t>(j * kept),
+            analysis.columnCoordinates.begin() + static_cast<std::ptrdiff_t>((j + 1) * kept));
+        map.columns.push_back(std::move(point));
+    }
+    for (std::size_t k = 0; k < kept && k < analysis.dimensions.size(); ++k)
+        map.percents.push_back(analysis.dimensions[k].percent);
+    return map;
+}
+
+// The dendrogram of a clustering: its words, merges, order and the cut's clusters.
+CDendrogram DendrogramOf(const CClusterResult& result)
+{
+    CDendrogram tree;
+    for (const CKeywordRow& row : result.rows)
+        tree.labels.push_back(QString::fromStdU16String(std::u16string(row.text)));
+    for (const CMerge& merge : result.tree.merges)
+        tree.merges.push_back({merge.first, merge.second, merge.height});
+    tree.order = result.tree.order;
+    tree.clusters = result.clusters;
+    return tree;
+}
+
 }  // namespace
 
 // The document's view: each call, made on the worker thread, is handed to the window's thread.
@@ -275,6 +336,7 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     m_collocates->setObjectName(QStringLiteral("collocates"));
     BuildConcordanceTabs();
     BuildNetworkTab();
+    BuildMultivariateTabs();
     m_tabs->setAccessibleName(QStringLiteral("統計のタブ"));
     setCentralWidget(m_tabs);
 
@@ -334,6 +396,11 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
         dialog->show();
     });
     resize(1280, 800);
+}
+
+QTableView* CWorkbenchWindow::WordsView() const noexcept
+{
+    return m_words->View();
 }
 
 CWorkbenchWindow::~CWorkbenchWindow()
@@ -558,6 +625,89 @@ void CWorkbenchWindow::ShowConcordance(int generation, std::shared_ptr<const CKw
     m_shownGeneration[m_dispersionTab] = generation;
 }
 
+void CWorkbenchWindow::BuildMultivariateTabs()
+{
+    m_caMap = new CCaMapView(this);
+    m_caMap->setAccessibleName(QStringLiteral("対応分析の図"));
+    m_caOptions = new CCaOptionsPanel(this);
+    m_caOptions->setAccessibleName(QStringLiteral("対応分析の設定"));
+    auto* caSide = new QWidget(this);
+    m_caGroup = new QLineEdit(caSide);
+    m_caGroup->setAccessibleName(QStringLiteral("対応分析の列にする変数"));
+    m_caGroup->setPlaceholderText(QStringLiteral("空: 文書ごと"));
+    auto* caLayout = new QVBoxLayout(caSide);
+    caLayout->setContentsMargins(0, 0, 0, 0);
+    auto* groupForm = new QFormLayout;
+    groupForm->addRow(QStringLiteral("列の変数"), m_caGroup);
+    caLayout->addLayout(groupForm);
+    caLayout->addWidget(m_caOptions, 1);
+    CPictureTab::CExports caExports;
+    caExports.scene = [this] { return &m_caMap->Scene(); };
+    caExports.rect = [this] { return m_caMap->PictureRect(); };
+    caExports.dataFilter = QStringLiteral("CSV (*.csv)");
+    caExports.data = [this] { return m_caMap->CoordinatesCsv(); };
+    m_caTab =
+        new CPictureTab(QStringLiteral("対応分析"), caSide, m_caMap, std::move(caExports), this);
+    m_caTab->setObjectName(QStringLiteral("ca"));
+    m_tabs->addTab(m_caTab, QStringLiteral("対応分析"));
+
+    m_dendrogram = new CDendrogramView(this);
+    m_dendrogram->setAccessibleName(QStringLiteral("デンドログラム"));
+    m_clusterOptions = new CClusterOptionsPanel(this);
+    m_clusterOptions->setAccessibleName(QStringLiteral("クラスターの設定"));
+    CPictureTab::CExports treeExports;
+    treeExports.scene = [this] { return &m_dendrogram->Scene(); };
+    treeExports.rect = [this] { return m_dendrogram->PictureRect(); };
+    treeExports.dataFilter = QStringLiteral("Newick (*.nwk *.newick);;結合の表 CSV (*.csv)");
+    // The merge table for a .csv, else the Newick tree.
+    treeExports.data = [this] { return m_dendrogram->Newick(); };
+    m_clustersTab = new CPictureTab(QStringLiteral("クラスター"), m_clusterOptions, m_dendrogram,
+                                    std::move(treeExports), this);
+    m_clustersTab->setObjectName(QStringLiteral("clusters"));
+    m_clustersTab->SetDataOfPath([this](const QString& path) {
+        return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+                   ? m_dendrogram->MergeTableCsv()
+                   : m_dendrogram->Newick();
+    });
+    m_tabs->addTab(m_clustersTab, QStringLiteral("クラスター"));
+
+    connect(m_caOptions, &CCaOptionsPanel::RequestChanged, this, [this] {
+        m_shownGeneration.erase(m_caTab);
+        if (m_tabs->currentWidget() == m_caTab) RunCurrentTab();
+    });
+    connect(m_caGroup, &QLineEdit::returnPressed, this, [this] {
+        m_shownGeneration.erase(m_caTab);
+        if (m_tabs->currentWidget() == m_caTab) RunCurrentTab();
+    });
+    connect(m_caOptions, &CCaOptionsPanel::AxesChanged, m_caMap, &CCaMapView::SetAxes);
+    connect(m_clusterOptions, &CClusterOptionsPanel::RequestChanged, this, [this] {
+        m_shownGeneration.erase(m_clustersTab);
+        if (m_tabs->currentWidget() == m_clustersTab) RunCurrentTab();
+    });
+    // A word of the map or the tree shows its concordance.
+    const auto toConcordance = [this](const QString& text) {
+        SetSelectedWord(text);
+        m_tabs->setCurrentWidget(m_concordanceTab);
+    };
+    connect(m_caMap, &CCaMapView::RowActivated, this, toConcordance);
+    connect(m_dendrogram, &CDendrogramView::LeafActivated, this, toConcordance);
+}
+
+void CWorkbenchWindow::ShowCa(int generation, std::shared_ptr<const CCaResult> ca)
+{
+    const bool documents = m_caGroup->text().trimmed().isEmpty();
+    const CCaMap map = CaMapOf(*ca, documents);
+    m_caOptions->SetDimensions(map.percents);
+    m_caMap->SetMap(map);
+    m_shownGeneration[m_caTab] = generation;
+}
+
+void CWorkbenchWindow::ShowClusters(int generation, std::shared_ptr<const CClusterResult> clusters)
+{
+    m_dendrogram->SetDendrogram(DendrogramOf(*clusters));
+    m_shownGeneration[m_clustersTab] = generation;
+}
+
 void CWorkbenchWindow::ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network)
 {
     m_networkResult = std::move(network);
@@ -768,7 +918,7 @@ void CWorkbenchWindow::RunCurrentTab()
     QWidget* current = m_tabs->currentWidget();
     auto* tab = qobject_cast<CTableTab*>(current);
     if (tab == nullptr && current != m_networkTab && current != m_concordanceTab &&
-        current != m_dispersionTab)
+        current != m_dispersionTab && current != m_caTab && current != m_clustersTab)
         return;
     if (m_paths.isEmpty()) {
         m_status->setText(QStringLiteral("まずコーパスを開いてください。"));
@@ -823,6 +973,50 @@ void CWorkbenchWindow::RunCurrentTab()
             [this, generation, post, reading](std::shared_ptr<const CKwicResult>&& kwic) {
                 post([this, generation, kwic = std::move(kwic), reading] {
                     ShowConcordance(generation, kwic, reading);
+                });
+            });
+    } else if (current == m_caTab) {
+        const CCaPanelOptions panel = m_caOptions->Options();
+        CCaRequest request;
+        request.filters = options.filters;
+        request.rows = panel.rows;
+        request.select = static_cast<CaRowChoice>(panel.select);
+        request.cells = static_cast<CaCells>(panel.cells);
+        request.scaling = static_cast<CaScaling>(panel.scaling);
+        request.dimensions = panel.dimensions;
+        request.groupBy = m_caGroup->text().trimmed().toStdString();
+        m_lastRun = m_document->Start<std::shared_ptr<const CCaResult>>(
+            [request](const CCorpusSource& corpus, const CReadingOptions& read,
+                      IRunObserver& observer, const CCancelToken& cancel) {
+                CCaRequest run = request;
+                run.source = corpus;
+                run.reading = read;
+                return SharedOutcome(RunCa(run, observer, &cancel));
+            },
+            [this, generation, post](std::shared_ptr<const CCaResult>&& ca) {
+                post([this, generation, ca = std::move(ca)] { ShowCa(generation, ca); });
+            });
+    } else if (current == m_clustersTab) {
+        const CClusterPanelOptions panel = m_clusterOptions->Options();
+        CClusterRequest request;
+        request.filters = options.filters;
+        request.words = panel.words;
+        request.unit = panel.unit == ClusterPanelUnit::Line ? CooccurrenceUnit::Line
+                                                            : CooccurrenceUnit::Document;
+        request.distance = static_cast<ClusterDistance>(panel.distance);
+        request.method = static_cast<ClusterMethod>(panel.method);
+        request.clusters = panel.clusters;
+        m_lastRun = m_document->Start<std::shared_ptr<const CClusterResult>>(
+            [request](const CCorpusSource& corpus, const CReadingOptions& read,
+                      IRunObserver& observer, const CCancelToken& cancel) {
+                CClusterRequest run = request;
+                run.source = corpus;
+                run.reading = read;
+                return SharedOutcome(RunCluster(run, observer, &cancel));
+            },
+            [this, generation, post](std::shared_ptr<const CClusterResult>&& clusters) {
+                post([this, generation, clusters = std::move(clusters)] {
+                    ShowClusters(generation, clusters);
                 });
             });
     } else if (current == m_networkTab) {
@@ -1016,6 +1210,11 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     static const char* const kNames[] = {"words",       "keyness",    "collocates", "network",
                                          "concordance", "dispersion", "ca",         "clusters"};
+    // A window system gives no time for mapping a window; ten seconds is ample even on a
+    // loaded machine.
+    QDeadlineTimer mapped(10000);
+    while (!(windowHandle() != nullptr && windowHandle()->isExposed()) && !mapped.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // The concordance and the dispersion plot show the first word unless one was chosen.
     WaitForRuns(600000);
     if (m_concordanceWord->text().isEmpty() && m_words->Table() && m_words->Table()->Rows() > 0)
@@ -1027,7 +1226,13 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
         const QString name = m_tabs->widget(i)->objectName().isEmpty()
                                  ? QString::number(i + 1)
                                  : m_tabs->widget(i)->objectName();
-        const QPixmap picture = grab();
+        repaint();
+        QCoreApplication::processEvents();
+        // On a display the picture is what the screen shows; offscreen, the window drawn.
+        const bool onScreen = QGuiApplication::platformName() == u"xcb" &&
+                              windowHandle() != nullptr && windowHandle()->isExposed() &&
+                              screen() != nullptr;
+        const QPixmap picture = onScreen ? screen()->grabWindow(winId()) : grab();
         if (picture.isNull() || !picture.save(stem + u'-' + name + u'.' + suffix)) saved = false;
     }
     return saved;

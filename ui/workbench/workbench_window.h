@@ -25,10 +25,17 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 
 namespace veldane {
 
+class CCaMapView;
+class CCaOptionsPanel;
+class CClusterOptionsPanel;
 class CConcordanceView;
+class CDendrogramView;
+struct CCaResult;
+struct CClusterResult;
 class CCorpusDocument;
 class CDispersionPlot;
 struct CKwicResult;
@@ -89,11 +96,18 @@ public:
 
     QTabWidget* Tabs() const noexcept { return m_tabs; }
     CTableTab* WordsTab() const noexcept { return m_words; }
+    // The view of the Words tab's rows (for a benchmark, which cannot include the tab's header).
+    QTableView* WordsView() const noexcept;
     CTableTab* KeynessTab() const noexcept { return m_keyness; }
     CTableTab* CollocatesTab() const noexcept { return m_collocates; }
     CPictureTab* NetworkTab() const noexcept { return m_networkTab; }
     CNetworkView* NetworkView() const noexcept { return m_network; }
     CNetworkOptionsPanel* NetworkOptions() const noexcept { return m_networkOptions; }
+    CPictureTab* CaTab() const noexcept { return m_caTab; }
+    CCaMapView* CaMap() const noexcept { return m_caMap; }
+    QLineEdit* CaGroupEdit() const noexcept { return m_caGroup; }
+    CPictureTab* ClustersTab() const noexcept { return m_clustersTab; }
+    CDendrogramView* Dendrogram() const noexcept { return m_dendrogram; }
     QWidget* ConcordanceTab() const noexcept { return m_concordanceTab; }
     CConcordanceView* Concordance() const noexcept { return m_concordance; }
     QWidget* DispersionTab() const noexcept { return m_dispersionTab; }
@@ -143,6 +157,9 @@ private:
     void ShowNetwork(int generation, std::shared_ptr<const CNetworkResult> network);
     void BuildNetworkTab();
     void BuildConcordanceTabs();
+    void BuildMultivariateTabs();
+    void ShowCa(int generation, std::shared_ptr<const CCaResult> ca);
+    void ShowClusters(int generation, std::shared_ptr<const CClusterResult> clusters);
     // The word whose concordance, dispersion and collocates are shown changed.
     void SetSelectedWord(const QString& text);
     void ShowConcordance(int generation, std::shared_ptr<const CKwicResult> kwic,
@@ -178,6 +195,13 @@ private:
     CDispersionPlot* m_dispersion = nullptr;
     QWidget* m_dispersionTab = nullptr;
     std::shared_ptr<const CKwicResult> m_kwic;  // what the concordance and the plot show
+    CCaMapView* m_caMap = nullptr;
+    CCaOptionsPanel* m_caOptions = nullptr;
+    QLineEdit* m_caGroup = nullptr;
+    CPictureTab* m_caTab = nullptr;
+    CDendrogramView* m_dendrogram = nullptr;
+    CClusterOptionsPanel* m_clusterOptions = nullptr;
+    CPictureTab* m_clustersTab = nullptr;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QLabel* m_status;
