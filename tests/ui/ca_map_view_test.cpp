@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The correspondence-analysis map on the offscreen platform: its points by their pixels, one
 // scale for both axes, the axes' titles, the labels inside and apart, the choice of
-// dimensions, a click on a row, and the coordinates as CSV.
+// dimensions, a click on a row, RunCa's result drawn and its table as veldane-cli's, and the
+// options panel.
 #include "ui/workbench/ca_map_view.h"
 
 #include <cmath>
@@ -15,8 +16,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "app/statistics/multivariate_runner.h"
 #include "tests/ui/picture_environment.h"
 #include "ui/workbench/ca_options_panel.h"
 
@@ -115,37 +118,74 @@ TEST(CaMapViewTest, ClickOnARowActivatesIt)
     EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("台所"));
 }
 
-TEST(CaMapViewTest, CoordinatesAsCsv)
+TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CCaRequest request;
+    request.source.paths = WriteTopicFiles(dir.path());
+    IRunObserver observer;
+    auto outcome = RunCa(request, observer);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
+    const CCaResult& result = *outcome.result;
     CCaMapView view;
+    view.SetResult(result);
+    // Every row and column of the result is drawn where its coordinates say: on one scale,
+    // so the scene's offsets between any two points stand as their coordinates' do.
+    const std::size_t kept = result.analysis.kept;
+    ASSERT_GE(kept, 2u);
+    const auto& rc = result.analysis.rowCoordinates;
+    const auto& cc = result.analysis.columnCoordinates;
+    const QPointF r0 = view.RowPoint(0);
+    const QPointF c0 = view.ColumnPoint(0);
+    const double scale = (c0.x() - r0.x()) / (cc[0] - rc[0]);
+    for (std::size_t r = 0; r < result.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(view.RowPoint(static_cast<int>(r)).x() - r0.x(), scale * (rc[r * kept] - rc[0]),
+                    1e-6);
+        EXPECT_NEAR(r0.y() - view.RowPoint(static_cast<int>(r)).y(),
+                    scale * (rc[r * kept + 1] - rc[1]), 1e-6);
+    }
+    EXPECT_EQ(view.AxisTitle(0),
+              QStringLiteral("次元1 (%1%)").arg(result.analysis.dimensions[0].percent, 0, 'f', 1));
+    // The data behind the map is veldane-cli's table of the same files.
+    QStringList arguments = {QStringLiteral("ca"), QStringLiteral("--format"),
+                             QStringLiteral("csv"), QStringLiteral("--header")};
+    for (const std::string& path : request.source.paths) arguments << QString::fromStdString(path);
+    const QString cli = RunProgram(CliPath(), arguments);
+    ASSERT_FALSE(cli.isEmpty());
+    EXPECT_EQ(QString::fromStdString(view.CoordinatesCsv()), cli);
+    // A map set without a result has no table to export.
     view.SetMap(SampleMap());
-    EXPECT_EQ(view.CoordinatesCsv(),
-              "type,label,dim1,dim2,dim3\r\n"
-              "row,図書館,-1.2,0.4,0.1\r\n"
-              "row,本棚,-1.1,0.5,-0.2\r\n"
-              "row,駅前,0.9,0.8,0.3\r\n"
-              "row,電車,1,0.7,-0.1\r\n"
-              "row,台所,0.2,-1.3,0\r\n"
-              "row,\"野菜,\"\"旬\"\"\",0.25,-1.25,0.6\r\n"
-              "column,library.txt,-1,0.3,0\r\n"
-              "column,station.txt,0.8,0.6,0.1\r\n"
-              "column,kitchen.txt,0.1,-1,-0.1\r\n");
+    EXPECT_EQ(view.CoordinatesCsv(), "");
 }
 
-TEST(CaOptionsPanelTest, OptionsAndAxes)
+TEST(CaOptionsPanelTest, RequestAndAxes)
 {
     CCaOptionsPanel panel;
-    panel.SetOptions(
-        {25, CaPanelRowChoice::Frequency, CaPanelCells::Documents, CaPanelScaling::Symmetric, 3});
+    panel.SetVariables({QStringLiteral("年代"), QStringLiteral("性別")});
+    CCaRequest wanted;
+    wanted.rows = 25;
+    wanted.select = CaRowChoice::Frequency;
+    wanted.cells = CaCells::Documents;
+    wanted.scaling = CaScaling::Symmetric;
+    wanted.dimensions = 3;
+    wanted.groupBy = "性別";
+    panel.SetRequest(wanted);
     QSignalSpy requested(&panel, &CCaOptionsPanel::RequestChanged);
     panel.findChild<QPushButton*>()->click();
     ASSERT_EQ(requested.count(), 1);
-    const auto got = requested.at(0).at(0).value<CCaPanelOptions>();
+    const auto got = requested.at(0).at(0).value<CCaRequest>();
     EXPECT_EQ(got.rows, 25u);
-    EXPECT_EQ(got.select, CaPanelRowChoice::Frequency);
-    EXPECT_EQ(got.cells, CaPanelCells::Documents);
-    EXPECT_EQ(got.scaling, CaPanelScaling::Symmetric);
+    EXPECT_EQ(got.select, CaRowChoice::Frequency);
+    EXPECT_EQ(got.cells, CaCells::Documents);
+    EXPECT_EQ(got.scaling, CaScaling::Symmetric);
     EXPECT_EQ(got.dimensions, 3u);
+    EXPECT_EQ(got.groupBy, "性別");
+    // Each document again: no groupBy.
+    wanted.groupBy.clear();
+    panel.SetRequest(wanted);
+    EXPECT_EQ(panel.Request().groupBy, "");
     // The axes list a result's dimensions; listing them tells nothing, choosing one does.
     QSignalSpy axes(&panel, &CCaOptionsPanel::AxesChanged);
     panel.SetDimensions({55.25, 30.5, 14.25});

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dendrogram on the offscreen platform: its lines in the clusters' colours by their
 // pixels, the labels in the dendrogram's order inside the picture and apart, the cut, a click
-// on a label, and the tree as Newick and its merge table.
+// on a label, the tree as Newick (RunCluster's, as veldane-cli's) and its merge table, and the
+// options panel.
 #include "ui/workbench/dendrogram_view.h"
 
 #include <set>
@@ -13,8 +14,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "app/statistics/multivariate_runner.h"
 #include "tests/ui/picture_environment.h"
 #include "ui/workbench/cluster_options_panel.h"
 #include "ui/workbench/picture_style.h"
@@ -96,10 +99,25 @@ TEST(DendrogramViewTest, ClickOnALabel)
     EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("駅前"));
 }
 
+// SampleTree as RunCluster gives it.
+struct CSampleResult {
+    std::vector<std::u16string> texts = {u"図書館", u"本棚", u"駅前", u"電車", u"O'Neil"};
+    CClusterResult result;
+    CSampleResult()
+    {
+        for (const std::u16string& text : texts) result.rows.push_back({text, {}, 1, 1, {}});
+        for (const CDendrogramMerge& merge : SampleTree().merges)
+            result.tree.merges.push_back({merge.first, merge.second, merge.height});
+        result.tree.order = SampleTree().order;
+        result.clusters = SampleTree().clusters;
+    }
+};
+
 TEST(DendrogramViewTest, NewickAndMergeTable)
 {
+    const CSampleResult sample;
     CDendrogramView view;
-    view.SetDendrogram(SampleTree());
+    view.SetResult(sample.result);
     // Branches: {a, b} joins the root (5) from 1: 4, its words 1 each; {e, c, d} from 3: 2, e
     // 3; {c, d} from 2 under 3: 1, its words 2 each.
     EXPECT_EQ(view.Newick(), "(('図書館':1,'本棚':1):4,('O''Neil':3,('駅前':2,'電車':2):1):2);\n");
@@ -109,6 +127,38 @@ TEST(DendrogramViewTest, NewickAndMergeTable)
               "2,-3,-4,2,駅前,電車\r\n"
               "3,-5,2,3,O'Neil,#2\r\n"
               "4,1,3,5,#1,#3\r\n");
+    // A tree set without a result has no Newick text.
+    view.SetDendrogram(SampleTree());
+    EXPECT_EQ(view.Newick(), "");
+}
+
+TEST(DendrogramViewTest, ResultOfRunClusterAsTheCli)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CClusterRequest request;
+    request.source.paths = WriteTopicFiles(dir.path());
+    request.unit = CooccurrenceUnit::Line;
+    request.words = 20;
+    request.clusters = 4;
+    IRunObserver observer;
+    auto outcome = RunCluster(request, observer);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
+    CDendrogramView view;
+    view.SetResult(*outcome.result);
+    QStringList arguments = {
+        QStringLiteral("cluster"), QStringLiteral("--unit"),   QStringLiteral("line"),
+        QStringLiteral("--words"), QStringLiteral("20"),       QStringLiteral("--clusters"),
+        QStringLiteral("4"),       QStringLiteral("--format"), QStringLiteral("newick")};
+    for (const std::string& path : request.source.paths) arguments << QString::fromStdString(path);
+    const QString cli = RunProgram(CliPath(), arguments);
+    ASSERT_FALSE(cli.isEmpty());
+    EXPECT_EQ(QString::fromStdString(view.Newick()), cli);
+    // Four clusters' colours on the picture.
+    std::set<QRgb> colours;
+    for (std::uint32_t c = 1; c <= 4; ++c) colours.insert(CategoryColour(c).rgb());
+    EXPECT_EQ(ColoursPresent(Render(view), colours), colours);
+    ASSERT_TRUE(view.CutX().has_value());
 }
 
 TEST(DendrogramViewTest, MalformedTreesLeaveThePictureEmpty)
@@ -151,32 +201,40 @@ TEST(DendrogramViewTest, MalformedTreesLeaveThePictureEmpty)
         EXPECT_EQ(DarkPixels(Render(view)), 0);
     }
     // One word is a tree of its own: its label alone.
-    CDendrogram one;
-    one.labels = {QStringLiteral("駅前")};
-    one.order = {0};
+    const std::u16string word = u"駅前";
+    CClusterResult one;
+    one.rows = {{word, {}, 1, 1, {}}};
+    one.tree.order = {0};
     one.clusters = {1};
     CDendrogramView view;
-    view.SetDendrogram(one);
+    view.SetResult(one);
     EXPECT_EQ(view.Newick(), "'駅前';\n");
+    EXPECT_GT(DarkPixels(Render(view)), 0);
 }
 
-TEST(ClusterOptionsPanelTest, Options)
+TEST(ClusterOptionsPanelTest, Request)
 {
     CClusterOptionsPanel panel;
     // The defaults are the cluster command's.
-    EXPECT_EQ(panel.Options().words, 50u);
-    EXPECT_EQ(panel.Options().unit, ClusterPanelUnit::Document);
-    EXPECT_EQ(panel.Options().clusters, 10u);
-    panel.SetOptions({30, ClusterPanelUnit::Line, ClusterPanelDistance::Euclid,
-                      ClusterPanelMethod::Complete, 4});
+    const CClusterRequest defaults;
+    EXPECT_EQ(panel.Request().words, defaults.words);
+    EXPECT_EQ(panel.Request().unit, defaults.unit);
+    EXPECT_EQ(panel.Request().clusters, defaults.clusters);
+    CClusterRequest wanted;
+    wanted.words = 30;
+    wanted.unit = CooccurrenceUnit::Line;
+    wanted.distance = ClusterDistance::Euclid;
+    wanted.method = ClusterMethod::Complete;
+    wanted.clusters = 4;
+    panel.SetRequest(wanted);
     QSignalSpy requested(&panel, &CClusterOptionsPanel::RequestChanged);
     panel.findChild<QPushButton*>()->click();
     ASSERT_EQ(requested.count(), 1);
-    const auto got = requested.at(0).at(0).value<CClusterPanelOptions>();
+    const auto got = requested.at(0).at(0).value<CClusterRequest>();
     EXPECT_EQ(got.words, 30u);
-    EXPECT_EQ(got.unit, ClusterPanelUnit::Line);
-    EXPECT_EQ(got.distance, ClusterPanelDistance::Euclid);
-    EXPECT_EQ(got.method, ClusterPanelMethod::Complete);
+    EXPECT_EQ(got.unit, CooccurrenceUnit::Line);
+    EXPECT_EQ(got.distance, ClusterDistance::Euclid);
+    EXPECT_EQ(got.method, ClusterMethod::Complete);
     EXPECT_EQ(got.clusters, 4u);
     for (QWidget* child : panel.findChildren<QWidget*>()) {
         if (child->parentWidget() == &panel && !qobject_cast<QLabel*>(child)) {

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
+
+#include "ui/kit/qt_text.h"
 
 namespace veldane {
 
@@ -38,7 +41,7 @@ private:
 // A text of our own in four topics (a library, a station, a kitchen, a park), a line of a
 // topic holding its first word and, on line k, each i-th word with k divisible by i + 1, so
 // that frequencies fall from 12 to 2 along a topic and words co-occur within their topic only.
-std::u16string TopicText()
+std::u16string TopicLines(std::size_t topic, std::size_t first, std::size_t end)
 {
     const std::vector<std::vector<std::u16string>> topics = {
         {u"図書館", u"本棚", u"読書", u"司書", u"辞典", u"雑誌"},
@@ -46,18 +49,38 @@ std::u16string TopicText()
         {u"台所", u"野菜", u"料理", u"包丁", u"味噌汁", u"鍋"},
         {u"公園", u"散歩", u"噴水", u"芝生", u"ベンチ", u"鳩"},
     };
+    const std::vector<std::u16string>& words = topics[topic];
     std::u16string text;
-    for (const auto& words : topics) {
-        for (std::size_t k = 0; k < 12; ++k) {
-            std::vector<std::u16string> chosen;
-            for (std::size_t i = 0; i < words.size(); ++i)
-                if (k % (i + 1) == 0) chosen.push_back(words[i]);
-            if (chosen.size() < 2) chosen = {words[0], words[k % 5 + 1]};
-            for (std::size_t i = 0; i < chosen.size(); ++i) text += (i ? u"、" : u"") + chosen[i];
-            text += u"。\n";
-        }
+    for (std::size_t k = first; k < end; ++k) {
+        std::vector<std::u16string> chosen;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (k % (i + 1) == 0) chosen.push_back(words[i]);
+        if (chosen.size() < 2) chosen = {words[0], words[k % 5 + 1]};
+        for (std::size_t i = 0; i < chosen.size(); ++i) text += (i ? u"、" : u"") + chosen[i];
+        text += u"。\n";
     }
     return text;
+}
+
+std::u16string TopicText()
+{
+    std::u16string text;
+    for (std::size_t topic = 0; topic < 4; ++topic) text += TopicLines(topic, 0, 12);
+    return text;
+}
+
+std::vector<std::string> WriteTopicFiles(const QString& folder)
+{
+    std::vector<std::string> paths;
+    for (std::size_t topic = 0; topic < 4; ++topic) {
+        const QString path = QStringLiteral("%1/topic%2.txt").arg(folder).arg(topic + 1);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::u16string text = TopicLines(topic, 0, 12) + TopicLines((topic + 1) % 4, 0, 3);
+        file.write(ToQString(text).toUtf8());
+        paths.push_back(path.toStdString());
+    }
+    return paths;
 }
 
 // The network of TopicText as `veldane-cli network --nodes 24 --edges 50` makes it: 22

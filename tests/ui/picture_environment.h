@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -22,6 +23,17 @@ namespace veldane {
 // A text of our own in four topics, and its network as `veldane-cli network --nodes 24
 // --edges 50` makes it: 22 nodes in four communities.
 std::u16string TopicText();
+// Line `first` to `end` (from 0, at most 12) of topic `topic` (0 to 3) of TopicText.
+std::u16string TopicLines(std::size_t topic, std::size_t first, std::size_t end);
+// Four files in `folder`, topic1.txt to topic4.txt (UTF-8): each a topic's 12 lines and the
+// next topic's first 3; their paths.
+std::vector<std::string> WriteTopicFiles(const QString& folder);
+
+// veldane-cli of the build.
+inline QString CliPath()
+{
+    return QStringLiteral(VELDANE_CLI_PATH);
+}
 CNetworkResult TopicNetwork();
 
 // The colours among `colours` that some pixel of `image` has exactly.

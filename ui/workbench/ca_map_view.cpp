@@ -11,7 +11,9 @@
 #include <QPen>
 #include <QWheelEvent>
 
-#include "report/decimal.h"
+#include "app/output/multivariate_output.h"
+#include "app/statistics/multivariate_runner.h"
+#include "ui/kit/qt_text.h"
 #include "ui/workbench/label_placement.h"
 #include "ui/workbench/picture_style.h"
 
@@ -47,22 +49,6 @@ double Coordinate(const CCaMapPoint& point, int dimension)
     return d < point.coordinates.size() ? point.coordinates[d] : 0.0;
 }
 
-void AppendCsvCell(std::string& out, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    if (!utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\r') &&
-        !utf8.contains('\n')) {
-        out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        return;
-    }
-    out += '"';
-    for (const char c : utf8) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 }  // namespace
 
 CCaMapView::CCaMapView(QWidget* parent) : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
@@ -76,6 +62,36 @@ CCaMapView::CCaMapView(QWidget* parent) : QGraphicsView(parent), m_scene(new QGr
     setAccessibleName(QStringLiteral("対応分析の布置図"));
 }
 
+CCaMap CaMapOf(const CCaResult& result)
+{
+    const CCorrespondence& analysis = result.analysis;
+    const std::size_t kept = analysis.kept;
+    CCaMap map;
+    for (std::size_t k = 0; k < kept && k < analysis.dimensions.size(); ++k)
+        map.percents.push_back(analysis.dimensions[k].percent);
+    const auto point = [kept](QString label, const std::vector<double>& coordinates,
+                              std::size_t i) {
+        const auto first = coordinates.begin() + static_cast<std::ptrdiff_t>(i * kept);
+        return CCaMapPoint{std::move(label),
+                           std::vector<double>(first, first + static_cast<std::ptrdiff_t>(kept))};
+    };
+    for (std::size_t r = 0; r < analysis.rows && r < result.rows.size(); ++r)
+        map.rows.push_back(point(ToQString(result.rows[r].text), analysis.rowCoordinates, r));
+    for (std::size_t c = 0; c < analysis.columns && c < result.columnNames.size(); ++c) {
+        const std::string& name = result.columnNames[c];
+        map.columns.push_back(
+            point(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                  analysis.columnCoordinates, c));
+    }
+    return map;
+}
+
+void CCaMapView::SetResult(const CCaResult& result)
+{
+    SetMap(CaMapOf(result));
+    m_data = CaOutput(OutputFormat::Csv, true, result);
+}
+
 QRectF CCaMapView::PictureRect() const
 {
     return m_scene->sceneRect();
@@ -84,6 +100,7 @@ QRectF CCaMapView::PictureRect() const
 void CCaMapView::SetMap(const CCaMap& map)
 {
     m_map = map;
+    m_data.clear();
     m_x = 0;
     m_y = map.percents.size() > 1 ? 1 : 0;
     Draw();
@@ -196,24 +213,7 @@ void CCaMapView::Draw()
 
 std::string CCaMapView::CoordinatesCsv() const
 {
-    std::string out = "type,label";
-    for (std::size_t d = 0; d < m_map.percents.size(); ++d) out += ",dim" + std::to_string(d + 1);
-    out += "\r\n";
-    const auto write = [&](const std::vector<CCaMapPoint>& points, const char* type) {
-        for (const CCaMapPoint& point : points) {
-            out += type;
-            out += ',';
-            AppendCsvCell(out, point.label);
-            for (std::size_t d = 0; d < m_map.percents.size(); ++d) {
-                out += ',';
-                AppendShortestDouble(out, Coordinate(point, static_cast<int>(d)));
-            }
-            out += "\r\n";
-        }
-    };
-    write(m_map.rows, "row");
-    write(m_map.columns, "column");
-    return out;
+    return m_data;
 }
 
 QPointF CCaMapView::RowPoint(int row) const

@@ -12,6 +12,9 @@
 
 namespace veldane {
 
+// Declared alone, so that this header never brings the runners' headers after Qt's keywords.
+struct CCaResult;
+
 // The map of a correspondence analysis: the rows (tokens) as blue dots and the columns
 // (documents or groups) as red squares in two of the solution's dimensions, on one scale for
 // both axes (distances read alike across and up), the axes through the origin named with
@@ -32,12 +35,19 @@ struct CCaMap {
     std::vector<double> percents;      // of each kept dimension, largest first
 };
 
+// The map of RunCa's result: each row labelled by its text, each column by its name (a
+// document's path or a group's name), the kept dimensions' percents of the total inertia.
+CCaMap CaMapOf(const CCaResult& result);
+
 class CCaMapView : public QGraphicsView {
     Q_OBJECT
 
 public:
     explicit CCaMapView(QWidget* parent = nullptr);
 
+    // Shows RunCa's result (CaMapOf) and keeps its table, as `veldane-cli ca --format csv
+    // --header` writes it, for CoordinatesCsv; the result need not outlive the view.
+    void SetResult(const CCaResult& result);
     // Shows `map` in dimensions 1 and 2 (or 1 alone twice when it keeps one).
     void SetMap(const CCaMap& map);
     // Shows dimensions x and y (from 0, below the kept dimensions; another is ignored).
@@ -48,8 +58,9 @@ public:
     QGraphicsScene& Scene() noexcept { return *m_scene; }
     QRectF PictureRect() const;
 
-    // The points as CSV (RFC 4180, CRLF, UTF-8): type (row or column), label and each kept
-    // dimension's coordinate (shortest decimal that reads back the same), a header first.
+    // The data behind the map: the table of the result last set (SetResult) as CSV, the
+    // inertia of each dimension, then the rows and the columns with their masses, inertias and
+    // coordinates; empty when the map was set without a result.
     std::string CoordinatesCsv() const;
 
     // What the picture shows: a point's place in scene coordinates and its label's rectangle
@@ -80,6 +91,7 @@ private:
     CCaMap m_map;
     int m_x = 0;
     int m_y = 1;
+    std::string m_data;
     std::vector<QPointF> m_rowPoints;
     std::vector<QPointF> m_columnPoints;
     std::vector<std::optional<QRectF>> m_rowLabels;

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "app/statistics/multivariate_runner.h"
 #include "ui/workbench/panel_controls.h"
 
 namespace veldane {
@@ -12,7 +13,7 @@ namespace veldane {
 CClusterOptionsPanel::CClusterOptionsPanel(QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("クラスター分析の設定"));
-    const CClusterPanelOptions defaults;
+    const CClusterRequest defaults;
     m_words = MakeSpin(this, QStringLiteral("語の数"), 2, 2000, static_cast<int>(defaults.words));
     m_unit = MakeCombo(this, QStringLiteral("数える単位"),
                        {QStringLiteral("行"), QStringLiteral("文書")});
@@ -26,7 +27,7 @@ CClusterOptionsPanel::CClusterOptionsPanel(QWidget* parent) : QWidget(parent)
     m_clusters = MakeSpin(this, QStringLiteral("クラスター数"), 1, 2000,
                           static_cast<int>(defaults.clusters));
     m_draw = MakeDrawButton(this);
-    SetOptions(defaults);
+    SetRequest(defaults);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("語の数:"), m_words);
@@ -39,27 +40,32 @@ CClusterOptionsPanel::CClusterOptionsPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_draw);
     layout->addStretch();
 
-    connect(m_draw, &QPushButton::clicked, this, [this] { Q_EMIT RequestChanged(Options()); });
+    connect(m_draw, &QPushButton::clicked, this, [this] { Q_EMIT RequestChanged(Request()); });
 }
 
-CClusterPanelOptions CClusterOptionsPanel::Options() const
+CClusterRequest CClusterOptionsPanel::Request() const
 {
-    CClusterPanelOptions options;
-    options.words = static_cast<std::size_t>(m_words->value());
-    options.unit = ChosenValue<ClusterPanelUnit>(m_unit);
-    options.distance = ChosenValue<ClusterPanelDistance>(m_distance);
-    options.method = ChosenValue<ClusterPanelMethod>(m_method);
-    options.clusters = static_cast<std::size_t>(m_clusters->value());
-    return options;
+    return Request(CClusterRequest{});
 }
 
-void CClusterOptionsPanel::SetOptions(const CClusterPanelOptions& options)
+CClusterRequest CClusterOptionsPanel::Request(const CClusterRequest& base) const
 {
-    m_words->setValue(static_cast<int>(options.words));
-    m_unit->setCurrentIndex(static_cast<int>(options.unit));
-    m_distance->setCurrentIndex(static_cast<int>(options.distance));
-    m_method->setCurrentIndex(static_cast<int>(options.method));
-    m_clusters->setValue(static_cast<int>(options.clusters));
+    CClusterRequest request = base;
+    request.words = static_cast<std::size_t>(m_words->value());
+    request.unit = ChosenValue<CooccurrenceUnit>(m_unit);
+    request.distance = ChosenValue<ClusterDistance>(m_distance);
+    request.method = ChosenValue<ClusterMethod>(m_method);
+    request.clusters = static_cast<std::size_t>(m_clusters->value());
+    return request;
+}
+
+void CClusterOptionsPanel::SetRequest(const CClusterRequest& request)
+{
+    m_words->setValue(static_cast<int>(request.words));
+    m_unit->setCurrentIndex(static_cast<int>(request.unit));
+    m_distance->setCurrentIndex(static_cast<int>(request.distance));
+    m_method->setCurrentIndex(static_cast<int>(request.method));
+    m_clusters->setValue(static_cast<int>(request.clusters));
 }
 
 }  // namespace veldane

@@ -2,9 +2,11 @@
 
 #pragma once
 
-#include <cstddef>
-
 #include <QWidget>
+
+// The request is declared alone so that this header never brings the runners' headers after
+// Qt's keywords; the moc code sees it whole.
+Q_MOC_INCLUDE("app/statistics/multivariate_runner.h")
 
 class QComboBox;
 class QPushButton;
@@ -12,37 +14,28 @@ class QSpinBox;
 
 namespace veldane {
 
+struct CClusterRequest;
+
 // The options of veldane-cli's cluster command beside the dendrogram: the number of words, the
 // unit they are counted over, the distance, the method and the clusters of the cut. 描画 emits
-// RequestChanged with the options; the window makes the request of them with the corpus
-// source, the reading options and the filters.
-
-// The cluster command's choices in the order of RunCluster's enumerations (CooccurrenceUnit,
-// ClusterDistance, ClusterMethod), which the panel's lists follow.
-enum class ClusterPanelUnit { Line, Document };
-enum class ClusterPanelDistance { Jaccard, Dice, Simpson, Cosine, Euclid };
-enum class ClusterPanelMethod { Ward, Average, Complete };
-
-struct CClusterPanelOptions {
-    std::size_t words = 50;
-    ClusterPanelUnit unit = ClusterPanelUnit::Document;
-    ClusterPanelDistance distance = ClusterPanelDistance::Jaccard;
-    ClusterPanelMethod method = ClusterPanelMethod::Ward;
-    std::size_t clusters = 10;
-};
-
+// RequestChanged with the request's options; the window adds the corpus source, the reading
+// options and the filters.
 class CClusterOptionsPanel : public QWidget {
     Q_OBJECT
 
 public:
     explicit CClusterOptionsPanel(QWidget* parent = nullptr);
 
-    CClusterPanelOptions Options() const;
-    void SetOptions(const CClusterPanelOptions& options);
+    // The request that the controls describe: the clustering's options of `base` replaced by
+    // the controls' (source, reading, filters and rows of the corpus as in `base`).
+    CClusterRequest Request() const;
+    CClusterRequest Request(const CClusterRequest& base) const;
+    // Sets the controls to the clustering's options of `request`.
+    void SetRequest(const CClusterRequest& request);
 
 Q_SIGNALS:
-    // 描画 was pressed.
-    void RequestChanged(const veldane::CClusterPanelOptions& options);
+    // 描画 was pressed: the request of the controls (Request()).
+    void RequestChanged(const veldane::CClusterRequest& request);
 
 private:
     QSpinBox* m_words = nullptr;

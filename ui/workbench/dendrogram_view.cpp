@@ -11,7 +11,10 @@
 #include <QPen>
 #include <QWheelEvent>
 
+#include "app/output/multivariate_output.h"
+#include "app/statistics/multivariate_runner.h"
 #include "report/decimal.h"
+#include "ui/kit/qt_text.h"
 #include "ui/workbench/picture_style.h"
 
 namespace veldane {
@@ -34,16 +37,6 @@ const QColor kAbove(90, 90, 90);  // the branches above the cut
 constexpr double kMinZoom = 1.0 / 8;
 constexpr double kMaxZoom = 16;
 constexpr double kWheelStep = 1.15;
-
-void AppendQuoted(std::string& out, const QString& label)
-{
-    out += '\'';
-    for (const char c : label.toUtf8()) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    out += '\'';
-}
 
 void AppendCsvCell(std::string& out, const QString& text)
 {
@@ -100,9 +93,27 @@ bool CDendrogramView::Valid() const
     return true;
 }
 
+CDendrogram DendrogramOf(const CClusterResult& result)
+{
+    CDendrogram tree;
+    for (const CKeywordRow& row : result.rows) tree.labels.push_back(ToQString(row.text));
+    for (const CMerge& merge : result.tree.merges)
+        tree.merges.push_back({merge.first, merge.second, merge.height});
+    tree.order = result.tree.order;
+    tree.clusters = result.clusters;
+    return tree;
+}
+
+void CDendrogramView::SetResult(const CClusterResult& result)
+{
+    SetDendrogram(DendrogramOf(result));
+    if (!m_tree.labels.empty()) m_newick = ClusterNewick(result);
+}
+
 void CDendrogramView::SetDendrogram(const CDendrogram& dendrogram)
 {
     m_tree = dendrogram;
+    m_newick.clear();
     if (!Valid()) m_tree = {};
     Draw();
 }
@@ -217,53 +228,7 @@ void CDendrogramView::Draw()
 
 std::string CDendrogramView::Newick() const
 {
-    const std::size_t n = m_tree.labels.size();
-    if (n == 0) return {};
-    std::string out;
-    const auto heightOf = [&](std::int64_t id) {
-        return id < 0 ? 0.0 : m_tree.merges[static_cast<std::size_t>(id - 1)].height;
-    };
-    // Depth first without recursion, so that a chain of thousands of merges cannot exhaust the
-    // stack: each step a member, its parent's height and how far it has been written.
-    struct CStep {
-        std::int64_t id;
-        double parentHeight;
-        int stage;  // 0: not begun, 1: after the first member, 2: after the second
-    };
-    std::vector<CStep> stack{{n == 1 ? -1 : static_cast<std::int64_t>(n - 1), 0, 0}};
-    while (!stack.empty()) {
-        CStep& step = stack.back();
-        const bool root = stack.size() == 1;
-        if (step.id < 0) {
-            AppendQuoted(out, m_tree.labels[static_cast<std::size_t>(-step.id - 1)]);
-            if (!root) {
-                out += ':';
-                AppendShortestDouble(out, step.parentHeight);
-            }
-            stack.pop_back();
-            continue;
-        }
-        const CDendrogramMerge& merge = m_tree.merges[static_cast<std::size_t>(step.id - 1)];
-        if (step.stage == 0) {
-            out += '(';
-            step.stage = 1;
-            stack.push_back({merge.first, merge.height, 0});
-        } else if (step.stage == 1) {
-            out += ',';
-            step.stage = 2;
-            stack.push_back({merge.second, merge.height, 0});
-        } else {
-            out += ')';
-            const double branch = step.parentHeight - heightOf(step.id);
-            stack.pop_back();
-            if (!root) {
-                out += ':';
-                AppendShortestDouble(out, branch);
-            }
-        }
-    }
-    out += ";\n";
-    return out;
+    return m_newick;
 }
 
 std::string CDendrogramView::MergeTableCsv() const

@@ -14,6 +14,9 @@
 
 namespace veldane {
 
+// Declared alone, so that this header never brings the runners' headers after Qt's keywords.
+struct CClusterResult;
+
 // The dendrogram of a hierarchical clustering of the top words: one row per word in the
 // dendrogram's order, its label on the left, the tree growing to the right by the merges'
 // heights on an axis below; the branches inside each of the cut's clusters in that cluster's
@@ -38,12 +41,18 @@ struct CDendrogram {
     std::vector<std::uint32_t> clusters;   // each item's cluster, from 1
 };
 
+// The dendrogram of RunCluster's result: its words' texts, merges, order and clusters.
+CDendrogram DendrogramOf(const CClusterResult& result);
+
 class CDendrogramView : public QGraphicsView {
     Q_OBJECT
 
 public:
     explicit CDendrogramView(QWidget* parent = nullptr);
 
+    // Shows RunCluster's result (DendrogramOf) and keeps its tree in Newick form as
+    // `veldane-cli cluster --format newick` writes it; the result need not outlive the view.
+    void SetResult(const CClusterResult& result);
     // Shows `dendrogram`, which holds at least one word and merges, order and clusters that
     // fit its labels (else the picture stays empty).
     void SetDendrogram(const CDendrogram& dendrogram);
@@ -51,9 +60,8 @@ public:
     QGraphicsScene& Scene() noexcept { return *m_scene; }
     QRectF PictureRect() const;
 
-    // The tree in Newick form: labels in single quotes (a quote doubled), each branch as long
-    // as its parent's height less its own (a word's is 0, the shortest decimal that reads
-    // back the same), ending with ";" and a line feed. Empty without a tree.
+    // The tree of the result last set (SetResult) in Newick form (ClusterNewick: labels in
+    // single quotes, branch lengths by the heights); empty when the tree was set without one.
     std::string Newick() const;
     // The merges as CSV (RFC 4180, CRLF, UTF-8): step, first, second, height, and the labels
     // of the two members (a merge's as "#n"), a header first.
@@ -83,6 +91,7 @@ private:
 
     QGraphicsScene* m_scene = nullptr;
     CDendrogram m_tree;
+    std::string m_newick;
     std::vector<QRectF> m_labelRects;
     std::vector<QColor> m_leafColours;
     std::optional<qreal> m_cutX;

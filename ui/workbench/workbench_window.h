@@ -105,7 +105,6 @@ public:
     CNetworkOptionsPanel* NetworkOptions() const noexcept { return m_networkOptions; }
     CPictureTab* CaTab() const noexcept { return m_caTab; }
     CCaMapView* CaMap() const noexcept { return m_caMap; }
-    QLineEdit* CaGroupEdit() const noexcept { return m_caGroup; }
     CPictureTab* ClustersTab() const noexcept { return m_clustersTab; }
     CDendrogramView* Dendrogram() const noexcept { return m_dendrogram; }
     QWidget* ConcordanceTab() const noexcept { return m_concordanceTab; }
@@ -199,7 +198,6 @@ private:
     std::shared_ptr<const CKwicResult> m_kwic;  // what the concordance and the plot show
     CCaMapView* m_caMap = nullptr;
     CCaOptionsPanel* m_caOptions = nullptr;
-    QLineEdit* m_caGroup = nullptr;
     CPictureTab* m_caTab = nullptr;
     CDendrogramView* m_dendrogram = nullptr;
     CClusterOptionsPanel* m_clusterOptions = nullptr;
