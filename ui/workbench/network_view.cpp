@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ui/workbench/network_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+#include <QGraphicsEllipseItem>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+#include <QWheelEvent>
+
+#include "app/statistics/network_runner.h"
+#include "ui/kit/qt_text.h"
+#include "ui/workbench/label_placement.h"
+#include "ui/workbench/picture_style.h"
+
+namespace veldane {
+
+namespace {
+
+// The picture: 4:3 at a size that reads well on screen and in print; nodes from 5 to 24 units
+// of radius, the margin keeping the largest whole inside.
+constexpr qreal kPictureWidth = 960;
+constexpr qreal kPictureHeight = 720;
+constexpr qreal kMinRadius = 5;
+constexpr qreal kMaxRadius = 24;
+constexpr qreal kMargin = kMaxRadius + 6;
+constexpr int kLabelPixels = 13;
+// Edges from 0.6 to 4.5 units wide and from light grey (190) to near black (40).
+constexpr qreal kMinEdgeWidth = 0.6;
+constexpr qreal kMaxEdgeWidth = 4.5;
+constexpr int kLightEdge = 190;
+constexpr int kDarkEdge = 40;
+// The zoom's bounds, as factors of the picture's fit, and one wheel step.
+constexpr double kMinZoom = 1.0 / 8;
+constexpr double kMaxZoom = 16;
+constexpr double kWheelStep = 1.15;
+
+// Where `value` lies between `low` and `high`, in [0, 1]; 1 when they are equal, so that a
+// network of equal weights or frequencies draws every item at its strongest.
+double Fraction(double value, double low, double high)
+{
+    return high > low ? (value - low) / (high - low) : 1.0;
+}
+
+// A node's circle: moved by a drag, kept inside the picture, and telling the view of moves and
+// clicks (a press and release without a move).
+class CNodeItem : public QGraphicsEllipseItem {
+public:
+    CNodeItem(CNetworkView& view, int node, qreal radius, QRectF bounds)
+        : QGraphicsEllipseItem(-radius, -radius, 2 * radius, 2 * radius),
+          m_view(view),
+          m_node(node),
+          m_bounds(bounds.adjusted(radius, radius, -radius, -radius))
+    {
+        setFlag(ItemIsMovable);
+        setFlag(ItemSendsGeometryChanges);
+        setAcceptHoverEvents(true);
+        setCursor(Qt::PointingHandCursor);
+        setZValue(2);
+    }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override
+    {
+        if (change == ItemPositionChange) {
+            const QPointF p = value.toPointF();
+            return QPointF(std::clamp(p.x(), m_bounds.left(), m_bounds.right()),
+                           std::clamp(p.y(), m_bounds.top(), m_bounds.bottom()));
+        }
+        if (change == ItemPositionHasChanged) m_view.OnMovedNode(m_node);
+        return QGraphicsEllipseItem::itemChange(change, value);
+    }
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        m_pressedAt = pos();
+        QGraphicsEllipseItem::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        QGraphicsEllipseItem::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && pos() == m_pressedAt) m_view.OnClickedNode(m_node);
+    }
+
+private:
+    CNetworkView& m_view;
+    int m_node;
+    QRectF m_bounds;  // of the centre
+    QPointF m_pressedAt;
+};
+
+}  // namespace
+
+CNetworkView::CNetworkView(QWidget* parent)
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
+{
+    m_scene->setSceneRect(0, 0, kPictureWidth, kPictureHeight);
+    m_scene->setBackgroundBrush(Qt::white);
+    setScene(m_scene);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setDragMode(ScrollHandDrag);
+    setTransformationAnchor(AnchorUnderMouse);
+    setAccessibleName(QStringLiteral("共起ネットワーク"));
+    setToolTipDuration(-1);
+}
+
+CNetworkView::~CNetworkView() = default;
+
+QRectF CNetworkView::PictureRect() const noexcept
+{
+    return m_scene->sceneRect();
+}
+
+QPointF CNetworkView::SceneOf(double x, double y) const
+{
+    return QPointF(kMargin + x * (kPictureWidth - 2 * kMargin),
+                   kPictureHeight - kMargin - y * (kPictureHeight - 2 * kMargin));
+}
+
+CPoint CNetworkView::LayoutOf(QPointF scene) const
+{
+    // Rounded to the 6 decimals that the layout and the GraphML writer keep.
+    const auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
+    return CPoint{round6((scene.x() - kMargin) / (kPictureWidth - 2 * kMargin)),
+                  round6((kPictureHeight - kMargin - scene.y()) / (kPictureHeight - 2 * kMargin))};
+}
+
+void CNetworkView::Clear()
+{
+    m_scene->clear();
+    m_nodes.clear();
+    m_edges.clear();
+    m_measures = {};
+}
+
+void CNetworkView::SetNetwork(const CNetworkResult& result)
+{
+    Clear();
+    m_measures = result.measures;
+    const std::size_t n = result.network.nodes.size();
+    m_measures.nodes.resize(n);
+    if (!result.measures.layout) {
+        // No layout asked for: the nodes evenly on a circle, in node order from the top.
+        for (std::size_t i = 0; i < n; ++i) {
+            const double angle = std::numbers::pi / 2 - 2 * std::numbers::pi *
+                                                            static_cast<double>(i) /
+                                                            static_cast<double>(n);
+            m_measures.nodes[i].x = 0.5 + 0.5 * std::cos(angle);
+            m_measures.nodes[i].y = 0.5 + 0.5 * std::sin(angle);
+        }
+    }
+    m_nodes.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CKeywordRow& row = result.network.nodes[i];
+        CNode& node = m_nodes[i];
+        node.text = std::u16string(row.text);
+        node.kind = row.kind;
+        node.frequency = row.frequency;
+        node.documents = row.documents;
+        node.measures = m_measures.nodes[i];
+    }
+    m_edges.resize(result.edges.size());
+    for (std::size_t e = 0; e < result.edges.size(); ++e) m_edges[e].edge = result.edges[e];
+    Build();
+}
+
+void CNetworkView::Build()
+{
+    m_building = true;
+    if (!m_nodes.empty()) {
+        const auto [low, high] = std::minmax_element(
+            m_nodes.begin(), m_nodes.end(),
+            [](const CNode& a, const CNode& b) { return a.frequency < b.frequency; });
+        const double fLow = static_cast<double>(low->frequency);
+        const double fHigh = static_cast<double>(high->frequency);
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            CNode& node = m_nodes[i];
+            // The area, not the radius, grows with the frequency.
+            const double t = Fraction(static_cast<double>(node.frequency), fLow, fHigh);
+            node.radius = std::sqrt(kMinRadius * kMinRadius +
+                                    t * (kMaxRadius * kMaxRadius - kMinRadius * kMinRadius));
+            auto* item = new CNodeItem(*this, static_cast<int>(i), node.radius, PictureRect());
+            item->setPen(QPen(QColor(60, 60, 60), 0.8));
+            m_scene->addItem(item);
+            item->setPos(SceneOf(node.measures.x, node.measures.y));
+            node.item = item;
+            node.label = new CPictureLabel(ToQString(node.text), kLabelPixels);
+            m_scene->addItem(node.label);
+            node.label->setBrush(QColor(20, 20, 20));
+            node.label->setZValue(3);
+            node.label->setAcceptedMouseButtons(Qt::NoButton);
+            item->setToolTip(NodeToolTip(static_cast<int>(i)));
+        }
+    }
+    for (CEdge& edge : m_edges) {
+        edge.item = m_scene->addLine(QLineF());
+        edge.item->setZValue(1);
+    }
+    m_building = false;
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) UpdateEdges(static_cast<int>(i));
+    RestyleEdges();
+    Recolour();
+    PlaceNodeLabels();
+}
+
+void CNetworkView::Recolour()
+{
+    if (m_nodes.empty()) return;
+    const auto value = [this](const CNode& node) -> double {
+        switch (m_colouring) {
+            case NodeColouring::Degree:
+                return static_cast<double>(node.measures.degree);
+            case NodeColouring::Betweenness:
+                return node.measures.betweenness;
+            case NodeColouring::Eigenvector:
+                return node.measures.eigenvector;
+            case NodeColouring::Community:
+                break;
+        }
+        return 0;
+    };
+    double low = value(m_nodes.front());
+    double high = low;
+    for (const CNode& node : m_nodes) {
+        low = std::min(low, value(node));
+        high = std::max(high, value(node));
+    }
+    for (CNode& node : m_nodes) {
+        const QColor colour =
+            m_colouring == NodeColouring::Community
+                ? CategoryColour(node.measures.community)
+                : ScaleColour(high > low ? (value(node) - low) / (high - low) : 0);
+        node.item->setBrush(colour);
+    }
+}
+
+void CNetworkView::RestyleEdges()
+{
+    if (m_edges.empty()) return;
+    const auto [low, high] = std::minmax_element(
+        m_edges.begin(), m_edges.end(),
+        [](const CEdge& a, const CEdge& b) { return a.edge.weight < b.edge.weight; });
+    const double wLow = low->edge.weight;
+    const double wHigh = high->edge.weight;
+    for (CEdge& edge : m_edges) {
+        const double t = Fraction(edge.edge.weight, wLow, wHigh);
+        const int grey = static_cast<int>(std::lround(kLightEdge + t * (kDarkEdge - kLightEdge)));
+        QPen pen(QColor(grey, grey, grey), kMinEdgeWidth + t * (kMaxEdgeWidth - kMinEdgeWidth));
+        pen.setCapStyle(Qt::RoundCap);
+        if (m_markForest && !edge.edge.mst) pen.setStyle(Qt::DashLine);
+        edge.item->setPen(pen);
+    }
+}
+
+void CNetworkView::UpdateEdges(int node)
+{
+    const auto index = static_cast<std::uint32_t>(node);
+    for (CEdge& edge : m_edges) {
+        if (edge.edge.source != index && edge.edge.target != index) continue;
+        edge.item->setLine(
+            QLineF(m_nodes[edge.edge.source].item->pos(), m_nodes[edge.edge.target].item->pos()));
+    }
+}
+
+void CNetworkView::PlaceNodeLabels()
+{
+    // The most frequent keywords claim their places first (ties in node order).
+    std::vector<std::size_t> order(m_nodes.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return m_nodes[a].frequency > m_nodes[b].frequency;
+    });
+    std::vector<CLabelRequest> requests;
+    requests.reserve(order.size());
+    for (std::size_t i : order) {
+        const CNode& node = m_nodes[i];
+        requests.push_back({node.item->pos(), node.radius, node.label->boundingRect().size()});
+    }
+    const auto rects = PlaceLabels(requests, PictureRect());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        QGraphicsSimpleTextItem* label = m_nodes[order[k]].label;
+        label->setVisible(rects[k].has_value());
+        if (rects[k]) label->setPos(rects[k]->topLeft());
+    }
+}
+
+void CNetworkView::OnMovedNode(int node)
+{
+    if (m_building) return;
+    UpdateEdges(node);
+    PlaceNodeLabels();
+}
+
+void CNetworkView::OnClickedNode(int node)
+{
+    Q_EMIT NodeActivated(NodeText(node));
+}
+
+void CNetworkView::MoveNode(int node, QPointF centre)
+{
+    m_nodes[static_cast<std::size_t>(node)].item->setPos(centre);
+}
+
+void CNetworkView::SetColouring(NodeColouring colouring)
+{
+    m_colouring = colouring;
+    Recolour();
+}
+
+void CNetworkView::SetMarkSpanningForest(bool mark)
+{
+    m_markForest = mark;
+    RestyleEdges();
+}
+
+QPointF CNetworkView::NodeCentre(int node) const
+{
+    return m_nodes[static_cast<std::size_t>(node)].item->pos();
+}
+
+qreal CNetworkView::NodeRadius(int node) const
+{
+    return m_nodes[static_cast<std::size_t>(node)].radius;
+}
+
+QColor CNetworkView::NodeColour(int node) const
+{
+    return m_nodes[static_cast<std::size_t>(node)].item->brush().color();
+}
+
+std::optional<QRectF> CNetworkView::LabelRect(int node) const
+{
+    const QGraphicsSimpleTextItem* label = m_nodes[static_cast<std::size_t>(node)].label;
+    if (!label->isVisible()) return std::nullopt;
+    return label->sceneBoundingRect();
+}
+
+QPen CNetworkView::EdgePen(int edge) const
+{
+    return m_edges[static_cast<std::size_t>(edge)].item->pen();
+}
+
+QString CNetworkView::NodeText(int node) const
+{
+    return ToQString(m_nodes[static_cast<std::size_t>(node)].text);
+}
+
+QString CNetworkView::NodeToolTip(int node) const
+{
+    const CNode& n = m_nodes[static_cast<std::size_t>(node)];
+    const QString community =
+        n.measures.community == 0 ? QStringLiteral("なし") : QString::number(n.measures.community);
+    return QStringLiteral(
+               "%1\n頻度: %2\nコミュニティ: %3\n次数: %4\n媒介中心性: %5\n固有ベクトル中心性: %6")
+        .arg(ToQString(n.text))
+        .arg(n.frequency)
+        .arg(community)
+        .arg(n.measures.degree)
+        .arg(n.measures.betweenness, 0, 'g', 6)
+        .arg(n.measures.eigenvector, 0, 'f', 6);
+}
+
+std::string CNetworkView::GraphMl() const
+{
+    if (m_nodes.empty()) return {};
+    std::vector<CKeywordRow> rows(m_nodes.size());
+    std::vector<CGraphEdge> edges(m_edges.size());
+    CGraphMeasures measures = m_measures;
+    measures.layout = true;
+    measures.mst = true;
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        const CNode& node = m_nodes[i];
+        rows[i] = CKeywordRow{node.text, node.kind, node.frequency, node.documents, {}};
+        const CPoint place = LayoutOf(node.item->pos());
+        measures.nodes[i].x = place.x;
+        measures.nodes[i].y = place.y;
+    }
+    for (std::size_t e = 0; e < m_edges.size(); ++e) edges[e] = m_edges[e].edge;
+    return BuildGraph(GraphFormat::GraphMl, rows, edges, measures);
+}
+
+void CNetworkView::ZoomBy(double factor)
+{
+    const double zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
+    scale(zoom / m_zoom, zoom / m_zoom);
+    m_zoom = zoom;
+}
+
+void CNetworkView::FitPicture()
+{
+    fitInView(PictureRect(), Qt::KeepAspectRatio);
+    m_zoom = 1;
+}
+
+void CNetworkView::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0) return QGraphicsView::wheelEvent(event);
+    ZoomBy(std::pow(kWheelStep, steps / 120.0));
+    event->accept();
+}
+
+void CNetworkView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    const double zoom = m_zoom;
+    FitPicture();
+    ZoomBy(zoom);
+}
+
+}  // namespace veldane
