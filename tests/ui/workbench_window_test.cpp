@@ -436,6 +436,10 @@ private Q_SLOTS:
                                    "2,2024,美術館の二階にあるカフェ。\n3,2024,カフェで本を読む。\n")
                         .toUtf8());
         CTableOpenDialog dialog(path, {});
+        // The preview is read on a worker: the dialog waits with its button disabled.
+        QVERIFY(!dialog.OpenButton()->isEnabled());
+        QVERIFY(dialog.WaitForPreview(60000));
+        QVERIFY(dialog.OpenButton()->isEnabled());
         QCOMPARE(dialog.Error(), QString());
         QCOMPARE(dialog.Preview()->columnCount(), 3);
         QCOMPARE(dialog.Preview()->rowCount(), 3);
@@ -470,6 +474,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("bad.csv"));
         Write(path, "a,b\n1,2,3\n");
         CTableOpenDialog dialog(path, {});
+        QVERIFY(dialog.WaitForPreview(60000));
         QVERIFY(dialog.Error().contains(QStringLiteral("line 2")));
         QCOMPARE(dialog.TextColumn(), QString());
     }

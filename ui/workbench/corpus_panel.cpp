@@ -5,11 +5,15 @@
 #include <utility>
 
 #include <QColor>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include "ui/workbench/help_pages.h"
 
 namespace veldane {
 
@@ -144,7 +148,10 @@ CCorpusPanel::CCorpusPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_view, 1);
-    layout->addWidget(m_totals);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_totals, 1);
+    bottom->addWidget(MakeHelpButton(HelpTopic::Corpus, this), 0, Qt::AlignTop);
+    layout->addLayout(bottom);
     UpdateTotals();
 }
 

@@ -3,18 +3,21 @@
 #include "ui/workbench/table_open_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include "app/corpus/table_preview.h"
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace veldane {
 
@@ -33,7 +36,8 @@ CTableOpenDialog::CTableOpenDialog(const QString& path, const CReadOptions& read
       m_column(new QComboBox(this)),
       m_preview(new QTableWidget(this)),
       m_variables(new QLabel(this)),
-      m_message(new QLabel(this))
+      m_message(new QLabel(this)),
+      m_progress(new QProgressBar(this))
 {
     setWindowTitle(QStringLiteral("表を開く: ") + QFileInfo(path).fileName());
     setAccessibleName(windowTitle());
@@ -47,9 +51,14 @@ CTableOpenDialog::CTableOpenDialog(const QString& path, const CReadOptions& read
     m_variables->setWordWrap(true);
     m_message->setAccessibleName(QStringLiteral("表の読み込みの結果"));
     m_message->setWordWrap(true);
+    // Busy while the table is read.
+    m_progress->setRange(0, 0);
+    m_progress->setAccessibleName(QStringLiteral("表の読み込みの進み具合"));
+    m_progress->setVisible(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("開く"));
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("開く"));
+    m_open = buttons->button(QDialogButtonBox::Ok);
+    m_open->setText(QStringLiteral("開く"));
+    m_open->setAccessibleName(QStringLiteral("開く"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("キャンセル"));
 
@@ -61,6 +70,7 @@ CTableOpenDialog::CTableOpenDialog(const QString& path, const CReadOptions& read
     layout->addLayout(form);
     layout->addWidget(m_preview, 1);
     layout->addWidget(m_message);
+    layout->addWidget(m_progress);
     layout->addWidget(buttons);
     resize(760, 480);
 
@@ -73,7 +83,15 @@ CTableOpenDialog::CTableOpenDialog(const QString& path, const CReadOptions& read
 
 QString CTableOpenDialog::TextColumn() const
 {
-    return m_error.isEmpty() ? m_column->currentText() : QString();
+    return m_error.isEmpty() && !m_reading ? m_column->currentText() : QString();
+}
+
+bool CTableOpenDialog::WaitForPreview(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (m_reading && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return !m_reading;
 }
 
 QString CTableOpenDialog::Sheet() const
@@ -84,10 +102,30 @@ QString CTableOpenDialog::Sheet() const
 void CTableOpenDialog::Reload()
 {
     const QByteArray sheet = Sheet().toUtf8();
-    const CTablePreview preview =
-        PreviewTableFile(QFile::encodeName(m_path).toStdString(),
-                         std::string(sheet.constData(), static_cast<std::size_t>(sheet.size())),
-                         m_read, kPreviewRows);
+    const int reload = ++m_reload;
+    m_reading = true;
+    m_open->setEnabled(false);
+    m_progress->setVisible(true);
+    m_message->setText(QStringLiteral("表を読んでいます..."));
+    // The worker reads copies of the path and options: the dialog may be closed meanwhile.
+    auto* watcher = new QFutureWatcher<CTablePreview>(this);
+    connect(watcher, &QFutureWatcher<CTablePreview>::finished, this, [this, watcher, reload] {
+        watcher->deleteLater();
+        if (reload != m_reload) return;
+        m_reading = false;
+        m_open->setEnabled(true);
+        m_progress->setVisible(false);
+        ShowPreview(watcher->result());
+        Q_EMIT PreviewShown();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [path = QFile::encodeName(m_path).toStdString(),
+         sheetName = std::string(sheet.constData(), static_cast<std::size_t>(sheet.size())),
+         read = m_read] { return PreviewTableFile(path, sheetName, read, kPreviewRows); }));
+}
+
+void CTableOpenDialog::ShowPreview(const CTablePreview& preview)
+{
     m_error = QString::fromUtf8(preview.error.data(), static_cast<qsizetype>(preview.error.size()));
     QStringList header;
     for (const std::u16string& name : preview.header)

@@ -5,17 +5,20 @@
 #include <utility>
 
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "ui/workbench/bar_chart.h"
 
@@ -40,6 +43,8 @@ CTableTab::CTableTab(const QString& name, QWidget* options, const QString& chart
       m_view(new QTableView(this)),
       m_filter(new QLineEdit(this)),
       m_note(new QLabel(this)),
+      m_exportButton(new QPushButton(QStringLiteral("表を書き出す..."), this)),
+      m_exportProgress(new QProgressBar(this)),
       m_chartColumn(chartColumn),
       m_chartRows(chartRows)
 {
@@ -52,8 +57,12 @@ CTableTab::CTableTab(const QString& name, QWidget* options, const QString& chart
     m_filter->setPlaceholderText(QStringLiteral("絞り込み（語の一部）"));
     m_filter->setAccessibleName(name + QStringLiteral("の絞り込み"));
     m_filter->setClearButtonEnabled(true);
-    auto* exportButton = new QPushButton(QStringLiteral("表を書き出す..."), this);
-    exportButton->setAccessibleName(name + QStringLiteral("の表を書き出す"));
+    m_exportButton->setAccessibleName(name + QStringLiteral("の表を書き出す"));
+    // Busy while a table is written.
+    m_exportProgress->setRange(0, 0);
+    m_exportProgress->setMaximumWidth(120);
+    m_exportProgress->setAccessibleName(name + QStringLiteral("の書き出しの進み具合"));
+    m_exportProgress->setVisible(false);
 
     m_view->setModel(m_proxy);
     m_view->setAccessibleName(name + QStringLiteral("の表"));
@@ -71,7 +80,8 @@ CTableTab::CTableTab(const QString& name, QWidget* options, const QString& chart
     tableLayout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     top->addWidget(m_filter, 1);
-    top->addWidget(exportButton);
+    top->addWidget(m_exportProgress);
+    top->addWidget(m_exportButton);
     tableLayout->addLayout(top);
     tableLayout->addWidget(m_view, 1);
     tableLayout->addWidget(m_note);
@@ -91,7 +101,15 @@ CTableTab::CTableTab(const QString& name, QWidget* options, const QString& chart
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy,
             &QSortFilterProxyModel::setFilterFixedString);
-    connect(exportButton, &QPushButton::clicked, this, &CTableTab::OnExport);
+    connect(m_exportButton, &QPushButton::clicked, this, &CTableTab::OnExport);
+    connect(this, &CTableTab::ExportFinished, this, [this](const QString&, const QString& error) {
+        if (error.isEmpty()) return;
+        // Opened without an event loop of its own, as the export ended on its own.
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("書き出せませんでした"),
+                                    error, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     connect(m_view, &QTableView::activated, this, [this](const QModelIndex& index) {
         Q_EMIT RowActivated(m_proxy->index(index.row(), 0).data().toString());
     });
@@ -132,6 +150,14 @@ void CTableTab::SetNote(const QString& note)
 std::vector<qsizetype> CTableTab::ShownRows() const
 {
     std::vector<qsizetype> rows;
+    // Without a filter the rows shown are the model's, in its order: no mapping row by row.
+    if (m_proxy->filterRegularExpression().pattern().isEmpty()) {
+        const int count = m_model->rowCount();
+        rows.resize(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row)
+            rows[static_cast<std::size_t>(row)] = m_model->TableRow(row);
+        return rows;
+    }
     rows.reserve(static_cast<std::size_t>(m_proxy->rowCount()));
     for (int row = 0; row < m_proxy->rowCount(); ++row)
         rows.push_back(m_model->TableRow(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
@@ -152,9 +178,32 @@ QString CTableTab::Export(TableExportFormat format, const QString& path) const
     return ExportResultTable(*Table(), rows, format, path);
 }
 
+bool CTableTab::StartExport(TableExportFormat format, const QString& path)
+{
+    if (!Table() || m_exporting) return false;
+    m_exporting = true;
+    m_exportButton->setEnabled(false);
+    m_exportProgress->setVisible(true);
+    // The worker holds the table and the rows as they are now: a table shown anew meanwhile
+    // does not change what is written.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, path] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        m_exporting = false;
+        m_exportButton->setEnabled(true);
+        m_exportProgress->setVisible(false);
+        Q_EMIT ExportFinished(path, error);
+    });
+    watcher->setFuture(QtConcurrent::run([table = Table(), rows = ShownRows(), format, path] {
+        return ExportResultTable(*table, rows, format, path);
+    }));
+    return true;
+}
+
 void CTableTab::OnExport()
 {
-    if (!Table()) return;
+    if (!Table() || m_exporting) return;
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("表を書き出す"), QString(),
@@ -165,8 +214,7 @@ void CTableTab::OnExport()
         format = TableExportFormat::Xlsx;
     else if (path.endsWith(QStringLiteral(".tsv"), Qt::CaseInsensitive) || filter.contains(u"tsv"))
         format = TableExportFormat::Tsv;
-    const QString error = Export(format, path);
-    if (!error.isEmpty()) QMessageBox::warning(this, QStringLiteral("書き出せませんでした"), error);
+    StartExport(format, path);
 }
 
 void CTableTab::UpdateChart()

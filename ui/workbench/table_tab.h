@@ -12,6 +12,8 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
@@ -47,17 +49,27 @@ public:
 
     // Writes the rows shown into `path` in `format`; the reason it failed, or empty.
     QString Export(TableExportFormat format, const QString& path) const;
+    // Writes the rows shown now into `path` in `format` on a worker thread, the tab's progress
+    // bar running meanwhile, and tells ExportFinished when it is done. False, and nothing
+    // started, when there is no table or an export is under way.
+    bool StartExport(TableExportFormat format, const QString& path);
+    // Whether an export started is still being written.
+    bool Exporting() const noexcept { return m_exporting; }
 
     QTableView* View() const noexcept { return m_view; }
     QLineEdit* Filter() const noexcept { return m_filter; }
     CBarChart* Chart() const noexcept { return m_chart; }
     QSortFilterProxyModel* Proxy() const noexcept { return m_proxy; }
+    QPushButton* ExportButton() const noexcept { return m_exportButton; }
+    QProgressBar* ExportProgress() const noexcept { return m_exportProgress; }
 
 Q_SIGNALS:
     // A row was double-clicked or Enter pressed on it: its first cell's text.
     void RowActivated(const QString& text);
     // The row selected changed: its first cell's text (empty: none).
     void SelectionChanged(const QString& text);
+    // The export started by StartExport into `path` has ended: why it failed, or empty.
+    void ExportFinished(const QString& path, const QString& error);
 
 private:
     void OnExport();
@@ -68,6 +80,9 @@ private:
     QTableView* m_view;
     QLineEdit* m_filter;
     QLabel* m_note;
+    QPushButton* m_exportButton;
+    QProgressBar* m_exportProgress;
+    bool m_exporting = false;
     CBarChart* m_chart = nullptr;
     QString m_chartColumn;
     int m_chartRows;

@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -102,6 +103,38 @@ QComboBox* NamesBox(QWidget* parent, std::span<const std::string_view> names,
         QString::fromLatin1(current.data(), static_cast<qsizetype>(current.size())));
     box->setAccessibleName(label);
     return box;
+}
+
+// `options` under a line with the help button of `topic`: the options panel of a tab.
+QWidget* WithHelp(QWidget* options, HelpTopic topic, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    column->setAccessibleName(options->accessibleName());
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("使い方"), column));
+    top->addStretch(1);
+    top->addWidget(MakeHelpButton(topic, column));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(options, 1);
+    return column;
+}
+
+// The help page of a tab, by the tab's object name.
+HelpTopic TopicOfTab(const QWidget* tab)
+{
+    static const std::pair<const char16_t*, HelpTopic> kTopics[] = {
+        {u"words", HelpTopic::Words},           {u"concordance", HelpTopic::Concordance},
+        {u"dispersion", HelpTopic::Dispersion}, {u"keyness", HelpTopic::Keyness},
+        {u"collocates", HelpTopic::Collocates}, {u"network", HelpTopic::Network},
+        {u"ca", HelpTopic::Correspondence},     {u"clusters", HelpTopic::Clusters},
+    };
+    if (tab == nullptr) return HelpTopic::Corpus;
+    const QString name = tab->objectName();
+    for (const auto& [tabName, topic] : kTopics)
+        if (name == QStringView(tabName)) return topic;
+    return HelpTopic::Corpus;
 }
 
 // The documents read, gathered on the worker thread and handed to the window in batches: one
@@ -281,10 +314,14 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     setAccessibleName(windowTitle());
     setAcceptDrops(true);
 
-    m_words = new CTableTab(QStringLiteral("語"), BuildWordsOptions(), QString(), 0, this);
-    m_keyness = new CTableTab(QStringLiteral("特徴語"), BuildKeynessOptions(),
+    m_words =
+        new CTableTab(QStringLiteral("語"), WithHelp(BuildWordsOptions(), HelpTopic::Words, this),
+                      QString(), 0, this);
+    m_keyness = new CTableTab(QStringLiteral("特徴語"),
+                              WithHelp(BuildKeynessOptions(), HelpTopic::Keyness, this),
                               QStringLiteral("log_ratio"), kChartRows, this);
-    m_collocates = new CTableTab(QStringLiteral("コロケーション"), BuildCollocatesOptions(),
+    m_collocates = new CTableTab(QStringLiteral("コロケーション"),
+                                 WithHelp(BuildCollocatesOptions(), HelpTopic::Collocates, this),
                                  QStringLiteral("log_dice"), kChartRows, this);
     m_tabs->addTab(m_words, QStringLiteral("語"));
     m_tabs->addTab(m_keyness, QStringLiteral("特徴語"));
@@ -334,20 +371,17 @@ CWorkbenchWindow::CWorkbenchWindow(QWidget* parent)
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->addAction(QStringLiteral("この画面の使い方"), this,
                     [this] {
-                        const QString name = m_tabs->currentWidget()->objectName();
-                        const HelpTopic topic = name == u"keyness"       ? HelpTopic::Keyness
-                                                : name == u"collocates"  ? HelpTopic::Collocates
-                                                : name == u"network"     ? HelpTopic::Network
-                                                : name == u"concordance" ? HelpTopic::Concordance
-                                                : name == u"dispersion"  ? HelpTopic::Dispersion
-                                                : name == u"words"       ? HelpTopic::Words
-                                                                         : HelpTopic::Corpus;
-                        auto* dialog = new CHelpDialog(topic, this);
+                        auto* dialog = new CHelpDialog(TopicOfTab(m_tabs->currentWidget()), this);
                         dialog->setAttribute(Qt::WA_DeleteOnClose);
                         dialog->show();
                     })
         ->setShortcut(QKeySequence::HelpContents);
-    help->addAction(QStringLiteral("式"), this, [this] {
+    help->addAction(QStringLiteral("コーパスの開き方"), this, [this] {
+        auto* dialog = new CHelpDialog(HelpTopic::Corpus, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+    });
+    help->addAction(QStringLiteral("計算式"), this, [this] {
         auto* dialog = new CHelpDialog(HelpTopic::Words, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->ShowFormulas();
@@ -501,7 +535,8 @@ void CWorkbenchWindow::BuildNetworkTab()
     exports.rect = [this] { return m_network->PictureRect(); };
     exports.dataFilter = QStringLiteral("GraphML (*.graphml)");
     exports.data = [this] { return m_network->GraphMl(); };
-    m_networkTab = new CPictureTab(QStringLiteral("共起ネットワーク"), m_networkOptions, m_network,
+    m_networkTab = new CPictureTab(QStringLiteral("共起ネットワーク"),
+                                   WithHelp(m_networkOptions, HelpTopic::Network, this), m_network,
                                    std::move(exports), this);
     m_networkTab->setObjectName(QStringLiteral("network"));
     m_tabs->addTab(m_networkTab, QStringLiteral("共起ネットワーク"));
@@ -537,6 +572,7 @@ void CWorkbenchWindow::BuildConcordanceTabs()
     top->addWidget(new QLabel(QStringLiteral("語"), m_concordanceTab));
     top->addWidget(m_concordanceWord, 1);
     top->addWidget(run);
+    top->addWidget(MakeHelpButton(HelpTopic::Concordance, m_concordanceTab));
     auto* layout = new QVBoxLayout(m_concordanceTab);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(top);
@@ -551,8 +587,15 @@ void CWorkbenchWindow::BuildConcordanceTabs()
     scroll->setAccessibleName(QStringLiteral("分散プロットの表示域"));
     scroll->setWidget(m_dispersion);
     scroll->setWidgetResizable(true);
+    auto* plotTop = new QHBoxLayout;
+    plotTop->addWidget(
+        new QLabel(QStringLiteral("コンコーダンスの語の出現位置（目盛りをクリックするとその行へ）"),
+                   m_dispersionTab));
+    plotTop->addStretch(1);
+    plotTop->addWidget(MakeHelpButton(HelpTopic::Dispersion, m_dispersionTab));
     auto* plotLayout = new QVBoxLayout(m_dispersionTab);
     plotLayout->setContentsMargins(4, 4, 4, 4);
+    plotLayout->addLayout(plotTop);
     plotLayout->addWidget(scroll);
 
     m_tabs->insertTab(1, m_concordanceTab, QStringLiteral("コンコーダンス"));
@@ -608,7 +651,8 @@ void CWorkbenchWindow::BuildMultivariateTabs()
     caExports.rect = [this] { return m_caMap->PictureRect(); };
     caExports.dataFilter = QStringLiteral("CSV (*.csv)");
     caExports.data = [this] { return m_caMap->CoordinatesCsv(); };
-    m_caTab = new CPictureTab(QStringLiteral("対応分析"), m_caOptions, m_caMap,
+    m_caTab = new CPictureTab(QStringLiteral("対応分析"),
+                              WithHelp(m_caOptions, HelpTopic::Correspondence, this), m_caMap,
                               std::move(caExports), this);
     m_caTab->setObjectName(QStringLiteral("ca"));
     m_tabs->addTab(m_caTab, QStringLiteral("対応分析"));
@@ -623,8 +667,9 @@ void CWorkbenchWindow::BuildMultivariateTabs()
     treeExports.dataFilter = QStringLiteral("Newick (*.nwk *.newick);;結合の表 CSV (*.csv)");
     // The merge table for a .csv, else the Newick tree.
     treeExports.data = [this] { return m_dendrogram->Newick(); };
-    m_clustersTab = new CPictureTab(QStringLiteral("クラスター"), m_clusterOptions, m_dendrogram,
-                                    std::move(treeExports), this);
+    m_clustersTab = new CPictureTab(QStringLiteral("クラスター"),
+                                    WithHelp(m_clusterOptions, HelpTopic::Clusters, this),
+                                    m_dendrogram, std::move(treeExports), this);
     m_clustersTab->setObjectName(QStringLiteral("clusters"));
     m_clustersTab->SetDataOfPath([this](const QString& path) {
         return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
