@@ -129,7 +129,7 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
     ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
     const CCaResult& result = *outcome.result;
     CCaMapView view;
-    view.SetResult(result);
+    view.SetResult(result, true);
     // Every row and column of the result is drawn where its coordinates say: on one scale,
     // so the scene's offsets between any two points stand as their coordinates' do.
     const std::size_t kept = result.analysis.kept;
@@ -146,8 +146,16 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
         EXPECT_NEAR(r0.y() - view.RowPoint(static_cast<int>(r)).y(),
                     scale * (rc[r * kept + 1] - rc[1]), 1e-6);
     }
+    // The documents' columns by their files' names.
+    EXPECT_EQ(CaMapOf(result, true).columns[0].label, QStringLiteral("topic1.txt"));
+    EXPECT_EQ(CaMapOf(result, false).columns[0].label,
+              QString::fromStdString(request.source.paths[0]));
     EXPECT_EQ(view.AxisTitle(0),
               QStringLiteral("次元1 (%1%)").arg(result.analysis.dimensions[0].percent, 0, 'f', 1));
+    // The documents' columns by their files' names.
+    EXPECT_EQ(CaMapOf(result, true).columns[0].label, QStringLiteral("topic1.txt"));
+    EXPECT_EQ(CaMapOf(result, false).columns[0].label,
+              QString::fromStdString(request.source.paths[0]));
     // The data behind the map is veldane-cli's table of the same files.
     QStringList arguments = {QStringLiteral("ca"), QStringLiteral("--format"),
                              QStringLiteral("csv"), QStringLiteral("--header")};
@@ -163,14 +171,12 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
 TEST(CaOptionsPanelTest, RequestAndAxes)
 {
     CCaOptionsPanel panel;
-    panel.SetVariables({QStringLiteral("年代"), QStringLiteral("性別")});
     CCaRequest wanted;
     wanted.rows = 25;
     wanted.select = CaRowChoice::Frequency;
     wanted.cells = CaCells::Documents;
     wanted.scaling = CaScaling::Symmetric;
     wanted.dimensions = 3;
-    wanted.groupBy = "性別";
     panel.SetRequest(wanted);
     QSignalSpy requested(&panel, &CCaOptionsPanel::RequestChanged);
     panel.findChild<QPushButton*>()->click();
@@ -181,11 +187,10 @@ TEST(CaOptionsPanelTest, RequestAndAxes)
     EXPECT_EQ(got.cells, CaCells::Documents);
     EXPECT_EQ(got.scaling, CaScaling::Symmetric);
     EXPECT_EQ(got.dimensions, 3u);
-    EXPECT_EQ(got.groupBy, "性別");
-    // Each document again: no groupBy.
-    wanted.groupBy.clear();
-    panel.SetRequest(wanted);
-    EXPECT_EQ(panel.Request().groupBy, "");
+    // The columns are the window's: the base's groupBy is kept.
+    CCaRequest base;
+    base.groupBy = "年代";
+    EXPECT_EQ(panel.Request(base).groupBy, "年代");
     // The axes list a result's dimensions; listing them tells nothing, choosing one does.
     QSignalSpy axes(&panel, &CCaOptionsPanel::AxesChanged);
     panel.SetDimensions({55.25, 30.5, 14.25});

@@ -574,30 +574,12 @@ private Q_SLOTS:
         window.Tabs()->setCurrentWidget(window.CaTab());
         QVERIFY(window.WaitForRuns(60000));
         QCOMPARE(window.LastError(), QString());
-        // Each "row" line of veldane-cli ca: the token and its coordinates in the last two
-        // fields; the map's data has the same row with the same numbers.
-        const QList<QByteArray> cli = Cli({QStringLiteral("ca"), QStringLiteral("-r"),
-                                           QStringLiteral("--keep-going"), folder})
-                                          .split('\n');
-        const QString csv = QString::fromStdString(window.CaMap()->CoordinatesCsv());
-        int rows = 0;
-        for (const QByteArray& line : cli) {
-            if (!line.startsWith("row\t")) continue;
-            const QList<QByteArray> fields = line.split('\t');
-            const QString text = QString::fromUtf8(fields[1]);
-            const double x = fields[fields.size() - 2].toDouble();
-            const double y = fields[fields.size() - 1].toDouble();
-            bool found = false;
-            for (const QString& point : csv.split(QStringLiteral("\r\n"))) {
-                const QStringList cells = point.split(u',');
-                if (cells.size() < 4 || cells[0] != u"row" || cells[1] != text) continue;
-                found = std::abs(cells[2].toDouble() - x) < 1e-9 &&
-                        std::abs(cells[3].toDouble() - y) < 1e-9;
-            }
-            QVERIFY2(found, qPrintable(text));
-            ++rows;
-        }
-        QVERIFY(rows > 2);
+        // The map's data is veldane-cli's table of the same corpus, byte for byte.
+        const QByteArray cli = Cli({QStringLiteral("ca"), QStringLiteral("-r"),
+                                    QStringLiteral("--keep-going"), QStringLiteral("--format"),
+                                    QStringLiteral("csv"), QStringLiteral("--header"), folder});
+        QVERIFY(cli.count("\r\nrow,") > 2);
+        QCOMPARE(QByteArray::fromStdString(window.CaMap()->CoordinatesCsv()), cli);
         const QString svg = dir.filePath(QStringLiteral("map.svg"));
         QCOMPARE(window.CaTab()->ExportPicture(svg), QString());
         QVERIFY(Read(svg).contains("図書館"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
@@ -62,7 +63,7 @@ CCaMapView::CCaMapView(QWidget* parent) : QGraphicsView(parent), m_scene(new QGr
     setAccessibleName(QStringLiteral("対応分析の布置図"));
 }
 
-CCaMap CaMapOf(const CCaResult& result)
+CCaMap CaMapOf(const CCaResult& result, bool documentColumns)
 {
     const CCorrespondence& analysis = result.analysis;
     const std::size_t kept = analysis.kept;
@@ -78,17 +79,17 @@ CCaMap CaMapOf(const CCaResult& result)
     for (std::size_t r = 0; r < analysis.rows && r < result.rows.size(); ++r)
         map.rows.push_back(point(ToQString(result.rows[r].text), analysis.rowCoordinates, r));
     for (std::size_t c = 0; c < analysis.columns && c < result.columnNames.size(); ++c) {
-        const std::string& name = result.columnNames[c];
-        map.columns.push_back(
-            point(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                  analysis.columnCoordinates, c));
+        const std::string& bytes = result.columnNames[c];
+        const QString name = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        map.columns.push_back(point(documentColumns ? QFileInfo(name).fileName() : name,
+                                    analysis.columnCoordinates, c));
     }
     return map;
 }
 
-void CCaMapView::SetResult(const CCaResult& result)
+void CCaMapView::SetResult(const CCaResult& result, bool documentColumns)
 {
-    SetMap(CaMapOf(result));
+    SetMap(CaMapOf(result, documentColumns));
     m_data = CaOutput(OutputFormat::Csv, true, result);
 }
 

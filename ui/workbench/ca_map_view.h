@@ -35,9 +35,10 @@ struct CCaMap {
     std::vector<double> percents;      // of each kept dimension, largest first
 };
 
-// The map of RunCa's result: each row labelled by its text, each column by its name (a
-// document's path or a group's name), the kept dimensions' percents of the total inertia.
-CCaMap CaMapOf(const CCaResult& result);
+// The map of RunCa's result: each row labelled by its text, each column by its name (a group's
+// name; with `documentColumns`, a document's file name, its path being long), the kept
+// dimensions' percents of the total inertia.
+CCaMap CaMapOf(const CCaResult& result, bool documentColumns);
 
 class CCaMapView : public QGraphicsView {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
 
     // Shows RunCa's result (CaMapOf) and keeps its table, as `veldane-cli ca --format csv
     // --header` writes it, for CoordinatesCsv; the result need not outlive the view.
-    void SetResult(const CCaResult& result);
+    void SetResult(const CCaResult& result, bool documentColumns);
     // Shows `map` in dimensions 1 and 2 (or 1 alone twice when it keeps one).
     void SetMap(const CCaMap& map);
     // Shows dimensions x and y (from 0, below the kept dimensions; another is ignored).

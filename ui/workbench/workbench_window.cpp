@@ -227,48 +227,6 @@ CRunOutcome<std::shared_ptr<const Result>> SharedOutcome(CRunOutcome<Result>&& o
     return shared;
 }
 
-// The map of a correspondence analysis: rows and columns with their kept coordinates; a
-// document's column named by its file's name (its path is in the corpus panel).
-CCaMap CaMapOf(const CCaResult& result, bool documents)
-{
-    const CCorrespondence& analysis = result.analysis;
-    const std::size_t kept = analysis.kept;
-    CCaMap map;
-    for (std::size_t i = 0; i < result.rows.size() && i < analysis.rows; ++i) {
-        CCaMapPoint point;
-        point.label = QString::fromStdU16String(std::u16string(result.rows[i].text));
-        point.coordinates.assign(
-            analysis.rowCoordinates.begin() + static_cast<std::ptrdiff_t>(i * kept),
-            analysis.rowCoordinates.begin() + static_cast<std::ptrdiff_t>((i + 1) * kept));
-        map.rows.push_back(std::move(point));
-    }
-    for (std::size_t j = 0; j < result.columnNames.size() && j < analysis.columns; ++j) {
-        CCaMapPoint point;
-        const QString name = FromUtf8(result.columnNames[j]);
-        point.label = documents ? QFileInfo(name).fileName() : name;
-        point.coordinates.assign(
-            analysis.columnCoordinates.begin() + static_cast<std::ptrdiff_t>(j * kept),
-            analysis.columnCoordinates.begin() + static_cast<std::ptrdiff_t>((j + 1) * kept));
-        map.columns.push_back(std::move(point));
-    }
-    for (std::size_t k = 0; k < kept && k < analysis.dimensions.size(); ++k)
-        map.percents.push_back(analysis.dimensions[k].percent);
-    return map;
-}
-
-// The dendrogram of a clustering: its words, merges, order and the cut's clusters.
-CDendrogram DendrogramOf(const CClusterResult& result)
-{
-    CDendrogram tree;
-    for (const CKeywordRow& row : result.rows)
-        tree.labels.push_back(QString::fromStdU16String(std::u16string(row.text)));
-    for (const CMerge& merge : result.tree.merges)
-        tree.merges.push_back({merge.first, merge.second, merge.height});
-    tree.order = result.tree.order;
-    tree.clusters = result.clusters;
-    return tree;
-}
-
 }  // namespace
 
 // The document's view: each call, made on the worker thread, is handed to the window's thread.
@@ -696,15 +654,14 @@ void CWorkbenchWindow::BuildMultivariateTabs()
 void CWorkbenchWindow::ShowCa(int generation, std::shared_ptr<const CCaResult> ca)
 {
     const bool documents = m_caGroup->text().trimmed().isEmpty();
-    const CCaMap map = CaMapOf(*ca, documents);
-    m_caOptions->SetDimensions(map.percents);
-    m_caMap->SetMap(map);
+    m_caMap->SetResult(*ca, documents);
+    m_caOptions->SetDimensions(CaMapOf(*ca, documents).percents);
     m_shownGeneration[m_caTab] = generation;
 }
 
 void CWorkbenchWindow::ShowClusters(int generation, std::shared_ptr<const CClusterResult> clusters)
 {
-    m_dendrogram->SetDendrogram(DendrogramOf(*clusters));
+    m_dendrogram->SetResult(*clusters);
     m_shownGeneration[m_clustersTab] = generation;
 }
 
@@ -976,15 +933,10 @@ void CWorkbenchWindow::RunCurrentTab()
                 });
             });
     } else if (current == m_caTab) {
-        const CCaPanelOptions panel = m_caOptions->Options();
-        CCaRequest request;
-        request.filters = options.filters;
-        request.rows = panel.rows;
-        request.select = static_cast<CaRowChoice>(panel.select);
-        request.cells = static_cast<CaCells>(panel.cells);
-        request.scaling = static_cast<CaScaling>(panel.scaling);
-        request.dimensions = panel.dimensions;
-        request.groupBy = m_caGroup->text().trimmed().toStdString();
+        CCaRequest base;
+        base.filters = options.filters;
+        base.groupBy = m_caGroup->text().trimmed().toStdString();
+        const CCaRequest request = m_caOptions->Request(base);
         m_lastRun = m_document->Start<std::shared_ptr<const CCaResult>>(
             [request](const CCorpusSource& corpus, const CReadingOptions& read,
                       IRunObserver& observer, const CCancelToken& cancel) {
@@ -997,15 +949,9 @@ void CWorkbenchWindow::RunCurrentTab()
                 post([this, generation, ca = std::move(ca)] { ShowCa(generation, ca); });
             });
     } else if (current == m_clustersTab) {
-        const CClusterPanelOptions panel = m_clusterOptions->Options();
-        CClusterRequest request;
-        request.filters = options.filters;
-        request.words = panel.words;
-        request.unit = panel.unit == ClusterPanelUnit::Line ? CooccurrenceUnit::Line
-                                                            : CooccurrenceUnit::Document;
-        request.distance = static_cast<ClusterDistance>(panel.distance);
-        request.method = static_cast<ClusterMethod>(panel.method);
-        request.clusters = panel.clusters;
+        CClusterRequest base;
+        base.filters = options.filters;
+        const CClusterRequest request = m_clusterOptions->Request(base);
         m_lastRun = m_document->Start<std::shared_ptr<const CClusterResult>>(
             [request](const CCorpusSource& corpus, const CReadingOptions& read,
                       IRunObserver& observer, const CCancelToken& cancel) {
