@@ -156,6 +156,19 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
     EXPECT_EQ(CaMapOf(result, true).columns[0].label, QStringLiteral("topic1.txt"));
     EXPECT_EQ(CaMapOf(result, false).columns[0].label,
               QString::fromStdString(request.source.paths[0]));
+    // The labels shown lie inside and apart, in the font's own glyphs.
+    std::vector<QRectF> labels;
+    const CCaMap map = CaMapOf(result, true);
+    for (std::size_t r = 0; r < map.rows.size(); ++r) {
+        ExpectGlyphsInPictureFont(map.rows[r].label);
+        if (view.RowLabel(static_cast<int>(r)))
+            labels.push_back(*view.RowLabel(static_cast<int>(r)));
+    }
+    for (std::size_t c = 0; c < map.columns.size(); ++c)
+        if (view.ColumnLabel(static_cast<int>(c)))
+            labels.push_back(*view.ColumnLabel(static_cast<int>(c)));
+    EXPECT_GT(labels.size(), map.rows.size() / 2);
+    ExpectInsideAndApart(labels, view.PictureRect());
     // The data behind the map is veldane-cli's table of the same files.
     QStringList arguments = {QStringLiteral("ca"), QStringLiteral("--format"),
                              QStringLiteral("csv"), QStringLiteral("--header")};
