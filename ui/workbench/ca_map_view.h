@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <QGraphicsView>
 #include <QRectF>
 #include <QString>
+
+#include "ui/workbench/picture_view.h"
 
 namespace veldane {
 
@@ -40,7 +41,7 @@ struct CCaMap {
 // dimensions' percents of the total inertia.
 CCaMap CaMapOf(const CCaResult& result, bool documentColumns);
 
-class CCaMapView : public QGraphicsView {
+class CCaMapView : public CPictureView {
     Q_OBJECT
 
 public:
@@ -56,9 +57,6 @@ public:
     int AxisX() const noexcept { return m_x; }
     int AxisY() const noexcept { return m_y; }
 
-    QGraphicsScene& Scene() noexcept { return *m_scene; }
-    QRectF PictureRect() const;
-
     // The data behind the map: the table of the result last set (SetResult) as CSV, the
     // inertia of each dimension, then the rows and the columns with their masses, inertias and
     // coordinates; empty when the map was set without a result.
@@ -72,23 +70,17 @@ public:
     std::optional<QRectF> ColumnLabel(int column) const;
     QString AxisTitle(int axis) const;  // 0: x, 1: y
 
-    void ZoomBy(double factor);
-    void FitPicture();
-
 Q_SIGNALS:
     // A click on the dot of the row labelled `label`.
     void RowActivated(const QString& label);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Draw();
 
-    QGraphicsScene* m_scene = nullptr;
     CCaMap m_map;
     int m_x = 0;
     int m_y = 1;
@@ -98,7 +90,6 @@ private:
     std::vector<std::optional<QRectF>> m_rowLabels;
     std::vector<std::optional<QRectF>> m_columnLabels;
     QPoint m_pressedAt;
-    double m_zoom = 1;
 };
 
 }  // namespace veldane

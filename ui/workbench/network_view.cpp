@@ -37,10 +37,6 @@ constexpr qreal kMinEdgeWidth = 0.6;
 constexpr qreal kMaxEdgeWidth = 4.5;
 constexpr int kLightEdge = 190;
 constexpr int kDarkEdge = 40;
-// The zoom's bounds, as factors of the picture's fit, and one wheel step.
-constexpr double kMinZoom = 1.0 / 8;
-constexpr double kMaxZoom = 16;
-constexpr double kWheelStep = 1.15;
 
 // Where `value` lies between `low` and `high`, in [0, 1]; 1 when they are equal, so that a
 // network of equal weights or frequencies draws every item at its strongest.
@@ -97,25 +93,14 @@ private:
 
 }  // namespace
 
-CNetworkView::CNetworkView(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
+CNetworkView::CNetworkView(QWidget* parent) : CPictureView(parent)
 {
-    m_scene->setSceneRect(0, 0, kPictureWidth, kPictureHeight);
-    m_scene->setBackgroundBrush(Qt::white);
-    setScene(m_scene);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    setDragMode(ScrollHandDrag);
-    setTransformationAnchor(AnchorUnderMouse);
+    Scene().setSceneRect(0, 0, kPictureWidth, kPictureHeight);
     setAccessibleName(QStringLiteral("共起ネットワーク"));
     setToolTipDuration(-1);
 }
 
 CNetworkView::~CNetworkView() = default;
-
-QRectF CNetworkView::PictureRect() const noexcept
-{
-    return m_scene->sceneRect();
-}
 
 QPointF CNetworkView::SceneOf(double x, double y) const
 {
@@ -133,7 +118,7 @@ CPoint CNetworkView::LayoutOf(QPointF scene) const
 
 void CNetworkView::Clear()
 {
-    m_scene->clear();
+    Scene().clear();
     m_nodes.clear();
     m_edges.clear();
     m_measures = {};
@@ -168,6 +153,7 @@ void CNetworkView::SetNetwork(const CNetworkResult& result)
     m_edges.resize(result.edges.size());
     for (std::size_t e = 0; e < result.edges.size(); ++e) m_edges[e].edge = result.edges[e];
     Build();
+    FitPicture();
 }
 
 void CNetworkView::Build()
@@ -187,11 +173,11 @@ void CNetworkView::Build()
                                     t * (kMaxRadius * kMaxRadius - kMinRadius * kMinRadius));
             auto* item = new CNodeItem(*this, static_cast<int>(i), node.radius, PictureRect());
             item->setPen(QPen(QColor(60, 60, 60), 0.8));
-            m_scene->addItem(item);
+            Scene().addItem(item);
             item->setPos(SceneOf(node.measures.x, node.measures.y));
             node.item = item;
             node.label = new CPictureLabel(ToQString(node.text), kLabelPixels);
-            m_scene->addItem(node.label);
+            Scene().addItem(node.label);
             node.label->setBrush(QColor(20, 20, 20));
             node.label->setZValue(3);
             node.label->setAcceptedMouseButtons(Qt::NoButton);
@@ -199,7 +185,7 @@ void CNetworkView::Build()
         }
     }
     for (CEdge& edge : m_edges) {
-        edge.item = m_scene->addLine(QLineF());
+        edge.item = Scene().addLine(QLineF());
         edge.item->setZValue(1);
     }
     m_building = false;
@@ -383,35 +369,6 @@ std::string CNetworkView::GraphMl() const
     }
     for (std::size_t e = 0; e < m_edges.size(); ++e) edges[e] = m_edges[e].edge;
     return BuildGraph(GraphFormat::GraphMl, rows, edges, measures);
-}
-
-void CNetworkView::ZoomBy(double factor)
-{
-    const double zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
-    scale(zoom / m_zoom, zoom / m_zoom);
-    m_zoom = zoom;
-}
-
-void CNetworkView::FitPicture()
-{
-    fitInView(PictureRect(), Qt::KeepAspectRatio);
-    m_zoom = 1;
-}
-
-void CNetworkView::wheelEvent(QWheelEvent* event)
-{
-    const int steps = event->angleDelta().y();
-    if (steps == 0) return QGraphicsView::wheelEvent(event);
-    ZoomBy(std::pow(kWheelStep, steps / 120.0));
-    event->accept();
-}
-
-void CNetworkView::resizeEvent(QResizeEvent* event)
-{
-    QGraphicsView::resizeEvent(event);
-    const double zoom = m_zoom;
-    FitPicture();
-    ZoomBy(zoom);
 }
 
 }  // namespace veldane

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include <QColor>
-#include <QGraphicsView>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include "report/graph_writer.h"
+#include "ui/workbench/picture_view.h"
 
 class QGraphicsEllipseItem;
 class QGraphicsLineItem;
@@ -28,7 +28,8 @@ struct CPoint;
 
 // The co-occurrence network of a run drawn on a picture of its own size (PictureRect): each
 // node a circle where the run's layout put it, its area by the keyword's frequency, its colour
-// by its community or by one of its centralities; each edge a line, wider and darker as its
+// by its community (CategoryColour) or by one of its centralities (ScaleColour, from the
+// lowest to the highest of the network); each edge a line, wider and darker as its
 // weight is higher, the minimum spanning forest's edges solid and the others dashed when the
 // forest is marked; labels beside their nodes, never over each other nor outside the picture
 // (PlaceLabels, most frequent first; a label with no free place is left out). The wheel zooms,
@@ -38,7 +39,7 @@ struct CPoint;
 // What the nodes' colours show.
 enum class NodeColouring { Community, Degree, Betweenness, Eigenvector };
 
-class CNetworkView : public QGraphicsView {
+class CNetworkView : public CPictureView {
     Q_OBJECT
 
 public:
@@ -57,15 +58,6 @@ public:
     // Whether the spanning forest's edges are drawn solid and the others dashed (on at first).
     void SetMarkSpanningForest(bool mark);
 
-    // Multiplies the zoom by `factor` (kept between 1/8 and 16 times the picture's fit), and
-    // shows the whole picture again.
-    void ZoomBy(double factor);
-    void FitPicture();
-
-    // The scene that the view shows and the picture's rectangle in it, for export.
-    QGraphicsScene& Scene() noexcept { return *m_scene; }
-    QRectF PictureRect() const noexcept;
-
     // The network as GraphML (report/graph_writer) with each node's community and centralities,
     // each edge's place in the spanning forest, and the places that the picture shows (moved
     // nodes where they were moved to), in [0, 1] with y upwards as the layout gives them. Empty
@@ -81,9 +73,8 @@ public:
     std::optional<QRectF> LabelRect(int node) const;
     QString NodeText(int node) const;
     QString NodeToolTip(int node) const;
-    // The pen of edge `edge` (in the result's order) and the zoom against the picture's fit.
+    // The pen of edge `edge` (in the result's order).
     QPen EdgePen(int edge) const;
-    double Zoom() const noexcept { return m_zoom; }
     // Moves node `node`'s centre to `centre` as a drag does (kept inside the picture).
     void MoveNode(int node, QPointF centre);
 
@@ -96,9 +87,6 @@ Q_SIGNALS:
     void NodeActivated(const QString& text);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     struct CNode {
         std::u16string text;
@@ -124,14 +112,12 @@ private:
     void PlaceNodeLabels();
     void UpdateEdges(int node);
 
-    QGraphicsScene* m_scene = nullptr;
     std::vector<CNode> m_nodes;
     std::vector<CEdge> m_edges;
     CGraphMeasures m_measures;  // of the run, places as the layout gave them
     NodeColouring m_colouring = NodeColouring::Community;
     bool m_markForest = true;
     bool m_building = false;
-    double m_zoom = 1;  // relative to the fit
 };
 
 }  // namespace veldane
