@@ -199,6 +199,8 @@ TEST(PictureExportOfViewsTest, MapAndDendrogramLabelsAsText)
             EXPECT_EQ(texts.count(label), 1u) << label.toStdString();
             EXPECT_TRUE(pdfText.contains(label)) << label.toStdString();
         }
+        EXPECT_TRUE(
+            RunProgram(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("IPAGothic")));
     }
 }
 
