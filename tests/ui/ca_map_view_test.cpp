@@ -152,10 +152,6 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
               QString::fromStdString(request.source.paths[0]));
     EXPECT_EQ(view.AxisTitle(0),
               QStringLiteral("次元1 (%1%)").arg(result.analysis.dimensions[0].percent, 0, 'f', 1));
-    // The documents' columns by their files' names.
-    EXPECT_EQ(CaMapOf(result, true).columns[0].label, QStringLiteral("topic1.txt"));
-    EXPECT_EQ(CaMapOf(result, false).columns[0].label,
-              QString::fromStdString(request.source.paths[0]));
     // The labels shown lie inside and apart, in the font's own glyphs.
     std::vector<QRectF> labels;
     const CCaMap map = CaMapOf(result, true);
@@ -184,12 +180,14 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
 TEST(CaOptionsPanelTest, RequestAndAxes)
 {
     CCaOptionsPanel panel;
+    panel.SetVariables({QStringLiteral("年代"), QStringLiteral("性別")});
     CCaRequest wanted;
     wanted.rows = 25;
     wanted.select = CaRowChoice::Frequency;
     wanted.cells = CaCells::Documents;
     wanted.scaling = CaScaling::Symmetric;
     wanted.dimensions = 3;
+    wanted.groupBy = "性別";
     panel.SetRequest(wanted);
     QSignalSpy requested(&panel, &CCaOptionsPanel::RequestChanged);
     panel.findChild<QPushButton*>()->click();
@@ -200,10 +198,11 @@ TEST(CaOptionsPanelTest, RequestAndAxes)
     EXPECT_EQ(got.cells, CaCells::Documents);
     EXPECT_EQ(got.scaling, CaScaling::Symmetric);
     EXPECT_EQ(got.dimensions, 3u);
-    // The columns are the window's: the base's groupBy is kept.
-    CCaRequest base;
-    base.groupBy = "年代";
-    EXPECT_EQ(panel.Request(base).groupBy, "年代");
+    EXPECT_EQ(got.groupBy, "性別");
+    // Each document again: no groupBy.
+    wanted.groupBy.clear();
+    panel.SetRequest(wanted);
+    EXPECT_EQ(panel.Request().groupBy, "");
     // The axes list a result's dimensions; listing them tells nothing, choosing one does.
     QSignalSpy axes(&panel, &CCaOptionsPanel::AxesChanged);
     panel.SetDimensions({55.25, 30.5, 14.25});

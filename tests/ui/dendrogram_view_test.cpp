@@ -94,8 +94,8 @@ TEST(DendrogramViewTest, ClickOnALabel)
     view.SetDendrogram(SampleTree());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     // Fitted to the width: a label keeps its size however many words there are.
-    EXPECT_NEAR(view.transform().m11(),
-                (view.viewport()->width() - 4) / view.PictureRect().width(), 1e-9);
+    EXPECT_NEAR(view.transform().m11(), (view.viewport()->width() - 4) / view.PictureRect().width(),
+                1e-9);
     QSignalSpy activated(&view, &CDendrogramView::LeafActivated);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                       view.mapFromScene(view.LabelRect(2).center()));

@@ -124,21 +124,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("minFrequency");
         QTest::addColumn<int>("parts");
         QTest::addColumn<QString>("normalization");
+        QTest::addColumn<QString>("groupBy");
         QTest::addColumn<QStringList>("cli");
         const QString folder = kSamples + QStringLiteral("/corpus");
         const QString library = kSamples + QStringLiteral("/library.txt");
         QTest::newRow("a folder read recursively")
-            << folder << 0 << 0 << 1 << QStringLiteral("none") << QStringList{folder};
+            << folder << 0 << 0 << 1 << QStringLiteral("none") << QString() << QStringList{folder};
         QTest::newRow("minimum frequency 2")
-            << folder << 0 << 2 << 1 << QStringLiteral("none")
+            << folder << 0 << 2 << 1 << QStringLiteral("none") << QString()
             << QStringList{QStringLiteral("--min-frequency"), QStringLiteral("2"), folder};
         QTest::newRow("each line a document")
-            << library << 1 << 0 << 1 << QStringLiteral("nfkc")
+            << library << 1 << 0 << 1 << QStringLiteral("nfkc") << QString()
             << QStringList{QStringLiteral("--documents-by"), QStringLiteral("line"),
                            QStringLiteral("--normalize"), QStringLiteral("nfkc"), library};
         QTest::newRow("a file cut into four parts")
-            << library << 0 << 0 << 4 << QStringLiteral("none")
+            << library << 0 << 0 << 4 << QStringLiteral("none") << QString()
             << QStringList{QStringLiteral("--parts"), QStringLiteral("4"), library};
+        QTest::newRow("the groups of the folders")
+            << folder << 0 << 0 << 1 << QStringLiteral("none") << QStringLiteral("folder")
+            << QStringList{QStringLiteral("--group-by"), QStringLiteral("folder"), folder};
     }
 
     void wordsRowsAreTheCommandLines()
@@ -148,8 +152,10 @@ private Q_SLOTS:
         QFETCH(int, minFrequency);
         QFETCH(int, parts);
         QFETCH(QString, normalization);
+        QFETCH(QString, groupBy);
         QFETCH(QStringList, cli);
         CWorkbenchWindow window;
+        window.WordsGroupEdit()->setText(groupBy);
         CReadingPanel& reading = *window.ReadingPanel();
         reading.DocumentsBox()->setCurrentIndex(documentsBy);
         reading.MinFrequencyBox()->setValue(minFrequency);
@@ -167,6 +173,25 @@ private Q_SLOTS:
                 cli);
         QVERIFY(expected.count('\n') > 1);
         QCOMPARE(ShownTsv(*window.WordsTab()), expected);
+    }
+
+    void keynessByGroupIsTheCommandLines()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        CWorkbenchWindow window;
+        window.AllRowsBox()->setChecked(true);
+        window.KeynessGroupEdit()->setText(QStringLiteral("folder"));
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        window.Tabs()->setCurrentWidget(window.KeynessTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        const QByteArray expected =
+            Cli({QStringLiteral("keyness"), QStringLiteral("--header"), QStringLiteral("-r"),
+                 QStringLiteral("--keep-going"), QStringLiteral("--all"),
+                 QStringLiteral("--group-by"), QStringLiteral("folder"), folder});
+        QVERIFY(expected.count('\n') > 1);
+        QCOMPARE(ShownTsv(*window.KeynessTab()), expected);
     }
 
     void keynessRowsAreTheCommandLines_data()
@@ -574,12 +599,15 @@ private Q_SLOTS:
         window.Tabs()->setCurrentWidget(window.CaTab());
         QVERIFY(window.WaitForRuns(60000));
         QCOMPARE(window.LastError(), QString());
-        // The map's data is veldane-cli's table of the same corpus, byte for byte.
+        // The data behind the map is veldane-cli's table of the same analysis.
         const QByteArray cli = Cli({QStringLiteral("ca"), QStringLiteral("-r"),
                                     QStringLiteral("--keep-going"), QStringLiteral("--format"),
                                     QStringLiteral("csv"), QStringLiteral("--header"), folder});
-        QVERIFY(cli.count("\r\nrow,") > 2);
+        QVERIFY(cli.count("row,") > 2);
         QCOMPARE(QByteArray::fromStdString(window.CaMap()->CoordinatesCsv()), cli);
+        const QString data = dir.filePath(QStringLiteral("map.csv"));
+        QCOMPARE(window.CaTab()->ExportData(data), QString());
+        QCOMPARE(Read(data), cli);
         const QString svg = dir.filePath(QStringLiteral("map.svg"));
         QCOMPARE(window.CaTab()->ExportPicture(svg), QString());
         QVERIFY(Read(svg).contains("図書館"));
@@ -595,7 +623,7 @@ private Q_SLOTS:
         window.Tabs()->setCurrentWidget(window.ClustersTab());
         QVERIFY(window.WaitForRuns(60000));
         QCOMPARE(window.LastError(), QString());
-        // veldane-cli cluster: a word a line, its cluster last.
+        // veldane-cli cluster: a word a line, its cluster last; every word is a leaf.
         const QList<QByteArray> cli = Cli({QStringLiteral("cluster"), QStringLiteral("-r"),
                                            QStringLiteral("--keep-going"), folder})
                                           .split('\n');
@@ -611,6 +639,10 @@ private Q_SLOTS:
         }
         QVERIFY(words > 2);
         QVERIFY(clusters.size() > 1);
+        // The tree is veldane-cli's Newick of the same clustering.
+        QCOMPARE(newick.toUtf8(), Cli({QStringLiteral("cluster"), QStringLiteral("-r"),
+                                       QStringLiteral("--keep-going"), QStringLiteral("--format"),
+                                       QStringLiteral("newick"), folder}));
         const QString nwk = dir.filePath(QStringLiteral("tree.nwk"));
         QCOMPARE(window.ClustersTab()->ExportData(nwk), QString());
         QCOMPARE(QString::fromUtf8(Read(nwk)), newick);

@@ -26,6 +26,7 @@ CCaOptionsPanel::CCaOptionsPanel(QWidget* parent) : QWidget(parent)
                            QStringLiteral("対称 (両方主座標)"), QStringLiteral("バイプロット")});
     m_dimensions =
         MakeSpin(this, QStringLiteral("次元の数"), 1, 20, static_cast<int>(defaults.dimensions));
+    m_columns = MakeCombo(this, QStringLiteral("列"), {QStringLiteral("文書ごと")});
     m_axisX = MakeCombo(this, QStringLiteral("横軸の次元"), {});
     m_axisY = MakeCombo(this, QStringLiteral("縦軸の次元"), {});
     m_draw = MakeDrawButton(this);
@@ -36,6 +37,7 @@ CCaOptionsPanel::CCaOptionsPanel(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("セル:"), m_cells);
     form->addRow(QStringLiteral("尺度:"), m_scaling);
     form->addRow(QStringLiteral("次元の数:"), m_dimensions);
+    form->addRow(QStringLiteral("列:"), m_columns);
     form->addRow(QStringLiteral("横軸:"), m_axisX);
     form->addRow(QStringLiteral("縦軸:"), m_axisY);
     auto* layout = new QVBoxLayout(this);
@@ -63,6 +65,9 @@ CCaRequest CCaOptionsPanel::Request(const CCaRequest& base) const
     request.cells = ChosenValue<CaCells>(m_cells);
     request.scaling = ChosenValue<CaScaling>(m_scaling);
     request.dimensions = static_cast<std::size_t>(m_dimensions->value());
+    // The first entry is each document; the others are variables.
+    request.groupBy =
+        m_columns->currentIndex() > 0 ? m_columns->currentText().toStdString() : std::string();
     return request;
 }
 
@@ -73,6 +78,21 @@ void CCaOptionsPanel::SetRequest(const CCaRequest& request)
     m_cells->setCurrentIndex(static_cast<int>(request.cells));
     m_scaling->setCurrentIndex(static_cast<int>(request.scaling));
     m_dimensions->setValue(static_cast<int>(request.dimensions));
+    if (request.groupBy.empty()) {
+        m_columns->setCurrentIndex(0);
+        return;
+    }
+    const QString name = QString::fromStdString(request.groupBy);
+    if (m_columns->findText(name) < 0) m_columns->addItem(name);
+    m_columns->setCurrentIndex(m_columns->findText(name));
+}
+
+void CCaOptionsPanel::SetVariables(const QStringList& variables)
+{
+    const QString chosen = m_columns->currentIndex() > 0 ? m_columns->currentText() : QString();
+    while (m_columns->count() > 1) m_columns->removeItem(1);
+    m_columns->addItems(variables);
+    m_columns->setCurrentIndex(std::max(0, m_columns->findText(chosen)));
 }
 
 void CCaOptionsPanel::SetDimensions(const std::vector<double>& percents)

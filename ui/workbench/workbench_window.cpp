@@ -376,11 +376,18 @@ QWidget* CWorkbenchWindow::BuildWordsOptions()
     m_parts->setValue(1);
     m_parts->setAccessibleName(QStringLiteral("ファイルを分ける数"));
     m_parts->setToolTip(QStringLiteral("1: 文書ごとの散らばり。2 以上: 各ファイルをその数に等分"));
+    m_wordsGroup = new QLineEdit(panel);
+    m_wordsGroup->setAccessibleName(QStringLiteral("部分にするグループの変数"));
+    m_wordsGroup->setPlaceholderText(QStringLiteral("例: folder"));
+    m_wordsGroup->setToolTip(
+        QStringLiteral("変数の値ごとの文書のまとまりを部分として散らばりを求めます"));
     auto* run = new QPushButton(QStringLiteral("実行"), panel);
     run->setAccessibleName(QStringLiteral("語を数える"));
     auto* form = new QFormLayout(panel);
     form->addRow(QStringLiteral("部分の数"), m_parts);
+    form->addRow(QStringLiteral("グループ"), m_wordsGroup);
     form->addRow(run);
+    connect(m_wordsGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
     connect(run, &QPushButton::clicked, this, &CWorkbenchWindow::RunCurrentTab);
     return panel;
 }
@@ -413,12 +420,19 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
     m_negative->setAccessibleName(m_negative->text());
     m_allRows = new QCheckBox(QStringLiteral("すべての行"), panel);
     m_allRows->setAccessibleName(m_allRows->text());
+    m_keynessGroup = new QLineEdit(panel);
+    m_keynessGroup->setAccessibleName(QStringLiteral("比べるグループの変数"));
+    m_keynessGroup->setPlaceholderText(QStringLiteral("空: 参照コーパスと比べる"));
+    m_keynessGroup->setToolTip(
+        QStringLiteral("変数の値ごとのグループを残りのすべてと比べます（参照コーパスは不要）"));
     auto* run = new QPushButton(QStringLiteral("実行"), panel);
     run->setAccessibleName(QStringLiteral("特徴語を求める"));
     auto* form = new QFormLayout(panel);
     form->addRow(m_referenceLabel);
     form->addRow(openTexts);
     form->addRow(openList);
+    form->addRow(QStringLiteral("グループ"), m_keynessGroup);
+    connect(m_keynessGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
     form->addRow(QStringLiteral("比べる数"), m_keynessBy);
     form->addRow(QStringLiteral("並べ替え"), m_keynessSort);
     form->addRow(QStringLiteral("p ≦"), m_keynessP);
@@ -589,23 +603,13 @@ void CWorkbenchWindow::BuildMultivariateTabs()
     m_caMap->setAccessibleName(QStringLiteral("対応分析の図"));
     m_caOptions = new CCaOptionsPanel(this);
     m_caOptions->setAccessibleName(QStringLiteral("対応分析の設定"));
-    auto* caSide = new QWidget(this);
-    m_caGroup = new QLineEdit(caSide);
-    m_caGroup->setAccessibleName(QStringLiteral("対応分析の列にする変数"));
-    m_caGroup->setPlaceholderText(QStringLiteral("空: 文書ごと"));
-    auto* caLayout = new QVBoxLayout(caSide);
-    caLayout->setContentsMargins(0, 0, 0, 0);
-    auto* groupForm = new QFormLayout;
-    groupForm->addRow(QStringLiteral("列の変数"), m_caGroup);
-    caLayout->addLayout(groupForm);
-    caLayout->addWidget(m_caOptions, 1);
     CPictureTab::CExports caExports;
     caExports.scene = [this] { return &m_caMap->Scene(); };
     caExports.rect = [this] { return m_caMap->PictureRect(); };
     caExports.dataFilter = QStringLiteral("CSV (*.csv)");
     caExports.data = [this] { return m_caMap->CoordinatesCsv(); };
-    m_caTab =
-        new CPictureTab(QStringLiteral("対応分析"), caSide, m_caMap, std::move(caExports), this);
+    m_caTab = new CPictureTab(QStringLiteral("対応分析"), m_caOptions, m_caMap,
+                              std::move(caExports), this);
     m_caTab->setObjectName(QStringLiteral("ca"));
     m_tabs->addTab(m_caTab, QStringLiteral("対応分析"));
 
@@ -633,10 +637,6 @@ void CWorkbenchWindow::BuildMultivariateTabs()
         m_shownGeneration.erase(m_caTab);
         if (m_tabs->currentWidget() == m_caTab) RunCurrentTab();
     });
-    connect(m_caGroup, &QLineEdit::returnPressed, this, [this] {
-        m_shownGeneration.erase(m_caTab);
-        if (m_tabs->currentWidget() == m_caTab) RunCurrentTab();
-    });
     connect(m_caOptions, &CCaOptionsPanel::AxesChanged, m_caMap, &CCaMapView::SetAxes);
     connect(m_clusterOptions, &CClusterOptionsPanel::RequestChanged, this, [this] {
         m_shownGeneration.erase(m_clustersTab);
@@ -653,9 +653,10 @@ void CWorkbenchWindow::BuildMultivariateTabs()
 
 void CWorkbenchWindow::ShowCa(int generation, std::shared_ptr<const CCaResult> ca)
 {
-    const bool documents = m_caGroup->text().trimmed().isEmpty();
-    m_caMap->SetResult(*ca, documents);
+    // The columns are documents, named by their files, unless a variable groups them.
+    const bool documents = m_caOptions->Request().groupBy.empty();
     m_caOptions->SetDimensions(CaMapOf(*ca, documents).percents);
+    m_caMap->SetResult(*ca, documents);
     m_shownGeneration[m_caTab] = generation;
 }
 
@@ -935,7 +936,6 @@ void CWorkbenchWindow::RunCurrentTab()
     } else if (current == m_caTab) {
         CCaRequest base;
         base.filters = options.filters;
-        base.groupBy = m_caGroup->text().trimmed().toStdString();
         const CCaRequest request = m_caOptions->Request(base);
         m_lastRun = m_document->Start<std::shared_ptr<const CCaResult>>(
             [request](const CCorpusSource& corpus, const CReadingOptions& read,
@@ -1000,6 +1000,7 @@ void CWorkbenchWindow::RunCurrentTab()
         request.parts = static_cast<std::uint32_t>(m_parts->value());
         request.query = options.filters;
         request.documents = true;
+        request.groupBy = m_wordsGroup->text().trimmed().toStdString();
         m_lastRun = m_document->Start<CTabResult>(
             [request, feed, post, this](const CCorpusSource& corpus, const CReadingOptions& read,
                                         IRunObserver& observer,
@@ -1013,22 +1014,38 @@ void CWorkbenchWindow::RunCurrentTab()
                 if (cancel.Cancelled()) return TabFailure({RunErrorKind::Cancelled, "cancelled"});
                 post([this, documents = listed.documents] {
                     m_corpus->Model()->SetDocuments(documents);
+                    // The variables are offered as the map's columns.
+                    QStringList variables;
+                    if (documents) {
+                        for (const std::string& name : documents->variables)
+                            variables.append(FromUtf8(name));
+                    }
+                    m_caOptions->SetVariables(variables);
                 });
                 CDispersionRequest run = request;
-                run.source.files = std::move(listed.files);
                 run.reading = read;
-                run.reading.documents = CDocumentOptions();
+                if (run.groupBy.empty()) {
+                    run.source.files = std::move(listed.files);
+                    run.reading.documents = CDocumentOptions();
+                } else {
+                    // By groups the runner reads the documents with their variables itself.
+                    run.source = corpus;
+                }
                 return TabOutcome(RunDispersion(run, feedObserver, &cancel));
             },
             show);
     } else if (tab == m_keyness) {
-        if (m_referencePaths.isEmpty() && m_referenceCounts.isEmpty()) {
+        const std::string groupBy = m_keynessGroup->text().trimmed().toStdString();
+        if (groupBy.empty() && m_referencePaths.isEmpty() && m_referenceCounts.isEmpty()) {
             tab->SetNote(
                 QStringLiteral("参照コーパスを開いてください（ファイル > 参照コーパス）。"));
             return;
         }
         CKeynessRequest request;
-        if (!m_referenceCounts.isEmpty()) {
+        request.groupBy = groupBy;
+        if (!groupBy.empty()) {
+            // Each group against the others: no reference.
+        } else if (!m_referenceCounts.isEmpty()) {
             request.reference.countsFile = PathBytes(m_referenceCounts);
         } else {
             CCorpusSource reference;

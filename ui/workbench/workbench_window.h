@@ -105,7 +105,6 @@ public:
     CNetworkOptionsPanel* NetworkOptions() const noexcept { return m_networkOptions; }
     CPictureTab* CaTab() const noexcept { return m_caTab; }
     CCaMapView* CaMap() const noexcept { return m_caMap; }
-    QLineEdit* CaGroupEdit() const noexcept { return m_caGroup; }
     CPictureTab* ClustersTab() const noexcept { return m_clustersTab; }
     CDendrogramView* Dendrogram() const noexcept { return m_dendrogram; }
     QWidget* ConcordanceTab() const noexcept { return m_concordanceTab; }
@@ -117,6 +116,8 @@ public:
     QProgressBar* Progress() const noexcept { return m_progress; }
     QPushButton* CancelButton() const noexcept { return m_cancel; }
     QSpinBox* PartsBox() const noexcept { return m_parts; }
+    QLineEdit* WordsGroupEdit() const noexcept { return m_wordsGroup; }
+    QLineEdit* KeynessGroupEdit() const noexcept { return m_keynessGroup; }
     QComboBox* KeynessByBox() const noexcept { return m_keynessBy; }
     QComboBox* KeynessSortBox() const noexcept { return m_keynessSort; }
     QDoubleSpinBox* KeynessPBox() const noexcept { return m_keynessP; }
@@ -197,7 +198,6 @@ private:
     std::shared_ptr<const CKwicResult> m_kwic;  // what the concordance and the plot show
     CCaMapView* m_caMap = nullptr;
     CCaOptionsPanel* m_caOptions = nullptr;
-    QLineEdit* m_caGroup = nullptr;
     CPictureTab* m_caTab = nullptr;
     CDendrogramView* m_dendrogram = nullptr;
     CClusterOptionsPanel* m_clusterOptions = nullptr;
@@ -208,6 +208,8 @@ private:
     QLabel* m_referenceLabel = nullptr;
     QMenu* m_recentMenu = nullptr;
     QSpinBox* m_parts = nullptr;
+    QLineEdit* m_wordsGroup = nullptr;
+    QLineEdit* m_keynessGroup = nullptr;
     QComboBox* m_keynessBy = nullptr;
     QComboBox* m_keynessSort = nullptr;
     QDoubleSpinBox* m_keynessP = nullptr;
