@@ -193,6 +193,10 @@ void CCaMapView::Draw()
     for (std::size_t i = 0; i < rects.size(); ++i) {
         labels[i]->setVisible(rects[i].has_value());
         if (rects[i]) labels[i]->setPos(rects[i]->topLeft());
+        // A label pushed away from its point by others is joined to it by a thin line.
+        if (rects[i] && NeedsLeader(requests[i], *rects[i]))
+            Scene().addLine(QLineF(requests[i].anchor, NearestPoint(*rects[i], requests[i].anchor)),
+                            QPen(QColor(150, 150, 150), 0.6));
         if (i < m_map.columns.size())
             m_columnLabels[i] = rects[i];
         else

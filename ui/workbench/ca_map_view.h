@@ -21,7 +21,8 @@ struct CCaResult;
 // both axes (distances read alike across and up), the axes through the origin named with
 // their share of the inertia, and labels beside their points, never over each other nor
 // outside the picture (columns first, then rows in their order; a label with no free place is
-// left out). The wheel zooms, dragging pans, a click on a row's dot emits RowActivated.
+// left out, one pushed away from its point joined to it by a thin line). The wheel zooms,
+// dragging pans, a click on a row's dot emits RowActivated.
 
 // What the map shows of a correspondence analysis (RunCa's result): each point's label and
 // coordinates in the kept dimensions, and each kept dimension's percent of the total inertia.

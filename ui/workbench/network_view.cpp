@@ -181,6 +181,9 @@ void CNetworkView::Build()
             node.label->setBrush(QColor(20, 20, 20));
             node.label->setZValue(3);
             node.label->setAcceptedMouseButtons(Qt::NoButton);
+            node.leader = Scene().addLine(QLineF(), QPen(QColor(120, 120, 120), 0.6));
+            node.leader->setZValue(1.5);
+            node.leader->setVisible(false);
             item->setToolTip(NodeToolTip(static_cast<int>(i)));
         }
     }
@@ -270,9 +273,15 @@ void CNetworkView::PlaceNodeLabels()
     }
     const auto rects = PlaceLabels(requests, PictureRect());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        QGraphicsSimpleTextItem* label = m_nodes[order[k]].label;
-        label->setVisible(rects[k].has_value());
-        if (rects[k]) label->setPos(rects[k]->topLeft());
+        const CNode& node = m_nodes[order[k]];
+        node.label->setVisible(rects[k].has_value());
+        if (rects[k]) node.label->setPos(rects[k]->topLeft());
+        // A label pushed away from its node by others is joined to it by a thin line.
+        const bool leader = rects[k] && NeedsLeader(requests[k], *rects[k]);
+        node.leader->setVisible(leader);
+        if (leader)
+            node.leader->setLine(
+                QLineF(requests[k].anchor, NearestPoint(*rects[k], requests[k].anchor)));
     }
 }
 

@@ -32,7 +32,8 @@ struct CPoint;
 // lowest to the highest of the network); each edge a line, wider and darker as its
 // weight is higher, the minimum spanning forest's edges solid and the others dashed when the
 // forest is marked; labels beside their nodes, never over each other nor outside the picture
-// (PlaceLabels, most frequent first; a label with no free place is left out). The wheel zooms,
+// (PlaceLabels, most frequent first; a label with no free place is left out, one pushed
+// away from its node joined to it by a thin line). The wheel zooms,
 // dragging the ground pans, dragging a node moves it (until the next network), hovering shows
 // a node's frequency, community and centralities, and a click on a node emits NodeActivated.
 
@@ -97,6 +98,7 @@ private:
         qreal radius = 0;
         QGraphicsEllipseItem* item = nullptr;
         QGraphicsSimpleTextItem* label = nullptr;
+        QGraphicsLineItem* leader = nullptr;  // to a label placed away from the node
     };
     struct CEdge {
         CGraphEdge edge;
