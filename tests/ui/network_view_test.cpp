@@ -299,6 +299,39 @@ TEST(NetworkViewTest, GraphMlHoldsCommunitiesPlacesAndForest)
     EXPECT_EQ(nodes[first][QStringLiteral("y")], QStringLiteral("0.500000"));
 }
 
+TEST(NetworkViewTest, WithoutLayoutOrCommunitiesOnACircleInGrey)
+{
+    CNetworkRequest request;
+    request.source.texts = std::vector<std::u16string>{TopicText()};
+    request.nodes = 24;
+    request.edges = 50;
+    request.layout = GraphLayout::None;
+    request.communities = CommunityMethod::None;
+    IRunObserver observer;
+    auto outcome = RunNetwork(request, observer);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
+    CNetworkView view;
+    view.SetNetwork(*outcome.result);
+    ASSERT_EQ(view.NodeCount(), 22);
+    // Evenly on the layout's unit circle, node 0 at the top, which the picture's 900 x 660 area
+    // of centres (960 x 720 less 30 on each side) stretches to an ellipse of radii 450 and 330;
+    // all in the grey of no community.
+    const QPointF centre = view.PictureRect().center();
+    const QPointF top = view.NodeCentre(0);
+    EXPECT_NEAR(top.x(), centre.x(), 1e-9);
+    EXPECT_LT(top.y(), centre.y());
+    for (int i = 0; i < view.NodeCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QPointF d = view.NodeCentre(i) - centre;
+        EXPECT_NEAR(d.x() * d.x() / (450.0 * 450.0) + d.y() * d.y() / (330.0 * 330.0), 1, 1e-9);
+        EXPECT_EQ(view.NodeColour(i).rgb(), CategoryColour(0).rgb());
+    }
+    // An empty network draws nothing and exports no GraphML.
+    view.Clear();
+    EXPECT_EQ(view.NodeCount(), 0);
+    EXPECT_EQ(view.GraphMl(), "");
+}
+
 TEST(NetworkViewTest, PanelMakesTheRequestOfItsControls)
 {
     CNetworkOptionsPanel panel;
