@@ -93,6 +93,11 @@ TEST(NetworkViewTest, NodeAreaFollowsFrequencyAndCentralityColours)
     EXPECT_DOUBLE_EQ(view.NodeRadius(0), 24);
     EXPECT_DOUBLE_EQ(view.NodeRadius(view.NodeCount() - 1), 5);
     view.SetColouring(NodeColouring::Degree);
+    // The scale's band under the nodes: 34 units more, with both ends of the scale.
+    EXPECT_EQ(view.PictureRect(), QRectF(0, 0, 960, 754));
+    const QImage legend = Render(view).copy(0, 720, 960, 34);
+    const std::set<QRgb> ends = {ScaleColour(0).rgb(), ScaleColour(1).rgb()};
+    EXPECT_EQ(ColoursPresent(legend, ends), ends);
     std::int64_t highest = 0;
     for (const auto& node : result.measures.nodes) highest = std::max(highest, node.degree);
     for (int i = 0; i < view.NodeCount(); ++i) {
@@ -104,6 +109,8 @@ TEST(NetworkViewTest, NodeAreaFollowsFrequencyAndCentralityColours)
             EXPECT_EQ(view.NodeColour(i).rgb(), ScaleColour(0).rgb());
         }
     }
+    view.SetColouring(NodeColouring::Community);
+    EXPECT_EQ(view.PictureRect(), QRectF(0, 0, 960, 720));
 }
 
 TEST(NetworkViewTest, EdgesByWeightAndTheForestMarked)

@@ -9,6 +9,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
@@ -32,6 +33,12 @@ constexpr qreal kMinRadius = 5;
 constexpr qreal kMaxRadius = 24;
 constexpr qreal kMargin = kMaxRadius + 6;
 constexpr int kLabelPixels = 13;
+// The band under the nodes' area that holds the scale of a centrality's colours: ten steps of
+// 18 units from its lowest to its highest value.
+constexpr qreal kLegendBand = 34;
+constexpr int kLegendSteps = 10;
+constexpr qreal kLegendStep = 18;
+constexpr int kLegendPixels = 12;
 // Edges from 0.6 to 4.5 units wide and from light grey (190) to near black (40).
 constexpr qreal kMinEdgeWidth = 0.6;
 constexpr qreal kMaxEdgeWidth = 4.5;
@@ -102,6 +109,11 @@ CNetworkView::CNetworkView(QWidget* parent) : CPictureView(parent)
 
 CNetworkView::~CNetworkView() = default;
 
+QRectF CNetworkView::NodeArea()
+{
+    return QRectF(0, 0, kPictureWidth, kPictureHeight);
+}
+
 QPointF CNetworkView::SceneOf(double x, double y) const
 {
     return QPointF(kMargin + x * (kPictureWidth - 2 * kMargin),
@@ -119,6 +131,8 @@ CPoint CNetworkView::LayoutOf(QPointF scene) const
 void CNetworkView::Clear()
 {
     Scene().clear();
+    Scene().setSceneRect(NodeArea());
+    m_legend.clear();  // deleted with the scene's items
     m_nodes.clear();
     m_edges.clear();
     m_measures = {};
@@ -171,7 +185,7 @@ void CNetworkView::Build()
             const double t = Fraction(static_cast<double>(node.frequency), fLow, fHigh);
             node.radius = std::sqrt(kMinRadius * kMinRadius +
                                     t * (kMaxRadius * kMaxRadius - kMinRadius * kMinRadius));
-            auto* item = new CNodeItem(*this, static_cast<int>(i), node.radius, PictureRect());
+            auto* item = new CNodeItem(*this, static_cast<int>(i), node.radius, NodeArea());
             item->setPen(QPen(QColor(60, 60, 60), 0.8));
             Scene().addItem(item);
             item->setPos(SceneOf(node.measures.x, node.measures.y));
@@ -227,6 +241,39 @@ void CNetworkView::Recolour()
                 : ScaleColour(high > low ? (value(node) - low) / (high - low) : 0);
         node.item->setBrush(colour);
     }
+    DrawLegend(low, high);
+}
+
+void CNetworkView::DrawLegend(double low, double high)
+{
+    for (QGraphicsItem* item : m_legend) delete item;
+    m_legend.clear();
+    if (m_colouring == NodeColouring::Community || m_nodes.empty()) {
+        Scene().setSceneRect(NodeArea());
+        return;
+    }
+    Scene().setSceneRect(NodeArea().adjusted(0, 0, 0, kLegendBand));
+    static const QString kNames[] = {QString(), QStringLiteral("次数中心性"),
+                                     QStringLiteral("媒介中心性"),
+                                     QStringLiteral("固有ベクトル中心性")};
+    const auto text = [this](const QString& words, qreal x, qreal middle) {
+        auto* item = new CPictureLabel(words, kLegendPixels);
+        Scene().addItem(item);
+        item->setPos(x, middle - item->boundingRect().height() / 2);
+        m_legend.push_back(item);
+        return item->boundingRect().width();
+    };
+    const qreal middle = kPictureHeight + kLegendBand / 2;
+    qreal x = kMargin;
+    x += text(kNames[static_cast<int>(m_colouring)] + QStringLiteral(":"), x, middle) + 8;
+    x += text(QString::number(low, 'g', 4), x, middle) + 6;
+    for (int step = 0; step < kLegendSteps; ++step) {
+        const QColor colour = ScaleColour(static_cast<double>(step) / (kLegendSteps - 1));
+        QGraphicsRectItem* box = Scene().addRect(x, middle - 6, kLegendStep, 12, Qt::NoPen, colour);
+        m_legend.push_back(box);
+        x += kLegendStep;
+    }
+    text(QString::number(high, 'g', 4), x + 6, middle);
 }
 
 void CNetworkView::RestyleEdges()
@@ -271,7 +318,7 @@ void CNetworkView::PlaceNodeLabels()
         const CNode& node = m_nodes[i];
         requests.push_back({node.item->pos(), node.radius, node.label->boundingRect().size()});
     }
-    const auto rects = PlaceLabels(requests, PictureRect());
+    const auto rects = PlaceLabels(requests, NodeArea());
     for (std::size_t k = 0; k < order.size(); ++k) {
         const CNode& node = m_nodes[order[k]];
         node.label->setVisible(rects[k].has_value());

@@ -17,6 +17,7 @@
 #include "ui/workbench/picture_view.h"
 
 class QGraphicsEllipseItem;
+class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 
@@ -54,6 +55,8 @@ public:
     // Clears the picture.
     void Clear();
 
+    // Colours the nodes by `colouring`; by a centrality, a band under the nodes (the picture
+    // grows by it) shows the scale from the network's lowest value to its highest.
     void SetColouring(NodeColouring colouring);
     NodeColouring Colouring() const noexcept { return m_colouring; }
     // Whether the spanning forest's edges are drawn solid and the others dashed (on at first).
@@ -112,11 +115,15 @@ private:
     void Recolour();
     void RestyleEdges();
     void PlaceNodeLabels();
+    void DrawLegend(double low, double high);
+    // Where the nodes and their labels lie: the picture without the legend's band.
+    static QRectF NodeArea();
     void UpdateEdges(int node);
 
     std::vector<CNode> m_nodes;
     std::vector<CEdge> m_edges;
-    CGraphMeasures m_measures;  // of the run, places as the layout gave them
+    std::vector<QGraphicsItem*> m_legend;  // the scale's items, when colouring by a centrality
+    CGraphMeasures m_measures;             // of the run, places as the layout gave them
     NodeColouring m_colouring = NodeColouring::Community;
     bool m_markForest = true;
     bool m_building = false;
