@@ -18,8 +18,8 @@
 #include "app/statistics/crosstab.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/kwic.h"
-#include "app/statistics/network_runner.h"
 #include "app/statistics/multivariate_runner.h"
+#include "app/statistics/network_runner.h"
 #include "app/statistics/run.h"
 #include "app/statistics/term_tables.h"
 #include "report/graph_writer.h"
@@ -202,10 +202,10 @@ struct CClusterOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
 };
 
 // The options of the command asked for (nothing for --help and --version).
-using CCommandOptions = std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions,
-                                     CKeynessOptions, CTermsOptions, CCollocatesOptions,
-                                     CNetworkOptions, CNgramsOptions, CCrosstabOptions, CCaOptions,
-                                     CClusterOptions>;
+using CCommandOptions =
+    std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions, CKeynessOptions,
+                 CTermsOptions, CCollocatesOptions, CNetworkOptions, CNgramsOptions,
+                 CCrosstabOptions, CCaOptions, CClusterOptions>;
 
 // The part `Part` of `options` (one of the parts above, or a command's own type), or nullptr
 // when its command has no such part.

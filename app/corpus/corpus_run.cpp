@@ -58,9 +58,16 @@ CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& opt
 {
     CReadResult result;
     if (file.read) {
-        // A document read already: its text, normalised here as a file's text is when read.
-        result = *file.read;
-        if (result.status != ReadStatus::Ok) return result;
+        // A document read already: its text (or its stretch of its file's text, copied here on
+        // the worker), normalised here as a file's text is when read.
+        const CReadResult& read = *file.read;
+        if (read.status != ReadStatus::Ok) return read;
+        if (file.readLength == std::u16string::npos) {
+            result = read;
+        } else {
+            result.encoding = read.encoding;
+            result.text.assign(read.text, file.readOffset, file.readLength);
+        }
         if (Normalize(result.text, options.normalization) != NormalizeStatus::Ok)
             return ReadFailure(ReadStatus::TooLong);
     } else {

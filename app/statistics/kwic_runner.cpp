@@ -174,8 +174,16 @@ CReadResult ReadKwicDocument(const CCorpusFile& file, const CReadingOptions& rea
         return ReadInput(file.path, {.read = CorpusRunOptions(reading, {}).read,
                                      .normalization = reading.normalization});
     }
-    CReadResult result = *file.read;
-    if (result.status != ReadStatus::Ok) return result;
+    // A line of a file is its stretch of the file's text (CCorpusFile::readOffset, readLength).
+    const CReadResult& read = *file.read;
+    if (read.status != ReadStatus::Ok) return read;
+    CReadResult result;
+    if (file.readLength == std::u16string::npos) {
+        result = read;
+    } else {
+        result.encoding = read.encoding;
+        result.text.assign(read.text, file.readOffset, file.readLength);
+    }
     if (Normalize(result.text, reading.normalization) != NormalizeStatus::Ok)
         return ReadFailure(ReadStatus::TooLong);
     return result;

@@ -139,6 +139,15 @@ TEST(ReadKwicDocumentTest, TheTextThePositionsIndex)
     inMemory.read = std::make_shared<const CReadResult>(given);
     EXPECT_EQ(ReadKwicDocument(inMemory, reading).text, u"株式会社");
 
+    // A line read with its file: the stretch of the file's text, normalised alone.
+    CCorpusFile line{"lines.txt:2"};
+    CReadResult lines;
+    lines.text = u"大阪\n㍿東京\n京都";
+    line.read = std::make_shared<const CReadResult>(lines);
+    line.readOffset = 3;
+    line.readLength = 3;
+    EXPECT_EQ(ReadKwicDocument(line, reading).text, u"株式会社東京");
+
     EXPECT_NE(ReadKwicDocument({dir.Path() + "/missing.txt"}, reading).status, ReadStatus::Ok);
 }
 
