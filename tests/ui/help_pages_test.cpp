@@ -38,6 +38,20 @@ TEST(HelpPagesTest, EachPageIsItsSectionOfTheDocumentationWithoutPictures)
          QStringLiteral("- 並べ替え sorts the rows by the first 1, 2 or 3 tokens")},
         {"dispersion", HelpTopic::Dispersion, QStringLiteral("## 分散プロット"),
          QStringLiteral("Where the word stands in the corpus")},
+        {"corpus", HelpTopic::Corpus, QStringLiteral("## コーパス"),
+         QStringLiteral("- 表を開く reads a CSV, TSV or XLSX table")},
+        {"words", HelpTopic::Words, QStringLiteral("## 語"),
+         QStringLiteral("The words of the corpus, as `veldane-cli analyze --dispersion")},
+        {"keyness", HelpTopic::Keyness, QStringLiteral("## 特徴語"),
+         QStringLiteral("- 比べる数 compares frequencies or documents")},
+        {"collocates", HelpTopic::Collocates, QStringLiteral("## コロケーション"),
+         QStringLiteral("The words that stand near the word chosen")},
+        {"network", HelpTopic::Network, QStringLiteral("## 共起ネットワーク"),
+         QStringLiteral("- The wheel zooms, dragging the ground pans")},
+        {"correspondence", HelpTopic::Correspondence, QStringLiteral("## 対応分析"),
+         QStringLiteral("The map of a correspondence analysis")},
+        {"clusters", HelpTopic::Clusters, QStringLiteral("## クラスター"),
+         QStringLiteral("The dendrogram of a hierarchical clustering")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,15 +8,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -25,6 +31,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include "ui/fonts.h"
 #include "ui/main_app.h"
@@ -34,6 +42,7 @@
 #include "ui/workbench/corpus_panel.h"
 #include "ui/workbench/dendrogram_view.h"
 #include "ui/workbench/dispersion_plot.h"
+#include "ui/workbench/help_pages.h"
 #include "ui/workbench/network_view.h"
 #include "ui/workbench/picture_tab.h"
 #include "ui/workbench/reading_panel.h"
@@ -84,11 +93,96 @@ void Write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Saves `picture` as NAME.png in the test's folder and, with VELDANE_UPDATE_DOC_IMAGES set, in
+// docs/images for docs/workbench.md.
+bool SaveDocPicture(const QImage& picture, const QString& name)
+{
+    bool saved = picture.save(QDir::current().filePath(name + QStringLiteral(".png")));
+    if (!qEnvironmentVariableIsEmpty("VELDANE_UPDATE_DOC_IMAGES")) {
+        const QString folder = QStringLiteral(VELDANE_SOURCE_DIR "/docs/images");
+        // In 256 colours at the strongest compression: the pictures are kept in the repository.
+        const QImage small = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        saved = small.save(folder + u'/' + name + QStringLiteral(".png"), "PNG", 0) && saved;
+    }
+    return saved;
+}
+
 QByteArray Read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+// The analyze rows of `paths` with `flags`, as the Words tab shows them.
+QByteArray CliWords(const QStringList& flags, const QStringList& paths)
+{
+    return Cli(QStringList{QStringLiteral("analyze"), QStringLiteral("--dispersion"),
+                           QStringLiteral("--documents"), QStringLiteral("--header"),
+                           QStringLiteral("-r"), QStringLiteral("--keep-going")} +
+               flags + paths);
+}
+
+// The tab's help button: the one tool button named "ヘルプ: ..." inside `tab`.
+QToolButton* HelpButtonOf(QWidget& tab)
+{
+    QToolButton* found = nullptr;
+    for (QToolButton* button : tab.findChildren<QToolButton*>())
+        if (button->accessibleName().startsWith(QStringLiteral("ヘルプ: "))) {
+            if (found != nullptr) return nullptr;
+            found = button;
+        }
+    return found;
+}
+
+// The reading options that CReadingPanel holds, each set through its control.
+enum class ReadingOption {
+    Encoding,
+    Normalization,
+    DocumentsBy,
+    Tokens,
+    StopWords,
+    Kinds,
+    MinLength,
+    MinFrequency,
+    Where,
+    Glob
+};
+
+void SetReadingOption(CReadingPanel& panel, ReadingOption option, const QString& value)
+{
+    switch (option) {
+        case ReadingOption::Encoding:
+            panel.EncodingBox()->setCurrentText(value);
+            break;
+        case ReadingOption::Normalization:
+            panel.NormalizationBox()->setCurrentText(value);
+            break;
+        case ReadingOption::DocumentsBy:
+            panel.DocumentsBox()->setCurrentIndex(value.toInt());
+            break;
+        case ReadingOption::Tokens:
+            panel.TokensBox()->setCurrentText(value);
+            break;
+        case ReadingOption::StopWords:
+            panel.StopWordsEdit()->setText(value);
+            break;
+        case ReadingOption::Kinds:
+            panel.KindsEdit()->setText(value);
+            break;
+        case ReadingOption::MinLength:
+            panel.MinLengthBox()->setValue(value.toInt());
+            break;
+        case ReadingOption::MinFrequency:
+            panel.MinFrequencyBox()->setValue(value.toInt());
+            break;
+        case ReadingOption::Where:
+            panel.WhereEdit()->setText(value);
+            break;
+        case ReadingOption::Glob:
+            panel.GlobsEdit()->setText(value);
+            break;
+    }
 }
 
 }  // namespace
@@ -654,6 +748,380 @@ private Q_SLOTS:
         const QString merges = dir.filePath(QStringLiteral("merges.csv"));
         QCOMPARE(window.ClustersTab()->ExportData(merges), QString());
         QCOMPARE(Read(merges).toStdString(), window.Dendrogram()->MergeTableCsv());
+    }
+
+    // A picture of the window on each tab for its help page, the sample corpus open and a word
+    // chosen: every tab's run ends without an error. (The pictures are checked by their pixels
+    // under Xvfb, veldane_workbench_screen_test.)
+    void everyTabIsPicturedForItsHelpPage()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        CWorkbenchWindow window;
+        window.resize(1100, 680);
+        window.show();
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        window.SetReferencePaths({kSamples + QStringLiteral("/library.txt")});
+        CTableTab& words = *window.WordsTab();
+        const QModelIndex station = words.View()
+                                        ->model()
+                                        ->match(words.View()->model()->index(0, 0), Qt::DisplayRole,
+                                                QStringLiteral("図書館"), 1, Qt::MatchExactly)
+                                        .value(0);
+        QVERIFY(station.isValid());
+        words.View()->setCurrentIndex(station);
+        for (int i = 0; i < window.Tabs()->count(); ++i) {
+            QWidget* tab = window.Tabs()->widget(i);
+            window.Tabs()->setCurrentIndex(i);
+            QVERIFY(window.WaitForRuns(60000));
+            QCOMPARE(window.LastError(), QString());
+            QCoreApplication::processEvents();
+            const QImage picture = window.grab().toImage();
+            QVERIFY(
+                SaveDocPicture(picture, QStringLiteral("workbench-window-") + tab->objectName()));
+        }
+        // The table's preview for the page on opening a corpus.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("アンケート.csv"));
+        Write(path,
+              QStringLiteral("id,年,学部,回答\n1,2023,文学部,駅の近くにある図書館で本を読む。\n"
+                             "2,2024,理学部,美術館の二階にあるカフェ。\n"
+                             "3,2024,文学部,カフェで本を読むのが好きです。\n")
+                  .toUtf8());
+        CTableOpenDialog dialog(path, {});
+        dialog.resize(640, 300);
+        dialog.show();
+        QVERIFY(dialog.WaitForPreview(60000));
+        QVERIFY(SaveDocPicture(dialog.grab().toImage(), QStringLiteral("workbench-table")));
+    }
+
+    // Each reading option of the panel, set through its control, is followed by a tab: its rows
+    // are veldane-cli's with the same flag (and differ from the rows without it, so that the
+    // option counts in the case).
+    void everyReadingOptionIsFollowed_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("corpus");
+        QTest::addColumn<QStringList>("flags");
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        const QString library = kSamples + QStringLiteral("/library.txt");
+        const auto row = [](const char* name, ReadingOption option, const QString& value,
+                            const char* tab, const QString& corpus, const QStringList& flags) {
+            QTest::newRow(name) << static_cast<int>(option) << value << QString::fromLatin1(tab)
+                                << corpus << flags;
+        };
+        row("encoding utf-8, words", ReadingOption::Encoding, QStringLiteral("utf-8"), "words",
+            folder, {QStringLiteral("--encoding"), QStringLiteral("utf-8")});
+        row("NFKC, keyness", ReadingOption::Normalization, QStringLiteral("nfkc"), "keyness",
+            QStringLiteral("$HALF"), {QStringLiteral("--normalize"), QStringLiteral("nfkc")});
+        row("paragraphs as documents, words", ReadingOption::DocumentsBy, QStringLiteral("2"),
+            "words", library, {QStringLiteral("--documents-by"), QStringLiteral("paragraph")});
+        row("lines as documents, collocates", ReadingOption::DocumentsBy, QStringLiteral("1"),
+            "collocates", folder, {QStringLiteral("--documents-by"), QStringLiteral("line")});
+        row("words as tokens, collocates", ReadingOption::Tokens, QStringLiteral("word"),
+            "collocates", folder, {QStringLiteral("--tokens"), QStringLiteral("word")});
+        row("compounds as tokens, keyness", ReadingOption::Tokens, QStringLiteral("compound"),
+            "keyness", library, {QStringLiteral("--tokens"), QStringLiteral("compound")});
+        row("stop words, words", ReadingOption::StopWords, QStringLiteral("$STOP"), "words", folder,
+            {QStringLiteral("--stop-words"), QStringLiteral("$STOP")});
+        row("katakana only, keyness", ReadingOption::Kinds, QStringLiteral("katakana"), "keyness",
+            library, {QStringLiteral("--kind"), QStringLiteral("katakana")});
+        row("minimum length 3, collocates", ReadingOption::MinLength, QStringLiteral("3"),
+            "collocates", folder, {QStringLiteral("--min-length"), QStringLiteral("3")});
+        row("minimum frequency 2, keyness", ReadingOption::MinFrequency, QStringLiteral("2"),
+            "keyness", folder, {QStringLiteral("--min-frequency"), QStringLiteral("2")});
+        row("a condition on a variable, words", ReadingOption::Where,
+            QStringLiteral("学部!=理学部"), "words", QStringLiteral("$TABLE"),
+            {QStringLiteral("--text-column"), QStringLiteral("回答"), QStringLiteral("--where"),
+             QStringLiteral("学部!=理学部")});
+        row("the files of a folder, words", ReadingOption::Glob, QStringLiteral("s*.txt"), "words",
+            folder, {QStringLiteral("--glob"), QStringLiteral("s*.txt")});
+    }
+
+    void everyReadingOptionIsFollowed()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, value);
+        QFETCH(QString, tab);
+        QFETCH(QString, corpus);
+        QFETCH(QStringList, flags);
+        QTemporaryDir dir;
+        const QString stop = dir.filePath(QStringLiteral("stop.txt"));
+        Write(stop, QStringLiteral("カフェ\n図書館\n").toUtf8());
+        const QString table = dir.filePath(QStringLiteral("survey.csv"));
+        Write(table, QStringLiteral("id,学部,回答\n1,文学部,駅の近くにある図書館で本を読む。\n"
+                                    "2,理学部,美術館の二階にあるカフェ。\n"
+                                    "3,文学部,カフェで本を読むのが好きです。\n")
+                         .toUtf8());
+        // Half-width katakana and full-width letters, which NFKC folds.
+        const QString half = dir.filePath(QStringLiteral("half.txt"));
+        Write(half,
+              QStringLiteral("ｶﾌｪでｺｰﾋｰを飲む。カフェでＰＣを使う。ｶﾌｪは駅の近く。\n").toUtf8());
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("$STOP"), stop)
+                .replace(QStringLiteral("$TABLE"), table)
+                .replace(QStringLiteral("$HALF"), half);
+        };
+        value = place(value);
+        corpus = place(corpus);
+        for (QString& flag : flags) flag = place(flag);
+        const QString reference = corpus == kSamples + QStringLiteral("/library.txt")
+                                      ? kSamples + QStringLiteral("/corpus")
+                                      : kSamples + QStringLiteral("/library.txt");
+        const QString node = QStringLiteral("図書館");
+        QStringList cli;
+        QStringList after;
+        if (tab == u"words") {
+            cli = {QStringLiteral("analyze"), QStringLiteral("--dispersion"),
+                   QStringLiteral("--documents")};
+            after = {corpus};
+        } else if (tab == u"keyness") {
+            cli = {QStringLiteral("keyness"), QStringLiteral("--all")};
+            after = {corpus, QStringLiteral("--reference"), reference};
+        } else {
+            cli = {QStringLiteral("collocates"), QStringLiteral("--left"),
+                   QStringLiteral("5"),          QStringLiteral("--right"),
+                   QStringLiteral("5"),          QStringLiteral("--min-cooccurrence"),
+                   QStringLiteral("1"),          QStringLiteral("--sort"),
+                   QStringLiteral("log_dice")};
+            after = {node, corpus};
+        }
+        cli += {QStringLiteral("--header"), QStringLiteral("-r"), QStringLiteral("--keep-going")};
+        const QByteArray expected = Cli(cli + flags + after);
+        QVERIFY(expected.count('\n') > 1);
+        // Without the option the rows are others (the table's text column is no option here).
+        const QStringList kept =
+            option == static_cast<int>(ReadingOption::Where) ? flags.mid(0, 2) : QStringList();
+        QVERIFY(Cli(cli + kept + after) != expected);
+
+        CWorkbenchWindow window;
+        window.AllRowsBox()->setChecked(true);
+        SetReadingOption(*window.ReadingPanel(), static_cast<ReadingOption>(option), value);
+        if (corpus == table)
+            window.OpenTable(table, QStringLiteral("回答"));
+        else
+            window.OpenPaths({corpus});
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        CTableTab* shown = window.WordsTab();
+        if (tab == u"keyness") {
+            window.SetReferencePaths({reference});
+            shown = window.KeynessTab();
+        } else if (tab == u"collocates") {
+            window.NodeEdit()->setText(node);
+            shown = window.CollocatesTab();
+        }
+        window.Tabs()->setCurrentWidget(shown);
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        QCOMPARE(ShownTsv(*shown), expected);
+    }
+
+    // The reference corpus as texts and as a frequency list (the one veldane-cli analyze
+    // --header writes of the same texts) gives the command line's keyness rows.
+    void keynessAgainstTextsOrAFrequencyListIsTheCommandLines_data()
+    {
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("texts") << false;
+        QTest::newRow("a frequency list") << true;
+    }
+
+    void keynessAgainstTextsOrAFrequencyListIsTheCommandLines()
+    {
+        QFETCH(bool, counts);
+        const QString target = kSamples + QStringLiteral("/library.txt");
+        const QString reference = kSamples + QStringLiteral("/corpus");
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("reference.tsv"));
+        Write(list, Cli({QStringLiteral("analyze"), QStringLiteral("--header"),
+                         QStringLiteral("-r"), reference}));
+        CWorkbenchWindow window;
+        window.AllRowsBox()->setChecked(true);
+        window.OpenPaths({target});
+        QVERIFY(window.WaitForRuns(60000));
+        if (counts)
+            window.SetReferenceCounts(list);
+        else
+            window.SetReferencePaths({reference});
+        window.Tabs()->setCurrentWidget(window.KeynessTab());
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        const QByteArray expected = Cli(
+            QStringList{QStringLiteral("keyness"), QStringLiteral("--header"), QStringLiteral("-r"),
+                        QStringLiteral("--keep-going"), QStringLiteral("--all"), target} +
+            (counts ? QStringList{QStringLiteral("--reference-counts"), list}
+                    : QStringList{QStringLiteral("--reference"), reference}));
+        QVERIFY(expected.count('\n') > 2);
+        QCOMPARE(ShownTsv(*window.KeynessTab()), expected);
+    }
+
+    // Files and a folder dropped on the window (a drop synthesised as the window system sends
+    // it) are opened as the corpus.
+    void filesAndFoldersDroppedAreOpened_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("two files") << QStringList{kSamples + QStringLiteral("/corpus/museum.txt"),
+                                                  kSamples + QStringLiteral("/corpus/station.txt")};
+        QTest::newRow("a folder") << QStringList{kSamples + QStringLiteral("/corpus")};
+        QTest::newRow("a file and a folder") << QStringList{
+            kSamples + QStringLiteral("/library.txt"), kSamples + QStringLiteral("/corpus")};
+    }
+
+    void filesAndFoldersDroppedAreOpened()
+    {
+        QFETCH(QStringList, paths);
+        CWorkbenchWindow window;
+        window.show();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        const QPoint middle = window.rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QVERIFY(drop.isAccepted());
+        // The corpus is opened once the drop has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(window.Running() || window.WordsTab()->Table(), 10000);
+        QVERIFY(window.WaitForRuns(60000));
+        QCOMPARE(window.LastError(), QString());
+        QCOMPARE(ShownTsv(*window.WordsTab()), CliWords({}, paths));
+    }
+
+    // The recent corpora are kept in the settings: a window made after the first is gone
+    // offers them, newest first, and opens one chosen.
+    void recentCorporaSurviveARestart()
+    {
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        const QString library = kSamples + QStringLiteral("/library.txt");
+        {
+            CWorkbenchWindow first;
+            first.OpenPaths({folder});
+            QVERIFY(first.WaitForRuns(60000));
+            first.OpenPaths({library});
+            QVERIFY(first.WaitForRuns(60000));
+        }
+        QVERIFY(!QDir(settings.path()).isEmpty());
+        CWorkbenchWindow second;
+        const QList<QAction*> recent = second.RecentMenu()->actions();
+        QVERIFY(recent.size() >= 2);
+        QCOMPARE(recent[0]->text(), QFileInfo(library).absoluteFilePath());
+        QCOMPARE(recent[1]->text(), QFileInfo(folder).absoluteFilePath());
+        recent[1]->trigger();
+        QVERIFY(second.WaitForRuns(60000));
+        QCOMPARE(ShownTsv(*second.WordsTab()), CliWords({}, {folder}));
+        // The settings of the other tests are the test mode's again.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+
+    // キャンセル clicked with the mouse while a large folder is analysed: no table, the bar
+    // and the button gone, and the window answers at once (a click in its filter box types).
+    void theCancelButtonClickedLeavesNoResult()
+    {
+        const QString large = QStringLiteral("/work/corpus/ja-large-10000");
+        if (!QFileInfo(large).isDir()) QSKIP("the large corpus is not on this machine");
+        CWorkbenchWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.OpenPaths({large});
+        QTRY_VERIFY_WITH_TIMEOUT(window.CancelButton()->isEnabled(), 10000);
+        QVERIFY(window.Progress()->isVisible());
+        QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+        QVERIFY(window.WaitForRuns(60000));
+        QVERIFY(!window.WordsTab()->Table());
+        QVERIFY(!window.Progress()->isVisible());
+        QVERIFY(!window.CancelButton()->isEnabled());
+        QCOMPARE(window.LastError(), QString());
+        QLineEdit& filter = *window.WordsTab()->Filter();
+        QTest::keyClicks(&filter, QStringLiteral("abc"));
+        QCOMPARE(filter.text(), QStringLiteral("abc"));
+    }
+
+    // Every tab's ? button (and the corpus panel's) shows its page of docs/workbench.md, and
+    // its 計算式 button the formulas.
+    void everyTabsHelpButtonShowsItsPage()
+    {
+        CWorkbenchWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::pair<const char*, HelpTopic> tabs[] = {
+            {"words", HelpTopic::Words},           {"concordance", HelpTopic::Concordance},
+            {"dispersion", HelpTopic::Dispersion}, {"keyness", HelpTopic::Keyness},
+            {"collocates", HelpTopic::Collocates}, {"network", HelpTopic::Network},
+            {"ca", HelpTopic::Correspondence},     {"clusters", HelpTopic::Clusters},
+            {nullptr, HelpTopic::Corpus},
+        };
+        for (const auto& [name, topic] : tabs) {
+            QWidget* place = window.CorpusPanel();
+            if (name != nullptr) {
+                place = window.Tabs()->findChild<QWidget*>(QString::fromLatin1(name));
+                QVERIFY2(place != nullptr, name);
+                window.Tabs()->setCurrentWidget(place);
+            }
+            QToolButton* button = HelpButtonOf(*place);
+            QVERIFY2(button != nullptr, name);
+            QTest::mouseClick(button, Qt::LeftButton);
+            CHelpDialog* dialog = nullptr;
+            for (CHelpDialog* open : window.findChildren<CHelpDialog*>())
+                if (open->isVisible()) dialog = open;
+            QVERIFY2(dialog != nullptr, name);
+            QVERIFY(!HelpPage(topic).trimmed().isEmpty());
+            QCOMPARE(dialog->ShownMarkdown(), HelpPage(topic));
+            QPushButton* formulas = nullptr;
+            for (QPushButton* other : dialog->findChildren<QPushButton*>())
+                if (other->accessibleName() == QStringLiteral("計算式")) formulas = other;
+            QVERIFY(formulas != nullptr);
+            QTest::mouseClick(formulas, Qt::LeftButton);
+            QCOMPARE(dialog->ShownMarkdown(), FormulaPage());
+            dialog->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // A table exported in the background: the tab's bar runs and the export button waits
+    // until ExportFinished, and the file holds the command line's rows.
+    void aTableIsExportedInTheBackground()
+    {
+        const QString folder = kSamples + QStringLiteral("/corpus");
+        QTemporaryDir dir;
+        CWorkbenchWindow window;
+        window.show();
+        window.OpenPaths({folder});
+        QVERIFY(window.WaitForRuns(60000));
+        CTableTab& words = *window.WordsTab();
+        const QString path = dir.filePath(QStringLiteral("words.csv"));
+        bool finished = false;
+        QString error = QStringLiteral("not finished");
+        connect(&words, &CTableTab::ExportFinished, this,
+                [&](const QString& written, const QString& why) {
+                    finished = written == path;
+                    error = why;
+                });
+        QVERIFY(words.StartExport(TableExportFormat::Csv, path));
+        QVERIFY(words.Exporting());
+        QVERIFY(!words.ExportButton()->isEnabled());
+        QVERIFY(words.ExportProgress()->isVisible());
+        // One export at a time.
+        QVERIFY(!words.StartExport(TableExportFormat::Csv, path));
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
+        QCOMPARE(error, QString());
+        QVERIFY(!words.Exporting());
+        QVERIFY(words.ExportButton()->isEnabled());
+        QVERIFY(!words.ExportProgress()->isVisible());
+        QCOMPARE(Read(path), Cli({QStringLiteral("analyze"), QStringLiteral("--dispersion"),
+                                  QStringLiteral("--documents"), QStringLiteral("--header"),
+                                  QStringLiteral("-r"), QStringLiteral("--format"),
+                                  QStringLiteral("csv"), folder}));
     }
 
     void everyControlHasAnAccessibleNameAndEveryGlyph()

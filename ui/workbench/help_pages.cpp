@@ -39,7 +39,7 @@ QString HelpHeading(HelpTopic topic)
         case HelpTopic::Keyness:
             return QStringLiteral("特徴語");
         case HelpTopic::Collocates:
-            return QStringLiteral("共起語");
+            return QStringLiteral("コロケーション");
         case HelpTopic::Network:
             return QStringLiteral("共起ネットワーク");
         case HelpTopic::Correspondence:

@@ -129,6 +129,8 @@ public:
     QSpinBox* RightBox() const noexcept { return m_right; }
     QSpinBox* MinCooccurrenceBox() const noexcept { return m_minCooccurrence; }
     QComboBox* CollocateSortBox() const noexcept { return m_collocateSort; }
+    // The menu of the last corpora opened (ファイル > 最近のコーパス), newest first.
+    QMenu* RecentMenu() const noexcept { return m_recentMenu; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
