@@ -17,16 +17,26 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+// The runners' headers name a member "slots": they come before Qt's headers define it (the
+// window's kit writes Qt's keywords, so they stay on here).
+#include "app/corpus/table_preview.h"
+#include "app/statistics/measure_result.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -37,6 +47,8 @@
 #include "ui/kit/qt_text.h"
 #include "ui/kit/rich_edit_control.h"
 #include "ui/main_dialog.h"
+#include "ui/workbench/table_open_dialog.h"
+#include "ui/workbench/table_tab.h"
 #include "ui/workbench/workbench_window.h"
 
 namespace veldane {
@@ -225,10 +237,38 @@ void Print(const char* what, const CFigure& figure)
 
 // window_bench --workbench [RUNS] PATH...: the corpus workbench's event loop while it analyses
 // each corpus (a file or a folder): the Words tab's run (listing, reading, dispersion, the
-// table shown), a click on its frequency column, and the concordance of its most frequent
-// word, each from the action until its result is shown. Prints per run the time, the largest
-// gap between two ticks of a 1 ms timer (of the clock and of the processor time of the
+// table shown), a click on its frequency column, the concordance of its most frequent word,
+// and the export of the Words table as CSV and XLSX (on the worker, and for comparison on the
+// window's thread, as it was written before), each from the action until its result is shown.
+// A table file (.csv, .tsv, .xlsx) is measured as its preview in the table dialog instead (on
+// the worker, and read on the window's thread for comparison). Prints per run the time, the
+// largest gap between two ticks of a 1 ms timer (of the clock and of the processor time of the
 // window's thread) and how many gaps were over 50 ms; then the medians of RUNS runs (3).
+// The table dialog's preview of `path`, RUNS times: read on its worker until it is shown, and
+// read on the window's thread as the dialog did before.
+void TablePreviewStalls(const QString& path, int runs)
+{
+    std::vector<double> workerStall, inlineStall;
+    for (int run = 0; run < runs; ++run) {
+        std::unique_ptr<CTableOpenDialog> dialog;
+        const CFigure worker = MeasureStalls(
+            [&] { dialog = std::make_unique<CTableOpenDialog>(path, CReadOptions{}); },
+            [&] { return dialog && !dialog->Reading(); });
+        Print("table preview (worker)", worker);
+        const CFigure inline_ = MeasureStalls(
+            [&] {
+                PreviewTableFile(QFile::encodeName(path).toStdString(), std::string(),
+                                 CReadOptions{}, 20);
+            },
+            [] { return true; });
+        Print("table preview (window's thread)", inline_);
+        workerStall.push_back(worker.wall);
+        inlineStall.push_back(inline_.wall);
+    }
+    std::printf("  median: table preview stall %.1f ms (on the window's thread %.1f ms)\n",
+                Median(workerStall), Median(inlineStall));
+}
+
 int WorkbenchStalls(int argc, char** argv)
 {
     int first = 0;
@@ -244,7 +284,13 @@ int WorkbenchStalls(int argc, char** argv)
     for (int a = first; a < argc; ++a) {
         const QString path = QString::fromLocal8Bit(argv[a]);
         std::printf("%s (%d runs)\n", argv[a], runs);
+        if (path.endsWith(QStringLiteral(".csv")) || path.endsWith(QStringLiteral(".tsv")) ||
+            path.endsWith(QStringLiteral(".xlsx"))) {
+            TablePreviewStalls(path, runs);
+            continue;
+        }
         std::vector<double> wordsMs, wordsStall, wordsCpu, kwicMs, kwicStall, kwicCpu, sortStall;
+        std::map<std::string, std::vector<double>> exportStall, exportInline;
         for (int run = 0; run < runs; ++run) {
             CWorkbenchWindow window;
             window.resize(1280, 800);
@@ -277,12 +323,32 @@ int WorkbenchStalls(int argc, char** argv)
             kwicMs.push_back(kwic.ms);
             kwicStall.push_back(kwic.wall);
             kwicCpu.push_back(kwic.cpu);
+            // The Words table written, on the worker and on the window's thread.
+            QTemporaryDir dir;
+            CTableTab& table = *window.WordsTab();
+            for (const auto& [format, name] : {std::pair{TableExportFormat::Csv, "csv"},
+                                               std::pair{TableExportFormat::Xlsx, "xlsx"}}) {
+                const QString file = dir.filePath(QStringLiteral("words.") + QLatin1String(name));
+                const CFigure worker = MeasureStalls([&] { table.StartExport(format, file); },
+                                                     [&] { return !table.Exporting(); });
+                const CFigure inline_ =
+                    MeasureStalls([&] { table.Export(format, file); }, [] { return true; });
+                const std::string what = std::string("export ") + name;
+                std::printf("  (%lld bytes)", static_cast<long long>(QFileInfo(file).size()));
+                Print((what + " (worker)").c_str(), worker);
+                Print((what + " (window's thread)").c_str(), inline_);
+                exportStall[name].push_back(worker.wall);
+                exportInline[name].push_back(inline_.wall);
+            }
         }
         std::printf(
             "  median: words %.0f ms, stall %.1f ms (cpu %.1f); sort stall %.1f ms; "
             "concordance %.0f ms, stall %.1f ms (cpu %.1f)\n",
             Median(wordsMs), Median(wordsStall), Median(wordsCpu), Median(sortStall),
             Median(kwicMs), Median(kwicStall), Median(kwicCpu));
+        for (const auto& [name, stalls] : exportStall)
+            std::printf("  median: export %s stall %.1f ms (on the window's thread %.1f ms)\n",
+                        name.c_str(), Median(stalls), Median(exportInline[name]));
     }
     return 0;
 }
