@@ -277,6 +277,10 @@ private Q_SLOTS:
         window.KeynessGroupEdit()->setText(QStringLiteral("folder"));
         window.OpenPaths({folder});
         QVERIFY(window.WaitForRuns(60000));
+        // The corpus's variables are offered, the one typed kept.
+        QVERIFY(window.KeynessGroupBox()->findText(QStringLiteral("folder")) > 0);
+        QVERIFY(window.WordsGroupBox()->findText(QStringLiteral("folder")) > 0);
+        QCOMPARE(window.KeynessGroupEdit()->text(), QStringLiteral("folder"));
         window.Tabs()->setCurrentWidget(window.KeynessTab());
         QVERIFY(window.WaitForRuns(60000));
         QCOMPARE(window.LastError(), QString());

@@ -105,6 +105,18 @@ QComboBox* NamesBox(QWidget* parent, std::span<const std::string_view> names,
     return box;
 }
 
+// An editable box of a variable's name: empty (no groups) or one of the corpus's variables,
+// offered once the corpus is listed.
+QComboBox* GroupBox(QWidget* parent, const QString& label)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setAccessibleName(label);
+    box->addItem(QString());
+    return box;
+}
+
 // `options` under a line with the help button of `topic`: the options panel of a tab.
 QWidget* WithHelp(QWidget* options, HelpTopic topic, QWidget* parent)
 {
@@ -410,7 +422,8 @@ QWidget* CWorkbenchWindow::BuildWordsOptions()
     m_parts->setValue(1);
     m_parts->setAccessibleName(QStringLiteral("ファイルを分ける数"));
     m_parts->setToolTip(QStringLiteral("1: 文書ごとの散らばり。2 以上: 各ファイルをその数に等分"));
-    m_wordsGroup = new QLineEdit(panel);
+    m_wordsGroupBox = GroupBox(panel, QStringLiteral("部分にするグループの変数"));
+    m_wordsGroup = m_wordsGroupBox->lineEdit();
     m_wordsGroup->setAccessibleName(QStringLiteral("部分にするグループの変数"));
     m_wordsGroup->setPlaceholderText(QStringLiteral("例: folder"));
     m_wordsGroup->setToolTip(
@@ -419,9 +432,10 @@ QWidget* CWorkbenchWindow::BuildWordsOptions()
     run->setAccessibleName(QStringLiteral("語を数える"));
     auto* form = new QFormLayout(panel);
     form->addRow(QStringLiteral("部分の数"), m_parts);
-    form->addRow(QStringLiteral("グループ"), m_wordsGroup);
+    form->addRow(QStringLiteral("グループ"), m_wordsGroupBox);
     form->addRow(run);
     connect(m_wordsGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
+    connect(m_wordsGroupBox, &QComboBox::activated, this, &CWorkbenchWindow::RunCurrentTab);
     connect(run, &QPushButton::clicked, this, &CWorkbenchWindow::RunCurrentTab);
     return panel;
 }
@@ -454,7 +468,8 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
     m_negative->setAccessibleName(m_negative->text());
     m_allRows = new QCheckBox(QStringLiteral("すべての行"), panel);
     m_allRows->setAccessibleName(m_allRows->text());
-    m_keynessGroup = new QLineEdit(panel);
+    m_keynessGroupBox = GroupBox(panel, QStringLiteral("比べるグループの変数"));
+    m_keynessGroup = m_keynessGroupBox->lineEdit();
     m_keynessGroup->setAccessibleName(QStringLiteral("比べるグループの変数"));
     m_keynessGroup->setPlaceholderText(QStringLiteral("空: 参照コーパスと比べる"));
     m_keynessGroup->setToolTip(
@@ -465,8 +480,9 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
     form->addRow(m_referenceLabel);
     form->addRow(openTexts);
     form->addRow(openList);
-    form->addRow(QStringLiteral("グループ"), m_keynessGroup);
+    form->addRow(QStringLiteral("グループ"), m_keynessGroupBox);
     connect(m_keynessGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
+    connect(m_keynessGroupBox, &QComboBox::activated, this, &CWorkbenchWindow::RunCurrentTab);
     form->addRow(QStringLiteral("比べる数"), m_keynessBy);
     form->addRow(QStringLiteral("並べ替え"), m_keynessSort);
     form->addRow(QStringLiteral("p ≦"), m_keynessP);
@@ -627,6 +643,19 @@ void CWorkbenchWindow::SetSelectedWord(const QString& text)
         m_concordanceWord->setText(text);
         m_shownGeneration.erase(m_concordanceTab);
         m_shownGeneration.erase(m_dispersionTab);
+    }
+}
+
+void CWorkbenchWindow::SetGroupVariables(const QStringList& variables)
+{
+    for (QComboBox* box : {m_wordsGroupBox, m_keynessGroupBox}) {
+        const QString chosen = box->currentText();
+        box->blockSignals(true);
+        box->clear();
+        box->addItem(QString());
+        box->addItems(variables);
+        box->setEditText(chosen);
+        box->blockSignals(false);
     }
 }
 
@@ -1066,6 +1095,7 @@ void CWorkbenchWindow::RunCurrentTab()
                             variables.append(FromUtf8(name));
                     }
                     m_caOptions->SetVariables(variables);
+                    SetGroupVariables(variables);
                 });
                 CDispersionRequest run = request;
                 run.reading = read;

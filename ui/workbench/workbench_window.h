@@ -118,6 +118,10 @@ public:
     QSpinBox* PartsBox() const noexcept { return m_parts; }
     QLineEdit* WordsGroupEdit() const noexcept { return m_wordsGroup; }
     QLineEdit* KeynessGroupEdit() const noexcept { return m_keynessGroup; }
+    // The boxes of the group variables (their line edits are the two above), which offer the
+    // corpus's variables once it is listed.
+    QComboBox* WordsGroupBox() const noexcept { return m_wordsGroupBox; }
+    QComboBox* KeynessGroupBox() const noexcept { return m_keynessGroupBox; }
     QComboBox* KeynessByBox() const noexcept { return m_keynessBy; }
     QComboBox* KeynessSortBox() const noexcept { return m_keynessSort; }
     QDoubleSpinBox* KeynessPBox() const noexcept { return m_keynessP; }
@@ -168,6 +172,8 @@ private:
     void ShowConcordance(int generation, std::shared_ptr<const CKwicResult> kwic,
                          const CReadingOptions& reading);
     void AddCorpusEntries(std::vector<CCorpusEntry> entries);
+    // Offers `variables` (the corpus's) in the group boxes, keeping what they hold.
+    void SetGroupVariables(const QStringList& variables);
 
     std::unique_ptr<CBridge> m_bridge;
     std::unique_ptr<CCorpusDocument> m_document;
@@ -210,7 +216,9 @@ private:
     QLabel* m_referenceLabel = nullptr;
     QMenu* m_recentMenu = nullptr;
     QSpinBox* m_parts = nullptr;
-    QLineEdit* m_wordsGroup = nullptr;
+    QComboBox* m_wordsGroupBox = nullptr;
+    QComboBox* m_keynessGroupBox = nullptr;
+    QLineEdit* m_wordsGroup = nullptr;  // the boxes' line edits
     QLineEdit* m_keynessGroup = nullptr;
     QComboBox* m_keynessBy = nullptr;
     QComboBox* m_keynessSort = nullptr;
