@@ -17,6 +17,7 @@
 #include "app/corpus/corpus_shards.h"
 #include "app/corpus/input_reading.h"
 #include "base/background_task.h"
+#include "base/heap_growth.h"
 
 namespace veldane {
 
@@ -349,6 +350,7 @@ void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& opti
 {
     if (files.empty()) return;
     const unsigned workers = WorkerCount(files.size(), options.jobs);
+    if (workers > 1) GrowHeapInLargeSteps();
     CRunState state(files, options, work, workers);
     std::vector<std::thread> threads;
     threads.reserve(workers);
