@@ -98,6 +98,7 @@ expected_python="usr/lib/python3/dist-packages/veldane/$extension
 usr/lib/python3/dist-packages/veldane/__init__.py
 usr/lib/python3/dist-packages/veldane/__init__.pyi
 usr/lib/python3/dist-packages/veldane/_clustering.py
+usr/lib/python3/dist-packages/veldane/_documents.py
 usr/lib/python3/dist-packages/veldane/_measures.py
 usr/lib/python3/dist-packages/veldane/_veldane.pyi
 usr/lib/python3/dist-packages/veldane/dask.py

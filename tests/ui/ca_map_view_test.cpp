@@ -129,7 +129,7 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
     ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
     const CCaResult& result = *outcome.result;
     CCaMapView view;
-    view.SetResult(result);
+    view.SetResult(result, true);
     // Every row and column of the result is drawn where its coordinates say: on one scale,
     // so the scene's offsets between any two points stand as their coordinates' do.
     const std::size_t kept = result.analysis.kept;
@@ -146,8 +146,25 @@ TEST(CaMapViewTest, ResultOfRunCaAndItsDataAsTheCli)
         EXPECT_NEAR(r0.y() - view.RowPoint(static_cast<int>(r)).y(),
                     scale * (rc[r * kept + 1] - rc[1]), 1e-6);
     }
+    // The documents' columns by their files' names.
+    EXPECT_EQ(CaMapOf(result, true).columns[0].label, QStringLiteral("topic1.txt"));
+    EXPECT_EQ(CaMapOf(result, false).columns[0].label,
+              QString::fromStdString(request.source.paths[0]));
     EXPECT_EQ(view.AxisTitle(0),
               QStringLiteral("次元1 (%1%)").arg(result.analysis.dimensions[0].percent, 0, 'f', 1));
+    // The labels shown lie inside and apart, in the font's own glyphs.
+    std::vector<QRectF> labels;
+    const CCaMap map = CaMapOf(result, true);
+    for (std::size_t r = 0; r < map.rows.size(); ++r) {
+        ExpectGlyphsInPictureFont(map.rows[r].label);
+        if (view.RowLabel(static_cast<int>(r)))
+            labels.push_back(*view.RowLabel(static_cast<int>(r)));
+    }
+    for (std::size_t c = 0; c < map.columns.size(); ++c)
+        if (view.ColumnLabel(static_cast<int>(c)))
+            labels.push_back(*view.ColumnLabel(static_cast<int>(c)));
+    EXPECT_GT(labels.size(), map.rows.size() / 2);
+    ExpectInsideAndApart(labels, view.PictureRect());
     // The data behind the map is veldane-cli's table of the same files.
     QStringList arguments = {QStringLiteral("ca"), QStringLiteral("--format"),
                              QStringLiteral("csv"), QStringLiteral("--header")};

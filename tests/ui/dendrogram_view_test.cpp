@@ -19,6 +19,7 @@
 
 #include "app/statistics/multivariate_runner.h"
 #include "tests/ui/picture_environment.h"
+#include "ui/kit/qt_text.h"
 #include "ui/workbench/cluster_options_panel.h"
 #include "ui/workbench/picture_style.h"
 
@@ -92,6 +93,9 @@ TEST(DendrogramViewTest, ClickOnALabel)
     view.show();
     view.SetDendrogram(SampleTree());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Fitted to the width: a label keeps its size however many words there are.
+    EXPECT_NEAR(view.transform().m11(), (view.viewport()->width() - 4) / view.PictureRect().width(),
+                1e-9);
     QSignalSpy activated(&view, &CDendrogramView::LeafActivated);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                       view.mapFromScene(view.LabelRect(2).center()));
@@ -154,6 +158,13 @@ TEST(DendrogramViewTest, ResultOfRunClusterAsTheCli)
     const QString cli = RunProgram(CliPath(), arguments);
     ASSERT_FALSE(cli.isEmpty());
     EXPECT_EQ(QString::fromStdString(view.Newick()), cli);
+    // Every word's label inside and apart, in the font's own glyphs.
+    std::vector<QRectF> labels;
+    for (std::size_t i = 0; i < outcome.result->rows.size(); ++i) {
+        ExpectGlyphsInPictureFont(ToQString(outcome.result->rows[i].text));
+        labels.push_back(view.LabelRect(static_cast<int>(i)));
+    }
+    ExpectInsideAndApart(labels, view.PictureRect());
     // Four clusters' colours on the picture.
     std::set<QRgb> colours;
     for (std::uint32_t c = 1; c <= 4; ++c) colours.insert(CategoryColour(c).rgb());

@@ -112,6 +112,21 @@ TEST(LabelPlacementTest, CrowdedMarksKeepEveryPromise)
     EXPECT_TRUE(labels[0].has_value());
 }
 
+TEST(LabelPlacementTest, LeadersForLabelsPushedAway)
+{
+    // Nine labels round one mark: the eight places of the first ring, then the second ring.
+    std::vector<CLabelRequest> requests(9, {QPointF(100, 100), 4, QSizeF(20, 10)});
+    const QRectF bounds(0, 0, 200, 200);
+    const auto labels = PlaceLabels(requests, bounds);
+    ExpectClean(requests, labels, bounds);
+    ASSERT_TRUE(labels[0] && labels[8]);
+    // The first lies 2 beyond the circle (no leader); its nearest point is (106, 100).
+    EXPECT_EQ(NearestPoint(*labels[0], requests[0].anchor), QPointF(106, 100));
+    EXPECT_FALSE(NeedsLeader(requests[0], *labels[0]));
+    // The ninth is a ring out (4 + 2 + 10 = 16 from the centre): a leader joins it.
+    EXPECT_TRUE(NeedsLeader(requests[8], *labels[8]));
+}
+
 }  // namespace
 
 }  // namespace veldane

@@ -93,6 +93,11 @@ TEST(NetworkViewTest, NodeAreaFollowsFrequencyAndCentralityColours)
     EXPECT_DOUBLE_EQ(view.NodeRadius(0), 24);
     EXPECT_DOUBLE_EQ(view.NodeRadius(view.NodeCount() - 1), 5);
     view.SetColouring(NodeColouring::Degree);
+    // The scale's band under the nodes: 34 units more, with both ends of the scale.
+    EXPECT_EQ(view.PictureRect(), QRectF(0, 0, 960, 754));
+    const QImage legend = Render(view).copy(0, 720, 960, 34);
+    const std::set<QRgb> ends = {ScaleColour(0).rgb(), ScaleColour(1).rgb()};
+    EXPECT_EQ(ColoursPresent(legend, ends), ends);
     std::int64_t highest = 0;
     for (const auto& node : result.measures.nodes) highest = std::max(highest, node.degree);
     for (int i = 0; i < view.NodeCount(); ++i) {
@@ -104,6 +109,8 @@ TEST(NetworkViewTest, NodeAreaFollowsFrequencyAndCentralityColours)
             EXPECT_EQ(view.NodeColour(i).rgb(), ScaleColour(0).rgb());
         }
     }
+    view.SetColouring(NodeColouring::Community);
+    EXPECT_EQ(view.PictureRect(), QRectF(0, 0, 960, 720));
 }
 
 TEST(NetworkViewTest, EdgesByWeightAndTheForestMarked)
@@ -297,6 +304,39 @@ TEST(NetworkViewTest, GraphMlHoldsCommunitiesPlacesAndForest)
     const QString first = ToQString(result.network.nodes[0].text);
     EXPECT_EQ(nodes[first][QStringLiteral("x")], QStringLiteral("0.500000"));
     EXPECT_EQ(nodes[first][QStringLiteral("y")], QStringLiteral("0.500000"));
+}
+
+TEST(NetworkViewTest, WithoutLayoutOrCommunitiesOnACircleInGrey)
+{
+    CNetworkRequest request;
+    request.source.texts = std::vector<std::u16string>{TopicText()};
+    request.nodes = 24;
+    request.edges = 50;
+    request.layout = GraphLayout::None;
+    request.communities = CommunityMethod::None;
+    IRunObserver observer;
+    auto outcome = RunNetwork(request, observer);
+    ASSERT_TRUE(outcome.Ok()) << outcome.error.message;
+    CNetworkView view;
+    view.SetNetwork(*outcome.result);
+    ASSERT_EQ(view.NodeCount(), 22);
+    // Evenly on the layout's unit circle, node 0 at the top, which the picture's 900 x 660 area
+    // of centres (960 x 720 less 30 on each side) stretches to an ellipse of radii 450 and 330;
+    // all in the grey of no community.
+    const QPointF centre = view.PictureRect().center();
+    const QPointF top = view.NodeCentre(0);
+    EXPECT_NEAR(top.x(), centre.x(), 1e-9);
+    EXPECT_LT(top.y(), centre.y());
+    for (int i = 0; i < view.NodeCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QPointF d = view.NodeCentre(i) - centre;
+        EXPECT_NEAR(d.x() * d.x() / (450.0 * 450.0) + d.y() * d.y() / (330.0 * 330.0), 1, 1e-9);
+        EXPECT_EQ(view.NodeColour(i).rgb(), CategoryColour(0).rgb());
+    }
+    // An empty network draws nothing and exports no GraphML.
+    view.Clear();
+    EXPECT_EQ(view.NodeCount(), 0);
+    EXPECT_EQ(view.GraphMl(), "");
 }
 
 TEST(NetworkViewTest, PanelMakesTheRequestOfItsControls)

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QProcess>
 
 #include "ui/kit/qt_text.h"
+#include "ui/workbench/picture_style.h"
 
 namespace veldane {
 
@@ -119,6 +122,27 @@ long long DarkPixels(const QImage& image)
         for (int x = 0; x < rgb.width(); ++x)
             if (qGray(rgb.pixel(x, y)) < 128) ++dark;
     return dark;
+}
+
+void ExpectGlyphsInPictureFont(const QString& label)
+{
+    const QFont font = PictureFont(13);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAGothic"));
+    const QFontMetrics metrics(font);
+    for (const char32_t c : label.toUcs4())
+        EXPECT_TRUE(metrics.inFontUcs4(c))
+            << label.toStdString() << " U+" << std::hex << unsigned(c);
+}
+
+void ExpectInsideAndApart(const std::vector<QRectF>& labels, const QRectF& picture)
+{
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(picture.contains(labels[i]));
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            EXPECT_FALSE(Overlap(labels[i], labels[j])) << j;
+        }
+    }
 }
 
 bool Overlap(const QRectF& a, const QRectF& b)

@@ -42,6 +42,12 @@ std::set<QRgb> ColoursPresent(const QImage& image, const std::set<QRgb>& colours
 // The number of pixels of `image` that are darker than mid grey (lines, text, points).
 long long DarkPixels(const QImage& image);
 
+// Checks that every character of `label` is a glyph of the pictures' font (IPAGothic itself).
+void ExpectGlyphsInPictureFont(const QString& label);
+
+// Checks that each of `labels` lies inside `picture` and no two overlap.
+void ExpectInsideAndApart(const std::vector<QRectF>& labels, const QRectF& picture);
+
 // Whether a and b share more than an edge.
 bool Overlap(const QRectF& a, const QRectF& b);
 

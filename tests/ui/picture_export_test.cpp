@@ -133,6 +133,10 @@ TEST_F(PictureExportTest, FailuresAreReported)
         EXPECT_TRUE(m_error.contains(missing));
     }
     EXPECT_FALSE(Export(Path("network.png"), PictureFormat::Png, 10));
+    // 960 x 720 at 2400 dpi would be 24,000 x 18,000 pixels, 1.7 GB: too large. The largest
+    // that fits 1 GiB: sqrt(2^30 / 4 / (960 * 720)) * 96 = 1,891.5 dpi.
+    EXPECT_FALSE(Export(Path("network.png"), PictureFormat::Png, 2400));
+    EXPECT_TRUE(m_error.contains(QStringLiteral("1891 dpi"))) << m_error.toStdString();
     EXPECT_FALSE(QFile::exists(Path("network.png")));
     QString error;
     EXPECT_FALSE(WriteDataFile(missing, "data", &error));
@@ -195,6 +199,8 @@ TEST(PictureExportOfViewsTest, MapAndDendrogramLabelsAsText)
             EXPECT_EQ(texts.count(label), 1u) << label.toStdString();
             EXPECT_TRUE(pdfText.contains(label)) << label.toStdString();
         }
+        EXPECT_TRUE(
+            RunProgram(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("IPAGothic")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
@@ -34,9 +35,6 @@ constexpr int kTitlePixels = 14;
 constexpr qreal kClickReach = 6;  // how far from a dot a click still hits it
 const QColor kRowColour(0x1f, 0x4e, 0x9c);
 const QColor kColumnColour(0xc0, 0x39, 0x2b);
-constexpr double kMinZoom = 1.0 / 8;
-constexpr double kMaxZoom = 16;
-constexpr double kWheelStep = 1.15;
 
 QRectF LabelBounds()
 {
@@ -51,18 +49,13 @@ double Coordinate(const CCaMapPoint& point, int dimension)
 
 }  // namespace
 
-CCaMapView::CCaMapView(QWidget* parent) : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
+CCaMapView::CCaMapView(QWidget* parent) : CPictureView(parent)
 {
-    m_scene->setSceneRect(0, 0, kWidth, kHeight);
-    m_scene->setBackgroundBrush(Qt::white);
-    setScene(m_scene);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    setDragMode(ScrollHandDrag);
-    setTransformationAnchor(AnchorUnderMouse);
+    Scene().setSceneRect(0, 0, kWidth, kHeight);
     setAccessibleName(QStringLiteral("対応分析の布置図"));
 }
 
-CCaMap CaMapOf(const CCaResult& result)
+CCaMap CaMapOf(const CCaResult& result, bool documentColumns)
 {
     const CCorrespondence& analysis = result.analysis;
     const std::size_t kept = analysis.kept;
@@ -78,23 +71,18 @@ CCaMap CaMapOf(const CCaResult& result)
     for (std::size_t r = 0; r < analysis.rows && r < result.rows.size(); ++r)
         map.rows.push_back(point(ToQString(result.rows[r].text), analysis.rowCoordinates, r));
     for (std::size_t c = 0; c < analysis.columns && c < result.columnNames.size(); ++c) {
-        const std::string& name = result.columnNames[c];
-        map.columns.push_back(
-            point(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                  analysis.columnCoordinates, c));
+        const std::string& bytes = result.columnNames[c];
+        const QString name = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        map.columns.push_back(point(documentColumns ? QFileInfo(name).fileName() : name,
+                                    analysis.columnCoordinates, c));
     }
     return map;
 }
 
-void CCaMapView::SetResult(const CCaResult& result)
+void CCaMapView::SetResult(const CCaResult& result, bool documentColumns)
 {
-    SetMap(CaMapOf(result));
+    SetMap(CaMapOf(result, documentColumns));
     m_data = CaOutput(OutputFormat::Csv, true, result);
-}
-
-QRectF CCaMapView::PictureRect() const
-{
-    return m_scene->sceneRect();
 }
 
 void CCaMapView::SetMap(const CCaMap& map)
@@ -104,6 +92,7 @@ void CCaMapView::SetMap(const CCaMap& map)
     m_x = 0;
     m_y = map.percents.size() > 1 ? 1 : 0;
     Draw();
+    FitPicture();
 }
 
 void CCaMapView::SetAxes(int x, int y)
@@ -125,7 +114,7 @@ QString CCaMapView::AxisTitle(int axis) const
 
 void CCaMapView::Draw()
 {
-    m_scene->clear();
+    Scene().clear();
     m_rowPoints.assign(m_map.rows.size(), {});
     m_columnPoints.assign(m_map.columns.size(), {});
     m_rowLabels.assign(m_map.rows.size(), std::nullopt);
@@ -155,26 +144,26 @@ void CCaMapView::Draw()
 
     QPen axisPen(QColor(150, 150, 150), 1, Qt::DashLine);
     const QPointF origin = place(0, 0);
-    m_scene->addLine(
+    Scene().addLine(
         QLineF(plot.left() - kInset / 2, origin.y(), plot.right() + kInset / 2, origin.y()),
         axisPen);
-    m_scene->addLine(
+    Scene().addLine(
         QLineF(origin.x(), plot.top() - kInset / 4, origin.x(), plot.bottom() + kInset / 4),
         axisPen);
     // The titles in their bands: x's at the bottom right, y's at the top left.
     QGraphicsSimpleTextItem* xTitle =
-        m_scene->addSimpleText(AxisTitle(0), PictureFont(kTitlePixels));
+        Scene().addSimpleText(AxisTitle(0), PictureFont(kTitlePixels));
     xTitle->setPos(kWidth - 8 - xTitle->boundingRect().width(),
                    kHeight - kTitleBand + (kTitleBand - xTitle->boundingRect().height()) / 2);
     QGraphicsSimpleTextItem* yTitle =
-        m_scene->addSimpleText(AxisTitle(1), PictureFont(kTitlePixels));
+        Scene().addSimpleText(AxisTitle(1), PictureFont(kTitlePixels));
     yTitle->setPos(8, (kTitleBand - yTitle->boundingRect().height()) / 2);
 
     std::vector<CLabelRequest> requests;
     std::vector<QGraphicsSimpleTextItem*> labels;
     const auto addLabel = [&](const QString& text, QPointF at, qreal radius, QColor colour) {
         auto* label = new CPictureLabel(text, kLabelPixels);
-        m_scene->addItem(label);
+        Scene().addItem(label);
         label->setBrush(colour.darker(130));
         label->setZValue(3);
         requests.push_back({at, radius, label->boundingRect().size()});
@@ -184,8 +173,8 @@ void CCaMapView::Draw()
         const QPointF at =
             place(Coordinate(m_map.columns[c], m_x), Coordinate(m_map.columns[c], m_y));
         m_columnPoints[c] = at;
-        auto* square = m_scene->addRect(at.x() - kColumnHalf, at.y() - kColumnHalf, 2 * kColumnHalf,
-                                        2 * kColumnHalf, QPen(Qt::NoPen), kColumnColour);
+        auto* square = Scene().addRect(at.x() - kColumnHalf, at.y() - kColumnHalf, 2 * kColumnHalf,
+                                       2 * kColumnHalf, QPen(Qt::NoPen), kColumnColour);
         square->setZValue(2);
         square->setToolTip(m_map.columns[c].label);
         // The square's corners reach kColumnHalf * sqrt(2) from its centre.
@@ -194,8 +183,8 @@ void CCaMapView::Draw()
     for (std::size_t r = 0; r < m_map.rows.size(); ++r) {
         const QPointF at = place(Coordinate(m_map.rows[r], m_x), Coordinate(m_map.rows[r], m_y));
         m_rowPoints[r] = at;
-        auto* dot = m_scene->addEllipse(at.x() - kRowRadius, at.y() - kRowRadius, 2 * kRowRadius,
-                                        2 * kRowRadius, QPen(Qt::NoPen), kRowColour);
+        auto* dot = Scene().addEllipse(at.x() - kRowRadius, at.y() - kRowRadius, 2 * kRowRadius,
+                                       2 * kRowRadius, QPen(Qt::NoPen), kRowColour);
         dot->setZValue(2);
         dot->setToolTip(m_map.rows[r].label);
         addLabel(m_map.rows[r].label, at, kRowRadius, kRowColour);
@@ -204,6 +193,10 @@ void CCaMapView::Draw()
     for (std::size_t i = 0; i < rects.size(); ++i) {
         labels[i]->setVisible(rects[i].has_value());
         if (rects[i]) labels[i]->setPos(rects[i]->topLeft());
+        // A label pushed away from its point by others is joined to it by a thin line.
+        if (rects[i] && NeedsLeader(requests[i], *rects[i]))
+            Scene().addLine(QLineF(requests[i].anchor, NearestPoint(*rects[i], requests[i].anchor)),
+                            QPen(QColor(150, 150, 150), 0.6));
         if (i < m_map.columns.size())
             m_columnLabels[i] = rects[i];
         else
@@ -234,35 +227,6 @@ std::optional<QRectF> CCaMapView::RowLabel(int row) const
 std::optional<QRectF> CCaMapView::ColumnLabel(int column) const
 {
     return m_columnLabels[static_cast<std::size_t>(column)];
-}
-
-void CCaMapView::ZoomBy(double factor)
-{
-    const double zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
-    scale(zoom / m_zoom, zoom / m_zoom);
-    m_zoom = zoom;
-}
-
-void CCaMapView::FitPicture()
-{
-    fitInView(PictureRect(), Qt::KeepAspectRatio);
-    m_zoom = 1;
-}
-
-void CCaMapView::wheelEvent(QWheelEvent* event)
-{
-    const int steps = event->angleDelta().y();
-    if (steps == 0) return QGraphicsView::wheelEvent(event);
-    ZoomBy(std::pow(kWheelStep, steps / 120.0));
-    event->accept();
-}
-
-void CCaMapView::resizeEvent(QResizeEvent* event)
-{
-    QGraphicsView::resizeEvent(event);
-    const double zoom = m_zoom;
-    FitPicture();
-    ZoomBy(zoom);
 }
 
 void CCaMapView::mousePressEvent(QMouseEvent* event)

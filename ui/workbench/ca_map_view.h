@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <QGraphicsView>
 #include <QRectF>
 #include <QString>
+
+#include "ui/workbench/picture_view.h"
 
 namespace veldane {
 
@@ -20,7 +21,8 @@ struct CCaResult;
 // both axes (distances read alike across and up), the axes through the origin named with
 // their share of the inertia, and labels beside their points, never over each other nor
 // outside the picture (columns first, then rows in their order; a label with no free place is
-// left out). The wheel zooms, dragging pans, a click on a row's dot emits RowActivated.
+// left out, one pushed away from its point joined to it by a thin line). The wheel zooms,
+// dragging pans, a click on a row's dot emits RowActivated.
 
 // What the map shows of a correspondence analysis (RunCa's result): each point's label and
 // coordinates in the kept dimensions, and each kept dimension's percent of the total inertia.
@@ -35,11 +37,12 @@ struct CCaMap {
     std::vector<double> percents;      // of each kept dimension, largest first
 };
 
-// The map of RunCa's result: each row labelled by its text, each column by its name (a
-// document's path or a group's name), the kept dimensions' percents of the total inertia.
-CCaMap CaMapOf(const CCaResult& result);
+// The map of RunCa's result: each row labelled by its text, each column by its name (a group's
+// name; with `documentColumns`, a document's file name, its path being long), the kept
+// dimensions' percents of the total inertia.
+CCaMap CaMapOf(const CCaResult& result, bool documentColumns);
 
-class CCaMapView : public QGraphicsView {
+class CCaMapView : public CPictureView {
     Q_OBJECT
 
 public:
@@ -47,16 +50,13 @@ public:
 
     // Shows RunCa's result (CaMapOf) and keeps its table, as `veldane-cli ca --format csv
     // --header` writes it, for CoordinatesCsv; the result need not outlive the view.
-    void SetResult(const CCaResult& result);
+    void SetResult(const CCaResult& result, bool documentColumns);
     // Shows `map` in dimensions 1 and 2 (or 1 alone twice when it keeps one).
     void SetMap(const CCaMap& map);
     // Shows dimensions x and y (from 0, below the kept dimensions; another is ignored).
     void SetAxes(int x, int y);
     int AxisX() const noexcept { return m_x; }
     int AxisY() const noexcept { return m_y; }
-
-    QGraphicsScene& Scene() noexcept { return *m_scene; }
-    QRectF PictureRect() const;
 
     // The data behind the map: the table of the result last set (SetResult) as CSV, the
     // inertia of each dimension, then the rows and the columns with their masses, inertias and
@@ -71,23 +71,17 @@ public:
     std::optional<QRectF> ColumnLabel(int column) const;
     QString AxisTitle(int axis) const;  // 0: x, 1: y
 
-    void ZoomBy(double factor);
-    void FitPicture();
-
 Q_SIGNALS:
     // A click on the dot of the row labelled `label`.
     void RowActivated(const QString& label);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Draw();
 
-    QGraphicsScene* m_scene = nullptr;
     CCaMap m_map;
     int m_x = 0;
     int m_y = 1;
@@ -97,7 +91,6 @@ private:
     std::vector<std::optional<QRectF>> m_rowLabels;
     std::vector<std::optional<QRectF>> m_columnLabels;
     QPoint m_pressedAt;
-    double m_zoom = 1;
 };
 
 }  // namespace veldane

@@ -34,9 +34,6 @@ constexpr int kLabelPixels = 13;
 constexpr int kTicks = 5;
 constexpr qreal kLineWidth = 1.6;
 const QColor kAbove(90, 90, 90);  // the branches above the cut
-constexpr double kMinZoom = 1.0 / 8;
-constexpr double kMaxZoom = 16;
-constexpr double kWheelStep = 1.15;
 
 void AppendCsvCell(std::string& out, const QString& text)
 {
@@ -56,20 +53,11 @@ void AppendCsvCell(std::string& out, const QString& text)
 
 }  // namespace
 
-CDendrogramView::CDendrogramView(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
+CDendrogramView::CDendrogramView(QWidget* parent) : CPictureView(parent)
 {
-    m_scene->setBackgroundBrush(Qt::white);
-    setScene(m_scene);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    setDragMode(ScrollHandDrag);
-    setTransformationAnchor(AnchorUnderMouse);
     setAccessibleName(QStringLiteral("デンドログラム"));
-}
-
-QRectF CDendrogramView::PictureRect() const
-{
-    return m_scene->sceneRect();
+    // A row per word makes a tall picture: fitted to the width, its labels stay readable.
+    SetFitWidth(true);
 }
 
 bool CDendrogramView::Valid() const
@@ -116,24 +104,25 @@ void CDendrogramView::SetDendrogram(const CDendrogram& dendrogram)
     m_newick.clear();
     if (!Valid()) m_tree = {};
     Draw();
+    FitPicture();
 }
 
 void CDendrogramView::Draw()
 {
-    m_scene->clear();
+    Scene().clear();
     const std::size_t n = m_tree.labels.size();
     m_labelRects.assign(n, {});
     m_leafColours.assign(n, {});
     m_cutX.reset();
     if (n == 0) {
-        m_scene->setSceneRect(0, 0, kTreeWidth, kRow);
+        Scene().setSceneRect(0, 0, kTreeWidth, kRow);
         return;
     }
 
     std::vector<QGraphicsSimpleTextItem*> labels(n);
     qreal labelWidth = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        labels[i] = m_scene->addSimpleText(m_tree.labels[i], PictureFont(kLabelPixels));
+        labels[i] = Scene().addSimpleText(m_tree.labels[i], PictureFont(kLabelPixels));
         labelWidth = std::max(labelWidth, labels[i]->boundingRect().width());
     }
     const qreal leafX = kMargin + labelWidth + kMargin;
@@ -143,7 +132,7 @@ void CDendrogramView::Draw()
     if (maxHeight <= 0) maxHeight = 1;
     const auto xOf = [&](double height) { return leafX + height / maxHeight * kTreeWidth; };
     const qreal rowsBottom = kTop + static_cast<qreal>(n) * kRow;
-    m_scene->setSceneRect(0, 0, leafX + kTreeWidth + kRightMargin, rowsBottom + kAxisBand);
+    Scene().setSceneRect(0, 0, leafX + kTreeWidth + kRightMargin, rowsBottom + kAxisBand);
 
     // Each member's place and its cluster when the whole member lies in one (0 otherwise):
     // the words first, then the merges in the order made.
@@ -188,10 +177,10 @@ void CDendrogramView::Draw()
     const auto branch = [&](const CMember& child, qreal x) {
         const qreal y = child.at.y();
         if (child.cluster && m_cutX && child.at.x() < *m_cutX && *m_cutX < x) {
-            m_scene->addLine(QLineF(child.at, QPointF(*m_cutX, y)), pen(child.cluster));
-            m_scene->addLine(QLineF(*m_cutX, y, x, y), pen(0));
+            Scene().addLine(QLineF(child.at, QPointF(*m_cutX, y)), pen(child.cluster));
+            Scene().addLine(QLineF(*m_cutX, y, x, y), pen(0));
         } else {
-            m_scene->addLine(QLineF(child.at, QPointF(x, y)), pen(child.cluster));
+            Scene().addLine(QLineF(child.at, QPointF(x, y)), pen(child.cluster));
         }
     };
     for (std::size_t m = 0; m < m_tree.merges.size(); ++m) {
@@ -203,26 +192,26 @@ void CDendrogramView::Draw()
         merges[m].cluster = a.cluster == b.cluster ? a.cluster : 0;
         branch(a, x);
         branch(b, x);
-        m_scene->addLine(QLineF(x, a.at.y(), x, b.at.y()), pen(merges[m].cluster));
+        Scene().addLine(QLineF(x, a.at.y(), x, b.at.y()), pen(merges[m].cluster));
     }
 
     if (m_cutX) {
         const QPen cut(QColor(200, 40, 40), 1, Qt::DashLine);
-        m_scene->addLine(QLineF(*m_cutX, kTop / 2, *m_cutX, rowsBottom), cut)->setZValue(1);
+        Scene().addLine(QLineF(*m_cutX, kTop / 2, *m_cutX, rowsBottom), cut)->setZValue(1);
     }
 
     // The axis of heights under the tree.
     const QPen axisPen(QColor(60, 60, 60), 1);
     const qreal axisY = rowsBottom + 6;
-    m_scene->addLine(QLineF(leafX, axisY, leafX + kTreeWidth, axisY), axisPen);
+    Scene().addLine(QLineF(leafX, axisY, leafX + kTreeWidth, axisY), axisPen);
     for (int t = 0; t < kTicks; ++t) {
         const double height = maxHeight * t / (kTicks - 1);
         const qreal x = xOf(height);
-        m_scene->addLine(QLineF(x, axisY, x, axisY + 4), axisPen);
-        auto* number = m_scene->addSimpleText(QString::number(height, 'g', 3), PictureFont(11));
+        Scene().addLine(QLineF(x, axisY, x, axisY + 4), axisPen);
+        auto* number = Scene().addSimpleText(QString::number(height, 'g', 3), PictureFont(11));
         number->setPos(x - number->boundingRect().width() / 2, axisY + 6);
     }
-    auto* title = m_scene->addSimpleText(QStringLiteral("併合の高さ"), PictureFont(12));
+    auto* title = Scene().addSimpleText(QStringLiteral("併合の高さ"), PictureFont(12));
     title->setPos(leafX + (kTreeWidth - title->boundingRect().width()) / 2, axisY + 24);
 }
 
@@ -266,35 +255,6 @@ QColor CDendrogramView::LeafColour(int item) const
 std::optional<qreal> CDendrogramView::CutX() const
 {
     return m_cutX;
-}
-
-void CDendrogramView::ZoomBy(double factor)
-{
-    const double zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
-    scale(zoom / m_zoom, zoom / m_zoom);
-    m_zoom = zoom;
-}
-
-void CDendrogramView::FitPicture()
-{
-    fitInView(PictureRect(), Qt::KeepAspectRatio);
-    m_zoom = 1;
-}
-
-void CDendrogramView::wheelEvent(QWheelEvent* event)
-{
-    const int steps = event->angleDelta().y();
-    if (steps == 0) return QGraphicsView::wheelEvent(event);
-    ZoomBy(std::pow(kWheelStep, steps / 120.0));
-    event->accept();
-}
-
-void CDendrogramView::resizeEvent(QResizeEvent* event)
-{
-    QGraphicsView::resizeEvent(event);
-    const double zoom = m_zoom;
-    FitPicture();
-    ZoomBy(zoom);
 }
 
 void CDendrogramView::mousePressEvent(QMouseEvent* event)

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include <QColor>
-#include <QGraphicsView>
 #include <QRectF>
 #include <QString>
+
+#include "ui/workbench/picture_view.h"
 
 namespace veldane {
 
@@ -44,7 +45,7 @@ struct CDendrogram {
 // The dendrogram of RunCluster's result: its words' texts, merges, order and clusters.
 CDendrogram DendrogramOf(const CClusterResult& result);
 
-class CDendrogramView : public QGraphicsView {
+class CDendrogramView : public CPictureView {
     Q_OBJECT
 
 public:
@@ -56,9 +57,6 @@ public:
     // Shows `dendrogram`, which holds at least one word and merges, order and clusters that
     // fit its labels (else the picture stays empty).
     void SetDendrogram(const CDendrogram& dendrogram);
-
-    QGraphicsScene& Scene() noexcept { return *m_scene; }
-    QRectF PictureRect() const;
 
     // The tree of the result last set (SetResult) in Newick form (ClusterNewick: labels in
     // single quotes, branch lengths by the heights); empty when the tree was set without one.
@@ -73,15 +71,10 @@ public:
     QColor LeafColour(int item) const;
     std::optional<qreal> CutX() const;
 
-    void ZoomBy(double factor);
-    void FitPicture();
-
 Q_SIGNALS:
     void LeafActivated(const QString& label);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -89,14 +82,12 @@ private:
     bool Valid() const;
     void Draw();
 
-    QGraphicsScene* m_scene = nullptr;
     CDendrogram m_tree;
     std::string m_newick;
     std::vector<QRectF> m_labelRects;
     std::vector<QColor> m_leafColours;
     std::optional<qreal> m_cutX;
     QPoint m_pressedAt;
-    double m_zoom = 1;
 };
 
 }  // namespace veldane

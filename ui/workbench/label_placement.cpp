@@ -81,4 +81,17 @@ std::vector<std::optional<QRectF>> PlaceLabels(std::span<const CLabelRequest> re
     return labels;
 }
 
+QPointF NearestPoint(const QRectF& label, QPointF anchor)
+{
+    return QPointF(std::clamp(anchor.x(), label.left(), label.right()),
+                   std::clamp(anchor.y(), label.top(), label.bottom()));
+}
+
+bool NeedsLeader(const CLabelRequest& request, const QRectF& label)
+{
+    const QPointF d = NearestPoint(label, request.anchor) - request.anchor;
+    // The first ring puts a label kGap beyond the mark (its corners a little farther).
+    return std::hypot(d.x(), d.y()) > request.radius + 2 * kGap + 1;
+}
+
 }  // namespace veldane

@@ -31,4 +31,9 @@ struct CLabelRequest {
 std::vector<std::optional<QRectF>> PlaceLabels(std::span<const CLabelRequest> requests,
                                                const QRectF& bounds);
 
+// The point of `label` nearest to `anchor`, and whether the label lies so far from its mark
+// (beyond the first ring of places) that a leader line should join them.
+QPointF NearestPoint(const QRectF& label, QPointF anchor);
+bool NeedsLeader(const CLabelRequest& request, const QRectF& label);
+
 }  // namespace veldane

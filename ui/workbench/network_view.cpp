@@ -9,6 +9,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
@@ -32,15 +33,17 @@ constexpr qreal kMinRadius = 5;
 constexpr qreal kMaxRadius = 24;
 constexpr qreal kMargin = kMaxRadius + 6;
 constexpr int kLabelPixels = 13;
+// The band under the nodes' area that holds the scale of a centrality's colours: ten steps of
+// 18 units from its lowest to its highest value.
+constexpr qreal kLegendBand = 34;
+constexpr int kLegendSteps = 10;
+constexpr qreal kLegendStep = 18;
+constexpr int kLegendPixels = 12;
 // Edges from 0.6 to 4.5 units wide and from light grey (190) to near black (40).
 constexpr qreal kMinEdgeWidth = 0.6;
 constexpr qreal kMaxEdgeWidth = 4.5;
 constexpr int kLightEdge = 190;
 constexpr int kDarkEdge = 40;
-// The zoom's bounds, as factors of the picture's fit, and one wheel step.
-constexpr double kMinZoom = 1.0 / 8;
-constexpr double kMaxZoom = 16;
-constexpr double kWheelStep = 1.15;
 
 // Where `value` lies between `low` and `high`, in [0, 1]; 1 when they are equal, so that a
 // network of equal weights or frequencies draws every item at its strongest.
@@ -97,24 +100,18 @@ private:
 
 }  // namespace
 
-CNetworkView::CNetworkView(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
+CNetworkView::CNetworkView(QWidget* parent) : CPictureView(parent)
 {
-    m_scene->setSceneRect(0, 0, kPictureWidth, kPictureHeight);
-    m_scene->setBackgroundBrush(Qt::white);
-    setScene(m_scene);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    setDragMode(ScrollHandDrag);
-    setTransformationAnchor(AnchorUnderMouse);
+    Scene().setSceneRect(0, 0, kPictureWidth, kPictureHeight);
     setAccessibleName(QStringLiteral("共起ネットワーク"));
     setToolTipDuration(-1);
 }
 
 CNetworkView::~CNetworkView() = default;
 
-QRectF CNetworkView::PictureRect() const noexcept
+QRectF CNetworkView::NodeArea()
 {
-    return m_scene->sceneRect();
+    return QRectF(0, 0, kPictureWidth, kPictureHeight);
 }
 
 QPointF CNetworkView::SceneOf(double x, double y) const
@@ -133,7 +130,9 @@ CPoint CNetworkView::LayoutOf(QPointF scene) const
 
 void CNetworkView::Clear()
 {
-    m_scene->clear();
+    Scene().clear();
+    Scene().setSceneRect(NodeArea());
+    m_legend.clear();  // deleted with the scene's items
     m_nodes.clear();
     m_edges.clear();
     m_measures = {};
@@ -168,6 +167,7 @@ void CNetworkView::SetNetwork(const CNetworkResult& result)
     m_edges.resize(result.edges.size());
     for (std::size_t e = 0; e < result.edges.size(); ++e) m_edges[e].edge = result.edges[e];
     Build();
+    FitPicture();
 }
 
 void CNetworkView::Build()
@@ -185,21 +185,24 @@ void CNetworkView::Build()
             const double t = Fraction(static_cast<double>(node.frequency), fLow, fHigh);
             node.radius = std::sqrt(kMinRadius * kMinRadius +
                                     t * (kMaxRadius * kMaxRadius - kMinRadius * kMinRadius));
-            auto* item = new CNodeItem(*this, static_cast<int>(i), node.radius, PictureRect());
+            auto* item = new CNodeItem(*this, static_cast<int>(i), node.radius, NodeArea());
             item->setPen(QPen(QColor(60, 60, 60), 0.8));
-            m_scene->addItem(item);
+            Scene().addItem(item);
             item->setPos(SceneOf(node.measures.x, node.measures.y));
             node.item = item;
             node.label = new CPictureLabel(ToQString(node.text), kLabelPixels);
-            m_scene->addItem(node.label);
+            Scene().addItem(node.label);
             node.label->setBrush(QColor(20, 20, 20));
             node.label->setZValue(3);
             node.label->setAcceptedMouseButtons(Qt::NoButton);
+            node.leader = Scene().addLine(QLineF(), QPen(QColor(120, 120, 120), 0.6));
+            node.leader->setZValue(1.5);
+            node.leader->setVisible(false);
             item->setToolTip(NodeToolTip(static_cast<int>(i)));
         }
     }
     for (CEdge& edge : m_edges) {
-        edge.item = m_scene->addLine(QLineF());
+        edge.item = Scene().addLine(QLineF());
         edge.item->setZValue(1);
     }
     m_building = false;
@@ -238,6 +241,39 @@ void CNetworkView::Recolour()
                 : ScaleColour(high > low ? (value(node) - low) / (high - low) : 0);
         node.item->setBrush(colour);
     }
+    DrawLegend(low, high);
+}
+
+void CNetworkView::DrawLegend(double low, double high)
+{
+    for (QGraphicsItem* item : m_legend) delete item;
+    m_legend.clear();
+    if (m_colouring == NodeColouring::Community || m_nodes.empty()) {
+        Scene().setSceneRect(NodeArea());
+        return;
+    }
+    Scene().setSceneRect(NodeArea().adjusted(0, 0, 0, kLegendBand));
+    static const QString kNames[] = {QString(), QStringLiteral("次数中心性"),
+                                     QStringLiteral("媒介中心性"),
+                                     QStringLiteral("固有ベクトル中心性")};
+    const auto text = [this](const QString& words, qreal x, qreal middle) {
+        auto* item = new CPictureLabel(words, kLegendPixels);
+        Scene().addItem(item);
+        item->setPos(x, middle - item->boundingRect().height() / 2);
+        m_legend.push_back(item);
+        return item->boundingRect().width();
+    };
+    const qreal middle = kPictureHeight + kLegendBand / 2;
+    qreal x = kMargin;
+    x += text(kNames[static_cast<int>(m_colouring)] + QStringLiteral(":"), x, middle) + 8;
+    x += text(QString::number(low, 'g', 4), x, middle) + 6;
+    for (int step = 0; step < kLegendSteps; ++step) {
+        const QColor colour = ScaleColour(static_cast<double>(step) / (kLegendSteps - 1));
+        QGraphicsRectItem* box = Scene().addRect(x, middle - 6, kLegendStep, 12, Qt::NoPen, colour);
+        m_legend.push_back(box);
+        x += kLegendStep;
+    }
+    text(QString::number(high, 'g', 4), x + 6, middle);
 }
 
 void CNetworkView::RestyleEdges()
@@ -282,11 +318,17 @@ void CNetworkView::PlaceNodeLabels()
         const CNode& node = m_nodes[i];
         requests.push_back({node.item->pos(), node.radius, node.label->boundingRect().size()});
     }
-    const auto rects = PlaceLabels(requests, PictureRect());
+    const auto rects = PlaceLabels(requests, NodeArea());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        QGraphicsSimpleTextItem* label = m_nodes[order[k]].label;
-        label->setVisible(rects[k].has_value());
-        if (rects[k]) label->setPos(rects[k]->topLeft());
+        const CNode& node = m_nodes[order[k]];
+        node.label->setVisible(rects[k].has_value());
+        if (rects[k]) node.label->setPos(rects[k]->topLeft());
+        // A label pushed away from its node by others is joined to it by a thin line.
+        const bool leader = rects[k] && NeedsLeader(requests[k], *rects[k]);
+        node.leader->setVisible(leader);
+        if (leader)
+            node.leader->setLine(
+                QLineF(requests[k].anchor, NearestPoint(*rects[k], requests[k].anchor)));
     }
 }
 
@@ -383,35 +425,6 @@ std::string CNetworkView::GraphMl() const
     }
     for (std::size_t e = 0; e < m_edges.size(); ++e) edges[e] = m_edges[e].edge;
     return BuildGraph(GraphFormat::GraphMl, rows, edges, measures);
-}
-
-void CNetworkView::ZoomBy(double factor)
-{
-    const double zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
-    scale(zoom / m_zoom, zoom / m_zoom);
-    m_zoom = zoom;
-}
-
-void CNetworkView::FitPicture()
-{
-    fitInView(PictureRect(), Qt::KeepAspectRatio);
-    m_zoom = 1;
-}
-
-void CNetworkView::wheelEvent(QWheelEvent* event)
-{
-    const int steps = event->angleDelta().y();
-    if (steps == 0) return QGraphicsView::wheelEvent(event);
-    ZoomBy(std::pow(kWheelStep, steps / 120.0));
-    event->accept();
-}
-
-void CNetworkView::resizeEvent(QResizeEvent* event)
-{
-    QGraphicsView::resizeEvent(event);
-    const double zoom = m_zoom;
-    FitPicture();
-    ZoomBy(zoom);
 }
 
 }  // namespace veldane

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include <QColor>
-#include <QGraphicsView>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include "report/graph_writer.h"
+#include "ui/workbench/picture_view.h"
 
 class QGraphicsEllipseItem;
+class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 
@@ -28,17 +29,19 @@ struct CPoint;
 
 // The co-occurrence network of a run drawn on a picture of its own size (PictureRect): each
 // node a circle where the run's layout put it, its area by the keyword's frequency, its colour
-// by its community or by one of its centralities; each edge a line, wider and darker as its
+// by its community (CategoryColour) or by one of its centralities (ScaleColour, from the
+// lowest to the highest of the network); each edge a line, wider and darker as its
 // weight is higher, the minimum spanning forest's edges solid and the others dashed when the
 // forest is marked; labels beside their nodes, never over each other nor outside the picture
-// (PlaceLabels, most frequent first; a label with no free place is left out). The wheel zooms,
+// (PlaceLabels, most frequent first; a label with no free place is left out, one pushed
+// away from its node joined to it by a thin line). The wheel zooms,
 // dragging the ground pans, dragging a node moves it (until the next network), hovering shows
 // a node's frequency, community and centralities, and a click on a node emits NodeActivated.
 
 // What the nodes' colours show.
 enum class NodeColouring { Community, Degree, Betweenness, Eigenvector };
 
-class CNetworkView : public QGraphicsView {
+class CNetworkView : public CPictureView {
     Q_OBJECT
 
 public:
@@ -52,19 +55,12 @@ public:
     // Clears the picture.
     void Clear();
 
+    // Colours the nodes by `colouring`; by a centrality, a band under the nodes (the picture
+    // grows by it) shows the scale from the network's lowest value to its highest.
     void SetColouring(NodeColouring colouring);
     NodeColouring Colouring() const noexcept { return m_colouring; }
     // Whether the spanning forest's edges are drawn solid and the others dashed (on at first).
     void SetMarkSpanningForest(bool mark);
-
-    // Multiplies the zoom by `factor` (kept between 1/8 and 16 times the picture's fit), and
-    // shows the whole picture again.
-    void ZoomBy(double factor);
-    void FitPicture();
-
-    // The scene that the view shows and the picture's rectangle in it, for export.
-    QGraphicsScene& Scene() noexcept { return *m_scene; }
-    QRectF PictureRect() const noexcept;
 
     // The network as GraphML (report/graph_writer) with each node's community and centralities,
     // each edge's place in the spanning forest, and the places that the picture shows (moved
@@ -81,9 +77,8 @@ public:
     std::optional<QRectF> LabelRect(int node) const;
     QString NodeText(int node) const;
     QString NodeToolTip(int node) const;
-    // The pen of edge `edge` (in the result's order) and the zoom against the picture's fit.
+    // The pen of edge `edge` (in the result's order).
     QPen EdgePen(int edge) const;
-    double Zoom() const noexcept { return m_zoom; }
     // Moves node `node`'s centre to `centre` as a drag does (kept inside the picture).
     void MoveNode(int node, QPointF centre);
 
@@ -96,9 +91,6 @@ Q_SIGNALS:
     void NodeActivated(const QString& text);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     struct CNode {
         std::u16string text;
@@ -109,6 +101,7 @@ private:
         qreal radius = 0;
         QGraphicsEllipseItem* item = nullptr;
         QGraphicsSimpleTextItem* label = nullptr;
+        QGraphicsLineItem* leader = nullptr;  // to a label placed away from the node
     };
     struct CEdge {
         CGraphEdge edge;
@@ -122,16 +115,18 @@ private:
     void Recolour();
     void RestyleEdges();
     void PlaceNodeLabels();
+    void DrawLegend(double low, double high);
+    // Where the nodes and their labels lie: the picture without the legend's band.
+    static QRectF NodeArea();
     void UpdateEdges(int node);
 
-    QGraphicsScene* m_scene = nullptr;
     std::vector<CNode> m_nodes;
     std::vector<CEdge> m_edges;
-    CGraphMeasures m_measures;  // of the run, places as the layout gave them
+    std::vector<QGraphicsItem*> m_legend;  // the scale's items, when colouring by a centrality
+    CGraphMeasures m_measures;             // of the run, places as the layout gave them
     NodeColouring m_colouring = NodeColouring::Community;
     bool m_markForest = true;
     bool m_building = false;
-    double m_zoom = 1;  // relative to the fit
 };
 
 }  // namespace veldane

@@ -2,6 +2,7 @@
 
 #include "ui/workbench/picture_export.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBuffer>
@@ -26,6 +27,10 @@ namespace {
 constexpr double kScenePerInch = 96;
 constexpr int kMinDpi = 72;
 constexpr int kMaxDpi = 2400;
+// The largest PNG made: sides that Qt's raster painter takes (below 2^15) and at most 1 GiB of
+// pixels, which a desktop can hold beside the program.
+constexpr double kMaxPngSide = 32767;
+constexpr double kMaxPngBytes = 1024.0 * 1024 * 1024;
 // Points per inch, PDF's unit.
 constexpr double kPointsPerInch = 72;
 
@@ -83,9 +88,24 @@ bool ExportPicture(QGraphicsScene& scene, const QRectF& source, const QString& p
     switch (options.format) {
         case PictureFormat::Png: {
             const double scale = options.dpi / kScenePerInch;
-            QImage image(static_cast<int>(std::ceil(source.width() * scale)),
-                         static_cast<int>(std::ceil(source.height() * scale)),
-                         QImage::Format_RGB32);
+            const double width = std::ceil(source.width() * scale);
+            const double height = std::ceil(source.height() * scale);
+            if (width > kMaxPngSide || height > kMaxPngSide || width * height * 4 > kMaxPngBytes) {
+                // The resolution that still fits, rounded down.
+                const double fits =
+                    std::min({kMaxPngSide / source.width(), kMaxPngSide / source.height(),
+                              std::sqrt(kMaxPngBytes / 4 / (source.width() * source.height()))}) *
+                    kScenePerInch;
+                if (error)
+                    *error =
+                        QStringLiteral(
+                            "この図は %1 dpi の PNG には大きすぎます。%2 dpi 以下にしてください。")
+                            .arg(options.dpi)
+                            .arg(static_cast<int>(fits));
+                return false;
+            }
+            QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+            if (image.isNull()) break;
             const int dotsPerMeter = static_cast<int>(std::lround(options.dpi / 0.0254));
             image.setDotsPerMeterX(dotsPerMeter);
             image.setDotsPerMeterY(dotsPerMeter);

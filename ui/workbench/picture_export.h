@@ -34,7 +34,8 @@ struct CPictureOptions {
 
 // Paints `source` (scene coordinates) of `scene` on a white ground into the file `path`, as
 // `options` say. False, with a message in `error` (Japanese, for the user), when the file
-// cannot be written or the dpi is out of range.
+// cannot be written, the dpi is out of range, or a PNG at that dpi would be too large (a side
+// of 32,768 pixels or more, or more than 1 GiB; the message names the dpi that fits).
 [[nodiscard]] bool ExportPicture(QGraphicsScene& scene, const QRectF& source, const QString& path,
                                  const CPictureOptions& options, QString* error);
 

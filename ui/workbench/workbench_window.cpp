@@ -653,8 +653,10 @@ void CWorkbenchWindow::BuildMultivariateTabs()
 
 void CWorkbenchWindow::ShowCa(int generation, std::shared_ptr<const CCaResult> ca)
 {
-    m_caOptions->SetDimensions(CaMapOf(*ca).percents);
-    m_caMap->SetResult(*ca);
+    // The columns are documents, named by their files, unless a variable groups them.
+    const bool documents = m_caOptions->Request().groupBy.empty();
+    m_caOptions->SetDimensions(CaMapOf(*ca, documents).percents);
+    m_caMap->SetResult(*ca, documents);
     m_shownGeneration[m_caTab] = generation;
 }
 
