@@ -166,15 +166,6 @@ public:
         return {slots + slot, true};
     }
 
-    // Removes every key but keeps the array, so that a table filled and emptied again and again
-    // takes its memory once.
-    void Clear() noexcept
-    {
-        if (m_size == 0) return;
-        std::fill(m_slots.begin(), m_slots.end(), Slot());
-        m_size = 0;
-    }
-
     // Calls visit(slot) for each key's slot, in the order of the array.
     template <typename Visit>
     void ForEach(Visit&& visit) const

@@ -267,38 +267,6 @@ void CCorpusCounts::Merge(CCorpusCounts&& other)
     other.m_batchKeywords = batchKeywords;
 }
 
-void CCorpusCounts::AddKeyword(std::uint32_t document, const CKeywordCount& keyword,
-                               std::uint64_t hash)
-{
-    Flush();
-    Count(keyword.text, hash, keyword.kind, keyword.frequency, document);
-}
-
-void CCorpusCounts::MergeAndClear(CCorpusCounts& other)
-{
-    Flush();
-    other.Flush();
-    other.m_table.ForEach([&](const CEntry& theirs) {
-        const std::u16string_view text = TextOf(theirs);
-        const auto fill = [&](CEntry& fresh) {
-            MakeEntry(fresh, text, theirs.hash, theirs.kind, theirs.firstDocument);
-        };
-        CEntry& entry = *m_table.FindOrAdd(theirs.hash, HoldsText(text, theirs.hash), fill).first;
-        // A fresh entry has no counts yet, and their first document and kind already.
-        entry.frequency += theirs.frequency;
-        entry.documents += theirs.documents;
-        if (theirs.firstDocument < entry.firstDocument) {
-            entry.firstDocument = theirs.firstDocument;
-            entry.kind = theirs.kind;
-        }
-    });
-    other.m_table.Clear();
-    if (!other.m_textBlocks.empty()) {
-        other.m_textBlocks.resize(1);
-        other.m_textBlocks.front().clear();
-    }
-}
-
 void CCorpusCounts::AddRows(std::uint32_t firstDocument, std::span<const CKeywordRow> rows)
 {
     Flush();

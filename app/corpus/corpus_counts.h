@@ -69,17 +69,6 @@ public:
     // keep positions.
     void AddDocument(std::uint32_t document, std::span<const CKeyword> keywords);
 
-    // Adds one keyword of document `document` (`hash` its TextHash) at once, as AddDocument
-    // would with it among the document's distinct keywords: for small counts, whose table stays
-    // in the caches, so that their keywords need not wait to be counted in order. Without
-    // positions or parts.
-    void AddKeyword(std::uint32_t document, const CKeywordCount& keyword, std::uint64_t hash);
-
-    // Takes in the counts of `other` as Merge does, copying the texts it holds, and leaves it
-    // empty with its table's room and a text block kept: for small counts handed over and
-    // filled again many times. Neither may keep positions or parts. Throws std::bad_alloc.
-    void MergeAndClear(CCorpusCounts& other);
-
     // Keywords of documents added without positions wait until this many have come before
     // they are counted, in the order of their slots; a large table is walked in one direction
     // then. A small table, which stays in the caches, needs few. 65,536 from the start.

@@ -29,21 +29,9 @@ constexpr std::size_t kMostShareKeywords = 16 * kShareKeywords;
 // slots: a shard's table is small enough to stay in the caches, so a few shares' worth.
 constexpr std::size_t kShardBatchKeywords = 4 * kShareKeywords;
 
-// The distinct keywords that a worker's own counts for one shard gather before the shard takes
-// them in, and the most they gather while the shard is busy: small enough that a worker's
-// counts for all shards stay in its caches (a table of 64-byte slots at most 70% full),
-// large enough that keywords shared by many documents fold into one entry many times over.
-constexpr std::size_t kLocalKeywords = 1024;
-constexpr std::size_t kMostLocalKeywords = 4 * kLocalKeywords;
-
-std::size_t ShardOf(std::uint64_t hash) noexcept
-{
-    return static_cast<std::size_t>(hash >> (64 - kShardBits));
-}
-
 std::size_t ShardOf(std::u16string_view text) noexcept
 {
-    return ShardOf(TextHash(text));
+    return static_cast<std::size_t>(TextHash(text) >> (64 - kShardBits));
 }
 
 }  // namespace
@@ -59,10 +47,7 @@ CShardedCounts::CShardedCounts(unsigned workers, std::uint32_t partsPerDocument)
         if (partsPerDocument > 0) counts.KeepParts(partsPerDocument);
     }
     m_workers.resize(std::max(workers, 1u));
-    for (CWorker& worker : m_workers) {
-        worker.shares.resize(kShards);
-        if (partsPerDocument == 0) worker.local.resize(kShards);
-    }
+    for (CWorker& worker : m_workers) worker.shares.resize(kShards);
 }
 
 CShardedCounts::~CShardedCounts() = default;
@@ -71,33 +56,7 @@ void CShardedCounts::AddDocument(unsigned worker, std::uint32_t document,
                                  std::span<const CKeywordCount> keywords)
 {
     CWorker& mine = m_workers[worker];
-    if (m_partsPerDocument > 0) {
-        for (const CKeywordCount& keyword : keywords) Gather(mine, document, keyword, {});
-        return;
-    }
-    // Counted at once into the worker's own counts, which give the same merged counts as the
-    // documents one by one: a keyword's frequency and documents add up, and its kind is that of
-    // the lowest document number, whichever counts saw it first.
-    for (const CKeywordCount& keyword : keywords) {
-        const std::uint64_t hash = TextHash(keyword.text);
-        const std::size_t shard = ShardOf(hash);
-        mine.local[shard].AddKeyword(document, keyword, hash);
-        if (mine.local[shard].Size() >= kLocalKeywords) HandLocal(mine, shard, false);
-    }
-}
-
-void CShardedCounts::HandLocal(CWorker& worker, std::size_t shard, bool now)
-{
-    CCorpusCounts& local = worker.local[shard];
-    if (local.Size() == 0) return;
-    CShard& target = *m_shards[shard];
-    std::unique_lock lock(target.mutex, std::defer_lock);
-    if (now || local.Size() >= kMostLocalKeywords) {
-        lock.lock();
-    } else if (!lock.try_lock()) {
-        return;
-    }
-    target.counts.MergeAndClear(local);
+    for (const CKeywordCount& keyword : keywords) Gather(mine, document, keyword, {});
 }
 
 void CShardedCounts::AddDocumentParts(unsigned worker, std::uint32_t document,
@@ -181,10 +140,7 @@ void CShardedCounts::Count(CWorker& worker, std::size_t shard)
 CCorpusCounts CShardedCounts::Take()
 {
     for (CWorker& worker : m_workers) {
-        for (std::size_t shard = 0; shard < kShards; ++shard) {
-            Hand(worker, shard);
-            if (!worker.local.empty()) HandLocal(worker, shard, true);
-        }
+        for (std::size_t shard = 0; shard < kShards; ++shard) Hand(worker, shard);
         worker = CWorker();
     }
     std::size_t keywords = 0;

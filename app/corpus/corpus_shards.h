@@ -61,13 +61,9 @@ private:
         std::u16string texts;
         std::vector<CPartCount> parts;
     };
-    // The share of each shard of one worker, and room to hand one over. Without parts, the
-    // worker counts its keywords for each shard into small counts of its own (`local`), which
-    // fold the keywords that its documents share into one entry each before the shard takes
-    // them in: a keyword met in many of a worker's documents costs the shard one look-up.
+    // The share of each shard of one worker, and room to hand one over.
     struct CWorker {
         std::vector<CShare> shares;
-        std::vector<CCorpusCounts> local;
         std::vector<CKeywordCount> counts;
         std::vector<std::uint32_t> starts;
     };
@@ -79,10 +75,6 @@ private:
     // Puts one keyword into its share of worker `worker` and hands the share over when full.
     void Gather(CWorker& worker, std::uint32_t document, const CKeywordCount& keyword,
                 std::span<const CPartCount> parts);
-    // Hands worker `worker`'s own counts for `shard` to the shard, once they hold enough
-    // keywords and the shard is free (or they have grown too large to wait), or at once with
-    // `now`.
-    void HandLocal(CWorker& worker, std::size_t shard, bool now);
     // Counts what share `shard` of `worker` holds into the shard and empties it.
     void Hand(CWorker& worker, std::size_t shard);
     // The same with the shard's lock held.

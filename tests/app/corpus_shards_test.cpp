@@ -99,8 +99,7 @@ TEST(ShardedCountsTest, WorkersAtOnceGiveTheCountsOfOneTable)
         {"fifteen workers", 15, 0},
         {"parts, one per document", 4, 1},
         {"three parts each", 15, 3},
-        // The texts of a worker's own counts, held outside their slots, are copied into the
-        // shards when they are handed over, again and again for one worker.
+        // Texts held outside the table's slots, handed to the shards again and again.
         {"long texts, one worker", 1, 0, u"長い見出しの語句"},
         {"long texts, three workers", 3, 0, u"長い見出しの語句"},
     };
