@@ -2,6 +2,7 @@
 
 #include "engine/internal/keyword_counter.h"
 
+#include <algorithm>
 #include <numeric>
 #include <span>
 
@@ -14,13 +15,19 @@ namespace veldane {
 namespace {
 
 // The test of a keyword index slot for the entry whose text is `text`, of TextHash `hash`.
-auto HoldsText(const CLargeVector<CEntry>& entries, std::u16string_view text,
-               std::uint64_t hash) noexcept
+template <typename Entries>
+auto HoldsText(const Entries& entries, std::u16string_view text, std::uint64_t hash) noexcept
 {
     return [&entries, text, hash](const CKeywordSlot& slot) noexcept {
         return slot.hash == static_cast<std::uint32_t>(hash) && entries[slot.entry].Text() == text;
     };
 }
+
+// The index of a shard of the merged entries: small, so from the general heap, where whole
+// huge pages for each of many shards would take more room than the slots.
+struct CShardIndexTraits : CKeywordIndexTraits {
+    using Allocator = std::allocator<CKeywordSlot>;
+};
 
 }  // namespace
 
@@ -44,7 +51,9 @@ void CCounter::Reserve(std::size_t units, KeptPlaces kept)
     if (m_kept == KeptPlaces::Positions) m_placed.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
-    m_index.Reserve(units / 32);
+    // The index grows as it fills: room for a keyword per 128 units holds the 264,000 of a
+    // 100 MB text at once and leaves a part's small (its slots are all written at once).
+    m_index.Reserve(units / 128);
     m_keyStore.SetFirstBlock(units / 16);
     if (!m_orderKeys) return;
     m_keywordHashes.reserve(units / 16 + 1024);
@@ -82,32 +91,161 @@ void CCounter::CountFirstWaiting()
     --m_waitingSize;
 }
 
-void CCounter::Append(CCounter& later, std::int32_t lines)
+void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::int32_t> lines,
+                      unsigned threads)
 {
-    CLaterPart& part = m_laters.emplace_back();
-    part.counter = &later;
-    part.lines = lines;
-    const std::size_t count = later.m_entries.size();
-    part.entries.resize(count);
-    // The hashes first, so that each lookup's slot is loaded some lookups ahead.
-    std::vector<std::uint64_t> hashes(count);
-    for (std::size_t i = 0; i < count; ++i) hashes[i] = TextHash(later.m_entries[i].Text());
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) m_index.Prefetch(hashes[i + kAhead]);
-        const CEntry& e = later.m_entries[i];
-        const auto [slot, added] = m_index.FindOrAdd(
-            hashes[i], HoldsText(m_entries, e.Text(), hashes[i]), [&](CKeywordSlot& fresh) {
-                fresh = {static_cast<std::uint32_t>(m_entries.size()),
-                         static_cast<std::uint32_t>(hashes[i])};
-                m_entries.push_back(e);
-                m_keywordHashes.push_back(later.m_orderKeys ? later.m_keywordHashes[i]
-                                                            : KeywordHash(e.Text()));
-                m_prefixes.push_back(later.m_orderKeys ? later.m_prefixes[i]
-                                                       : KeywordPrefix(e.Text()));
+    if (laters.empty()) return;
+    std::vector<CCounter*> parts{this};
+    parts.insert(parts.end(), laters.begin(), laters.end());
+    const std::size_t partCount = parts.size();
+    // A shard's texts are those whose hash's high half falls in its share: the tables index
+    // them by the low half, so the shards spread as evenly as the slots do.
+    const std::size_t shardCount = std::clamp<std::size_t>(threads, 1, 64);
+    constexpr std::uint32_t kNew = 0x80000000;  // in `maps`: the part that added the text
+
+    // Each part's entries by shard: their numbers and the low halves of their text's hash, in
+    // the part's order; and the shard of each entry.
+    struct CShardItem {
+        std::uint32_t entry;
+        std::uint32_t hash;
+    };
+    std::vector<std::vector<std::vector<CShardItem>>> items(
+        partCount, std::vector<std::vector<CShardItem>>(shardCount));
+    std::vector<std::vector<std::uint8_t>> shardOf(partCount);
+    RunInParts(partCount, [&](std::size_t p) {
+        const auto& entries = parts[p]->m_entries;
+        shardOf[p].resize(entries.size());
+        for (std::vector<CShardItem>& shard : items[p])
+            shard.reserve(entries.size() / shardCount + entries.size() / shardCount / 4 + 16);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::uint64_t hash = TextHash(entries[i].Text());
+            const auto s = static_cast<std::uint8_t>((hash >> 32) * shardCount >> 32);
+            shardOf[p][i] = s;
+            items[p][s].push_back(
+                {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)});
+        }
+    });
+    // Where each part's notes begin in each shard's.
+    std::vector<std::vector<std::size_t>> firstTaken(partCount,
+                                                     std::vector<std::size_t>(shardCount, 0));
+    for (std::size_t p = 1; p < partCount; ++p) {
+        for (std::size_t s = 0; s < shardCount; ++s)
+            firstTaken[p][s] = firstTaken[p - 1][s] + items[p - 1][s].size();
+    }
+
+    // Each shard takes its texts from every part in text order, so that a text's first part
+    // gives its entry (text and kind) and the others add their frequencies. Of each text taken
+    // the shard notes its number in the shard (and kNew), in the order taken: the parts'
+    // texts one part after another, each part's in its order.
+    std::vector<std::vector<CEntry>> shards(shardCount);
+    std::vector<std::vector<std::uint32_t>> taken(shardCount);
+    RunInParts(shardCount, [&](std::size_t s) {
+        std::vector<CEntry>& merged = shards[s];
+        taken[s].reserve(firstTaken.back()[s] + items.back()[s].size());
+        COpenTable<CShardIndexTraits> index;
+        index.Reserve(items.front()[s].size() + items.front()[s].size() / 2 + 1024);
+        for (std::size_t p = 0; p < partCount; ++p) {
+            const auto& entries = parts[p]->m_entries;
+            std::vector<CShardItem>& list = items[p][s];
+            // The entry and the text some items ahead are loaded while this one is looked up.
+            constexpr std::size_t kAhead = 8;
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k + kAhead < list.size()) {
+                    const CEntry& ahead = entries[list[k + kAhead].entry];
+                    index.Prefetch(list[k + kAhead].hash);
+#if defined(__GNUC__)
+                    __builtin_prefetch(ahead.text);
+#endif
+                }
+                if (k + 2 * kAhead < list.size()) {
+#if defined(__GNUC__)
+                    __builtin_prefetch(&entries[list[k + 2 * kAhead].entry]);
+#endif
+                }
+                const CEntry& e = entries[list[k].entry];
+                const std::uint32_t hash = list[k].hash;
+                const auto [slot, added] = index.FindOrAdd(
+                    hash, HoldsText(merged, e.Text(), hash), [&](CKeywordSlot& fresh) {
+                        fresh = {static_cast<std::uint32_t>(merged.size()), hash};
+                        merged.push_back(e);
+                    });
+                if (!added) merged[slot->entry].frequency += e.frequency;
+                taken[s].push_back(slot->entry | (added ? kNew : 0));
+            }
+            std::vector<CShardItem>().swap(list);
+        }
+    });
+    items.clear();
+
+    // Walks the notes of part p's entries in its order, calling note(entry, shard, note).
+    const auto walk = [&](std::size_t p, const auto& note) {
+        std::vector<std::size_t> next = firstTaken[p];
+        for (std::size_t i = 0; i < shardOf[p].size(); ++i) {
+            const std::uint8_t s = shardOf[p][i];
+            note(i, s, taken[s][next[s]++]);
+        }
+    };
+
+    // The numbers of the entries taken in one part after another: each part's new texts, in
+    // its order, after those of the parts before.
+    std::vector<std::size_t> firstNumber(partCount + 1, 0);
+    RunInParts(partCount, [&](std::size_t p) {
+        std::size_t added = 0;
+        walk(p,
+             [&](std::size_t, std::uint8_t, std::uint32_t value) { added += (value & kNew) != 0; });
+        firstNumber[p + 1] = added;
+    });
+    for (std::size_t p = 0; p < partCount; ++p) firstNumber[p + 1] += firstNumber[p];
+    const std::size_t total = firstNumber[partCount];
+    std::vector<std::vector<std::uint32_t>> numberOf(shardCount);  // shard entry -> number
+    for (std::size_t s = 0; s < shardCount; ++s) numberOf[s].resize(shards[s].size());
+    // A shard entry is new in one part only, so the parts write apart.
+    RunInParts(partCount, [&](std::size_t p) {
+        auto number = static_cast<std::uint32_t>(firstNumber[p]);
+        walk(p, [&](std::size_t, std::uint8_t s, std::uint32_t value) {
+            if (value & kNew) numberOf[s][value & ~kNew] = number++;
+        });
+    });
+    // Of each later part's entries, its number here, for its occurrences and positions.
+    std::vector<std::vector<std::uint32_t>> maps(partCount);
+    if (m_kept != KeptPlaces::None) {
+        RunInParts(partCount - 1, [&](std::size_t q) {
+            const std::size_t p = q + 1;
+            maps[p].resize(shardOf[p].size());
+            walk(p, [&](std::size_t i, std::uint8_t s, std::uint32_t value) {
+                maps[p][i] = numberOf[s][value & ~kNew];
             });
-        if (!added) m_entries[slot->entry].frequency += e.frequency;
-        part.entries[i] = slot->entry;
+        });
+    }
+    shardOf.clear();
+    taken.clear();
+
+    CFillingVector<CEntry> entries(total);
+    CLargeVector<std::uint32_t> keywordHashes(total);
+    CLargeVector<std::uint64_t> prefixes(total);
+    RunInParts(shardCount, [&](std::size_t s) {
+        for (std::size_t i = 0; i < shards[s].size(); ++i) {
+            const CEntry& e = shards[s][i];
+            const std::uint32_t number = numberOf[s][i];
+            entries[number] = e;
+            keywordHashes[number] = KeywordHash(e.Text());
+            prefixes[number] = KeywordPrefix(e.Text());
+        }
+        std::vector<CEntry>().swap(shards[s]);
+    });
+    m_entries = std::move(entries);
+    m_keywordHashes = std::move(keywordHashes);
+    m_prefixes = std::move(prefixes);
+    m_orderKeys = true;
+    // This counter's entries keep their numbers; the later parts' entries are no longer
+    // needed, only their numbers here for the occurrences and positions (their texts stay in
+    // their stores or the source).
+    for (std::size_t p = 1; p < partCount; ++p) {
+        CLaterPart& part = m_laters.emplace_back();
+        part.counter = parts[p];
+        part.lines = lines[p - 1];
+        part.entries = std::move(maps[p]);
+        CFillingVector<CEntry>().swap(parts[p]->m_entries);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <memory_resource>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -23,7 +24,8 @@
 namespace veldane {
 
 // Copies of texts that stay in place until the store goes: appended into blocks that grow
-// from a page to a huge page.
+// from a page to a huge page's size, of small pages each taken as it is written (a text's
+// parts each have a store, most of them holding little).
 class CTextStore {
 public:
     // Sets the size of the first block, at most a huge page, for the texts expected.
@@ -35,12 +37,12 @@ public:
     {
         if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
             const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
-            CLargeVector<char16_t> block;
+            CFillingVector<char16_t> block;
             block.reserve(
                 std::max({m_firstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
             m_blocks.push_back(std::move(block));
         }
-        CLargeVector<char16_t>& block = m_blocks.back();
+        CFillingVector<char16_t>& block = m_blocks.back();
         const std::size_t at = block.size();
         block.insert(block.end(), text.begin(), text.end());
         return block.data() + at;
@@ -49,7 +51,7 @@ public:
 private:
     std::size_t m_firstBlockUnits = 2048;
     static constexpr std::size_t kLargestBlockUnits = kHugePage / sizeof(char16_t);
-    std::vector<CLargeVector<char16_t>> m_blocks;
+    std::vector<CFillingVector<char16_t>> m_blocks;
 };
 
 // A distinct keyword while counting. Its text lies in the source, or in the counter's key store
@@ -141,9 +143,9 @@ public:
     // Makes room for the records of a text of `units` code units, keeping of each what `kept`
     // says: without occurrences the keywords get their frequencies but no occurrence lists.
     void Reserve(std::size_t units, KeptPlaces kept);
-    // With false (before Reserve), the entries keep no keys for the keyword order: those of a
-    // counter of a later part, which the first part's counter orders once it took them in,
-    // making the keys of the entries new to it. True from the start.
+    // With false (before Reserve), the entries keep no keys for the keyword order: those of
+    // the counters of a text's parts, which the first part's counter makes for all entries
+    // once it took the others in (Append). True from the start.
     void SetOrderKeys(bool keep) noexcept { m_orderKeys = keep; }
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
@@ -151,10 +153,18 @@ public:
              const COccurrence& occurrence);
     // Counts the records that Add has not counted yet.
     void Finish();
-    // Takes in the counts of `later`, made over the part of the text after this one's and those
-    // appended before, before which `lines` line feeds were counted. `later` must live until
-    // TakeKeywords has run; TakePositions takes its positions over.
-    void Append(CCounter& later, std::int32_t lines);
+    // Lets the index of the texts go once the last record is counted (after Finish): Append
+    // and the lists need only the entries. No record may be added after.
+    void ReleaseIndex() noexcept { m_index = CKeywordIndex(); }
+    // Takes in the counts of `laters`, made over the parts of the text after this one's, in
+    // text order; lines[p] line feeds were counted before laters[p]. The entries are merged on
+    // up to `threads` threads, each taking the texts of one shard of the hash from every part
+    // in text order, and come out numbered as if each part's had been taken in one after
+    // another: this counter's first, then each part's new texts in its own order. The
+    // counters must live until TakeKeywords or TakeCounts has run; TakePositions takes their
+    // positions over. Once only: the counter must have taken in no part before.
+    void Append(std::span<CCounter* const> laters, std::span<const std::int32_t> lines,
+                unsigned threads);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
@@ -195,7 +205,9 @@ private:
     std::size_t m_waitingFirst = 0;
     std::size_t m_waitingSize = 0;
 
-    CLargeVector<CEntry> m_entries;
+    // Small pages: the many counters of the parts of a text each hold some of its keywords,
+    // and whole huge pages for each would take more than the entries.
+    CFillingVector<CEntry> m_entries;
     // Of each entry: its keyword hash, and its first four units (0 past the end) as a number
     // that orders like the texts. Made while the text is at hand, for the ordering at the end.
     CLargeVector<std::uint32_t> m_keywordHashes;
