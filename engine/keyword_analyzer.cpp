@@ -98,6 +98,8 @@ public:
     // A pipeline over one of several parts, whose counts the first's takes in and orders (see
     // CCounter::Append): its counter keeps no keys for the order.
     void SetOnePartOfSeveral() noexcept { m_counter.SetOrderKeys(false); }
+    // The most threads that the lists are made on (CCounter::SetListThreads).
+    void SetListThreads(unsigned threads) noexcept { m_counter.SetListThreads(threads); }
     // What is counted: with words or compounds, the runs are cut into tokens and counted in
     // place of the joining passes (the segmented text stays the same).
     void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
@@ -118,6 +120,8 @@ public:
             counters.push_back(&later->m_counter);
         m_counter.Append(counters, lines, threads);
     }
+    // Sorts the counted entries into shards ahead of Append (CCounter::SortIntoShards).
+    void SortIntoShards(std::size_t shards) { m_counter.SortIntoShards(shards); }
     // The line feeds counted in the part.
     std::int32_t Lines() const noexcept { return m_lines; }
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
@@ -802,6 +806,7 @@ int CKeywordAnalyzer::Analyze()
         pipeline.SetKept(kept);
         pipeline.SetTokens(m_tokens);
         pipeline.SetProgress(m_progress);
+        pipeline.SetListThreads(m_threads);
         pipeline.Run(segmented, parallel);
         takeResult(pipeline);
         return 1;
@@ -817,6 +822,7 @@ int CKeywordAnalyzer::Analyze()
         parts.push_back(std::make_unique<CPipeline>(sourceText, begin, end, std::nullopt));
         parts.back()->SetKept(kept);
         parts.back()->SetOnePartOfSeveral();
+        parts.back()->SetListThreads(m_threads);
         parts.back()->SetTokens(m_tokens);
         parts.back()->SetProgress(m_progress);
     }
@@ -825,6 +831,7 @@ int CKeywordAnalyzer::Analyze()
     std::vector<std::u16string> laterSegmented(partCount - 1);
     RunInParts(partCount, [&](std::size_t p) {
         parts[p]->Run(!segmented ? nullptr : p == 0 ? segmented : &laterSegmented[p - 1]);
+        parts[p]->SortIntoShards(CCounter::ShardsFor(static_cast<unsigned>(partCount)));
     });
     std::vector<std::int32_t> linesBefore(partCount - 1);
     std::int32_t lines = parts.front()->Lines();

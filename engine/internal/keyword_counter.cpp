@@ -3,6 +3,7 @@
 #include "engine/internal/keyword_counter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <span>
 
@@ -21,6 +22,27 @@ auto HoldsText(const Entries& entries, std::u16string_view text, std::uint64_t h
     return [&entries, text, hash](const CKeywordSlot& slot) noexcept {
         return slot.hash == static_cast<std::uint32_t>(hash) && entries[slot.entry].Text() == text;
     };
+}
+
+// Runs work(i) for each i from 0 to count - 1 on up to `threads` threads, each taking the
+// next i as it is done with one: a thread that the system lets wait holds up only its i.
+template <typename Work>
+void OnThreads(std::size_t count, std::size_t threads, const Work& work)
+{
+    std::atomic<std::size_t> next{0};
+    RunInParts(std::clamp<std::size_t>(threads, 1, count), [&](std::size_t) {
+        for (std::size_t i = next++; i < count; i = next++) work(i);
+    });
+}
+
+// Starts loading the cache line at `p`, for a read some time later.
+inline void Prefetch(const void* p) noexcept
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    static_cast<void>(p);
+#endif
 }
 
 // The index of a shard of the merged entries: small, so from the general heap, where whole
@@ -91,6 +113,21 @@ void CCounter::CountFirstWaiting()
     --m_waitingSize;
 }
 
+void CCounter::SortIntoShards(std::size_t shardCount)
+{
+    shardCount = std::clamp<std::size_t>(shardCount, 1, kMostShards);
+    m_shards.assign(shardCount, {});
+    m_shardOf.resize(m_entries.size());
+    for (std::vector<CShardItem>& shard : m_shards)
+        shard.reserve(m_entries.size() / shardCount + m_entries.size() / shardCount / 4 + 16);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::uint64_t hash = TextHash(m_entries[i].Text());
+        const auto s = static_cast<std::uint8_t>((hash >> 32) * shardCount >> 32);
+        m_shardOf[i] = s;
+        m_shards[s].push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)});
+    }
+}
+
 void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::int32_t> lines,
                       unsigned threads)
 {
@@ -100,31 +137,19 @@ void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::in
     const std::size_t partCount = parts.size();
     // A shard's texts are those whose hash's high half falls in its share: the tables index
     // them by the low half, so the shards spread as evenly as the slots do.
-    const std::size_t shardCount = std::clamp<std::size_t>(threads, 1, 64);
+    const std::size_t shardCount = ShardsFor(threads);
     constexpr std::uint32_t kNew = 0x80000000;  // in `maps`: the part that added the text
 
-    // Each part's entries by shard: their numbers and the low halves of their text's hash, in
-    // the part's order; and the shard of each entry.
-    struct CShardItem {
-        std::uint32_t entry;
-        std::uint32_t hash;
-    };
-    std::vector<std::vector<std::vector<CShardItem>>> items(
-        partCount, std::vector<std::vector<CShardItem>>(shardCount));
+    for (CCounter* part : parts) {
+        if (part->m_shards.size() != shardCount) part->SortIntoShards(shardCount);
+    }
+    // Each part's entries by shard, and the shard of each entry.
+    std::vector<std::vector<std::vector<CShardItem>>> items(partCount);
     std::vector<std::vector<std::uint8_t>> shardOf(partCount);
-    RunInParts(partCount, [&](std::size_t p) {
-        const auto& entries = parts[p]->m_entries;
-        shardOf[p].resize(entries.size());
-        for (std::vector<CShardItem>& shard : items[p])
-            shard.reserve(entries.size() / shardCount + entries.size() / shardCount / 4 + 16);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::uint64_t hash = TextHash(entries[i].Text());
-            const auto s = static_cast<std::uint8_t>((hash >> 32) * shardCount >> 32);
-            shardOf[p][i] = s;
-            items[p][s].push_back(
-                {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)});
-        }
-    });
+    for (std::size_t p = 0; p < partCount; ++p) {
+        items[p] = std::move(parts[p]->m_shards);
+        shardOf[p] = std::move(parts[p]->m_shardOf);
+    }
     // Where each part's notes begin in each shard's.
     std::vector<std::vector<std::size_t>> firstTaken(partCount,
                                                      std::vector<std::size_t>(shardCount, 0));
@@ -139,28 +164,24 @@ void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::in
     // texts one part after another, each part's in its order.
     std::vector<std::vector<CEntry>> shards(shardCount);
     std::vector<std::vector<std::uint32_t>> taken(shardCount);
-    RunInParts(shardCount, [&](std::size_t s) {
+    const auto mergeShard = [&](std::size_t s) {
         std::vector<CEntry>& merged = shards[s];
         taken[s].reserve(firstTaken.back()[s] + items.back()[s].size());
         COpenTable<CShardIndexTraits> index;
+        // Room for the texts of the first part's shard and as many again: the freeing and
+        // mapping of memory would stop the other threads' page faults.
+        merged.reserve(2 * items.front()[s].size() + 1024);
         index.Reserve(items.front()[s].size() + items.front()[s].size() / 2 + 1024);
         for (std::size_t p = 0; p < partCount; ++p) {
             const auto& entries = parts[p]->m_entries;
             std::vector<CShardItem>& list = items[p][s];
-            // The entry and the text some items ahead are loaded while this one is looked up.
+            // Some items ahead, the entry is loaded; then its text and its home slot.
             constexpr std::size_t kAhead = 8;
             for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k + 2 * kAhead < list.size()) Prefetch(&entries[list[k + 2 * kAhead].entry]);
                 if (k + kAhead < list.size()) {
-                    const CEntry& ahead = entries[list[k + kAhead].entry];
+                    Prefetch(entries[list[k + kAhead].entry].text);
                     index.Prefetch(list[k + kAhead].hash);
-#if defined(__GNUC__)
-                    __builtin_prefetch(ahead.text);
-#endif
-                }
-                if (k + 2 * kAhead < list.size()) {
-#if defined(__GNUC__)
-                    __builtin_prefetch(&entries[list[k + 2 * kAhead].entry]);
-#endif
                 }
                 const CEntry& e = entries[list[k].entry];
                 const std::uint32_t hash = list[k].hash;
@@ -172,9 +193,9 @@ void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::in
                 if (!added) merged[slot->entry].frequency += e.frequency;
                 taken[s].push_back(slot->entry | (added ? kNew : 0));
             }
-            std::vector<CShardItem>().swap(list);
         }
-    });
+    };
+    OnThreads(shardCount, threads, mergeShard);
     items.clear();
 
     // Walks the notes of part p's entries in its order, calling note(entry, shard, note).
@@ -223,7 +244,7 @@ void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::in
     CFillingVector<CEntry> entries(total);
     CLargeVector<std::uint32_t> keywordHashes(total);
     CLargeVector<std::uint64_t> prefixes(total);
-    RunInParts(shardCount, [&](std::size_t s) {
+    OnThreads(shardCount, threads, [&](std::size_t s) {
         for (std::size_t i = 0; i < shards[s].size(); ++i) {
             const CEntry& e = shards[s][i];
             const std::uint32_t number = numberOf[s][i];
@@ -301,14 +322,25 @@ CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
         }
     };
     const std::size_t buckets = bucketStart.size() - 1;
-    if (parallel) {
-        CBackgroundTask helper([&] { sortBuckets(0, buckets / 2); });
-        sortBuckets(buckets / 2, buckets);
-        helper.Join();
+    const std::size_t threads = ListThreads(parallel);
+    if (threads > 1) {
+        // Four stretches of buckets per thread, taken one after another.
+        const std::size_t stretches = 4 * threads;
+        OnThreads(stretches, threads, [&](std::size_t k) {
+            sortBuckets(buckets * k / stretches, buckets * (k + 1) / stretches);
+        });
     } else {
         sortBuckets(0, buckets);
     }
     return order;
+}
+
+std::size_t CCounter::ListThreads(bool parallel) const noexcept
+{
+    if (!parallel) return 1;
+    // A thread for each kRowsPerPart keywords, two at least, as many as were given at most.
+    return std::clamp<std::size_t>(m_entries.size() / kRowsPerPart, 2,
+                                   std::max<std::size_t>(m_listThreads, 2));
 }
 
 void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
@@ -321,25 +353,42 @@ void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& cou
         order.resize(m_entries.size());
         std::iota(order.begin(), order.end(), std::uint32_t{0});
     }
-    FillCounts(order, texts, counts);
+    FillCounts(order, texts, counts, parallel);
 }
 
 void CCounter::FillCounts(const CLargeVector<std::uint32_t>& order, std::u16string& texts,
-                          std::vector<CKeywordCount>& counts) const
+                          std::vector<CKeywordCount>& counts, bool parallel) const
 {
-    std::size_t units = 0;
-    for (const CEntry& e : m_entries) units += e.length;
+    // The list is made in stretches of the order, each on a thread of its own, from where its
+    // texts begin.
+    const std::size_t stretches = ListThreads(parallel);
+    std::vector<std::size_t> unitsBefore(stretches + 1, 0);
+    const auto stretch = [&](std::size_t k) {
+        return std::pair(order.size() * k / stretches, order.size() * (k + 1) / stretches);
+    };
+    RunInParts(stretches, [&](std::size_t k) {
+        const auto [first, last] = stretch(k);
+        std::size_t units = 0;
+        for (std::size_t i = first; i < last; ++i) units += m_entries[order[i]].length;
+        unitsBefore[k + 1] = units;
+    });
+    for (std::size_t k = 0; k < stretches; ++k) unitsBefore[k + 1] += unitsBefore[k];
     texts.clear();
-    ReserveLarge(texts, units);
-    for (const std::uint32_t i : order) texts.append(m_entries[i].Text());
+    ReserveLarge(texts, unitsBefore.back());
+    texts.resize(unitsBefore.back());
     counts.clear();
     ReserveLarge(counts, order.size());
-    const char16_t* text = texts.data();
-    for (const std::uint32_t i : order) {
-        const CEntry& e = m_entries[i];
-        counts.push_back({{text, e.length}, e.kind, e.frequency});
-        text += e.length;
-    }
+    counts.resize(order.size());
+    RunInParts(stretches, [&](std::size_t k) {
+        const auto [first, last] = stretch(k);
+        char16_t* text = texts.data() + unitsBefore[k];
+        for (std::size_t i = first; i < last; ++i) {
+            const CEntry& e = m_entries[order[i]];
+            std::copy_n(e.text, e.length, text);
+            counts[i] = {{text, e.length}, e.kind, e.frequency};
+            text += e.length;
+        }
+    });
 }
 
 void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
@@ -426,7 +475,7 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
             }
         }
     }
-    FillCounts(order, texts, counts);
+    FillCounts(order, texts, counts, parallel);
 }
 
 std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)

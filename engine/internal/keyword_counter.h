@@ -147,6 +147,9 @@ public:
     // the counters of a text's parts, which the first part's counter makes for all entries
     // once it took the others in (Append). True from the start.
     void SetOrderKeys(bool keep) noexcept { m_orderKeys = keep; }
+    // The most threads that the lists (TakeCounts, TakePositions) are ordered and made on when
+    // they are made in parallel: one per 32,768 keywords, two at least. Two from the start.
+    void SetListThreads(unsigned threads) noexcept { m_listThreads = threads; }
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
     void Add(std::u16string_view text, bool transient, CharClass kind,
@@ -165,6 +168,17 @@ public:
     // positions over. Once only: the counter must have taken in no part before.
     void Append(std::span<CCounter* const> laters, std::span<const std::int32_t> lines,
                 unsigned threads);
+    // The shards of the hash that Append on `threads` threads merges: four per thread (at most
+    // 64), which the threads take one after another, so that a thread that waits for a
+    // processor holds up a small share.
+    static std::size_t ShardsFor(unsigned threads) noexcept
+    {
+        return std::clamp<std::size_t>(std::size_t{4} * threads, 1, kMostShards);
+    }
+    // Sorts the entries by the shard of their text's hash among `shardCount` shards (at most
+    // 64) ahead of Append, which then finds them sorted if shardCount is its ShardsFor: on a
+    // part's own thread once its part is counted, while the other parts are still counted.
+    void SortIntoShards(std::size_t shardCount);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
@@ -185,11 +199,13 @@ private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
                   const COccurrence& occurrence);
     void CountFirstWaiting();
-    // The entries in the order of the keyword list; with parallel, sorted by two threads.
+    // The entries in the order of the keyword list; with parallel, sorted by ListThreads.
     CLargeVector<std::uint32_t> Order(bool parallel) const;
+    // The threads that the lists are ordered and made on: 1 without parallel.
+    std::size_t ListThreads(bool parallel) const noexcept;
     // The counts of the entries in `order`, their texts one after another in `texts`.
     void FillCounts(const CLargeVector<std::uint32_t>& order, std::u16string& texts,
-                    std::vector<CKeywordCount>& counts) const;
+                    std::vector<CKeywordCount>& counts, bool parallel) const;
 
     // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
     // later, in text order, so the lookups do not wait for memory one after another.
@@ -218,6 +234,7 @@ private:
     CLargeVector<std::uint64_t> m_placed;
     KeptPlaces m_kept = KeptPlaces::Occurrences;
     bool m_orderKeys = true;  // m_keywordHashes and m_prefixes are kept
+    unsigned m_listThreads = 2;
     // A counter of a later part, appended: its entries' numbers here, and the lines before it.
     struct CLaterPart {
         CCounter* counter = nullptr;
@@ -225,6 +242,15 @@ private:
         std::int32_t lines = 0;
     };
     std::vector<CLaterPart> m_laters;  // in text order
+    // Of SortIntoShards: each shard's entries (their numbers and the low halves of their
+    // text's hash) in entry order, and the shard of each entry.
+    struct CShardItem {
+        std::uint32_t entry;
+        std::uint32_t hash;
+    };
+    static constexpr std::size_t kMostShards = 64;
+    std::vector<std::vector<CShardItem>> m_shards;
+    std::vector<std::uint8_t> m_shardOf;
     CTextStore m_keyStore;
     CKeywordIndex m_index;
 };
