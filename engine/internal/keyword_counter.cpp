@@ -35,6 +35,9 @@ void OnThreads(std::size_t count, std::size_t threads, const Work& work)
     });
 }
 
+// The most keywords that a counter's index makes room for before it counts.
+constexpr std::size_t kMostReservedKeywords = std::size_t{1} << 17;
+
 // Starts loading the cache line at `p`, for a read some time later.
 inline void Prefetch(const void* p) noexcept
 {
@@ -73,9 +76,11 @@ void CCounter::Reserve(std::size_t units, KeptPlaces kept)
     if (m_kept == KeptPlaces::Positions) m_placed.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
-    // The index grows as it fills: room for a keyword per 128 units holds the 264,000 of a
-    // 100 MB text at once and leaves a part's small (its slots are all written at once).
-    m_index.Reserve(units / 128);
+    // Room for a keyword per 32 units, as a part of a few MB has, but for 131,072 at most:
+    // distinct keywords grow slower than the text (a 100 MB text has 264,000), and the slots
+    // are all written at once. A part's index then never grows, as each growth gives pages
+    // back to the system, which stops the other parts' threads.
+    m_index.Reserve(std::min<std::size_t>(units / 32, kMostReservedKeywords));
     m_keyStore.SetFirstBlock(units / 16);
     if (!m_orderKeys) return;
     m_keywordHashes.reserve(units / 16 + 1024);
