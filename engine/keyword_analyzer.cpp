@@ -97,7 +97,7 @@ public:
     void SetKept(KeptPlaces kept) noexcept { m_kept = kept; }
     // A pipeline over one of several parts, whose counts the first's takes in and orders (see
     // CCounter::Append): its counter keeps no keys for the order.
-    void SetOnePartOfSeveral() noexcept { m_counter.SetOrderKeys(false); }
+    void SetOneOfSeveral() noexcept { m_counter.SetOrderKeys(false); }
     // The most threads that the lists are made on (CCounter::SetListThreads).
     void SetListThreads(unsigned threads) noexcept { m_counter.SetListThreads(threads); }
     // What is counted: with words or compounds, the runs are cut into tokens and counted in
@@ -821,7 +821,7 @@ int CKeywordAnalyzer::Analyze()
         const std::size_t end = p + 1 < partCount ? cuts[p] : n;
         parts.push_back(std::make_unique<CPipeline>(sourceText, begin, end, std::nullopt));
         parts.back()->SetKept(kept);
-        parts.back()->SetOnePartOfSeveral();
+        parts.back()->SetOneOfSeveral();
         parts.back()->SetListThreads(m_threads);
         parts.back()->SetTokens(m_tokens);
         parts.back()->SetProgress(m_progress);
