@@ -42,6 +42,7 @@ bench:
 	bench/encodings.sh build/release 7
 	VELDANE_CORPUS=$(CORPUS) build/release/bench/analyzer_bench --benchmark_min_time=1
 	build/release/bench/window_bench $(CORPUS)/ja-medium.txt
+	build/release/bench/window_bench --workbench 3 $(CORPUS)/ja-large.txt $(CORPUS)/ja-large-10000
 	/usr/bin/python3 bench/python_bench.py $(CORPUS) build/release
 
 format:

@@ -7,7 +7,10 @@
 # split-corpus). BENCH_ONLY=corpus runs the corpus cases alone, BENCH_ONLY=terms those of terms,
 # collocates and the network, BENCH_ONLY=tokens those of words, compounds and n-grams,
 # BENCH_ONLY=network the network with its communities and layout and the measures alone,
-# BENCH_ONLY=groups those of keyness --group-by and crosstab.
+# BENCH_ONLY=groups those of keyness --group-by and crosstab,
+# BENCH_ONLY=documents those of 100,000 survey answers as CSV, XLSX and lines (made once by
+# bench/make_documents.py into $VELDANE_BENCH_CACHE, by default build/bench-cache),
+# BENCH_ONLY=multivariate those of the correspondence analysis and the clustering.
 # Prints medians, ratios and peak memory as Markdown tables.
 set -euo pipefail
 build=$(realpath "$1")
@@ -104,6 +107,35 @@ groups_cases=(
   "crosstab --group-by folder (5 groups)|$cli crosstab --jobs $jobs --group-by folder -r $groups"
   "crosstab --by documents (5 groups)|$cli crosstab --jobs $jobs --group-by folder --by documents -r $groups"
 )
+# 100,000 answers of about 500 bytes with gender and age columns, as a CSV file, a workbook and
+# one answer a line, made once from the large text into a cache of the benchmark's own.
+documents_cases=()
+if [ "${BENCH_ONLY:-}" = documents ]; then
+  cache=${VELDANE_BENCH_CACHE:-$here/build/bench-cache}/documents
+  if [ ! -f "$cache/answers.xlsx" ]; then
+    mkdir -p "$cache"
+    utf8=$corpus/ja-large.utf8
+    if [ ! -f "$utf8" ]; then
+      utf8=$cache/ja-large.utf8
+      iconv -f UTF-16 -t UTF-8 "$large" > "$utf8"
+    fi
+    echo "bench: writing the survey tables into $cache" >&2
+    /usr/bin/python3 "$here/bench/make_documents.py" "$utf8" "$cache"
+  fi
+  documents_cases=(
+    "CSV --text-column|$cli analyze --jobs $jobs --documents --text-column answer $cache/answers.csv"
+    "lines --documents-by line|$cli analyze --jobs $jobs --documents --documents-by line $cache/answers.txt"
+    "lines analyze|$cli analyze --jobs $jobs $cache/answers.txt"
+    "XLSX --text-column|$cli analyze --jobs $jobs --documents --text-column answer $cache/answers.xlsx"
+  )
+fi
+# The correspondence analysis and the clustering against the analysis of the same documents.
+multivariate_cases=(
+  "10,000 files --documents|$cli analyze --jobs $jobs -r --documents $files"
+  "10,000 files ca --rows 60|$cli ca --quiet --jobs $jobs -r --rows 60 $files"
+  "10,000 files cluster --words 200|$cli cluster --quiet --jobs $jobs -r --words 200 $files"
+  "10,000 files ca --group-by folder|$cli ca --quiet --jobs $jobs -r --group-by folder $files"
+)
 main_cases=(
   "veldane-cli 1 MB|$cli analyze $small1"
   "veldane-cli 10 MB|$cli analyze $medium"
@@ -123,10 +155,14 @@ elif [ "${BENCH_ONLY:-}" = network ]; then
   cases=("${network_cases[@]}")
 elif [ "${BENCH_ONLY:-}" = groups ]; then
   cases=("${groups_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = documents ]; then
+  cases=("${documents_cases[@]}")
+elif [ "${BENCH_ONLY:-}" = multivariate ]; then
+  cases=("${multivariate_cases[@]}")
 else
   # The cases named twice are measured once.
   cases=("${main_cases[@]}" "${corpus_cases[@]}" "${terms_cases[@]:1:2}" "${terms_cases[@]:4:1}"
-         "${tokens_cases[@]:1}")
+         "${tokens_cases[@]:1}" "${multivariate_cases[@]:1}")
 fi
 
 # Median of RUNS wall-clock times, in seconds, runs interleaved across the cases.
@@ -206,8 +242,37 @@ print_tokens() {
   echo "Goals: words and compounds also at most the peak memory of analyze; the memory ratio of a"
   echo "sum is against the larger of its two runs."
 }
+print_multivariate() {
+  echo "Correspondence analysis and clustering of the 10,000 files ($jobs jobs):"
+  echo
+  print_ratios "10,000 files ca --rows 60|10,000 files --documents" \
+    "10,000 files ca --group-by folder|10,000 files --documents" \
+    "10,000 files cluster --words 200|10,000 files --documents"
+  echo
+  echo "Goals: ca with the documents as columns and 60 rows, and cluster --words 200, each <= 1.2 x"
+  echo "analyze --documents of the same files; the folders (100 of them) as groups likewise."
+}
+if [ "${BENCH_ONLY:-}" = multivariate ]; then
+  print_multivariate
+  exit 0
+fi
 if [ "${BENCH_ONLY:-}" = terms ]; then
   print_terms
+  exit 0
+fi
+if [ "${BENCH_ONLY:-}" = documents ]; then
+  echo "Documents of tables and lines ($jobs jobs; $(wc -l < "$cache/answers.txt") answers," \
+    "CSV $(du -h "$cache/answers.csv" | cut -f1), XLSX $(du -h "$cache/answers.xlsx" | cut -f1)):"
+  echo
+  echo "| command | median (ms) | against | ratio | goal | peak memory (MB) | memory ratio |"
+  echo "|---|---:|---|---:|---:|---:|---:|"
+  for entry in "CSV --text-column|lines --documents-by line|1.2" \
+    "lines --documents-by line|lines analyze|1.15" "XLSX --text-column|CSV --text-column|2"; do
+    IFS='|' read -r name against goal <<<"$entry"
+    awk -v n="$name" -v r="$against" -v t="${med[$name]}" -v b="${med[$against]}" -v g="$goal" \
+      -v k="${mem[$name]}" -v m="${mem[$against]}" \
+      'BEGIN{printf "| %s | %.0f | %s (%.0f ms) | %.2f | <= %s | %.0f | %.2f |\n", n, t*1000, r, b*1000, t/b, g, k/1024, k/m}'
+  done
   exit 0
 fi
 if [ "${BENCH_ONLY:-}" = tokens ]; then
@@ -284,6 +349,8 @@ echo
 print_terms
 echo
 print_tokens
+echo
+print_multivariate
 echo
 
 base=${med[baseline-count 10 MB]}

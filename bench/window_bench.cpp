@@ -14,14 +14,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -32,6 +37,7 @@
 #include "ui/kit/qt_text.h"
 #include "ui/kit/rich_edit_control.h"
 #include "ui/main_dialog.h"
+#include "ui/workbench/workbench_window.h"
 
 namespace veldane {
 
@@ -156,6 +162,131 @@ int MostFrequentRow(const CMainDialog& dialog)
     return best == shown.end() ? -1 : static_cast<int>(best - shown.begin());
 }
 
+// What one run of an action measured.
+struct CFigure {
+    double ms = 0;    // from the action until its result was shown
+    double wall = 0;  // the largest gap of the timer, by the clock
+    double cpu = 0;   // the largest gap, by the thread's processor time
+    int over50 = 0;   // gaps of the clock over 50 ms
+};
+
+// Starts `action`, then runs the event loop with a 1 ms timer until `done` holds (checked at
+// every tick) or ten minutes have passed.
+CFigure MeasureStalls(const std::function<void()>& action, const std::function<bool()>& done)
+{
+    using Clock = std::chrono::steady_clock;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    CFigure figure;
+    const auto start = Clock::now();
+    auto last = start;
+    double lastCpu = ThreadCpuMs();
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        const double cpu = ThreadCpuMs();
+        const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+        figure.wall = std::max(figure.wall, gap);
+        figure.cpu = std::max(figure.cpu, cpu - lastCpu);
+        if (gap > 50) ++figure.over50;
+        last = now;
+        lastCpu = cpu;
+        if (done() || now - start > std::chrono::minutes(10)) loop.quit();
+    });
+    tick.start();
+    // The action's own time on the window's thread counts as a gap too: it starts after the
+    // first tick.
+    QTimer::singleShot(0, &loop, [&] {
+        const auto before = Clock::now();
+        const double beforeCpu = ThreadCpuMs();
+        action();
+        figure.wall = std::max(
+            figure.wall, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        figure.cpu = std::max(figure.cpu, ThreadCpuMs() - beforeCpu);
+    });
+    loop.exec();
+    figure.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return figure;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void Print(const char* what, const CFigure& figure)
+{
+    std::printf("  %-28s %9.0f ms   largest stall %6.1f ms (cpu %6.1f ms)   over 50 ms: %d\n", what,
+                figure.ms, figure.wall, figure.cpu, figure.over50);
+    std::fflush(stdout);
+}
+
+// window_bench --workbench [RUNS] PATH...: the corpus workbench's event loop while it analyses
+// each corpus (a file or a folder): the Words tab's run (listing, reading, dispersion, the
+// table shown), a click on its frequency column, and the concordance of its most frequent
+// word, each from the action until its result is shown. Prints per run the time, the largest
+// gap between two ticks of a 1 ms timer (of the clock and of the processor time of the
+// window's thread) and how many gaps were over 50 ms; then the medians of RUNS runs (3).
+int WorkbenchStalls(int argc, char** argv)
+{
+    int first = 0;
+    int runs = 3;
+    if (argc > 0 && std::string(argv[0]).find_first_not_of("0123456789") == std::string::npos) {
+        runs = std::max(1, std::atoi(argv[0]));
+        first = 1;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: window_bench --workbench [RUNS] PATH...\n");
+        return 2;
+    }
+    for (int a = first; a < argc; ++a) {
+        const QString path = QString::fromLocal8Bit(argv[a]);
+        std::printf("%s (%d runs)\n", argv[a], runs);
+        std::vector<double> wordsMs, wordsStall, wordsCpu, kwicMs, kwicStall, kwicCpu, sortStall;
+        for (int run = 0; run < runs; ++run) {
+            CWorkbenchWindow window;
+            window.resize(1280, 800);
+            window.show();
+            QApplication::processEvents();
+            const CFigure words =
+                MeasureStalls([&] { window.OpenPaths({path}); }, [&] { return !window.Running(); });
+            Print("words (open and analyse)", words);
+            wordsMs.push_back(words.ms);
+            wordsStall.push_back(words.wall);
+            wordsCpu.push_back(words.cpu);
+            if (window.WordsView()->model()->rowCount() == 0) {
+                std::printf("  no words: %s\n", qPrintable(window.LastError()));
+                continue;
+            }
+            // A click on the frequency column sorts the rows on the window's thread.
+            const CFigure sort =
+                MeasureStalls([&] { window.WordsView()->sortByColumn(3, Qt::DescendingOrder); },
+                              [] { return true; });
+            std::printf("  (%lld rows)",
+                        static_cast<long long>(window.WordsView()->model()->rowCount()));
+            Print("sort by frequency", sort);
+            sortStall.push_back(sort.wall);
+            // The most frequent word, then its concordance and dispersion plot.
+            window.WordsView()->selectRow(0);
+            const CFigure kwic =
+                MeasureStalls([&] { window.Tabs()->setCurrentWidget(window.ConcordanceTab()); },
+                              [&] { return !window.Running(); });
+            Print("concordance of the top word", kwic);
+            kwicMs.push_back(kwic.ms);
+            kwicStall.push_back(kwic.wall);
+            kwicCpu.push_back(kwic.cpu);
+        }
+        std::printf(
+            "  median: words %.0f ms, stall %.1f ms (cpu %.1f); sort stall %.1f ms; "
+            "concordance %.0f ms, stall %.1f ms (cpu %.1f)\n",
+            Median(wordsMs), Median(wordsStall), Median(wordsCpu), Median(sortStall),
+            Median(kwicMs), Median(kwicStall), Median(kwicCpu));
+    }
+    return 0;
+}
+
 }  // namespace
 
 }  // namespace veldane
@@ -166,6 +297,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallFontSubstitutions();
+    if (argc > 1 && std::string(argv[1]) == "--workbench")
+        return WorkbenchStalls(argc - 2, argv + 2);
     const char* path = argc > 1 ? argv[1] : "build/corpus/ja-medium.txt";
     std::u16string text;
     if (!ReadUtf16File(path, text)) {

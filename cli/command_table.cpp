@@ -56,6 +56,12 @@ constexpr CCommand kCommands[] = {
      {{{"--group-by NAME [OPTIONS] [PATH...]",
         ".BI \\-\\-group\\-by \" name\"\n.RI [ options ]\n.RI [ path ...]\n"}}},
      MakeOptions<CCrosstabOptions>, RunWith<CCrosstabOptions, RunCrosstab>},
+    {CliCommand::Ca, "ca",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     MakeOptions<CCaOptions>, RunWith<CCaOptions, RunCa>},
+    {CliCommand::Cluster, "cluster",
+     {{{"[OPTIONS] [PATH...]", ".RI [ options ]\n.RI [ path ...]\n"}}},
+     MakeOptions<CClusterOptions>, RunWith<CClusterOptions, RunCluster>},
 };
 // clang-format on
 

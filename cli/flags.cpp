@@ -73,6 +73,24 @@ std::string ParseFormat(CFlagContext& context, std::string_view value)
                    "commands; use graphml, gexf, dot, csv or json";
         return "unknown format " + ShownArgument(value) + ": use graphml, gexf, dot, csv or json";
     }
+    if (context.command == CliCommand::Ca || context.command == CliCommand::Cluster) {
+        const bool cluster = context.command == CliCommand::Cluster;
+        static constexpr std::pair<std::string_view, OutputFormat> kTableFormats[] = {
+            {"tsv", OutputFormat::Tsv}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+        for (const auto& [name, format] : kTableFormats) {
+            if (value == name) {
+                context.Get<CTableOutput>().format = format;
+                if (cluster) context.Get<CClusterOptions>().newick = false;
+                return {};
+            }
+        }
+        if (cluster && value == "newick") {
+            context.Get<CClusterOptions>().newick = true;
+            return {};
+        }
+        return "unknown format " + ShownArgument(value) +
+               (cluster ? ": use tsv, csv, json or newick" : ": use tsv, csv or json");
+    }
     static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
         {"tsv", OutputFormat::Tsv},     {"csv", OutputFormat::Csv},
         {"json", OutputFormat::Json},   {"jsonl", OutputFormat::Jsonl},
@@ -245,10 +263,13 @@ constexpr CommandSet kSeveralInputs = kAnalyzeCommand | kKwicCommand | kKeynessC
 // and those of them whose rows are tables.
 constexpr CommandSet kTermCommands = kTermsCommand | kCollocatesCommand | kNetworkCommand;
 constexpr CommandSet kTableCommands = kTermsCommand | kCollocatesCommand;
+// ca and cluster: the multivariate analyses over merged rows with the filters of analyze.
+constexpr CommandSet kMultivariateCommands = kCaCommand | kClusterCommand;
 constexpr CommandSet kInputCommands =
-    kSeveralInputs | kTermCommands | kNgramsCommand | kCrosstabCommand;
+    kSeveralInputs | kTermCommands | kNgramsCommand | kCrosstabCommand | kMultivariateCommands;
 // The commands whose rows are filtered as analyze's are, and those whose rows are tables.
-constexpr CommandSet kFilterCommands = kTermCommands | kNgramsCommand | kCrosstabCommand;
+constexpr CommandSet kFilterCommands =
+    kTermCommands | kNgramsCommand | kCrosstabCommand | kMultivariateCommands;
 constexpr CommandSet kRowTables = kTableCommands | kNgramsCommand;
 
 // The class and type of a pointer to a data member.
@@ -266,6 +287,30 @@ std::string Count(CFlagContext& context, std::string_view value)
 {
     const std::optional<std::int64_t> number = ParseNumber(value, kMaxBound);
     if (!number) return Invalid(context, value, "use an integer from 0 to 2147483647");
+    using Members = MemberOf<decltype(Member)>;
+    context.Get<typename Members::Class>().*Member = static_cast<typename Members::Type>(*number);
+    return {};
+}
+
+// The parser of an option of named values: `parse` of the value into the member `Member`.
+template <auto Member, auto Parse, auto Names>
+std::string Choice(CFlagContext& context, std::string_view value)
+{
+    const auto parsed = Parse(value);
+    if (!parsed) return Invalid(context, value, "use " + ChoiceList(Names()));
+    context.Get<typename MemberOf<decltype(Member)>::Class>().*Member = *parsed;
+    return {};
+}
+
+// The parser of a count option of at least `Least`.
+template <auto Member, std::int64_t Least>
+std::string CountFrom(CFlagContext& context, std::string_view value)
+{
+    const std::optional<std::int64_t> number = ParseNumber(value, kMaxBound);
+    if (!number || *number < Least) {
+        return Invalid(context, value,
+                       "use an integer from " + std::to_string(Least) + " to 2147483647");
+    }
     using Members = MemberOf<decltype(Member)>;
     context.Get<typename Members::Class>().*Member = static_cast<typename Members::Type>(*number);
     return {};
@@ -362,7 +407,9 @@ of the merged list; each block is filtered, sorted and cut on its own.
 Not with
 .BR json .
 )man"}}}},
-    {"--header", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand, Switch<&CTableOutput::header>,
+    {"--header", "", FlagValue::None,
+     kAnalyzeOrKeyness | kRowTables | kCrosstabCommand | kMultivariateCommands,
+     Switch<&CTableOutput::header>,
      {{{FlagSection::AnalyzeOutput,
         "  --header         begin with a header row: text kind length frequency [documents]\n"
         "                   (path first with --per-file; tsv and csv)\n",
@@ -376,7 +423,9 @@ last and
 first when they are written
 .RB ( tsv " and " csv ).
 )man"}}}},
-    {"--bom", "", FlagValue::None, kAnalyzeOrKeyness | kRowTables | kCrosstabCommand, Switch<&CTableOutput::bom>,
+    {"--bom", "", FlagValue::None,
+     kAnalyzeOrKeyness | kRowTables | kCrosstabCommand | kMultivariateCommands,
+     Switch<&CTableOutput::bom>,
      {{{FlagSection::AnalyzeOutput,
         "  --bom            begin with the UTF-8 byte-order mark, for spreadsheet programs\n"
         "                   (tsv, csv, words)\n",
@@ -1064,6 +1113,124 @@ counts keywords together: lines (the default; a line ends at LF, so CR LF is
 one end) or whole documents.
 )man"}}}},
 
+    // ca and cluster.
+    {"--rows", "", FlagValue::Required, kCaCommand, CountFrom<&CCaOptions::rows, 0>,
+     {{{FlagSection::Multivariate,
+        "  --rows K         ca: the K tokens of highest chi2 against the column totals (default\n"
+        "                   60)\n",
+        R"man(.BI \-\-rows " k"
+The rows of
+.BR ca :
+the
+.I k
+tokens that pass the filters with the highest chi-square of their row against
+the column totals (default 60).
+)man"}}}},
+    {"--select", "", FlagValue::Required, kCaCommand,
+     Choice<&CCaOptions::select, ParseCaRowChoice, CaRowChoiceNames>,
+     {{{FlagSection::Multivariate,
+        "  --select HOW     ca: rows by chi2 (the default) or frequency (the K most frequent)\n",
+        R"man(.BR \-\-select " " chi2 | frequency
+How
+.B ca
+chooses its rows: by chi-square (the default) or the most frequent.
+)man"}}}},
+    {"--by", "", FlagValue::Required, kCaCommand,
+     Choice<&CCaOptions::cells, ParseCaCells, CaCellsNames>,
+     {{{FlagSection::Multivariate,
+        "  --by WHAT        ca: cells count frequency (the default) or documents holding the token\n",
+        R"man(.BR \-\-by " " frequency | documents
+What a cell of
+.B ca
+counts: the token's occurrences (the default) or the documents that hold it.
+)man"}}}},
+    {"--scaling", "", FlagValue::Required, kCaCommand,
+     Choice<&CCaOptions::scaling, ParseCaScaling, CaScalingNames>,
+     {{{FlagSection::Multivariate,
+        "  --scaling HOW    ca: standard (the default), principal (rows), symmetric or biplot\n",
+        R"man(.BR \-\-scaling " " standard | principal | symmetric | biplot
+The coordinates of
+.BR ca :
+standard (the default), rows principal, both principal, or both standard times
+the square root of the singular value.
+)man"}}}},
+    {"--group-by", "", FlagValue::Required, kCaCommand,
+     [](CFlagContext& c, std::string_view value) {
+         if (value.empty()) return Invalid(c, value, "name a variable of the documents");
+         c.Get<CCaOptions>().groupBy = std::string(value);
+         return std::string();
+     },
+     {{{FlagSection::Multivariate,
+        "  --group-by NAME  ca: the columns are the values of the documents' variable NAME\n"
+        "                   (default: each document a column)\n",
+        R"man(.BI \-\-group\-by " name"
+The columns of
+.BR ca :
+the values of the documents' variable
+.I name
+(such as
+.BR folder ,
+or a table's column), in order of first appearance; by default each document
+is a column.
+)man"}}}},
+    {"--dimensions", "", FlagValue::Required, kCaCommand, CountFrom<&CCaOptions::dimensions, 1>,
+     {{{FlagSection::Multivariate,
+        "  --dimensions K   ca: the dimensions of the coordinates (default 2; at most the rank)\n",
+        R"man(.BI \-\-dimensions " k"
+The dimensions of the coordinates of
+.B ca
+(default 2), at most the table's rank.
+)man"}}}},
+    {"--words", "", FlagValue::Required, kClusterCommand, CountFrom<&CClusterOptions::words, 2>,
+     {{{FlagSection::Multivariate,
+        "  --words K        cluster: the K most frequent tokens that pass the filters (default\n"
+        "                   50; at least 2)\n",
+        R"man(.BI \-\-words " k"
+The items of
+.BR cluster :
+the
+.I k
+most frequent tokens that pass the filters (default 50, at least 2).
+)man"}}}},
+    {"--unit", "", FlagValue::Required, kClusterCommand,
+     Choice<&CClusterOptions::unit, ParseCooccurrenceUnit, CooccurrenceUnitNames>,
+     {{{FlagSection::Multivariate,
+        "  --unit UNIT      cluster: tokens are vectors over documents (the default) or lines\n",
+        R"man(.BR \-\-unit " " document | line
+The units over which
+.B cluster
+takes each token's vector: documents (the default) or lines.
+)man"}}}},
+    {"--distance", "", FlagValue::Required, kClusterCommand,
+     Choice<&CClusterOptions::distance, ParseClusterDistance, ClusterDistanceNames>,
+     {{{FlagSection::Multivariate,
+        "  --distance D     cluster: jaccard (the default), dice, simpson (presence), cosine or\n"
+        "                   euclid (counts standardised per token)\n",
+        R"man(.BR \-\-distance " " jaccard | dice | simpson | cosine | euclid
+The distance of
+.BR cluster :
+on presence 1 \- Jaccard (the default), 1 \- Dice or 1 \- Simpson; on counts
+1 \- cosine, or the Euclidean distance of counts standardised per token.
+)man"}}}},
+    {"--method", "", FlagValue::Required, kClusterCommand,
+     Choice<&CClusterOptions::method, ParseClusterMethod, ClusterMethodNames>,
+     {{{FlagSection::Multivariate,
+        "  --method M       cluster: ward (the default; R's ward.D2), average or complete\n",
+        R"man(.BR \-\-method " " ward | average | complete
+The linkage of
+.BR cluster :
+Ward's criterion (the default, as R's ward.D2), average or complete.
+)man"}}}},
+    {"--clusters", "", FlagValue::Required, kClusterCommand,
+     CountFrom<&CClusterOptions::clusters, 1>,
+     {{{FlagSection::Multivariate,
+        "  --clusters K     cluster: the tree cut into K clusters (default 10)\n",
+        R"man(.BI \-\-clusters " k"
+The clusters that
+.B cluster
+cuts the tree into (default 10; fewer when there are fewer tokens).
+)man"}}}},
+
     // ngrams.
     {"--n", "", FlagValue::Required, kNgramsCommand, ParseNgramLength,
      {{{FlagSection::Ngrams,
@@ -1566,6 +1733,23 @@ It takes the filters of
 .BR \-\-ascending ", " \-\-descending ", " \-\-top ", " \-\-header ", " \-\-bom
 and the formats of
 .BR analyze .
+)man"},
+    {FlagSection::Multivariate,
+     "Options of ca and cluster (with the filters of analyze, --header and --bom; --format tsv,\n"
+     "csv, json, and newick for cluster):\n",
+     R"man(.SS Options of ca and cluster
+.B ca
+writes the correspondence analysis of tokens by documents: the inertia of each
+dimension, then the rows and the columns with their masses, inertias and
+coordinates, as one table with a
+.B type
+column, or JSON.
+.B cluster
+writes the leaves of the hierarchical clustering of the most frequent tokens in
+the dendrogram's order with their clusters, JSON with the merges, or Newick.
+Both take the filters of
+.BR analyze ,
+.BR \-\-header " and " \-\-bom .
 )man"},
     {FlagSection::SeveralInputs,
      "Several inputs (analyze, kwic, terms, collocates, network, ngrams, and keyness for both\n"

@@ -42,6 +42,8 @@ inline constexpr CommandSet kNetworkCommand = CommandBit(CliCommand::Network);
 inline constexpr CommandSet kKeynessCommand = CommandBit(CliCommand::Keyness);
 inline constexpr CommandSet kNgramsCommand = CommandBit(CliCommand::Ngrams);
 inline constexpr CommandSet kCrosstabCommand = CommandBit(CliCommand::Crosstab);
+inline constexpr CommandSet kCaCommand = CommandBit(CliCommand::Ca);
+inline constexpr CommandSet kClusterCommand = CommandBit(CliCommand::Cluster);
 inline constexpr CommandSet kEveryCommand = ~CommandSet{0};
 
 // What follows a flag.
@@ -62,6 +64,7 @@ enum class FlagSection {
     Kwic,            // options of kwic
     Terms,           // options of terms, collocates and network
     Ngrams,          // options of ngrams
+    Multivariate,    // options of ca and cluster
     SeveralInputs,   // several inputs (analyze and kwic)
     Input,           // how inputs are read (every command)
 };

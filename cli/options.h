@@ -18,6 +18,7 @@
 #include "app/statistics/crosstab.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/kwic.h"
+#include "app/statistics/multivariate_runner.h"
 #include "app/statistics/network_runner.h"
 #include "app/statistics/run.h"
 #include "app/statistics/term_tables.h"
@@ -38,6 +39,8 @@ enum class CliCommand {
     Network,
     Ngrams,
     Crosstab,
+    Ca,
+    Cluster,
 };
 enum class ColorMode { Auto, Always, Never };
 
@@ -178,10 +181,31 @@ struct CCrosstabOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
     CrosstabBy crosstabBy = CrosstabBy::Frequency;
 };
 
+// ca: the correspondence analysis of tokens by documents (tsv, csv or json).
+struct CCaOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
+    std::size_t rows = 60;
+    CaRowChoice select = CaRowChoice::ChiSquare;
+    CaCells cells = CaCells::Frequency;
+    CaScaling scaling = CaScaling::Standard;
+    std::size_t dimensions = 2;
+    std::string groupBy;  // UTF-8; empty: each document a column
+};
+
+// cluster: the hierarchical clustering of the most frequent tokens (tsv, csv, json or newick).
+struct CClusterOptions : CCorpusInputOptions, CRowFilters, CTableOutput {
+    std::size_t words = 50;
+    CooccurrenceUnit unit = CooccurrenceUnit::Document;
+    ClusterDistance distance = ClusterDistance::Jaccard;
+    ClusterMethod method = ClusterMethod::Ward;
+    std::size_t clusters = 10;
+    bool newick = false;  // --format newick, in place of `format`
+};
+
 // The options of the command asked for (nothing for --help and --version).
-using CCommandOptions = std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions,
-                                     CKeynessOptions, CTermsOptions, CCollocatesOptions,
-                                     CNetworkOptions, CNgramsOptions, CCrosstabOptions>;
+using CCommandOptions =
+    std::variant<std::monostate, CAnalyzeOptions, CSegmentOptions, CKwicOptions, CKeynessOptions,
+                 CTermsOptions, CCollocatesOptions, CNetworkOptions, CNgramsOptions,
+                 CCrosstabOptions, CCaOptions, CClusterOptions>;
 
 // The part `Part` of `options` (one of the parts above, or a command's own type), or nullptr
 // when its command has no such part.

@@ -134,9 +134,9 @@ public:
         m_counter.TakeCounts(texts, counts, parallel, ordered);
     }
     void TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
-                       CKeywordPositionLists& lists, bool parallel)
+                       CKeywordPositionLists& lists, bool parallel, bool stream)
     {
-        m_counter.TakePositions(texts, counts, lists, parallel);
+        m_counter.TakePositions(texts, counts, lists, parallel, stream);
     }
     std::vector<CKeyword> TakeRecords() { return std::move(m_records); }
     std::size_t RecordCount() const noexcept { return m_recordCount; }
@@ -794,7 +794,7 @@ int CKeywordAnalyzer::Analyze()
         if (keepPositions) {
             m_keywordPositions = std::make_unique<CKeywordPositionLists>();
             pipeline.TakePositions(m_keywordCountTexts, m_keywordCounts, *m_keywordPositions,
-                                   parallel);
+                                   parallel, m_keepStream);
         } else if (m_countsOnly)
             pipeline.TakeCounts(m_keywordCountTexts, m_keywordCounts, parallel, m_orderCounts);
         else
@@ -881,6 +881,7 @@ CAnalysis AnalyzeText(std::u16string text, const CAnalysisOptions& options)
     analyzer.SetCountsOnly(!options.keepOccurrences);
     analyzer.SetOrderCounts(options.orderCounts);
     analyzer.SetKeepPositions(!options.keepOccurrences && options.keepPositions);
+    analyzer.SetKeepStream(options.keepStream);
     analyzer.SetProgress(options.progress);
     analyzer.SetTokens(options.tokens);
     analyzer.AdoptSourceText(std::move(text));
@@ -906,6 +907,12 @@ std::size_t CKeywordAnalyzer::CountRecordsAfter(Phase last) const
     CPipeline pipeline(sourceText, last, false);
     pipeline.Run(nullptr);
     return pipeline.RecordCount();
+}
+
+std::span<const std::uint64_t> CKeywordAnalyzer::TokenStream(std::size_t part) const noexcept
+{
+    if (!m_keywordPositions || part >= m_keywordPositions->stream.size()) return {};
+    return m_keywordPositions->stream[part];
 }
 
 CKeywordPositions CKeywordAnalyzer::KeywordPositions(std::size_t index) const noexcept

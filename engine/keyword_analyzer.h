@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +146,12 @@ private:
     // The positions of the keyword at `index` of GetKeywordCounts when they were kept; none
     // otherwise.
     CKeywordPositions KeywordPositions(std::size_t index) const noexcept;
+    // With true and positions kept, the counts' positions are kept as the counted records in
+    // text order (TokenStream) instead of each keyword's. False from the start.
+    void SetKeepStream(bool keep) noexcept { m_keepStream = keep; }
+    // The stream kept by SetKeepStream over the first (0) or second (1) half of the text that
+    // the analysis counted apart; empty otherwise.
+    std::span<const std::uint64_t> TokenStream(std::size_t part) const noexcept;
 
     static std::size_t SplitPoint(std::u16string_view text) noexcept;
     // Where the text is cut into up to `parts` parts that the passes treat as one stream: at
@@ -169,6 +176,7 @@ private:
     bool m_countsOnly = false;
     bool m_orderCounts = true;
     bool m_keepPositions = false;
+    bool m_keepStream = false;
     std::atomic<std::size_t>* m_progress = nullptr;
 };
 
@@ -191,6 +199,10 @@ struct CAnalysisOptions {
     // (CAnalysis::Positions), in ordered counts: a third of the records' memory, for callers
     // that need the positions and nothing else of the occurrences.
     bool keepPositions = false;
+    // With keepPositions, true keeps the positions as the token stream instead (TokenStream):
+    // the counted tokens in text order, for callers that read them in that order (n-grams);
+    // Positions then gives none.
+    bool keepStream = false;
     // When set, the units analysed are added to it as the analysis goes (SetProgress).
     std::atomic<std::size_t>* progress = nullptr;
 };
@@ -219,6 +231,13 @@ public:
     CKeywordPositions Positions(std::size_t index) const noexcept
     {
         return m_analyzer->KeywordPositions(index);
+    }
+    // The counted tokens in text order, when the options kept the stream: part 0, then part 1,
+    // each token as its index in Counts() (the high 32 bits) and its position (the low 32
+    // bits), a view into this value that stays valid when the value is moved; none otherwise.
+    std::span<const std::uint64_t> TokenStream(std::size_t part) const noexcept
+    {
+        return m_analyzer->TokenStream(part);
     }
     const CAnalysisOptions& Options() const noexcept { return m_options; }
 

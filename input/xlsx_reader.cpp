@@ -5,9 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include <expat.h>
 #include <zip.h>
@@ -743,6 +750,137 @@ bool HasPart(zip_t* archive, const std::string& name)
     return zip_name_locate(archive, name.c_str(), 0) >= 0;
 }
 
+// The inflated bytes of one part of a workbook, chunk by chunk. A large part (a sheet of many
+// rows, its shared strings) is inflated on a thread of its own while the caller parses what
+// came before, so that inflating and parsing take the time of the slower one, not of both: on
+// a sheet of 100,000 answers, inflating is a quarter of the reading. A small part is read on
+// the calling thread.
+class CInflated {
+public:
+    CInflated(zip_file_t* file, const std::string& name, std::uint64_t size)
+        : m_file(file), m_name(name)
+    {
+        if (size < kThreadedPartBytes) return;
+        try {
+            m_inflater = std::thread([this] { Inflate(); });
+        } catch (const std::system_error&) {
+            // Without a thread the part is inflated as it is parsed.
+        }
+    }
+    ~CInflated()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_inflater.joinable()) m_inflater.join();
+    }
+    CInflated(const CInflated&) = delete;
+    CInflated& operator=(const CInflated&) = delete;
+
+    // The next chunk: bytes, empty at the end of the part, or why it cannot be read.
+    std::variant<std::string, CTableError> Next()
+    {
+        if (!m_inflater.joinable()) return ReadChunk(TakeBuffer());
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_ready.empty() || m_failed; });
+        if (m_ready.empty()) return CTableError{m_name + ": not enough memory to read it"};
+        std::variant<std::string, CTableError> chunk = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_wake.notify_all();
+        return chunk;
+    }
+
+    // Gives back the buffer of a chunk parsed, for the next.
+    void Recycle(std::string buffer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
+    static constexpr std::size_t kChunksAhead = 4;
+    static constexpr std::uint64_t kThreadedPartBytes = std::uint64_t{4} << 20;
+
+    std::string TakeBuffer()
+    {
+        std::string buffer;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                buffer = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        buffer.resize(kChunkBytes);
+        return buffer;
+    }
+
+    std::variant<std::string, CTableError> ReadChunk(std::string buffer)
+    {
+        const zip_int64_t got = zip_fread(m_file, buffer.data(), buffer.size());
+        if (got < 0) {
+            return CTableError{m_name + ": cannot be read (" + zip_file_strerror(m_file) + ")"};
+        }
+        m_total += static_cast<std::uint64_t>(got);
+        if (m_total > kMaxPartBytes) {
+            return CTableError{m_name + ": more than the " + std::to_string(kMaxPartBytes) +
+                               " bytes a part may have"};
+        }
+        buffer.resize(static_cast<std::size_t>(got));
+        return buffer;
+    }
+
+    // The inflating thread: chunks up to kChunksAhead ahead of the parser, until the end, a
+    // failure, or the parser stops. Memory that runs out ends it as a failure of the part.
+    void Inflate() noexcept
+    {
+        try {
+            InflateChunks();
+        } catch (...) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_failed = true;
+            }
+            m_wake.notify_all();
+        }
+    }
+
+    void InflateChunks()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_ready.size() < kChunksAhead; });
+                if (m_stop) return;
+            }
+            std::variant<std::string, CTableError> chunk = ReadChunk(TakeBuffer());
+            const bool last =
+                std::holds_alternative<CTableError>(chunk) || std::get<std::string>(chunk).empty();
+            {
+                const std::lock_guard lock(m_mutex);
+                m_ready.push_back(std::move(chunk));
+            }
+            m_wake.notify_all();
+            if (last) return;
+        }
+    }
+
+    zip_file_t* m_file;
+    const std::string& m_name;
+    std::uint64_t m_total = 0;  // the bytes inflated so far
+    std::mutex m_mutex;
+    std::condition_variable m_wake;  // a chunk is ready, or taken, or the parser stops
+    std::deque<std::variant<std::string, CTableError>> m_ready;
+    std::vector<std::string> m_spare;
+    bool m_stop = false;
+    bool m_failed = false;   // the inflating thread ran out of memory
+    std::thread m_inflater;  // not joinable: the part is inflated on the calling thread
+};
+
 // Streams the part `name` of `archive` through `handler`.
 std::optional<CTableError> ParsePart(zip_t* archive, const std::string& name, CXmlHandler& handler)
 {
@@ -761,25 +899,14 @@ std::optional<CTableError> ParsePart(zip_t* archive, const std::string& name, CX
         return CTableError{name + ": cannot be read (" + zip_strerror(archive) + ")"};
     }
     CXmlParse parse(handler, name);
-    std::string buffer(std::size_t{1} << 16, '\0');
-    std::uint64_t total = 0;
+    CInflated inflated(file.get(), name, (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0);
     for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            return CTableError{name + ": cannot be read (" + zip_file_strerror(file.get()) + ")"};
-        }
-        total += static_cast<std::uint64_t>(got);
-        if (total > kMaxPartBytes) {
-            return CTableError{name + ": more than the " + std::to_string(kMaxPartBytes) +
-                               " bytes a part may have"};
-        }
-        if (auto error = parse.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)),
-                                    got == 0)) {
-            return error;
-        }
-        if (got == 0) {
-            return std::nullopt;
-        }
+        std::variant<std::string, CTableError> chunk = inflated.Next();
+        if (CTableError* error = std::get_if<CTableError>(&chunk)) return std::move(*error);
+        const std::string& bytes = std::get<std::string>(chunk);
+        if (auto error = parse.Feed(bytes, bytes.empty())) return error;
+        if (bytes.empty()) return std::nullopt;
+        inflated.Recycle(std::move(std::get<std::string>(chunk)));
     }
 }
 

@@ -27,6 +27,7 @@
 #include "app/statistics/dispersion.h"
 #include "app/statistics/keyness.h"
 #include "app/statistics/keyness_runner.h"
+#include "app/statistics/multivariate_runner.h"
 #include "app/statistics/network_runner.h"
 #include "app/statistics/ngrams_runner.h"
 #include "app/statistics/term_tables.h"
@@ -162,6 +163,17 @@ struct CFilesRead {
     std::vector<py::object> given;  // the paths as given, for errors
     CReadingOptions reading;        // keepGoing off: a file that cannot be read again raises
 };
+
+// The value of a named choice (`parsed`), or ValueError naming the argument and its names.
+template <typename Value>
+Value NamedChoice(const std::optional<Value>& parsed, const char* argument,
+                  const std::string& given, std::span<const std::string_view> names)
+{
+    if (!parsed)
+        throw py::value_error(std::string(argument) + " must be " + ChoiceList(names, "'") +
+                              ", not '" + given + "'");
+    return *parsed;
+}
 
 // Raises the error of a run that failed: the first file that could not be read as read_text
 // does (`given` holds the paths as given, by the files' places), anything else as ValueError.
@@ -354,6 +366,151 @@ public:
         return MeasureFrame(*outcome.result);
     }
 
+    // The correspondence analysis (RunCa) of the rows by the documents, as veldane-cli ca.
+    py::object Ca(const std::optional<std::string>& groupBy, std::size_t rows,
+                  const std::string& select, const std::string& by, const std::string& scaling,
+                  std::size_t dimensions)
+    {
+        CCaRequest request;
+        if (groupBy) {
+            if (groupBy->empty()) throw py::value_error("group_by must name a variable");
+            request.groupBy = *groupBy;
+        }
+        request.source = Source();
+        request.reading = Reading();
+        request.rows = rows;
+        request.select =
+            NamedChoice(ParseCaRowChoice(select), "select", select, CaRowChoiceNames());
+        request.cells = NamedChoice(ParseCaCells(by), "by", by, CaCellsNames());
+        request.scaling =
+            NamedChoice(ParseCaScaling(scaling), "scaling", scaling, CaScalingNames());
+        if (dimensions < 1) throw py::value_error("dimensions must be at least 1");
+        request.dimensions = dimensions;
+        request.rowsOfCorpus = m_corpus.Rows();
+        const CRunOutcome<CCaResult> outcome = Run(request, RunCa);
+        const CCaResult& result = *outcome.result;
+        const CCorrespondence& ca = result.analysis;
+        const py::object frame = py::module_::import("pandas").attr("DataFrame");
+        const std::size_t kept = ca.kept;
+        py::dict inertia;
+        const std::size_t d = ca.dimensions.size();
+        inertia["dimension"] = Int64Column(d, [](std::size_t i) { return i + 1; });
+        inertia["singular_value"] =
+            Float64Column(d, [&](std::size_t i) { return ca.dimensions[i].singularValue; });
+        inertia["inertia"] =
+            Float64Column(d, [&](std::size_t i) { return ca.dimensions[i].inertia; });
+        inertia["percent"] =
+            Float64Column(d, [&](std::size_t i) { return ca.dimensions[i].percent; });
+        inertia["cumulative"] =
+            Float64Column(d, [&](std::size_t i) { return ca.dimensions[i].cumulative; });
+        py::dict rowColumns;
+        const std::size_t r = result.rows.size();
+        rowColumns["text"] =
+            ObjectColumn(r, [&](std::size_t i) { return StrFromUtf16(result.rows[i].text); });
+        rowColumns["kind"] = ObjectColumn(
+            r, [&](std::size_t i) { return StrFromUtf16(KindDisplayName(result.rows[i].kind)); });
+        rowColumns["frequency"] =
+            Int64Column(r, [&](std::size_t i) { return result.rows[i].frequency; });
+        rowColumns["mass"] = Float64Column(r, [&](std::size_t i) { return ca.rowMasses[i]; });
+        rowColumns["inertia"] = Float64Column(r, [&](std::size_t i) { return ca.rowInertias[i]; });
+        const std::size_t c = result.columnNames.size();
+        py::dict columnColumns;
+        columnColumns["name"] = ObjectColumn(c, [&](std::size_t j) {
+            return py::str(PyUnicode_DecodeUTF8(
+                result.columnNames[j].data(),
+                static_cast<py::ssize_t>(result.columnNames[j].size()), "surrogateescape"));
+        });
+        columnColumns["size"] =
+            Int64Column(c, [&](std::size_t j) { return result.columnSizes[j]; });
+        columnColumns["mass"] = Float64Column(c, [&](std::size_t j) { return ca.columnMasses[j]; });
+        columnColumns["inertia"] =
+            Float64Column(c, [&](std::size_t j) { return ca.columnInertias[j]; });
+        for (std::size_t k = 0; k < kept; ++k) {
+            const std::string name = "dim" + std::to_string(k + 1);
+            rowColumns[name.c_str()] =
+                Float64Column(r, [&](std::size_t i) { return ca.rowCoordinates[i * kept + k]; });
+            columnColumns[name.c_str()] =
+                Float64Column(c, [&](std::size_t j) { return ca.columnCoordinates[j * kept + k]; });
+        }
+        py::object types = py::module_::import("types");
+        return types.attr("SimpleNamespace")(
+            "inertia"_a = WithSizes(frame(inertia), result.sizes),
+            "rows"_a = WithSizes(frame(rowColumns), result.sizes),
+            "columns"_a = WithSizes(frame(columnColumns), result.sizes),
+            "notes"_a = py::cast(result.notes));
+    }
+
+    // The hierarchical clustering (RunCluster) of the most frequent keywords, as veldane-cli
+    // cluster: the leaves in frequency order, the merges as hclust's and scipy's linkage.
+    py::object Cluster(std::size_t words, const std::string& unit, const std::string& distance,
+                       const std::string& method, std::size_t clusters)
+    {
+        CClusterRequest request;
+        request.source = Source();
+        request.reading = Reading();
+        if (words < 2) throw py::value_error("words must be at least 2");
+        if (clusters < 1) throw py::value_error("clusters must be at least 1");
+        request.words = words;
+        request.unit =
+            NamedChoice(ParseCooccurrenceUnit(unit), "unit", unit, CooccurrenceUnitNames());
+        request.distance = NamedChoice(ParseClusterDistance(distance), "distance", distance,
+                                       ClusterDistanceNames());
+        request.method =
+            NamedChoice(ParseClusterMethod(method), "method", method, ClusterMethodNames());
+        request.clusters = clusters;
+        request.rowsOfCorpus = m_corpus.Rows();
+        const CRunOutcome<CClusterResult> outcome = Run(request, RunCluster);
+        const CClusterResult& result = *outcome.result;
+        const std::size_t n = result.rows.size();
+        std::vector<std::size_t> placeOf(n, 0);
+        for (std::size_t place = 0; place < n; ++place)
+            placeOf[result.tree.order[place]] = place + 1;
+        py::dict leaves;
+        leaves["text"] =
+            ObjectColumn(n, [&](std::size_t i) { return StrFromUtf16(result.rows[i].text); });
+        leaves["kind"] = ObjectColumn(
+            n, [&](std::size_t i) { return StrFromUtf16(KindDisplayName(result.rows[i].kind)); });
+        leaves["frequency"] =
+            Int64Column(n, [&](std::size_t i) { return result.rows[i].frequency; });
+        leaves["cluster"] = Int64Column(n, [&](std::size_t i) { return result.clusters[i]; });
+        leaves["order"] = Int64Column(n, [&](std::size_t i) { return placeOf[i]; });
+        const std::size_t m = result.tree.merges.size();
+        py::dict merges;
+        merges["first"] =
+            Int64Column(m, [&](std::size_t i) { return result.tree.merges[i].first; });
+        merges["second"] =
+            Int64Column(m, [&](std::size_t i) { return result.tree.merges[i].second; });
+        merges["height"] =
+            Float64Column(m, [&](std::size_t i) { return result.tree.merges[i].height; });
+        // scipy's linkage: leaves 0..n-1, merge i as n + i; each row's two ids, its height and
+        // the leaves under it.
+        py::array_t<double> linkage({static_cast<py::ssize_t>(m), static_cast<py::ssize_t>(4)});
+        {
+            auto z = linkage.mutable_unchecked<2>();
+            std::vector<double> sizes(m, 0);
+            const auto id = [&](std::int64_t member) {
+                return member < 0 ? static_cast<double>(-member - 1)
+                                  : static_cast<double>(n + static_cast<std::size_t>(member) - 1);
+            };
+            const auto size = [&](std::int64_t member) {
+                return member < 0 ? 1.0 : sizes[static_cast<std::size_t>(member) - 1];
+            };
+            for (std::size_t i = 0; i < m; ++i) {
+                const CMerge& merge = result.tree.merges[i];
+                sizes[i] = size(merge.first) + size(merge.second);
+                z(i, 0) = id(merge.first);
+                z(i, 1) = id(merge.second);
+                z(i, 2) = merge.height;
+                z(i, 3) = sizes[i];
+            }
+        }
+        const py::object frame = py::module_::import("pandas").attr("DataFrame");
+        py::object types = py::module_::import("types");
+        return py::module_::import("veldane._clustering")
+            .attr("Clustering")(WithSizes(frame(leaves), result.sizes), frame(merges), linkage,
+                                py::cast(result.notes));
+    }
+
     // The co-occurrence network (RunNetwork): a networkx Graph when networkx can be imported,
     // else the edges as a DataFrame.
     py::object Network(std::size_t nodes, std::optional<std::size_t> edges, const std::string& unit,
@@ -483,6 +640,10 @@ public:
     {
         m_documents.set = std::move(set);
     }
+
+    // Gives a corpus merged from parts (veldane.dask) the documents that its parts counted, in
+    // the order of its document numbers.
+    void SetDocuments(CDocumentsRead documents) { m_documents = std::move(documents); }
 
     // A Corpus of the documents whose variables have the values of `values` (each str).
     CPythonCorpus Where(const py::kwargs& values) const;
@@ -768,13 +929,22 @@ CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::ob
             return given[documents->documents[index].file];
         return given[std::min(index, given.size() - 1)];
     };
+    // A document cut from a text or read from a table is named path:line or path:row, as
+    // veldane-cli names it; a whole file by its path as given.
+    const auto nameOf = [&](std::size_t index) -> py::object {
+        if (documents && index < documents->documents.size() &&
+            documents->documents[index].line != 0)
+            return py::str(documents->documents[index].label);
+        return givenOf(index);
+    };
     if (!outcome.Ok()) {
         if (outcome.error.kind == RunErrorKind::Input && !outcome.failures.empty()) {
             const CRunFailure& failure = outcome.failures.front();
-            std::size_t file = failure.index;
             for (std::size_t f = 0; f < files.size(); ++f)
-                if (files[f].path == failure.path) file = f;
-            RaiseReadFailure(failure.read, given[std::min(file, given.size() - 1)]);
+                if (files[f].path == failure.path) RaiseReadFailure(failure.read, given[f]);
+            // No file of that path: a document of a file, named path:line or path:row.
+            RaiseReadFailure(failure.read,
+                             py::module_::import("os").attr("fsdecode")(py::bytes(failure.path)));
         }
         throw py::value_error(outcome.error.message);
     }
@@ -782,7 +952,7 @@ CPythonCorpus AnalyzeFileList(std::vector<CCorpusFile> files, std::vector<py::ob
     const std::vector<CCorpusFile>& documentFiles = outcome.result->files;
     py::list failed;
     for (const CRunFailure& failure : outcome.failures) {
-        const py::object& path = givenOf(failure.index);
+        const py::object path = nameOf(failure.index);
         failed.append(py::make_tuple(path, ReadFailureException(failure.read, path)));
     }
     // The files left out take no document numbers, as with veldane-cli --keep-going.
@@ -923,12 +1093,53 @@ CPythonCorpus AnalyzeColumns(py::list texts, py::list labels, std::vector<std::s
     return corpus;
 }
 
+// Gives `corpus` (merged from the corpora of a table's parts) the documents of the parts
+// joined in order: per document its label, the values of `names` (one list per name) and its
+// sizes, as document_frame shows them.
+void AttachDocuments(CPythonCorpus& corpus, py::list labels, std::vector<std::string> names,
+                     py::list columns, std::vector<std::int64_t> tokens,
+                     std::vector<std::int64_t> types)
+{
+    const std::size_t count = labels.size();
+    if (columns.size() != names.size() || tokens.size() != count || types.size() != count)
+        throw py::value_error("the documents' columns differ in length");
+    if (count != corpus.Documents())
+        throw py::value_error("the corpus counted " + std::to_string(corpus.Documents()) +
+                              " documents, not " + std::to_string(count));
+    auto set = std::make_shared<CDocumentSet>();
+    set->variables = std::move(names);
+    std::vector<py::list> values;
+    for (py::handle column : columns) {
+        values.push_back(py::cast<py::list>(column));
+        if (values.back().size() != count)
+            throw py::value_error("the documents' columns differ in length");
+    }
+    CDocumentsRead documents;
+    for (std::size_t d = 0; d < count; ++d) {
+        CDocument document;
+        document.file = d;
+        document.line = static_cast<std::uint32_t>(d + 1);
+        document.label = py::str(labels[d]).cast<std::string>();
+        for (const py::list& column : values)
+            document.values.push_back(Utf16FromObject(py::str(column[d]), "every value"));
+        set->documents.push_back(std::move(document));
+        documents.kept.push_back(d);
+    }
+    documents.set = std::move(set);
+    documents.tokens = std::move(tokens);
+    documents.types = std::move(types);
+    corpus.SetDocuments(std::move(documents));
+}
+
 CPythonCorpus CPythonCorpus::Where(const py::kwargs& values) const
 {
     if (!m_documents.set || !m_source) {
         throw py::value_error(
-            "this Corpus holds no documents' variables: they are kept by analyze_files, "
-            "read_table and analyze_frame");
+            m_documents.set
+                ? "this Corpus holds no texts to count again (it was merged from parts): "
+                  "Corpus.where needs analyze_files, read_table or analyze_frame"
+                : "this Corpus holds no documents' variables: they are kept by analyze_files, "
+                  "read_table and analyze_frame");
     }
     const CDocumentSet& set = *m_documents.set;
     std::vector<std::pair<std::size_t, std::u16string>> tests;
@@ -1227,6 +1438,33 @@ Returns a pandas.DataFrame by frequency descending (ties by first occurrence in 
 with the columns text (the tokens joined by a space), kind (11, 複合語, for n >= 2; the
 token's kind for n = 1), kind_name, length, frequency, documents and n. ValueError for another
 n, or when the corpus holds no documents to read again (a merged or unpickled Corpus).)")
+        .def("ca", &CPythonCorpus::Ca, "group_by"_a = py::none(), py::kw_only(), "rows"_a = 60,
+             "select"_a = "chi2", "by"_a = "frequency", "scaling"_a = "standard",
+             "dimensions"_a = 2,
+             R"(The correspondence analysis of tokens by documents, as `veldane-cli ca`.
+
+The rows are the `rows` keywords of highest chi-square against the column totals
+(select='frequency': the most frequent); each document is a column, or with group_by each
+value of that variable of the documents (columns with no count in the rows are left out); cells count occurrences (by='documents': 0 or 1). scaling is
+'standard', 'principal' (rows principal), 'symmetric' or 'biplot'. The documents are read
+again.
+
+Returns an object with the DataFrames .inertia (dimension, singular_value, inertia, percent,
+cumulative), .rows (text, kind, frequency, mass, inertia, dim1..) and .columns (name, size,
+mass, inertia, dim1..), and .notes. ValueError with fewer than two rows or columns.)")
+        .def("cluster", &CPythonCorpus::Cluster, py::kw_only(), "words"_a = 50,
+             "unit"_a = "document", "distance"_a = "jaccard", "method"_a = "ward",
+             "clusters"_a = 10,
+             R"(The hierarchical clustering of the `words` most frequent keywords, as
+`veldane-cli cluster`.
+
+distance is 'jaccard', 'dice', 'simpson' (on presence), 'cosine' or 'euclid' (on counts
+standardised per keyword) over the units ('document' or 'line'); method 'ward' (R's ward.D2),
+'average' or 'complete'. The documents are read again.
+
+Returns an object with .leaves (text, kind, frequency, cluster, order; in frequency order),
+.merges (first, second, height as R's hclust $merge and $height), .notes and .linkage(), the
+merges in scipy's linkage form for scipy.cluster.hierarchy.dendrogram.)")
         .def("network", &CPythonCorpus::Network, py::kw_only(), "nodes"_a = 100,
              "edges"_a = py::none(), "unit"_a = "line", "coefficient"_a = "jaccard",
              "min_weight"_a = py::none(), "communities"_a = "fast-greedy", "layout"_a = "fr",
@@ -1364,6 +1602,10 @@ Runs without the GIL.)");
                py::kw_only(), "tokens"_a = "keyword", "jobs"_a = py::none(),
                "normalize"_a = py::none(),
                "The documents of a table given as columns (used by veldane.analyze_frame).");
+
+    module.def("_attach_documents", &AttachDocuments, "corpus"_a, "labels"_a, "names"_a,
+               "columns"_a, "tokens"_a, "types"_a,
+               "Gives a merged Corpus the documents of its parts (used by veldane.dask).");
 
     module.def("_keyness_corpora", &KeynessOfCorpora, "target"_a, "reference"_a, py::kw_only(),
                "by"_a, "p"_a, "bonferroni"_a, "negative"_a, "all"_a,

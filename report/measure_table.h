@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +34,21 @@ struct CMeasureColumn {
     bool leading = false;
 };
 
+struct CMeasureTable;
+
+// The rows of a table too long to hold its rows' texts all at once (n-grams), made part by part
+// as they are written.
+struct CMeasureRowSource {
+    std::size_t rows = 0;  // the number of rows of the whole table
+    // Fills `part` (whose columns are the table's) with the rows `rows` of the table (indices
+    // into it), in that order, with their values and text cells; the rows view `storage`, which
+    // must outlive them unchanged. May be called on several threads at once, each with its own
+    // part and storage. Throws std::bad_alloc.
+    std::function<void(std::span<const std::uint32_t> rows, CMeasureTable& part,
+                       std::u16string& storage)>
+        make;
+};
+
 // The rows and their values, row after row: values[row * columns.size() + column]. NaN (or an
 // infinity) stands for an empty measure: an empty cell, null in JSON.
 struct CMeasureTable {
@@ -41,6 +58,9 @@ struct CMeasureTable {
     // The cells of the text columns, row after row, each row's in the order of its columns:
     // texts[row * TextColumns() + k] for the k-th text column.
     std::vector<std::u16string> texts;
+    // When set, rows, values and texts are empty and the rows are made by the source as they
+    // are written (WriteMeasureOutput and MeasureOutput only); else null.
+    std::shared_ptr<const CMeasureRowSource> rowSource;
 
     // The number of text columns.
     std::size_t TextColumns() const noexcept

@@ -75,6 +75,7 @@ usr/share/doc/veldane-cli/copyright
 usr/share/doc/veldane-cli/examples/library.txt
 usr/share/man/man1/veldane-cli.1.gz'
 expected_window='usr/bin/veldane
+usr/share/applications/veldane-workbench.desktop
 usr/share/applications/veldane.desktop
 usr/share/doc/veldane/changelog.gz
 usr/share/doc/veldane/copyright
@@ -85,7 +86,8 @@ usr/share/icons/hicolor/32x32/apps/veldane.png
 usr/share/icons/hicolor/48x48/apps/veldane.png
 usr/share/icons/hicolor/scalable/apps/veldane.svg
 usr/share/man/man1/veldane.1.gz
-usr/share/metainfo/io.github.veldane.veldane.metainfo.xml'
+usr/share/metainfo/io.github.veldane.veldane.metainfo.xml
+usr/share/metainfo/io.github.veldane.workbench.metainfo.xml'
 # The module is built for Debian's python3, whose version names the extension's file.
 read -r python_version python_next extension_suffix < <(/usr/bin/python3 -c '
 import sys, sysconfig
@@ -95,6 +97,8 @@ extension=_veldane$extension_suffix
 expected_python="usr/lib/python3/dist-packages/veldane/$extension
 usr/lib/python3/dist-packages/veldane/__init__.py
 usr/lib/python3/dist-packages/veldane/__init__.pyi
+usr/lib/python3/dist-packages/veldane/_clustering.py
+usr/lib/python3/dist-packages/veldane/_documents.py
 usr/lib/python3/dist-packages/veldane/_measures.py
 usr/lib/python3/dist-packages/veldane/_veldane.pyi
 usr/lib/python3/dist-packages/veldane/dask.py
@@ -102,7 +106,8 @@ usr/lib/python3/dist-packages/veldane/py.typed
 usr/share/doc/python3-veldane/changelog.gz
 usr/share/doc/python3-veldane/copyright"
 check "veldane-cli holds exactly its files" same_list "$expected_cli" "$(deb_files "$cli_deb")"
-check "veldane holds exactly its files" same_list "$expected_window" "$(deb_files "$window_deb")"
+check "veldane holds exactly its files" \
+    same_list "$(sort <<<"$expected_window")" "$(deb_files "$window_deb")"
 check "python3-veldane holds exactly its files" \
     same_list "$(sort <<<"$expected_python")" "$(deb_files "$python_deb")"
 
@@ -245,6 +250,8 @@ for page in veldane veldane-cli; do
 done
 check "desktop-file-validate accepts veldane.desktop" \
     desktop-file-validate "$root/usr/share/applications/veldane.desktop"
+check "desktop-file-validate accepts veldane-workbench.desktop" \
+    desktop-file-validate "$root/usr/share/applications/veldane-workbench.desktop"
 check "appstreamcli validates the metadata with the desktop entry and icons" \
     appstreamcli validate-tree --no-net --pedantic "$root/usr"
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }

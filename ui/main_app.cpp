@@ -23,6 +23,7 @@
 #include "ui/kit/list_view_control.h"
 #include "ui/kit/qt_text.h"
 #include "ui/main_dialog.h"
+#include "ui/workbench/workbench_window.h"
 
 namespace veldane {
 
@@ -73,7 +74,11 @@ public:
                                      "Positions, lengths and the text shown are then those "
                                      "of the normalised text."),
                       QStringLiteral("FORM")),
-          m_screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"))
+          m_screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE")),
+          m_workbench(QStringLiteral("workbench"),
+                      QStringLiteral("Open the corpus workbench instead: every FILE (files and "
+                                     "folders, read recursively) is its corpus, and every "
+                                     "statistic of veldane-cli has a tab of its own."))
     {
         // Qt's own options are words after one dash (-platform, -display).
         m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -84,7 +89,7 @@ public:
         m_selectRow.setFlags(QCommandLineOption::HiddenFromHelp);
         m_screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
         m_parser.addOptions(
-            {m_help, m_version, m_encoding, m_normalize, m_selectRow, m_screenshot});
+            {m_help, m_version, m_encoding, m_normalize, m_workbench, m_selectRow, m_screenshot});
         for (const CQtOption& qtOption : kQtOptions) {
             QCommandLineOption option(QString::fromLatin1(qtOption.name), QString(),
                                       qtOption.takesValue ? QStringLiteral("value") : QString());
@@ -156,6 +161,8 @@ public:
         options.screenshot = m_parser.value(m_screenshot);
         const QStringList files = m_parser.positionalArguments();
         if (!files.isEmpty()) options.file = files.first();
+        options.workbench = m_parser.isSet(m_workbench);
+        options.paths = files;
         return options;
     }
 
@@ -175,6 +182,7 @@ private:
     QCommandLineOption m_selectRow;
     QCommandLineOption m_normalize;
     QCommandLineOption m_screenshot;
+    QCommandLineOption m_workbench;
 };
 
 // Whether the Qt platform `name` (a plugin's name, with its options after ':') needs a display
@@ -311,6 +319,7 @@ bool CMainApp::InitInstance(const CStartupOptions& options)
     // The settings key of the program's design; nothing is stored under it.
     setOrganizationName(ToQString(kRegistryKeyName));
     setWindowIcon(LoadIconResource(IDR_MAINFRAME));
+    if (options.workbench) return RunWorkbench(options);
 
     CMainDialog dialog;
     dialog.SetInputEncoding(options.encoding);
@@ -333,6 +342,27 @@ bool CMainApp::InitInstance(const CStartupOptions& options)
             Qt::QueuedConnection);
     }
     dialog.DoModal();
+    return false;
+}
+
+bool CMainApp::RunWorkbench(const CStartupOptions& options)
+{
+    // The workbench ends the program when it closes, like the main window.
+    setQuitOnLastWindowClosed(true);
+    CWorkbenchWindow window;
+    window.SetStartupReading(options.encoding, options.normalization);
+    window.show();
+    QMetaObject::invokeMethod(
+        &window,
+        [this, &window, options] {
+            if (!options.paths.isEmpty()) window.OpenPaths(options.paths);
+            if (!options.screenshot.isEmpty()) {
+                if (!window.SaveScreenshots(options.screenshot)) m_exitCode = 1;
+                window.close();
+            }
+        },
+        Qt::QueuedConnection);
+    exec();
     return false;
 }
 

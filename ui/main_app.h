@@ -26,7 +26,11 @@ enum class StartupAction {
 // save a picture of the window taken from the screen and close.
 struct CStartupOptions {
     StartupAction action = StartupAction::Run;
-    QString file;                      // empty: none
+    QString file;  // empty: none
+    // --workbench: the corpus workbench instead of the main window, with every FILE as its
+    // corpus (files and folders).
+    bool workbench = false;
+    QStringList paths;                 // every FILE, in order
     int selectRow = -1;                // --select-row N; -1: none
     QString screenshot;                // --screenshot FILE; empty: none
     std::optional<Encoding> encoding;  // --encoding NAME; empty (auto): detected
@@ -39,10 +43,10 @@ struct CStartupOptions {
 
 // Reads the arguments after the program name: -h/--help, --version, --encoding NAME (auto or
 // any name that veldane-cli takes: ParseInputEncoding, app/query/query_names.h; an unknown one is a
-// usage error), the two hidden options above, the standard options of Qt programs (-platform,
-// -display, -style, ...: accepted here and left to QApplication), then FILE... The first FILE is
-// the file; later ones are ignored, as later dropped files are. Needs no QCoreApplication, so it
-// can run before any display is opened.
+// usage error), --workbench, the two hidden options above, the standard options of Qt programs
+// (-platform, -display, -style, ...: accepted here and left to QApplication), then FILE... The
+// first FILE is the file; later ones are ignored, as later dropped files are. Needs no
+// QCoreApplication, so it can run before any display is opened.
 CStartupOptions ParseStartupOptions(const QStringList& arguments);
 
 // The environment variables that decide where Qt opens its window.
@@ -93,6 +97,9 @@ public:
     int ExitCode() const noexcept { return m_exitCode; }
 
 private:
+    // Runs the corpus workbench until it closes (--workbench).
+    bool RunWorkbench(const CStartupOptions& options);
+
     int m_exitCode = 0;
 };
 

@@ -23,6 +23,11 @@ struct CCorpusFile {
     // its text decoded but not normalised, read in place of opening `path`; or, when its status
     // is not Ok, why its file could not be read. Empty: `path` is read.
     std::shared_ptr<const CReadResult> read = nullptr;
+    // With `read` Ok: the document is the stretch of read->text that starts at readOffset and
+    // is readLength units long, so that the lines of one file share its text instead of each
+    // holding a copy; readLength npos: the whole text.
+    std::size_t readOffset = 0;
+    std::size_t readLength = std::u16string::npos;
 };
 
 // How folders are read.

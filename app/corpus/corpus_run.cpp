@@ -16,6 +16,7 @@
 
 #include "app/corpus/corpus_shards.h"
 #include "app/corpus/input_reading.h"
+#include "base/background_task.h"
 
 namespace veldane {
 
@@ -36,6 +37,12 @@ constexpr std::size_t kMemoryCheckUnits = std::size_t{1} << 20;
 // be reported stays small.
 constexpr std::size_t kFilesAhead = 64;
 
+// The most files, and the most bytes, that a worker takes at once: a batch of small files
+// costs the locking of one, and a batch is small enough that the workers still share out the
+// files evenly.
+constexpr std::size_t kBatchFiles = 32;
+constexpr long long kBatchBytes = 64 * 1024;
+
 // What the workers count for the progress line, as they go.
 struct CRunCounts {
     std::atomic<long long> bytesRead = 0;
@@ -51,9 +58,16 @@ CReadResult ReadAndAnalyze(const CCorpusFile& file, const CCorpusRunOptions& opt
 {
     CReadResult result;
     if (file.read) {
-        // A document read already: its text, normalised here as a file's text is when read.
-        result = *file.read;
-        if (result.status != ReadStatus::Ok) return result;
+        // A document read already: its text (or its stretch of its file's text, copied here on
+        // the worker), normalised here as a file's text is when read.
+        const CReadResult& read = *file.read;
+        if (read.status != ReadStatus::Ok) return read;
+        if (file.readLength == std::u16string::npos) {
+            result = read;
+        } else {
+            result.encoding = read.encoding;
+            result.text.assign(read.text, file.readOffset, file.readLength);
+        }
         if (Normalize(result.text, options.normalization) != NormalizeStatus::Ok)
             return ReadFailure(ReadStatus::TooLong);
     } else {
@@ -83,7 +97,7 @@ public:
           m_work(work),
           m_outcomes(files.size()),
           m_done(files.size(), 0),
-          m_window(kFilesAhead + 2 * std::size_t{workers})
+          m_window(kFilesAhead + 2 * kBatchFiles * std::size_t{workers})
     {
         m_analysisOptions = options.analysis;
         // Several files share the jobs, a file each; a file alone has them all to itself.
@@ -102,11 +116,15 @@ public:
         }
     }
 
-    // A worker: takes the next file while there is one and the run goes on.
+    // A worker: takes the next files while there are some and the run goes on. Small files
+    // (the lines or rows of a table) are taken several at once, as one batch of consecutive
+    // files: taking them one at a time, each worker would lock the state twice per file, and
+    // on 100,000 short documents the workers would wait on each other more than they analyse.
     void Work(unsigned worker)
     {
         for (;;) {
-            std::size_t index = 0;
+            std::size_t first = 0;
+            std::size_t end = 0;  // the batch is [first, end)
             {
                 std::unique_lock lock(m_mutex);
                 ++m_waitingWorkers;
@@ -115,19 +133,26 @@ public:
                 });
                 --m_waitingWorkers;
                 if (m_stop || m_next >= m_files.size()) return;
-                index = m_next++;
+                first = m_next;
+                end = BatchEnd(first);
+                m_next = end;
             }
-            CReadResult outcome;
             std::exception_ptr failure;
-            try {
-                CAnalysis analysis;
-                outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis,
-                                         m_counts);
-                if (outcome.status == ReadStatus::Ok) m_work.OnAnalysed(index, worker, analysis);
-            } catch (const std::bad_alloc&) {
-                outcome = ReadFailure(ReadStatus::OutOfMemory);
-            } catch (...) {
-                failure = std::current_exception();
+            std::size_t index = first;
+            for (; index < end && !failure; ++index) {
+                // Each outcome is the worker's alone until its file is marked done below.
+                CReadResult& outcome = m_outcomes[index];
+                try {
+                    CAnalysis analysis;
+                    outcome = ReadAndAnalyze(m_files[index], m_options, m_analysisOptions, analysis,
+                                             m_counts);
+                    if (outcome.status == ReadStatus::Ok)
+                        m_work.OnAnalysed(index, worker, analysis);
+                } catch (const std::bad_alloc&) {
+                    outcome = ReadFailure(ReadStatus::OutOfMemory);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
             }
             // The calling thread is woken only when the next file in order is done and the
             // window of files in flight is half used up, or every file has been started: it
@@ -141,8 +166,7 @@ public:
                     if (!m_failure) m_failure = failure;
                     m_stop = true;
                 } else {
-                    m_outcomes[index] = std::move(outcome);
-                    m_done[index] = 1;
+                    for (std::size_t done = first; done < end; ++done) m_done[done] = 1;
                     wake = m_done[m_reported] != 0 &&
                            (m_next >= m_files.size() || m_next - m_reported >= m_window / 2);
                 }
@@ -189,6 +213,22 @@ public:
         m_stop = true;
         lock.unlock();
         m_workerWake.notify_all();
+    }
+
+    // The end of the batch that starts at `first` (m_mutex held): the consecutive files of
+    // known size up to kBatchFiles and kBatchBytes in all, within the window; at least `first`.
+    std::size_t BatchEnd(std::size_t first) const noexcept
+    {
+        const std::size_t limit =
+            std::min({m_files.size(), first + kBatchFiles, m_reported + m_window});
+        std::size_t end = first + 1;
+        long long bytes = m_files[first].size;
+        while (end < limit && bytes >= 0 && m_files[end].size >= 0 &&
+               bytes + m_files[end].size <= kBatchBytes) {
+            bytes += m_files[end].size;
+            ++end;
+        }
+        return end;
     }
 
     // Stops the workers, as when the calling thread fails.
@@ -254,13 +294,23 @@ public:
         }
     }
 
+    // The workers' counts merged: the shards' when the counts went to shards, else the
+    // workers' own. Each of those holds most of the vocabulary of a corpus of many
+    // documents, so they are merged in pairs, the pairs of a round at once: the counts of 15
+    // workers take four rounds instead of 14 merges one after another. Merging is associative,
+    // so the counts are those of merging them in order.
     CCorpusResult Take()
     {
         if (m_shards) return {m_shards->Take(), std::move(m_analysed), m_stopped};
-        CCorpusResult result{std::move(m_partials.front()), std::move(m_analysed), m_stopped};
-        for (std::size_t i = 1; i < m_partials.size(); ++i)
-            result.counts.Merge(std::move(m_partials[i]));
-        return result;
+        const std::size_t count = m_partials.size();
+        for (std::size_t step = 1; step < count; step *= 2) {
+            const std::size_t pairs = (count - step + 2 * step - 1) / (2 * step);
+            RunInParts(pairs, [&](std::size_t pair) {
+                const std::size_t into = pair * 2 * step;
+                m_partials[into].Merge(std::move(m_partials[into + step]));
+            });
+        }
+        return CCorpusResult{std::move(m_partials.front()), std::move(m_analysed), m_stopped};
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -49,8 +50,15 @@ struct CFileDocuments {
         std::uint32_t line = 0;
         std::u16string text;
         std::vector<std::u16string> values;
+        // With `whole`: the piece is this stretch of its text, and `text` and `values` are
+        // empty (the file and line variables are made with the document).
+        std::size_t offset = 0;
+        std::size_t length = 0;
     };
     std::vector<CPiece> pieces;
+    // The file's text when its pieces are lines: they stay stretches of it, shared by their
+    // documents, rather than copies made on one thread before the run.
+    std::shared_ptr<const CReadResult> whole;
     Encoding encoding = Encoding::Utf8;
     std::optional<CReadResult> failure;  // the file could not be read or cut
 };
@@ -127,8 +135,67 @@ void ReadTableDocuments(const CCorpusFile& file, TableFileKind kind,
     }
 }
 
+// Whether a line starts at `at` of `text` (after a line end that is not the CR of a CR LF).
+bool StartsLine(std::u16string_view text, std::size_t at) noexcept
+{
+    if (at == 0 || at >= text.size()) return true;
+    const char16_t before = text[at - 1];
+    return before == u'\n' || (before == u'\r' && text[at] != u'\n');
+}
+
+// The lines of `text` that are not blank, as CutText's Line gives them but as stretches of the
+// text. A large text is cut in up to `parts` parts at once, each from a line's start: each part
+// numbers its own lines, and the lines before it are added once all are cut.
+std::vector<CFileDocuments::CPiece> CutLines(std::u16string_view text, std::size_t parts)
+{
+    constexpr std::size_t kUnitsPerPart = std::size_t{1} << 20;
+    parts =
+        std::clamp<std::size_t>(text.size() / kUnitsPerPart, 1, std::max<std::size_t>(parts, 1));
+    std::vector<std::size_t> starts(parts + 1, text.size());
+    starts[0] = 0;
+    for (std::size_t p = 1; p < parts; ++p) {
+        std::size_t at = std::max(starts[p - 1], text.size() * p / parts);
+        while (!StartsLine(text, at)) ++at;
+        starts[p] = at;
+    }
+    std::vector<std::vector<CFileDocuments::CPiece>> cut(parts);
+    std::vector<std::uint32_t> lines(parts, 0);
+    RunInParts(parts, [&](std::size_t p) {
+        std::uint32_t lineNumber = 0;
+        std::size_t at = starts[p];
+        const std::size_t partEnd = starts[p + 1];
+        while (at < partEnd) {
+            std::size_t end = at;
+            while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
+            ++lineNumber;
+            if (!IsBlank(text.substr(at, end - at))) {
+                CFileDocuments::CPiece& piece = cut[p].emplace_back();
+                piece.line = lineNumber;
+                piece.offset = at;
+                piece.length = end - at;
+            }
+            at = end;
+            if (at < text.size()) {
+                if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') ++at;
+                ++at;
+            }
+        }
+        lines[p] = lineNumber;
+    });
+    std::vector<CFileDocuments::CPiece> pieces = std::move(cut[0]);
+    std::uint32_t before = lines[0];
+    for (std::size_t p = 1; p < parts; ++p) {
+        for (CFileDocuments::CPiece& piece : cut[p]) {
+            piece.line += before;
+            pieces.push_back(std::move(piece));
+        }
+        before += lines[p];
+    }
+    return pieces;
+}
+
 void ReadTextDocuments(const CCorpusFile& file, const CDocumentOptions& options,
-                       const CReadOptions& read, CFileDocuments& out)
+                       const CReadOptions& read, std::size_t parts, CFileDocuments& out)
 {
     CReadResult text = ReadFileText(file.path, read);
     if (text.status != ReadStatus::Ok) {
@@ -142,6 +209,11 @@ void ReadTextDocuments(const CCorpusFile& file, const CDocumentOptions& options,
         return;
     }
     out.variables = {std::string(kFileVariable), std::string(kLineVariable)};
+    if (options.by == DocumentUnit::Line) {
+        out.pieces = CutLines(text.text, parts);
+        out.whole = std::make_shared<const CReadResult>(std::move(text));
+        return;
+    }
     const std::u16string path = Utf16(file.path);
     for (CTextPiece& piece : CutText(text.text, options.by)) {
         std::u16string line = Utf16(std::to_string(piece.line));
@@ -150,14 +222,14 @@ void ReadTextDocuments(const CCorpusFile& file, const CDocumentOptions& options,
 }
 
 void ReadFileDocuments(const CCorpusFile& file, const CDocumentOptions& options,
-                       const CReadOptions& read, CFileDocuments& out)
+                       const CReadOptions& read, std::size_t parts, CFileDocuments& out)
 {
     const std::optional<TableFileKind> kind =
         options.textColumn.empty() ? std::nullopt : TableFileKindOfPath(file.path);
     if (kind) {
         ReadTableDocuments(file, *kind, options, read, out);
     } else {
-        ReadTextDocuments(file, options, read, out);
+        ReadTextDocuments(file, options, read, parts, out);
     }
 }
 
@@ -281,9 +353,11 @@ CDocumentReading ReadDocuments(std::span<const CCorpusFile> files,
         std::atomic<std::size_t> next = 0;
         const std::size_t parts =
             std::clamp<std::size_t>(readOptions.jobs, 1, std::max<std::size_t>(files.size(), 1));
+        // The jobs that no file takes cut the lines of the files that are read.
+        const std::size_t cutParts = std::max<std::size_t>(readOptions.jobs / parts, 1);
         RunInParts(parts, [&](std::size_t) {
             for (std::size_t f = next++; f < files.size(); f = next++)
-                ReadFileDocuments(files[f], options, readOptions.read, read[f]);
+                ReadFileDocuments(files[f], options, readOptions.read, cutParts, read[f]);
         });
     }
 
@@ -349,27 +423,65 @@ CDocumentReading ReadDocuments(std::span<const CCorpusFile> files,
         std::vector<std::size_t> places;
         places.reserve(file.variables.size());
         for (const std::string& name : file.variables) places.push_back(set.VariableIndex(name));
-        for (CFileDocuments::CPiece& piece : file.pieces) {
-            CDocument document;
-            document.file = f;
-            document.line = piece.line;
-            document.label =
-                piece.line == 0 ? files[f].path : files[f].path + ':' + std::to_string(piece.line);
-            document.values.resize(set.variables.size());
-            for (std::size_t v = 0; v < places.size(); ++v)
-                document.values[places[v]] = std::move(piece.values[v]);
-            document.values[pathIndex] = path;
-            document.values[folderIndex] = folder;
-            if (!Holds(document, tests, options.where)) continue;
-            auto text = std::make_shared<CReadResult>();
-            text->encoding = file.encoding;
-            text->text = std::move(piece.text);
-            CCorpusFile documentFile{.path = document.label,
-                                     .size = static_cast<long long>(text->text.size() * 2),
-                                     .fromFolder = true,
-                                     .read = std::move(text)};
-            set.documents.push_back(std::move(document));
-            reading.documentFiles.push_back(std::move(documentFile));
+        // The documents of the file's pieces, made in parts at once when there are many (the
+        // lines of a large text): each piece's slot is its own, and the kept ones are taken in
+        // order after.
+        const std::size_t count = file.pieces.size();
+        std::vector<CDocument> documents(count);
+        std::vector<CCorpusFile> documentFiles(count);
+        std::vector<unsigned char> kept(count, 0);
+        const auto make = [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                CFileDocuments::CPiece& piece = file.pieces[i];
+                CDocument& document = documents[i];
+                document.file = f;
+                document.line = piece.line;
+                document.label = piece.line == 0 ? files[f].path
+                                                 : files[f].path + ':' + std::to_string(piece.line);
+                document.values.resize(set.variables.size());
+                if (file.whole) {
+                    document.values[places[0]] = path;
+                    document.values[places[1]] = Utf16(std::to_string(piece.line));
+                } else {
+                    for (std::size_t v = 0; v < places.size(); ++v)
+                        document.values[places[v]] = std::move(piece.values[v]);
+                }
+                document.values[pathIndex] = path;
+                document.values[folderIndex] = folder;
+                if (!Holds(document, tests, options.where)) continue;
+                kept[i] = 1;
+                CCorpusFile& documentFile = documentFiles[i];
+                documentFile.path = document.label;
+                documentFile.fromFolder = true;
+                if (file.whole) {
+                    documentFile.size = static_cast<long long>(piece.length * 2);
+                    documentFile.read = file.whole;
+                    documentFile.readOffset = piece.offset;
+                    documentFile.readLength = piece.length;
+                } else {
+                    auto text = std::make_shared<CReadResult>();
+                    text->encoding = file.encoding;
+                    text->text = std::move(piece.text);
+                    documentFile.size = static_cast<long long>(text->text.size() * 2);
+                    documentFile.read = std::move(text);
+                }
+            }
+        };
+        constexpr std::size_t kPiecesPerPart = 8192;
+        RunOverRanges(count,
+                      std::clamp<std::size_t>(count / kPiecesPerPart, 1,
+                                              std::max<unsigned>(readOptions.jobs, 1)),
+                      make);
+        const bool all = std::all_of(kept.begin(), kept.end(), [](unsigned char k) { return k; });
+        if (all && set.documents.empty()) {
+            set.documents = std::move(documents);
+            reading.documentFiles = std::move(documentFiles);
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!kept[i]) continue;
+                set.documents.push_back(std::move(documents[i]));
+                reading.documentFiles.push_back(std::move(documentFiles[i]));
+            }
         }
         file = CFileDocuments();
     }

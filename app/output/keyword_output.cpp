@@ -3,8 +3,10 @@
 #include "app/output/keyword_output.h"
 
 #include <cstdint>
+#include <numeric>
 
 #include "app/query/keyword_rows.h"
+#include "base/background_task.h"
 #include "report/json_writer.h"
 #include "report/keyword_table.h"
 #include "text/utf8.h"
@@ -163,10 +165,47 @@ bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery
     return sink(out);
 }
 
+namespace {
+
+// The rows of a table with a row source made kSourcedRows at a time (each part's written when
+// made, so that no more than one part's rows, texts and output are held at once), the first
+// with the byte-order mark and the header; json's rows all at once, its document being one
+// text.
+constexpr std::size_t kSourcedRows = 8 * kRowsPerPart;
+
+bool WriteSourcedMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
+                               std::span<const std::uint32_t> order, CMeasureLayout layout,
+                               std::string_view jsonHead, const JsonSink& sink)
+{
+    const CMeasureRowSource& source = *table.rowSource;
+    CMeasureTable part;
+    part.columns = table.columns;
+    std::u16string storage;
+    std::vector<std::uint32_t> partOrder;
+    const std::size_t step = options.format == OutputFormat::Json ? order.size() : kSourcedRows;
+    CKeywordOutputOptions partOptions = options;
+    std::size_t begin = 0;
+    do {
+        const std::size_t end = std::min(order.size(), begin + step);
+        source.make(order.subspan(begin, end - begin), part, storage);
+        partOrder.resize(end - begin);
+        std::iota(partOrder.begin(), partOrder.end(), std::uint32_t{0});
+        if (!WriteMeasureOutput(partOptions, part, partOrder, layout, jsonHead, sink)) return false;
+        partOptions.bom = false;
+        partOptions.header = false;
+        begin = end;
+    } while (begin < order.size());
+    return true;
+}
+
+}  // namespace
+
 bool WriteMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
                         std::span<const std::uint32_t> order, CMeasureLayout layout,
                         std::string_view jsonHead, const JsonSink& sink)
 {
+    if (table.rowSource)
+        return WriteSourcedMeasureOutput(options, table, order, layout, jsonHead, sink);
     const CTableLayout tableLayout{.documents = layout.documents, .frequency = layout.frequency};
     const CJsonLineKeys keys{
         .documents = layout.documents,

@@ -2,9 +2,13 @@
 
 #include "app/output/xlsx_output.h"
 
+#include <algorithm>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include "app/query/keyword_rows.h"
+#include "base/background_task.h"
 #include "report/keyword_table.h"
 #include "report/xlsx_sheet.h"
 
@@ -52,7 +56,23 @@ std::string WriteMeasureXlsx(const CMeasureTable& table, std::span<const std::ui
     const std::vector<std::string> names = TableHeaderNames(tableLayout, table.columns);
     CXlsxSheet sheet(path, names);
     if (!sheet.Error().empty()) return sheet.Error();
-    VisitMeasureTable(sheet, table, order, tableLayout);
+    if (!table.rowSource) {
+        VisitMeasureTable(sheet, table, order, tableLayout);
+        return sheet.Close();
+    }
+    // Rows made as they are written: a part at a time, as the text formats take them.
+    constexpr std::size_t kSourcedRows = 8 * kRowsPerPart;
+    CMeasureTable part;
+    part.columns = table.columns;
+    std::u16string storage;
+    std::vector<std::uint32_t> partOrder;
+    for (std::size_t begin = 0; begin < order.size(); begin += kSourcedRows) {
+        const std::size_t end = std::min(order.size(), begin + kSourcedRows);
+        table.rowSource->make(order.subspan(begin, end - begin), part, storage);
+        partOrder.resize(end - begin);
+        std::iota(partOrder.begin(), partOrder.end(), std::uint32_t{0});
+        VisitMeasureTable(sheet, part, partOrder, tableLayout);
+    }
     return sheet.Close();
 }
 

@@ -195,4 +195,76 @@ std::optional<std::u16string> ArgumentText(std::string_view argument)
     return std::move(decoded.text);
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 4> kCaScalingNames = {"standard", "principal", "symmetric",
+                                                             "biplot"};
+constexpr std::array<CaScaling, 4> kCaScalings = {CaScaling::Standard, CaScaling::Principal,
+                                                  CaScaling::Symmetric, CaScaling::Biplot};
+constexpr std::array<std::string_view, 2> kCaRowChoiceNames = {"chi2", "frequency"};
+constexpr std::array<CaRowChoice, 2> kCaRowChoices = {CaRowChoice::ChiSquare,
+                                                      CaRowChoice::Frequency};
+constexpr std::array<std::string_view, 2> kCaCellsNames = {"frequency", "documents"};
+constexpr std::array<CaCells, 2> kCaCells = {CaCells::Frequency, CaCells::Documents};
+constexpr std::array<std::string_view, 5> kClusterDistanceNames = {"jaccard", "dice", "simpson",
+                                                                   "cosine", "euclid"};
+constexpr std::array<ClusterDistance, 5> kClusterDistances = {
+    ClusterDistance::Jaccard, ClusterDistance::Dice, ClusterDistance::Simpson,
+    ClusterDistance::Cosine, ClusterDistance::Euclid};
+constexpr std::array<std::string_view, 3> kClusterMethodNames = {"ward", "average", "complete"};
+constexpr std::array<ClusterMethod, 3> kClusterMethods = {
+    ClusterMethod::Ward, ClusterMethod::Average, ClusterMethod::Complete};
+
+}  // namespace
+
+std::span<const std::string_view> CaScalingNames() noexcept
+{
+    return kCaScalingNames;
+}
+
+std::optional<CaScaling> ParseCaScaling(std::string_view name) noexcept
+{
+    return Find(kCaScalingNames, kCaScalings, name);
+}
+
+std::span<const std::string_view> CaRowChoiceNames() noexcept
+{
+    return kCaRowChoiceNames;
+}
+
+std::optional<CaRowChoice> ParseCaRowChoice(std::string_view name) noexcept
+{
+    return Find(kCaRowChoiceNames, kCaRowChoices, name);
+}
+
+std::span<const std::string_view> CaCellsNames() noexcept
+{
+    return kCaCellsNames;
+}
+
+std::optional<CaCells> ParseCaCells(std::string_view name) noexcept
+{
+    return Find(kCaCellsNames, kCaCells, name);
+}
+
+std::span<const std::string_view> ClusterDistanceNames() noexcept
+{
+    return kClusterDistanceNames;
+}
+
+std::optional<ClusterDistance> ParseClusterDistance(std::string_view name) noexcept
+{
+    return Find(kClusterDistanceNames, kClusterDistances, name);
+}
+
+std::span<const std::string_view> ClusterMethodNames() noexcept
+{
+    return kClusterMethodNames;
+}
+
+std::optional<ClusterMethod> ParseClusterMethod(std::string_view name) noexcept
+{
+    return Find(kClusterMethodNames, kClusterMethods, name);
+}
+
 }  // namespace veldane

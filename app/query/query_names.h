@@ -11,6 +11,7 @@
 #include "app/query/keyword_filter.h"
 #include "app/query/keyword_query.h"
 #include "app/statistics/kwic.h"
+#include "app/statistics/multivariate_options.h"
 #include "text/encoding.h"
 
 namespace veldane {
@@ -101,5 +102,23 @@ std::string ChoiceList(std::span<const std::string_view> names, std::string_view
 // A front end's argument (a keyword, a search string) as UTF-16 when it is strict UTF-8 without
 // a byte-order mark; nullopt otherwise.
 std::optional<std::u16string> ArgumentText(std::string_view argument);
+
+// The names of the options of the correspondence analysis and the clustering, each with the
+// value named exactly by `name` (nullopt for any other text).
+// "standard", "principal", "symmetric", "biplot".
+std::span<const std::string_view> CaScalingNames() noexcept;
+std::optional<CaScaling> ParseCaScaling(std::string_view name) noexcept;
+// "chi2", "frequency".
+std::span<const std::string_view> CaRowChoiceNames() noexcept;
+std::optional<CaRowChoice> ParseCaRowChoice(std::string_view name) noexcept;
+// "frequency", "documents".
+std::span<const std::string_view> CaCellsNames() noexcept;
+std::optional<CaCells> ParseCaCells(std::string_view name) noexcept;
+// "jaccard", "dice", "simpson", "cosine", "euclid".
+std::span<const std::string_view> ClusterDistanceNames() noexcept;
+std::optional<ClusterDistance> ParseClusterDistance(std::string_view name) noexcept;
+// "ward", "average", "complete".
+std::span<const std::string_view> ClusterMethodNames() noexcept;
+std::optional<ClusterMethod> ParseClusterMethod(std::string_view name) noexcept;
 
 }  // namespace veldane

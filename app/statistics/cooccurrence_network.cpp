@@ -42,9 +42,8 @@ std::size_t LineOf(const std::vector<std::uint32_t>& starts, std::size_t from,
 
 }  // namespace
 
-std::uint32_t CUnitKeywords::IdOf(std::u16string_view text)
+std::uint32_t CUnitKeywords::IdOf(std::u16string_view text, std::uint64_t hash)
 {
-    const std::uint64_t hash = TextHash(text);
     const auto [slot, fresh] = m_ids.FindOrAdd(
         hash,
         [&](const CIdSlot& s) { return s.hash == hash && TextOf(s.numberPlusOne - 1) == text; },
@@ -89,12 +88,23 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     const std::size_t firstSegment = m_segments.size();
     m_segments.resize(firstSegment + count);
     m_ids.Reserve(m_ids.Size() + count);
-    for (std::size_t k = 0; k < count; ++k)
-        m_segments[firstSegment + k].id = IdOf(counts[chosen[k]].text);
+    // The hashes first, so that each look-up's slot is fetched from memory a few keywords
+    // before it is needed.
+    constexpr std::size_t kAhead = 8;
+    m_hashes.resize(count);
+    for (std::size_t k = 0; k < count; ++k) m_hashes[k] = TextHash(counts[chosen[k]].text);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) m_ids.Prefetch(m_hashes[k + kAhead]);
+        m_segments[firstSegment + k].id = IdOf(counts[chosen[k]].text, m_hashes[k]);
+    }
     const auto base = static_cast<std::uint32_t>(m_units);
     if (m_unit == CooccurrenceUnit::Document) {
         for (std::size_t k = 0; k < count; ++k) m_segments[firstSegment + k].count = 1;
         m_lines.insert(m_lines.end(), count, base);
+        if (m_keepCounts) {
+            for (std::size_t k = 0; k < count; ++k)
+                m_counts.push_back(static_cast<std::uint32_t>(counts[chosen[k]].frequency));
+        }
         m_units += 1;
         return;
     }
@@ -103,18 +113,23 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     for (std::size_t i = 0; i < source.size(); ++i)
         if (source[i] == u'\n') m_lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
     m_units += m_lineStarts.size();
-    // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword.
-    const auto linesOf = [&](std::size_t begin, std::size_t end,
-                             std::vector<std::uint32_t>& lines) {
+    // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword
+    // (and, with m_keepCounts, the occurrences in each line to `lineCounts`).
+    const auto linesOf = [&](std::size_t begin, std::size_t end, std::vector<std::uint32_t>& lines,
+                             std::vector<std::uint32_t>& lineCounts) {
         for (std::size_t k = begin; k < end; ++k) {
             const std::size_t before = lines.size();
             std::size_t line = 0;
             positionsOf(k, [&](std::int32_t position) {
                 const std::size_t at =
                     LineOf(m_lineStarts, line, static_cast<std::uint32_t>(position));
-                if (lines.size() > before && at == line) return;
+                if (lines.size() > before && at == line) {
+                    if (m_keepCounts) ++lineCounts.back();
+                    return;
+                }
                 line = at;
                 lines.push_back(base + static_cast<std::uint32_t>(line));
+                if (m_keepCounts) lineCounts.push_back(1);
             });
             m_segments[firstSegment + k].count = static_cast<std::uint32_t>(lines.size() - before);
         }
@@ -123,7 +138,7 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     for (std::size_t k = 0; k < count; ++k) occurrences += occurrencesOf(k);
     const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostLineThreads);
     if (occurrences < kOccurrencesForThreads || threads < 2) {
-        linesOf(0, count, m_lines);
+        linesOf(0, count, m_lines, m_counts);
         return;
     }
     // A large document (one long file) is worked on in parts of about as many occurrences each
@@ -137,9 +152,13 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
     }
     bounds.push_back(count);
     std::vector<std::vector<std::uint32_t>> parts(bounds.size() - 1);
-    RunInParts(parts.size(), [&](std::size_t p) { linesOf(bounds[p], bounds[p + 1], parts[p]); });
+    std::vector<std::vector<std::uint32_t>> partCounts(parts.size());
+    RunInParts(parts.size(),
+               [&](std::size_t p) { linesOf(bounds[p], bounds[p + 1], parts[p], partCounts[p]); });
     for (const std::vector<std::uint32_t>& part : parts)
         m_lines.insert(m_lines.end(), part.begin(), part.end());
+    for (const std::vector<std::uint32_t>& part : partCounts)
+        m_counts.insert(m_counts.end(), part.begin(), part.end());
 }
 
 void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
@@ -186,6 +205,49 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
         counts.AddUnit(
             std::span<const std::uint32_t>(&*begin, static_cast<std::size_t>(end - begin)));
     }
+}
+
+CNodeNumbers::CNodeNumbers(std::span<const std::u16string_view> nodes)
+    : m_texts(nodes.begin(), nodes.end())
+{
+    // A part per 16,384 nodes, at most 16: each part is filled by one thread with the nodes of
+    // its hashes.
+    constexpr std::size_t kNodesPerPart = 16384;
+    constexpr std::size_t kMostParts = 16;
+    m_parts.resize(std::clamp<std::size_t>(nodes.size() / kNodesPerPart, 1, kMostParts));
+    std::vector<std::uint64_t> hashes(nodes.size());
+    RunOverRanges(nodes.size(), m_parts.size(),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      for (std::size_t n = begin; n < end; ++n) hashes[n] = TextHash(nodes[n]);
+                  });
+    RunInParts(m_parts.size(), [&](std::size_t p) {
+        COpenTable<CNumberSlotTraits<1024>>& part = m_parts[p];
+        part.Reserve(nodes.size() / m_parts.size() + 1);
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            const std::uint64_t hash = hashes[n];
+            if (PartOf(hash) != p) continue;
+            static_cast<void>(part.FindOrAdd(
+                hash,
+                [&](const CNumberSlot& s) {
+                    return s.hash == hash && m_texts[s.numberPlusOne - 1] == nodes[n];
+                },
+                [&](CNumberSlot& s) {
+                    s.hash = hash;
+                    s.numberPlusOne = static_cast<std::uint32_t>(n + 1);
+                }));
+        }
+    });
+}
+
+std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(
+    const CNodeNumbers& nodes) const
+{
+    std::vector<std::vector<CUnitCount>> result(nodes.Size());
+    ForEachNodeUnit(NodesOfIds(nodes),
+                    [&](std::uint32_t node, std::uint32_t unit, std::uint32_t count) {
+                        result[node].push_back({unit, count});
+                    });
+    return result;
 }
 
 std::vector<std::uint32_t> NetworkNodeIndices(std::span<const CKeywordRow> rows,

@@ -29,12 +29,48 @@ enum class CooccurrenceUnit {
     Document,  // the whole text
 };
 
+// The numbers of nodes by their texts (node n is nodes[n], no text twice), made once for the
+// units of every worker.
+class CNodeNumbers {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    // Made in parts at the same time when there are many nodes.
+    explicit CNodeNumbers(std::span<const std::u16string_view> nodes);
+
+    std::size_t Size() const noexcept { return m_texts.size(); }
+    // The number of the node whose text is `text`, kNone for none.
+    std::uint32_t Find(std::u16string_view text) const noexcept
+    {
+        const std::uint64_t hash = TextHash(text);
+        const CNumberSlot* slot = m_parts[PartOf(hash)].Find(hash, [&](const CNumberSlot& s) {
+            return s.hash == hash && m_texts[s.numberPlusOne - 1] == text;
+        });
+        return slot == nullptr ? kNone : slot->numberPlusOne - 1;
+    }
+
+private:
+    // The part of a hash: its top bits, as a table's slot is taken from the low ones.
+    std::size_t PartOf(std::uint64_t hash) const noexcept
+    {
+        return static_cast<std::size_t>((hash >> 56) % m_parts.size());
+    }
+
+    std::vector<std::u16string_view> m_texts;
+    std::vector<COpenTable<CNumberSlotTraits<1024>>> m_parts;  // a text's hash and number + 1
+};
+
 // The keywords held by each unit of the documents added, by ids of its own: one value per
 // worker, each id standing for a text. A unit holds a keyword when one of the keyword's
 // occurrences starts in it.
 class CUnitKeywords {
 public:
     explicit CUnitKeywords(CooccurrenceUnit unit) : m_unit(unit) {}
+    // With `keepCounts`, it also keeps how many of each keyword's occurrences start in each unit
+    // (for NodeUnitCounts).
+    CUnitKeywords(CooccurrenceUnit unit, bool keepCounts) : m_unit(unit), m_keepCounts(keepCounts)
+    {
+    }
 
     // Adds the units of one document, whose analysis keeps occurrences or positions.
     void AddDocument(const CAnalysis& analysis);
@@ -49,6 +85,42 @@ public:
     // nodes[n] (n below counts.Nodes(), no text twice); other keywords are left out.
     void CountNodes(std::span<const std::u16string_view> nodes, CCooccurrenceCounts& counts) const;
 
+    // The units that hold each node of `nodes` with the occurrences of it that start in each:
+    // result[n] lists node n's (unit, count) pairs, units numbered from 0 in the order they
+    // were added, ascending. Counts are kept with keepCounts only (else each is 1).
+    struct CUnitCount {
+        std::uint32_t unit = 0;
+        std::uint32_t count = 0;
+    };
+    std::vector<std::vector<CUnitCount>> NodeUnitCounts(const CNodeNumbers& nodes) const;
+
+    // The node of each of this value's ids (CNodeNumbers::kNone for a text that is none), for
+    // ForEachNodeUnit.
+    std::vector<std::uint32_t> NodesOfIds(const CNodeNumbers& nodes) const
+    {
+        std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1);
+        for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id)
+            nodeOf[id] = nodes.Find(TextOf(static_cast<std::uint32_t>(id)));
+        return nodeOf;
+    }
+
+    // Calls visit(node, unit, count) for each unit that holds a node, `nodeOf` being
+    // NodesOfIds of the nodes, in the order the units were added (each node's units
+    // ascending), count as NodeUnitCounts gives it.
+    template <typename Visit>
+    void ForEachNodeUnit(std::span<const std::uint32_t> nodeOf, Visit&& visit) const
+    {
+        std::size_t at = 0;
+        for (const CSegment& segment : m_segments) {
+            const std::uint32_t node = nodeOf[segment.id];
+            if (node != CNodeNumbers::kNone) {
+                for (std::size_t i = at; i < at + segment.count; ++i)
+                    visit(node, m_lines[i], m_keepCounts ? m_counts[i] : std::uint32_t{1});
+            }
+            at += segment.count;
+        }
+    }
+
 private:
     // The table of ids: a text's hash and its id + 1.
     using CIdSlot = CNumberSlot;
@@ -60,8 +132,8 @@ private:
         }
     };
 
-    // The id of `text`, made when it is new.
-    std::uint32_t IdOf(std::u16string_view text);
+    // The id of `text` (whose TextHash is `hash`), made when it is new.
+    std::uint32_t IdOf(std::u16string_view text, std::uint64_t hash);
     // The text of id `id`.
     std::u16string_view TextOf(std::uint32_t id) const noexcept
     {
@@ -83,10 +155,13 @@ private:
     // The units that hold each keyword of each document, numbered from 0 over the documents
     // added (a document being one unit, or as many as its lines), in the keywords' order.
     std::vector<std::uint32_t> m_lines;
+    bool m_keepCounts = false;
+    std::vector<std::uint32_t> m_counts;  // with m_keepCounts: the occurrences of each m_lines
     std::vector<CSegment> m_segments;
     std::size_t m_units = 0;
     // Scratch of AddDocument.
     std::vector<std::uint32_t> m_lineStarts;
+    std::vector<std::uint64_t> m_hashes;
 };
 
 // A co-occurrence network: its nodes as keyword rows, in node order, and its edges between

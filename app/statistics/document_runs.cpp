@@ -3,9 +3,8 @@
 #include "app/statistics/document_runs.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
-
-#include "text/normalization.h"
 
 namespace veldane {
 
@@ -35,22 +34,26 @@ void AnalyzeDocuments(std::span<const CCorpusFile> files, const std::vector<std:
                       CRunReporter& reporter, const CAnalysedHook& hook)
 {
     analysis.tokens = reading.tokens;
+    CHookWork work(reporter, hook);
     if (texts != nullptr) {
+        // The texts go to the workers as documents read already, as the rows of a table do:
+        // each is normalised and analysed where it runs, its outcome reported in order.
+        std::vector<CCorpusFile> documents(texts->size());
         for (std::size_t i = 0; i < texts->size(); ++i) {
-            std::u16string text = (*texts)[i];
-            static_cast<void>(Normalize(text, reading.normalization));
-            hook(i, 0, AnalyzeText(std::move(text), analysis));
-            if (!reporter.OnDone()(i, {})) return;
+            auto read = std::make_shared<CReadResult>();
+            read->text = (*texts)[i];
+            documents[i].size = static_cast<long long>(read->text.size() * 2);
+            documents[i].read = std::move(read);
         }
+        RunCorpus(documents, CorpusRunOptions(reading, analysis), work);
         return;
     }
-    CHookWork work(reporter, hook);
     RunCorpus(files, CorpusRunOptions(reading, analysis), work);
 }
 
 unsigned DocumentWorkers(const CReadingOptions& reading, bool texts)
 {
-    if (texts) return 1;
+    static_cast<void>(texts);
     return std::max(CorpusRunOptions(reading, {}).jobs, 1u);
 }
 

@@ -16,8 +16,8 @@ namespace veldane {
 // whose front end holds the merged rows already. No Qt.
 
 // Reads and analyses `files` (as reading says, each analysis keeping `analysis`), or, when
-// `texts` is given, each of the texts (normalised as reading says) one by one on this thread
-// as worker 0, and calls `hook` with each analysis as AnalyzeCorpus's onAnalysed does. Each
+// `texts` is given, each of the texts (normalised as reading says) on the same workers, and
+// calls `hook` with each analysis as AnalyzeCorpus's onAnalysed does. Each
 // document's outcome goes to `reporter` (made over `files`, or over as many files as there are
 // texts), which may stop the run. The number of workers that `hook` sees is Workers().
 // Throws std::bad_alloc.
@@ -25,7 +25,7 @@ void AnalyzeDocuments(std::span<const CCorpusFile> files, const std::vector<std:
                       const CReadingOptions& reading, CAnalysisOptions analysis,
                       CRunReporter& reporter, const CAnalysedHook& hook);
 
-// The workers of AnalyzeDocuments: 1 for texts, else those of the run's options.
+// The workers of AnalyzeDocuments: those of the run's options, for files and texts alike.
 unsigned DocumentWorkers(const CReadingOptions& reading, bool texts);
 
 }  // namespace veldane

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "engine/keyword_order.h"
 
@@ -83,8 +84,12 @@ std::vector<CKwicOccurrence> FindKeywordInContext(const CAnalysis& analysis,
         const auto position = std::min<std::size_t>(
             static_cast<std::size_t>(std::max(occurrence.position, 0)), source.size());
         lines.MoveTo(position);
-        found.push_back({document, occurrence.position, lines.Line(), lines.Column(),
-                         MakeKwicLine(source, occurrence.position, record->GetLength(), width)});
+        found.push_back({document,
+                         occurrence.position,
+                         lines.Line(),
+                         lines.Column(),
+                         MakeKwicLine(source, occurrence.position, record->GetLength(), width),
+                         {}});
     }
     return found;
 }
@@ -102,10 +107,13 @@ std::vector<CKwicOccurrence> FindTextInContext(std::u16string_view source, std::
         if (match == source.end()) break;
         const auto position = static_cast<std::size_t>(match - source.begin());
         lines.MoveTo(position);
-        found.push_back({document, static_cast<std::int32_t>(position), lines.Line(),
+        found.push_back({document,
+                         static_cast<std::int32_t>(position),
+                         lines.Line(),
                          lines.Column(),
                          MakeKwicLine(source, static_cast<std::int64_t>(position),
-                                      static_cast<std::uint32_t>(text.size()), width)});
+                                      static_cast<std::uint32_t>(text.size()), width),
+                         {}});
         at = match + 1;
     }
     return found;
@@ -144,6 +152,74 @@ void SortKwicOccurrences(std::vector<CKwicOccurrence>& occurrences, KwicSort sor
                              });
             break;
     }
+}
+
+void AddContextTokens(const CAnalysis& analysis, std::size_t count,
+                      std::span<CKwicOccurrence> occurrences)
+{
+    count = std::min(count, kMaxKwicContextTokens);
+    if (count == 0 || occurrences.empty()) return;
+    // Every token of the document by its start; tokens of one analysis do not overlap.
+    struct CToken {
+        std::int32_t position;
+        std::int32_t end;
+        const CKeywordText* text;
+    };
+    std::vector<CToken> tokens;
+    for (const CKeyword& keyword : analysis.Keywords()) {
+        for (const COccurrence& occurrence : keyword.GetOccurrences()) {
+            tokens.push_back({occurrence.position,
+                              occurrence.position + static_cast<std::int32_t>(keyword.GetLength()),
+                              &keyword.GetText()});
+        }
+    }
+    std::sort(tokens.begin(), tokens.end(),
+              [](const CToken& a, const CToken& b) { return a.position < b.position; });
+    const auto startsBefore = [](const CToken& token, std::int32_t at) {
+        return token.position < at;
+    };
+    for (CKwicOccurrence& occurrence : occurrences) {
+        const std::int32_t start = occurrence.position;
+        const std::int32_t end = start + static_cast<std::int32_t>(occurrence.context.match.size());
+        occurrence.tokens.left.clear();
+        occurrence.tokens.right.clear();
+        auto after = std::lower_bound(tokens.begin(), tokens.end(), end, startsBefore);
+        for (; after != tokens.end() && occurrence.tokens.right.size() < count; ++after)
+            occurrence.tokens.right.emplace_back(*after->text);
+        auto before = std::lower_bound(tokens.begin(), tokens.end(), start, startsBefore);
+        while (before != tokens.begin() && occurrence.tokens.left.size() < count) {
+            --before;
+            if (before->end <= start) occurrence.tokens.left.emplace_back(*before->text);
+        }
+    }
+}
+
+std::vector<std::size_t> KwicTokenOrder(std::span<const CKwicOccurrence> occurrences, KwicSide side,
+                                        std::size_t count)
+{
+    count = std::clamp<std::size_t>(count, 1, kMaxKwicContextTokens);
+    std::vector<std::size_t> order(occurrences.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto tokensOf = [side](const CKwicOccurrence& occurrence) -> const auto&
+    {
+        return side == KwicSide::Left ? occurrence.tokens.left : occurrence.tokens.right;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const std::vector<std::u16string>& x = tokensOf(occurrences[a]);
+        const std::vector<std::u16string>& y = tokensOf(occurrences[b]);
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool hasX = i < x.size();
+            const bool hasY = i < y.size();
+            if (!hasX || !hasY) {
+                if (hasX != hasY) return hasY;
+                return false;
+            }
+            const int compared = x[i].compare(y[i]);
+            if (compared != 0) return compared < 0;
+        }
+        return false;
+    });
+    return order;
 }
 
 }  // namespace veldane

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/corpus/input_reading.h"
 #include "text/utf8.h"
 
 namespace veldane {
@@ -20,6 +21,7 @@ public:
         : m_request(request), m_result(result), m_reporter(reporter)
     {
         m_found.resize(result.files.size());
+        result.documentLengths.assign(result.files.size(), 0);
     }
 
     void OnAnalysed(std::size_t index, unsigned, CAnalysis& analysis) override
@@ -32,15 +34,18 @@ public:
     void Find(std::size_t index, const CAnalysis& analysis)
     {
         const std::u16string& keyword = m_result.keyword;
+        m_result.documentLengths[index] = static_cast<std::int64_t>(analysis.SourceText().size());
         if (m_request.sizes) {
             m_tokens.fetch_add(SizesOfCounts(analysis.Counts()).tokens, std::memory_order_relaxed);
         }
         if (m_request.substring) {
             m_found[index] =
                 FindTextInContext(analysis.SourceText(), keyword, index, m_request.width);
+            AddContextTokens(analysis, m_request.contextTokens, m_found[index]);
             return;
         }
         m_found[index] = FindKeywordInContext(analysis, keyword, index, m_request.width);
+        AddContextTokens(analysis, m_request.contextTokens, m_found[index]);
         if (m_found[index].empty()) {
             const std::size_t inside = CountTextOccurrences(analysis.SourceText(), keyword);
             m_inside.fetch_add(inside, std::memory_order_relaxed);
@@ -102,10 +107,12 @@ CRunOutcome<CKwicResult> RunKwic(const CKwicRequest& request, IRunObserver& obse
         return outcome;
     }
     result.files = std::move(listed.files);
-    // A search of the text needs no keyword records, only the text.
-    const CAnalysisOptions analysis{.tokens = request.reading.tokens,
-                                    .keepOccurrences = !request.substring,
-                                    .makeSegmentedText = false};
+    // A search of the text needs no keyword records, only the text, unless the tokens around
+    // each occurrence are asked for.
+    const CAnalysisOptions analysis{
+        .tokens = request.reading.tokens,
+        .keepOccurrences = !request.substring || request.contextTokens > 0,
+        .makeSegmentedText = false};
     if (request.source.texts) {
         // Texts are documents of their own, analysed one by one on this thread.
         const std::vector<std::u16string>& texts = *request.source.texts;
@@ -157,6 +164,29 @@ std::vector<CKwicOccurrence> FindInAnalysis(const CAnalysis& analysis, std::u16s
     const std::u16string wanted = NormalizedKeyword(std::move(keyword), normalization);
     return substring ? FindTextInContext(analysis.SourceText(), wanted, 0, width)
                      : FindKeywordInContext(analysis, wanted, 0, width);
+}
+
+CReadResult ReadKwicDocument(const CCorpusFile& file, const CReadingOptions& reading)
+{
+    // As the run reads a document: one read already is normalised as it stands, a file is read
+    // and normalised.
+    if (!file.read) {
+        return ReadInput(file.path, {.read = CorpusRunOptions(reading, {}).read,
+                                     .normalization = reading.normalization});
+    }
+    // A line of a file is its stretch of the file's text (CCorpusFile::readOffset, readLength).
+    const CReadResult& read = *file.read;
+    if (read.status != ReadStatus::Ok) return read;
+    CReadResult result;
+    if (file.readLength == std::u16string::npos) {
+        result = read;
+    } else {
+        result.encoding = read.encoding;
+        result.text.assign(read.text, file.readOffset, file.readLength);
+    }
+    if (Normalize(result.text, reading.normalization) != NormalizeStatus::Ok)
+        return ReadFailure(ReadStatus::TooLong);
+    return result;
 }
 
 }  // namespace veldane

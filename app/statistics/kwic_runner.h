@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -37,6 +38,9 @@ struct CKwicRequest {
     // The result's sizes are counted: the tokens of every document read (the documents' lists
     // are not merged, so their types stay unknown).
     bool sizes = false;
+    // Each occurrence's nearest tokens on each side, up to this many (at most
+    // kMaxKwicContextTokens), for orders by the tokens around the keyword; 0: none.
+    std::size_t contextTokens = 0;
 };
 
 struct CKwicResult {
@@ -51,6 +55,9 @@ struct CKwicResult {
     // With the request's sizes: the tokens of the documents read and their number; else
     // empty.
     std::optional<CCorpusSizes> sizes;
+    // The length in code units of each document's text as analysed (normalised), by its place
+    // in `files`; 0 for one not read.
+    std::vector<std::int64_t> documentLengths;
 };
 
 // Lists, reads and analyses the request's documents and finds the keyword in each. Fails
@@ -73,5 +80,10 @@ std::string KwicNothingFoundNote(const CKwicResult& result, bool substring);
 std::vector<CKwicOccurrence> FindInAnalysis(const CAnalysis& analysis, std::u16string keyword,
                                             Normalization normalization, bool substring,
                                             std::size_t width);
+
+// The text of `file`, a document of a kwic run read as `reading` says, as the run analysed it
+// (decoded and normalised), so that its occurrences' positions index it; or why it cannot be
+// read. Throws std::bad_alloc.
+CReadResult ReadKwicDocument(const CCorpusFile& file, const CReadingOptions& reading);
 
 }  // namespace veldane

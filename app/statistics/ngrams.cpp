@@ -148,9 +148,9 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
     std::size_t next = 0;  // the oldest of the pending n-grams once kAhead wait
     const std::uint32_t* tokens = m_streamTokens.data();
     const auto count = [&](const CPending& p) {
-        const CDocumentPosition at{document, static_cast<std::int32_t>(m_positions[p.start])};
-        const CharClass kind =
-            p.n == 1 ? m_recordKinds[m_streamRecords[p.start]] : CharClass::Compound;
+        const std::uint64_t placed = Placed(p.start);
+        const CDocumentPosition at{document, static_cast<std::int32_t>(placed & 0xFFFFFFFF)};
+        const CharClass kind = p.n == 1 ? m_recordKinds[placed >> 32] : CharClass::Compound;
         CGram& gram = m_parts[p.table].Find(tokens + p.start, p.n, p.hash, at, kind);
         ++gram.frequency;
         if (gram.lastDocument != document + 1) {
@@ -177,11 +177,17 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
         for (std::size_t start = m_runs[r]; start < end; ++start) {
             const std::size_t most = std::min(m_maxN, end - start);
             if (most < m_minN) continue;
-            // The tables of the n-gram of one token and of the longer ones that start here.
-            const std::size_t single =
-                m_minN == 1 ? PartHash(tokens + start, 1) >> kPartShift : kParts;
-            const std::size_t longer =
-                most >= 2 ? PartHash(tokens + start, 2) >> kPartShift : kParts;
+            // The tables of the n-gram of one token and of the longer ones that start here,
+            // found once for all threads when they share the stream.
+            std::size_t single = kParts;
+            std::size_t longer = kParts;
+            if (part == kParts) {
+                if (m_minN == 1) single = PartHash(tokens + start, 1) >> kPartShift;
+                if (most >= 2) longer = PartHash(tokens + start, 2) >> kPartShift;
+            } else {
+                if (m_minN == 1) single = m_startParts[start] >> 4;
+                if (most >= 2) longer = m_startParts[start] & 15;
+            }
             if (part != kParts && single != part && longer != part) continue;
             std::uint64_t h = Step(kHashSeed, tokens[start]);
             if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
@@ -197,7 +203,8 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
 
 void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis)
 {
-    // The records' occurrences, or the positions that an analysis without records kept.
+    // The records' occurrences, or the positions or the token stream that an analysis without
+    // records kept.
     const std::vector<CKeywordCount>& counts = analysis.Counts();
     const bool records = analysis.Options().keepOccurrences;
     m_recordTokens.resize(counts.size());
@@ -208,75 +215,101 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         m_recordKinds[id] = counts[id].kind;
         total += static_cast<std::size_t>(counts[id].frequency);
     }
-    // The tokens in position order, each put straight at its place: no two tokens start at
-    // one position, so a token's place is the number of tokens that start before it, which a
-    // bit for each code unit that starts a token and the bits' counts before each 64 units
-    // tell. A long document's records are taken on several threads at once.
     const std::u16string_view text = analysis.SourceText();
-    const std::size_t words = text.size() / 64 + 1;
-    m_startBits.assign(words, 0);
-    m_rankBefore.resize(words);
     const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1);
-    const auto eachPosition = [&](std::size_t id, const auto& take) {
-        if (records) {
-            for (const COccurrence& occurrence : analysis.Keywords()[id].GetOccurrences())
-                take(static_cast<std::uint32_t>(occurrence.position));
-        } else {
-            for (const std::int32_t position : analysis.Positions(id))
-                take(static_cast<std::uint32_t>(position));
-        }
-    };
-    RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t id = begin; id < end; ++id) {
-            eachPosition(id, [&](std::uint32_t position) {
-                const std::uint64_t bit = std::uint64_t{1} << (position & 63);
-                // Threads share the words of the bits, one thread needs no atomic update.
-                if (parts == 1) {
-                    m_startBits[position >> 6] |= bit;
-                } else {
-                    std::atomic_ref<std::uint64_t>(m_startBits[position >> 6])
-                        .fetch_or(bit, std::memory_order_relaxed);
-                }
-            });
-        }
-    });
-    std::uint32_t before = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        m_rankBefore[w] = before;
-        before += static_cast<std::uint32_t>(std::popcount(m_startBits[w]));
-    }
-    m_positions.resize(total);
-    m_streamRecords.resize(total);
     m_streamTokens.resize(total);
-    RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t id = begin; id < end; ++id) {
-            const std::uint32_t token = m_recordTokens[id];
-            eachPosition(id, [&](std::uint32_t position) {
-                const std::uint64_t lower = (std::uint64_t{1} << (position & 63)) - 1;
-                const std::size_t i =
-                    m_rankBefore[position >> 6] +
-                    static_cast<std::size_t>(std::popcount(m_startBits[position >> 6] & lower));
-                m_positions[i] = position;
-                m_streamRecords[i] = static_cast<std::uint32_t>(id);
-                m_streamTokens[i] = token;
-            });
+    m_stream[0] = analysis.TokenStream(0);
+    m_stream[1] = analysis.TokenStream(1);
+    m_streamKept = m_stream[0].size() + m_stream[1].size() == total && total > 0;
+    if (m_streamKept) {
+        // The analysis kept its tokens in text order: their records and positions are read
+        // from it where they stand, and their numbers here are taken, a long stream's in parts
+        // at once.
+        RunOverRanges(total, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                m_streamTokens[i] = m_recordTokens[Placed(i) >> 32];
+        });
+    } else {
+        m_positions.resize(total);
+        m_streamRecords.resize(total);
+        // The tokens in position order, each put straight at its place: no two tokens start at
+        // one position, so a token's place is the number of tokens that start before it, which a
+        // bit for each code unit that starts a token and the bits' counts before each 64 units
+        // tell. A long document's records are taken on several threads at once.
+        const std::size_t words = text.size() / 64 + 1;
+        m_startBits.assign(words, 0);
+        m_rankBefore.resize(words);
+        const auto eachPosition = [&](std::size_t id, const auto& take) {
+            if (records) {
+                for (const COccurrence& occurrence : analysis.Keywords()[id].GetOccurrences())
+                    take(static_cast<std::uint32_t>(occurrence.position));
+            } else {
+                for (const std::int32_t position : analysis.Positions(id))
+                    take(static_cast<std::uint32_t>(position));
+            }
+        };
+        RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t id = begin; id < end; ++id) {
+                eachPosition(id, [&](std::uint32_t position) {
+                    const std::uint64_t bit = std::uint64_t{1} << (position & 63);
+                    // Threads share the words of the bits, one thread needs no atomic update.
+                    if (parts == 1) {
+                        m_startBits[position >> 6] |= bit;
+                    } else {
+                        std::atomic_ref<std::uint64_t>(m_startBits[position >> 6])
+                            .fetch_or(bit, std::memory_order_relaxed);
+                    }
+                });
+            }
+        });
+        std::uint32_t before = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            m_rankBefore[w] = before;
+            before += static_cast<std::uint32_t>(std::popcount(m_startBits[w]));
         }
-    });
+        RunOverRanges(counts.size(), parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t id = begin; id < end; ++id) {
+                const std::uint32_t token = m_recordTokens[id];
+                eachPosition(id, [&](std::uint32_t position) {
+                    const std::uint64_t lower = (std::uint64_t{1} << (position & 63)) - 1;
+                    const std::size_t i =
+                        m_rankBefore[position >> 6] +
+                        static_cast<std::size_t>(std::popcount(m_startBits[position >> 6] & lower));
+                    m_positions[i] = position;
+                    m_streamRecords[i] = static_cast<std::uint32_t>(id);
+                    m_streamTokens[i] = token;
+                });
+            }
+        });
+    }
     m_tokensCounted += static_cast<std::int64_t>(total);
     // A run of tokens ends where the text between two of them holds a line break or a
     // sentence end. A record's text may be shorter than the source it stands for (letters
     // joined across a space), so the text after it is looked at from its end or from the next
     // token, whichever comes first.
     // The tokens that begin a run, a long stream's parts found on several threads at once.
+    // A long stream's threads share it: the tables of the n-grams that start at each token
+    // are found with the runs, once, so that each thread tests a byte where it would hash.
     const std::size_t runParts = total < kTokensPerThread ? 1 : kParts;
     m_partRuns.resize(runParts);
+    if (runParts > 1) m_startParts.resize(total);
     RunOverRanges(total, runParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        if (runParts > 1) {
+            const std::uint32_t* tokens = m_streamTokens.data();
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t single = PartHash(tokens + i, 1) >> kPartShift;
+                const std::size_t longer =
+                    i + 1 < total ? PartHash(tokens + i, 2) >> kPartShift : 0;
+                m_startParts[i] = static_cast<std::uint8_t>(single << 4 | longer);
+            }
+        }
         std::vector<std::size_t>& runs = m_partRuns[part];
         runs.clear();
         for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+            const std::uint64_t previous = Placed(i - 1);
             const std::size_t previousEnd =
-                std::size_t{m_positions[i - 1]} + counts[m_streamRecords[i - 1]].text.size();
-            const std::size_t position = m_positions[i];
+                (previous & 0xFFFFFFFF) + counts[previous >> 32].text.size();
+            const std::size_t position = Placed(i) & 0xFFFFFFFF;
             const std::size_t from = std::min(previousEnd, position);
             if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
         }
@@ -301,6 +334,10 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         }
         RunInParts(kParts, [&](std::size_t part) { CountStream(document, part); });
     }
+    // The analysis's stream is not kept beyond it.
+    m_stream[0] = {};
+    m_stream[1] = {};
+    m_streamKept = false;
 }
 
 void CNgramCounts::ReleaseLookups() noexcept
@@ -314,6 +351,7 @@ void CNgramCounts::ReleaseLookups() noexcept
     m_rankBefore = {};
     m_runs = {};
     m_partRuns = {};
+    m_startParts = {};
     m_recordTokens = {};
     m_recordKinds = {};
 }
@@ -355,12 +393,11 @@ void CNgramCounts::Merge(const CNgramCounts& other)
     }
 }
 
-CMeasureTable CNgramCounts::Table(std::u16string& texts) const
+CLargeVector<CNgramCounts::CGramRef> CNgramCounts::FirstOccurrenceOrder() const
 {
-    // The n-grams by first occurrence: by document, then position, then n. No two n-grams of
-    // one length begin at one place, so the three fit one number (a document below 2^29, a
-    // position below 2^31, n below 16) and one sort; documents beyond take two sorts, stably
-    // by n and then by document and position.
+    // No two n-grams of one length begin at one place, so document, position and n fit one
+    // number (a document below 2^29, a position below 2^31, n below 16) and one sort; documents
+    // beyond take two sorts, stably by n and then by document and position.
     struct CPlace {
         std::uint64_t place = 0;
         std::uint32_t gram = 0;
@@ -390,20 +427,28 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
             order, [](const CPlace& p) { return std::uint64_t{p.n}; }, 0, 1);
         RadixSort(order, [](const CPlace& p) { return p.place; });
     }
-    const auto gramOf = [this](const CPlace& p) -> const CGram& {
-        return m_parts[p.part].grams[p.gram];
-    };
+    CLargeVector<CGramRef> refs;
+    ReserveLarge(refs, order.size());
+    refs.resize(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r) refs[r] = {order[r].gram, order[r].part};
+    return refs;
+}
+
+template <typename RefAt>
+void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable& table,
+                            std::u16string& texts) const
+{
     // The rows' texts are written one after the other into one buffer, a long table's in
     // parts at once: each part first adds up the lengths of its texts, which tells where its
     // texts begin, then writes them in order.
-    const std::size_t rows = order.size();
-    const std::size_t parts = PartsFor(rows, kRowsPerPart);
+    const std::size_t parts = PartsFor(count, kRowsPerPart);
     std::vector<std::size_t> partStarts(parts + 1, 0);
-    RunOverRanges(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t length = 0;
         for (std::size_t r = begin; r < end; ++r) {
-            const CGram& gram = gramOf(order[r]);
-            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const CGramRef ref = refAt(r);
+            const CGram& gram = GramOf(ref);
+            const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
             length += std::size_t{gram.n} - 1;
             for (std::size_t k = 0; k < gram.n; ++k) length += m_tokens[ids[gram.ids + k]].length;
         }
@@ -413,17 +458,18 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
     texts.clear();
     ReserveLarge(texts, partStarts[parts]);
     texts.resize(partStarts[parts]);
-    CMeasureTable table;
     table.columns = {{.name = "n", .integer = true}};
-    ReserveLarge(table.rows, rows);
-    table.rows.resize(rows);
-    ReserveLarge(table.values, rows);
-    table.values.resize(rows);
-    RunOverRanges(rows, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    table.texts.clear();
+    ReserveLarge(table.rows, count);
+    table.rows.resize(count);
+    ReserveLarge(table.values, count);
+    table.values.resize(count);
+    RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         char16_t* out = texts.data() + partStarts[part];
         for (std::size_t r = begin; r < end; ++r) {
-            const CGram& gram = gramOf(order[r]);
-            const std::vector<std::uint32_t>& ids = m_parts[order[r].part].ids;
+            const CGramRef ref = refAt(r);
+            const CGram& gram = GramOf(ref);
+            const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
             char16_t* const start = out;
             for (std::size_t k = 0; k < gram.n; ++k) {
                 if (k > 0) *out++ = u' ';
@@ -439,7 +485,57 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
             table.values[r] = gram.n;
         }
     });
+}
+
+CMeasureTable CNgramCounts::Table(std::u16string& texts) const
+{
+    const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+    CMeasureTable table;
+    FillRows(
+        order.size(), [&order](std::size_t r) { return order[r]; }, table, texts);
     return table;
+}
+
+void CNgramCounts::OrderRowsByFrequency(bool ascending)
+{
+    // The n-grams by first occurrence, then stably by frequency, in one array that each sort
+    // renumbers: each n-gram's place, then its frequency (at least 1: most first is the
+    // largest number less each). Documents beyond what one number holds with the position and
+    // n take the two sorts of FirstOccurrenceOrder.
+    constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
+    bool few = true;
+    m_rowOrder.clear();
+    ReserveLarge(m_rowOrder, Size());
+    for (std::uint32_t p = 0; p < kParts && few; ++p) {
+        const std::vector<CGram>& grams = m_parts[p].grams;
+        for (std::uint32_t g = 0; g < grams.size(); ++g) {
+            const CGram& gram = grams[g];
+            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
+            m_rowOrder.push_back(
+                {std::uint64_t{gram.first.document} << 35 |
+                     std::uint64_t{static_cast<std::uint32_t>(gram.first.position)} << 4 | gram.n,
+                 {g, p}});
+        }
+    }
+    if (few) {
+        RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
+    } else {
+        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+        m_rowOrder.resize(order.size());
+        for (std::size_t r = 0; r < order.size(); ++r) m_rowOrder[r].ref = order[r];
+    }
+    for (CRanked& row : m_rowOrder) {
+        const auto frequency = static_cast<std::uint64_t>(GramOf(row.ref).frequency);
+        row.key = ascending ? frequency : UINT64_MAX - frequency;
+    }
+    RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
+}
+
+void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,
+                            std::u16string& texts) const
+{
+    FillRows(
+        rows.size(), [this, rows](std::size_t r) { return m_rowOrder[rows[r]].ref; }, table, texts);
 }
 
 }  // namespace veldane

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,8 @@ public:
     CNgramCounts(std::size_t minN, std::size_t maxN);
 
     // Adds the n-grams of one document, number `document` in input order, whose analysis keeps
-    // occurrences or positions: its tokens in position order, cut where PartsNgrams says.
-    // Each document is added once. Throws std::bad_alloc.
+    // occurrences, positions or its token stream: its tokens in position order, cut where
+    // PartsNgrams says. Each document is added once. Throws std::bad_alloc.
     void AddDocument(std::uint32_t document, const CAnalysis& analysis);
 
     // Adds the counts of `other`, taken for the same n over other documents. Throws
@@ -66,6 +67,19 @@ public:
     // occurrence's token kind for n = 1), frequency and documents; the one column n (an
     // integer). Throws std::bad_alloc.
     CMeasureTable Table(std::u16string& texts) const;
+
+    // Puts Table's rows in the order of their frequencies (ascending or descending), ties in
+    // Table's order, for MakeRows, which makes the rows of a table when they are written
+    // instead of all at once. Throws std::bad_alloc.
+    void OrderRowsByFrequency(bool ascending);
+    // The number of rows that OrderRowsByFrequency ordered.
+    std::size_t Rows() const noexcept { return m_rowOrder.size(); }
+    // Fills `table` with the rows `rows` (indices into the rows that OrderRowsByFrequency
+    // ordered), in that order, as Table makes them, their texts written into `texts`, which they
+    // view; `table`'s columns are set. Several threads may fill their own tables at once. Throws
+    // std::bad_alloc.
+    void MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,
+                  std::u16string& texts) const;
 
 private:
     // The tables of n-grams, by the top bits of the hashes of their first one or two tokens
@@ -122,12 +136,38 @@ private:
                     CDocumentPosition first, CharClass kind);
     };
 
+    // An n-gram: its table and its number in it.
+    struct CGramRef {
+        std::uint32_t gram = 0;
+        std::uint32_t part = 0;
+    };
+    const CGram& GramOf(CGramRef ref) const noexcept { return m_parts[ref.part].grams[ref.gram]; }
+    // The n-grams by first occurrence: by document, then position, then n.
+    CLargeVector<CGramRef> FirstOccurrenceOrder() const;
+    // Fills `table` with `count` rows, row i being the n-gram refAt(i).
+    template <typename RefAt>
+    void FillRows(std::size_t count, const RefAt& refAt, CMeasureTable& table,
+                  std::u16string& texts) const;
+    // An n-gram and the number it is sorted by.
+    struct CRanked {
+        std::uint64_t key = 0;
+        CGramRef ref;
+    };
+
     std::u16string_view TokenText(std::uint32_t token) const noexcept
     {
         const CToken& t = m_tokens[token];
         return std::u16string_view(m_tokenTexts).substr(t.offset, t.length);
     }
     std::uint32_t TokenNumber(std::u16string_view text);
+    // The record (the high 32 bits) and position (the low 32 bits) of the stream's token `i`.
+    std::uint64_t Placed(std::size_t i) const noexcept
+    {
+        if (m_streamKept) {
+            return i < m_stream[0].size() ? m_stream[0][i] : m_stream[1][i - m_stream[0].size()];
+        }
+        return std::uint64_t{m_streamRecords[i]} << 32 | m_positions[i];
+    }
     // Counts the n-grams of the document's stream whose table is `part`, or of every table
     // when `part` is kParts.
     void CountStream(std::uint32_t document, std::size_t part);
@@ -144,13 +184,21 @@ private:
     // 64 units; and where each run of tokens begins (then the stream's end).
     CLargeVector<std::uint32_t> m_positions;
     CLargeVector<std::uint32_t> m_streamRecords;
+    // Or, while a document whose analysis kept its token stream is added, their records and
+    // positions as that stream holds them (CAnalysis::TokenStream), in its two halves.
+    std::span<const std::uint64_t> m_stream[2];
+    bool m_streamKept = false;
     CLargeVector<std::uint32_t> m_streamTokens;
     CLargeVector<std::uint64_t> m_startBits;
     CLargeVector<std::uint32_t> m_rankBefore;
     std::vector<std::size_t> m_runs;
+    // For a stream that threads share, the tables of the n-grams that start at each token:
+    // that of the one token's (high four bits) and that of the longer ones' (low four bits).
+    CLargeVector<std::uint8_t> m_startParts;
     std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
     std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
     std::vector<CharClass> m_recordKinds;              // and its kind
+    CLargeVector<CRanked> m_rowOrder;                  // after OrderRowsByFrequency
 };
 
 }  // namespace veldane

@@ -2,7 +2,9 @@
 
 #include "app/statistics/ngrams_runner.h"
 
+#include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +19,44 @@ namespace veldane {
 namespace {
 
 constexpr std::string_view kNgramSortNames[] = {"text", "n", "frequency", "documents"};
+
+// Whether `filters` pass every row and order them by frequency (or not at all, which the
+// n-grams take as by frequency), with a top or without.
+bool RowsByFrequencyAlone(const CKeywordQuery& filters)
+{
+    CKeywordQuery rest = filters;
+    if (rest.sort != KeywordSortKey::None && rest.sort != KeywordSortKey::Frequency) return false;
+    rest.sort = KeywordSortKey::None;
+    rest.top.reset();
+    return rest.SelectsAll();
+}
+
+// Makes `result`'s table the rows of `counts` as a row source whose rows are in the order of
+// their frequencies, ties in the table's order (as SelectKeywords sorts), its order those rows
+// cut to filters.top, and its sizes those of the tokens in `documents` documents.
+void SourceRows(CMeasureResult& result, CNgramCounts counts, const CKeywordQuery& filters,
+                bool ascendingWithoutSort, std::int64_t documents)
+{
+    auto held = std::make_shared<CNgramCounts>(std::move(counts));
+    const bool ascending =
+        filters.sort == KeywordSortKey::None ? ascendingWithoutSort : filters.ascending;
+    held->OrderRowsByFrequency(ascending);
+    result.sizes.corpus = {
+        .tokens = held->Tokens(), .types = held->Types(), .documents = documents};
+    // The source's rows are already in the order written.
+    std::vector<std::uint32_t> order(held->Rows());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    if (filters.top && *filters.top < order.size()) order.resize(*filters.top);
+    result.order = std::move(order);
+    const CNgramCounts& rows = *held;
+    result.table.columns = {{.name = "n", .integer = true}};
+    auto source = std::make_shared<CMeasureRowSource>();
+    source->rows = held->Rows();
+    source->make = [&rows](std::span<const std::uint32_t> chosen, CMeasureTable& part,
+                           std::u16string& storage) { rows.MakeRows(chosen, part, storage); };
+    result.table.rowSource = std::move(source);
+    result.storage = std::move(held);
+}
 
 }  // namespace
 
@@ -46,11 +86,13 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
     }
     std::vector<CCorpusFile> files = std::move(listed.files);
     if (texts != nullptr) files.resize(texts->size());
-    // The positions alone, without the records, whose occurrences take three times the memory.
+    // The positions alone, without the records, whose occurrences take three times the memory,
+    // as the tokens in text order, which the counting reads.
     const CAnalysisOptions analysis{.tokens = request.reading.tokens,
                                     .keepOccurrences = false,
                                     .makeSegmentedText = false,
-                                    .keepPositions = true};
+                                    .keepPositions = true,
+                                    .keepStream = true};
     // Each worker counts the n-grams of its documents while their analyses are at hand.
     std::vector<CNgramCounts> partials(DocumentWorkers(request.reading, texts != nullptr),
                                        CNgramCounts(request.minN, request.maxN));
@@ -85,6 +127,18 @@ CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserve
         }
     }
     partials.front().ReleaseLookups();
+    if (request.rowsWhenWritten && request.sort != "n" && RowsByFrequencyAlone(filters)) {
+        SourceRows(
+            result, std::move(partials.front()), filters, request.ascending,
+            static_cast<std::int64_t>(texts != nullptr ? texts->size() : result.paths.size()));
+        partials.clear();
+        result.layout = {.frequency = true, .documents = true};
+        result.jsonHead = JsonFileList(result.paths);
+        result.jsonHead += ", ";
+        AppendSizesJson(result.jsonHead, result.sizes);
+        outcome.result = std::move(result);
+        return outcome;
+    }
     auto storage = std::make_shared<std::u16string>();
     result.table = partials.front().Table(*storage);
     result.storage = std::move(storage);

@@ -28,6 +28,10 @@ struct CNgramsRequest {
     CKeywordQuery filters;
     std::string sort;  // "n", or empty: filters.sort, else frequency
     bool ascending = false;
+    // The table's rows made as they are written (CMeasureTable::rowSource) when filters test
+    // nothing and the order is by frequency, so that the rows and their texts are never held
+    // all at once; else, and when false, the whole table. For a front end that only writes it.
+    bool rowsWhenWritten = false;
 };
 
 // The sort keys of n-grams: text, n, frequency and documents.
@@ -38,10 +42,11 @@ std::span<const std::string_view> NgramSortNames() noexcept;
 // corpus, with the layout frequency and documents and the column n; order holds the rows that
 // filters, sort and top choose, by frequency descending by default (ties by first occurrence);
 // sizes are those of the tokens (their occurrences, distinct texts and the documents counted);
-// jsonHead is "files" and "sizes". Fails with RunErrorKind::Usage for n outside 1 <= minN <= maxN
-// <= 10; Failure with the read failure of a stop-word file that cannot be read; Input for a path or
-// file that cannot be listed or read (unless reading.keepGoing); Cancelled when the token was
-// set. Throws std::bad_alloc.
+// jsonHead is "files" and "sizes"; with request.rowsWhenWritten the table may be a row source
+// instead (the same rows, written the same). Fails with RunErrorKind::Usage for n outside
+// 1 <= minN <= maxN <= 10; Failure with the read failure of a stop-word file that cannot be read;
+// Input for a path or file that cannot be listed or read (unless reading.keepGoing); Cancelled when
+// the token was set. Throws std::bad_alloc.
 CRunOutcome<CMeasureResult> RunNgrams(const CNgramsRequest& request, IRunObserver& observer,
                                       const CCancelToken* cancel = nullptr);
 

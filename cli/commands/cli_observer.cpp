@@ -28,8 +28,12 @@ void CCliObserver::OnListIssue(const CFileListIssue& issue)
 
 void CCliObserver::OnListed(std::span<const CCorpusFile> files)
 {
-    if (files.empty() && !m_line.quiet)
-        ReportError("no input files: no file in the folders matches the --glob patterns");
+    if (files.empty() && !m_line.quiet) {
+        ReportError(m_conditions ? "no documents: no file in the folders matches the --glob "
+                                   "patterns, or no document holds every --where condition"
+                                 : "no input files: no file in the folders matches the --glob "
+                                   "patterns");
+    }
     long long bytes = 0;
     for (const CCorpusFile& file : files) bytes += std::max(file.size, 0LL);
     m_showProgress = m_progress && !m_line.quiet && IsTerminal(STDERR_FILENO) &&

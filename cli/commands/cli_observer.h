@@ -22,7 +22,10 @@ public:
     // `progress` false: this corpus's run never shows the progress line (the other corpus of
     // the command shows it).
     explicit CCliObserver(const CCorpusInputOptions& commandLine, bool progress = true) noexcept
-        : m_line(commandLine), m_keepGoing(commandLine.keepGoing), m_progress(progress)
+        : m_line(commandLine),
+          m_keepGoing(commandLine.keepGoing),
+          m_progress(progress),
+          m_conditions(!commandLine.documentOptions.where.empty())
     {
     }
     // A command of one input, which goes on after no failure.
@@ -49,6 +52,7 @@ private:
     const CInputOptions& m_line;
     bool m_keepGoing;
     bool m_progress;
+    bool m_conditions = false;  // --where was given: no documents may mean that none holds
     bool m_showProgress = false;
     std::size_t m_failures = 0;
 };

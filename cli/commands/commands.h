@@ -15,6 +15,8 @@ int RunKwic(const CKwicOptions& commandLine);
 int RunTerms(const CTermsOptions& commandLine);
 int RunCollocates(const CCollocatesOptions& commandLine);
 int RunNetwork(const CNetworkOptions& commandLine);
+int RunCa(const CCaOptions& commandLine);
+int RunCluster(const CClusterOptions& commandLine);
 int RunKeyness(const CKeynessOptions& commandLine);
 int RunNgrams(const CNgramsOptions& commandLine);
 int RunCrosstab(const CCrosstabOptions& commandLine);

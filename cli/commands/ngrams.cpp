@@ -23,6 +23,8 @@ int RunNgrams(const CNgramsOptions& commandLine)
     request.filters = commandLine.query;
     request.sort = commandLine.measureSort;
     request.ascending = commandLine.measureAscending;
+    // The rows are only written: they are made part by part as they are.
+    request.rowsWhenWritten = true;
     CCliObserver observer(commandLine);
     const CRunOutcome<CMeasureResult> outcome = RunNgrams(request, observer);
     ClearProgressLine();

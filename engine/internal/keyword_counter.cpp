@@ -397,7 +397,7 @@ void CCounter::FillCounts(const CLargeVector<std::uint32_t>& order, std::u16stri
 }
 
 void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
-                             CKeywordPositionLists& lists, bool parallel)
+                             CKeywordPositionLists& lists, bool parallel, bool stream)
 {
     const std::size_t count = m_entries.size();
     const CLargeVector<std::uint32_t> order = Order(parallel);
@@ -463,6 +463,17 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
         for (std::size_t part = 0; part < 2; ++part) {
             lists.positions[part].clear();
             lists.starts[part].clear();
+            lists.stream[part].clear();
+        }
+        if (stream) {
+            // The numbers, now of places in the list, are the stream itself.
+            for (std::size_t part = 0; part < partCount; ++part) {
+                countPart(part);
+                lists.stream[part] = std::move(packed[part]);
+                CLargeVector<std::uint32_t>().swap(lists.starts[part]);
+            }
+            FillCounts(order, texts, counts, parallel);
+            return;
         }
         // A part's list is written all over while its numbers are read, so the parts are
         // placed one after the other (two at once would hold both lists and both parts'

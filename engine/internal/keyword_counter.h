@@ -132,6 +132,10 @@ enum class KeptPlaces {
 struct CKeywordPositionLists {
     std::array<CFillingVector<std::int32_t>, 2> positions;
     std::array<CLargeVector<std::uint32_t>, 2> starts;
+    // Instead of positions and starts, when the stream was asked for: each part's counted
+    // records in text order, each as its keyword's place in the list (the high 32 bits) and its
+    // position (the low 32 bits).
+    std::array<CLargeVector<std::uint64_t>, 2> stream;
 
     // The positions of the keyword at `place`.
     CKeywordPositions Of(std::size_t place) const noexcept;
@@ -191,9 +195,10 @@ public:
                     bool ordered = true) const;
     // The counts of TakeCounts, ordered, and each keyword's positions in text order, taken
     // over into `lists` (of a counter that kept positions in the first, and of those appended
-    // in the second). With parallel, two threads sort them.
+    // in the second). With parallel, two threads sort them. With `stream`, lists get the
+    // counted records in text order instead (CKeywordPositionLists::stream).
     void TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
-                       CKeywordPositionLists& lists, bool parallel);
+                       CKeywordPositionLists& lists, bool parallel, bool stream = false);
 
 private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,

@@ -6,6 +6,15 @@ from typing import Iterable, Iterator, Literal, overload
 import networkx
 import pandas
 
+from ._clustering import Clustering
+
+# What Corpus.ca returns (a types.SimpleNamespace of these attributes).
+class _CorrespondenceAnalysis:
+    inertia: pandas.DataFrame
+    rows: pandas.DataFrame
+    columns: pandas.DataFrame
+    notes: list[str]
+
 __version__: str
 
 class DecodeError(ValueError):
@@ -177,6 +186,25 @@ class Corpus:
         *,
         tokens: TokenUnit = "word",
     ) -> pandas.DataFrame: ...
+    def ca(
+        self,
+        group_by: str | None = None,
+        *,
+        rows: int = 60,
+        select: Literal["chi2", "frequency"] = "chi2",
+        by: Literal["frequency", "documents"] = "frequency",
+        scaling: Literal["standard", "principal", "symmetric", "biplot"] = "standard",
+        dimensions: int = 2,
+    ) -> _CorrespondenceAnalysis: ...
+    def cluster(
+        self,
+        *,
+        words: int = 50,
+        unit: Literal["document", "line"] = "document",
+        distance: Literal["jaccard", "dice", "simpson", "cosine", "euclid"] = "jaccard",
+        method: Literal["ward", "average", "complete"] = "ward",
+        clusters: int = 10,
+    ) -> Clustering: ...
     def network(
         self,
         *,
@@ -224,6 +252,14 @@ def _analyze_columns(
     jobs: int | None = None,
     normalize: Normalization | None = None,
 ) -> Corpus: ...
+def _attach_documents(
+    corpus: Corpus,
+    labels: list[str],
+    names: list[str],
+    columns: list[list[str]],
+    tokens: list[int],
+    types: list[int],
+) -> None: ...
 def analyze_texts(texts: Iterable[str], *, tokens: TokenUnit = "keyword") -> Corpus: ...
 def merge_corpora(corpora: Iterable[Corpus]) -> Corpus: ...
 def _keyness_corpora(

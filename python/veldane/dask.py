@@ -32,7 +32,7 @@ if TYPE_CHECKING:
     import distributed
     import pandas
 
-__all__ = ["keyness", "keyword_counts", "keyword_counts_from_bag"]
+__all__ = ["analyze_frame", "keyness", "keyword_counts", "keyword_counts_from_bag"]
 
 
 def _count_files(
@@ -248,3 +248,84 @@ def keyword_counts_from_bag(
     with _connected(client) as connected:
         corpus = _compute(parts, connected)
     return corpus.to_pandas()
+
+
+# The columns of Corpus.document_frame that are no variables.
+_FRAME_COLUMNS = ("label", "tokens", "types")
+
+
+def _count_partition(partition: pandas.DataFrame, text: str, reading: dict) -> tuple:
+    # One partition's counts and its documents: the documents travel as a small DataFrame,
+    # since a pickled Corpus keeps only its counts.
+    corpus = veldane.analyze_frame(partition, text=text, **reading)
+    return corpus, corpus.document_frame()
+
+
+def _merge_partitions(parts: Iterable[tuple]) -> tuple:
+    # The partitions' counts merged and their documents joined, both in partition order, so
+    # that the document numbers of the counts are the rows of the frame.
+    import pandas
+
+    parts = list(parts)
+    if len(parts) == 1:
+        return parts[0]
+    corpus = veldane.merge_corpora([corpus for corpus, _ in parts])
+    frame = pandas.concat([frame for _, frame in parts], ignore_index=True)
+    return corpus, frame
+
+
+def analyze_frame(
+    frame,
+    text: str = "answer",
+    *,
+    client: distributed.Client | str | None = None,
+    split_every: int = 8,
+    **reading,
+) -> veldane.Corpus:
+    """A Corpus of the rows of the Dask DataFrame `frame`, as veldane.analyze_frame makes it of
+    the whole frame: each partition's rows with text in the column `text` are analysed where
+    the partition is, every other column a variable; the counts and the documents are merged
+    in partition order by a tree reduction.
+
+    client, split_every: as keyword_counts.
+    reading: as veldane.analyze_frame (tokens, normalize; jobs per partition, 1 by default).
+
+    The Corpus has the counts and the document_frame() of veldane.analyze_frame(
+    frame.compute(), text=text), row for row. It holds no texts: Corpus.where and the measures
+    that read the documents again (collocates, the network, dispersion) need
+    veldane.analyze_frame on the client.
+    """
+    if split_every < 2:
+        raise ValueError("split_every must be at least 2")
+    if text not in frame.columns:
+        names = ", ".join(str(name) for name in frame.columns)
+        raise ValueError(f"column {text} not found (the columns: {names})")
+    reading.setdefault("jobs", 1)
+    count = functools.partial(_count_partition, text=text, reading=reading)
+    parts = [dask.delayed(count, pure=True)(part) for part in frame.to_delayed()]
+    while len(parts) > split_every:
+        parts = [
+            dask.delayed(_merge_partitions, pure=True)(parts[i : i + split_every])
+            for i in range(0, len(parts), split_every)
+        ]
+    with _connected(client) as connected:
+        if connected is not None:
+            merged = connected.gather(connected.compute(parts))
+        elif dask.config.get("scheduler", None) is None:
+            merged = dask.compute(*parts, scheduler="threads")
+        else:
+            merged = dask.compute(*parts)
+    corpus, documents = _merge_partitions(merged)
+    if len(merged) == 1:
+        # A lone partition's Corpus may have come through pickle without its documents.
+        corpus = veldane.merge_corpora([corpus])
+    names = [str(name) for name in documents.columns if name not in _FRAME_COLUMNS]
+    veldane._veldane._attach_documents(
+        corpus,
+        [str(label) for label in documents["label"]],
+        names,
+        [[str(value) for value in documents[name]] for name in names],
+        [int(value) for value in documents["tokens"]],
+        [int(value) for value in documents["types"]],
+    )
+    return corpus

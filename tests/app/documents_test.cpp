@@ -15,6 +15,11 @@
 namespace veldane {
 namespace {
 
+std::u16string Utf16(std::string_view ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
 struct CCutCase {
     const char* name;
     std::u16string text;
@@ -156,6 +161,50 @@ TEST_F(DocumentRunTest, ConditionsOnFoldersLinesAndUnknownVariables)
     EXPECT_EQ(unknown.error.kind, RunErrorKind::Usage);
     EXPECT_EQ(unknown.error.message,
               "no variable gender (the variables: file, line, path, folder)");
+}
+
+TEST_F(DocumentRunTest, TheLinesOfALargeTextCutInPartsAreThoseOfOneCut)
+{
+    // A text of about 3.3 million units is cut in three parts at once (one per million units,
+    // up to the jobs). Its lines end in LF, CR LF and CR, some blank or empty, the last without
+    // an end; the pad before the first line is chosen so that the first part's even share ends
+    // between the CR and the LF of a CR LF, which must stay one line end.
+    const std::u16string lines[] = {u"カメラ\r\n", u"\r\n",       u"テレビ ラジオ\n", u"  \n",
+                                    u"大阪\r",     u"\u3000\r\n", u"京都\n"};
+    std::u16string body;
+    for (int i = 0; body.size() < 3'300'000; ++i) body += lines[i % 7];
+    body += u"最後";
+    std::u16string text;
+    for (std::size_t pad = 0;; ++pad) {
+        text = std::u16string(pad, u'x') + body;
+        const std::size_t share = text.size() / 3;
+        if (text[share - 1] == u'\r' && text[share] == u'\n') break;
+    }
+    const std::string path = m_dir.WriteUtf16("large.txt", text);
+    const CCorpusFile file{.path = path};
+    const CDocumentReading reading = ReadDocuments(std::span<const CCorpusFile>(&file, 1), {}, {},
+                                                   {.by = DocumentUnit::Line}, {.jobs = 4});
+    const std::vector<CTextPiece> expected = CutText(text, DocumentUnit::Line);
+    ASSERT_EQ(reading.set.documents.size(), expected.size());
+    ASSERT_EQ(reading.documentFiles.size(), expected.size());
+    const std::size_t fileIndex = reading.set.VariableIndex("file");
+    const std::size_t lineIndex = reading.set.VariableIndex("line");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CDocument& document = reading.set.documents[i];
+        const CCorpusFile& documentFile = reading.documentFiles[i];
+        ASSERT_EQ(document.line, expected[i].line);
+        EXPECT_EQ(document.label, path + ':' + std::to_string(expected[i].line));
+        EXPECT_EQ(documentFile.path, document.label);
+        EXPECT_EQ(document.values[lineIndex], Utf16(std::to_string(expected[i].line)));
+        EXPECT_EQ(document.values[fileIndex], Utf16(path));
+        ASSERT_NE(documentFile.read, nullptr);
+        ASSERT_EQ(documentFile.read->status, ReadStatus::Ok);
+        ASSERT_EQ(std::u16string_view(documentFile.read->text)
+                      .substr(documentFile.readOffset, documentFile.readLength),
+                  expected[i].text);
+        EXPECT_EQ(documentFile.size, static_cast<long long>(expected[i].text.size() * 2));
+    }
 }
 
 TEST_F(DocumentRunTest, AMissingTextColumnNamesTheColumnsFound)

@@ -97,7 +97,8 @@ TEST(SortKwicOccurrencesTest, LeftOutwardsRightForwardsStable)
 {
     auto occurrence = [](std::size_t document, std::int32_t position, std::u16string left,
                          std::u16string right) {
-        return CKwicOccurrence{document, position, 1, 1, {std::move(left), u"k", std::move(right)}};
+        return CKwicOccurrence{document, position, 1, 1, {std::move(left), u"k", std::move(right)},
+                               {}};
     };
     const std::vector<CKwicOccurrence> lines = {
         occurrence(1, 0, u"xa", u"b"), occurrence(0, 9, u"ab", u"a"), occurrence(0, 2, u"b", u"ab"),

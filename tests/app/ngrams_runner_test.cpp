@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/output/keyword_output.h"
 #include "app/statistics/ngrams_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,6 +134,78 @@ TEST(NgramsRunnerTest, CountsSequencesWithinLinesAndSentences)
         EXPECT_EQ(sizes.tokens, 10);
         EXPECT_EQ(sizes.types, 5);
         EXPECT_EQ(sizes.documents, 2);
+    }
+}
+
+TEST(NgramsRunnerTest, RowsMadeWhenWrittenAreWrittenAsTheWholeTable)
+{
+    // Unigrams and bigrams as in CountsSequencesWithinLinesAndSentences: by frequency
+    // 東京タワー (4), 東京タワー 高い (3), 高い (3), then the six of frequency 1 by first
+    // occurrence; ascending, those six first, then 東京タワー 高い and 高い (3, in the order of
+    // their first occurrences), 東京タワー last.
+    CTempDir dir;
+    const struct {
+        const char* name;
+        bool ascending;
+        std::optional<std::size_t> top;
+        std::string words;
+    } cases[] = {
+        {"by frequency", false, std::nullopt,
+         "東京タワー\n東京タワー 高い\n高い\n東京タワー 近く\n近く\n近く ABC123\nABC123\n"
+         "ABC123 店がある\n店がある\n"},
+        {"top 2", false, 2, "東京タワー\n東京タワー 高い\n"},
+        {"ascending, top 8", true, 8,
+         "東京タワー 近く\n近く\n近く ABC123\nABC123\nABC123 店がある\n店がある\n"
+         "東京タワー 高い\n高い\n"},
+        {"top 0", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNgramsRequest request = RequestOf(dir, 1, 2);
+        request.ascending = c.ascending;
+        request.filters.top = c.top;
+        IRunObserver observer;
+        const CRunOutcome<CMeasureResult> whole = RunNgrams(request, observer);
+        request.rowsWhenWritten = true;
+        const CRunOutcome<CMeasureResult> made = RunNgrams(request, observer);
+        ASSERT_TRUE(whole.Ok() && made.Ok());
+        ASSERT_NE(made.result->table.rowSource, nullptr);
+        EXPECT_TRUE(made.result->table.rows.empty());
+        EXPECT_EQ(made.result->jsonHead, whole.result->jsonHead);
+        EXPECT_EQ(made.result->sizes.corpus.tokens, 10);
+        EXPECT_EQ(made.result->sizes.corpus.documents, 2);
+        const OutputFormat formats[] = {OutputFormat::Tsv, OutputFormat::Csv, OutputFormat::Json,
+                                        OutputFormat::Jsonl, OutputFormat::Words};
+        for (const OutputFormat format : formats) {
+            SCOPED_TRACE(static_cast<int>(format));
+            const CKeywordOutputOptions options{.format = format, .header = true, .bom = true};
+            const auto output = [&](const CMeasureResult& result) {
+                return MeasureOutput(options, result.table, result.order, result.layout,
+                                     result.jsonHead);
+            };
+            EXPECT_EQ(output(*made.result), output(*whole.result));
+        }
+        const CKeywordOutputOptions words{.format = OutputFormat::Words};
+        EXPECT_EQ(MeasureOutput(words, made.result->table, made.result->order, made.result->layout),
+                  c.words);
+    }
+    // A filter tests the rows' texts, and a sort other than by frequency orders them: the
+    // whole table is made.
+    const std::function<void(CNgramsRequest&)> others[] = {
+        [](CNgramsRequest& r) { r.filters.search = u"高い"; },
+        [](CNgramsRequest& r) { r.filters.sort = KeywordSortKey::Text; },
+        [](CNgramsRequest& r) { r.sort = "n"; },
+    };
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        SCOPED_TRACE(i);
+        CNgramsRequest request = RequestOf(dir, 1, 2);
+        request.rowsWhenWritten = true;
+        others[i](request);
+        IRunObserver observer;
+        const CRunOutcome<CMeasureResult> outcome = RunNgrams(request, observer);
+        ASSERT_TRUE(outcome.Ok());
+        EXPECT_EQ(outcome.result->table.rowSource, nullptr);
+        EXPECT_FALSE(outcome.result->table.rows.empty());
     }
 }
 

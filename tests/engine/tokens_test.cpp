@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/keyword_analyzer.h"
 #include "engine/keyword_order.h"
@@ -188,6 +190,29 @@ void ExpectSameAsReference(const std::u16string& text, TokenUnit unit, std::size
         ASSERT_EQ(std::vector<std::int32_t>(places.begin(), places.end()),
                   counted[std::u16string(c.text)].second);
     }
+    // The token stream: every token of the reference in text order, as its index among the
+    // counts and its position; the counts the same as with positions.
+    const CAnalysis stream = AnalyzeText(text, {.tokens = unit,
+                                                .keepOccurrences = false,
+                                                .threadThreshold = threshold,
+                                                .keepPositions = true,
+                                                .keepStream = true});
+    ASSERT_EQ(stream.Counts().size(), positions.Counts().size());
+    std::vector<std::pair<std::int32_t, std::uint32_t>> expected;  // position, index
+    for (std::size_t i = 0; i < stream.Counts().size(); ++i) {
+        ASSERT_EQ(stream.Counts()[i].text, positions.Counts()[i].text);
+        for (const std::int32_t position : counted[std::u16string(stream.Counts()[i].text)].second)
+            expected.emplace_back(position, static_cast<std::uint32_t>(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::pair<std::int32_t, std::uint32_t>> streamed;
+    for (std::size_t part = 0; part < 2; ++part) {
+        for (const std::uint64_t token : stream.TokenStream(part))
+            streamed.emplace_back(static_cast<std::int32_t>(token & 0xFFFFFFFF),
+                                  static_cast<std::uint32_t>(token >> 32));
+    }
+    ASSERT_EQ(streamed, expected);
+    EXPECT_TRUE(stream.Positions(0).empty() || stream.Counts().empty());
 }
 
 TEST(Tokens, RandomTextsMatchTheReference)

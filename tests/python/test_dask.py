@@ -93,3 +93,48 @@ def test_rows_are_the_clis_merged_rows(cli, client, paths):
         for r in frame.itertuples(index=False)
     ]
     assert rows == cli_documents_rows(cli, paths)
+
+
+def survey(texts):
+    """The module's texts as the answers of a survey: a gender and an age group, every fifth
+    answer empty (no document), on an index of its own."""
+    import pandas
+
+    rows = []
+    for i, text in enumerate(texts * 3):
+        answer = "" if i % 5 == 3 else text[: 40 + 37 * i]
+        rows.append((answer, "女性" if i % 3 else "男性", f"{i % 4}0代"))
+    index = [f"r{i}" for i in range(len(rows))]
+    return pandas.DataFrame(rows, columns=["answer", "gender", "age"], index=index)
+
+
+@pytest.mark.parametrize("partitions, split_every", [(1, 8), (3, 2), (7, 2), (7, 8)])
+def test_analyze_frame_is_the_whole_frames_analysis(client, texts, partitions, split_every):
+    import_or_skip("dask.dataframe")
+    import dask.dataframe
+
+    frame = survey(texts)
+    expected = veldane.analyze_frame(frame, text="answer")
+    parts = dask.dataframe.from_pandas(frame, npartitions=partitions, sort=False)
+    got = veldane.dask.analyze_frame(parts, text="answer", client=client, split_every=split_every)
+    assert got.document_frame().equals(expected.document_frame())
+    assert got.to_pandas().equals(expected.to_pandas())
+    assert got.documents == expected.documents == len(frame) - len(frame) // 5
+
+
+def test_analyze_frame_on_threads_and_a_missing_column(texts):
+    import_or_skip("dask.dataframe")
+    import dask.dataframe
+
+    frame = survey(texts)
+    parts = dask.dataframe.from_pandas(frame, npartitions=4, sort=False)
+    expected = veldane.analyze_frame(frame, text="answer", tokens="word")
+    got = veldane.dask.analyze_frame(parts, text="answer", tokens="word")
+    assert got.document_frame().equals(expected.document_frame())
+    assert got.to_pandas().equals(expected.to_pandas())
+    missing = r"column text not found \(the columns: answer, gender, age\)"
+    with pytest.raises(ValueError, match=missing):
+        veldane.dask.analyze_frame(parts, text="text")
+    # The merged Corpus holds no texts to count again.
+    with pytest.raises(ValueError, match=r"no texts to count again \(it was merged from parts\)"):
+        got.where(gender="女性")

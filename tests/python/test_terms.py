@@ -348,3 +348,26 @@ def test_graphml_escapes_and_one_node(cli, tmp_path):
     single.write_text(run(cli, "network", "--nodes", "1", str(text)), encoding="utf-8")
     one = networkx.read_graphml(single)
     assert one.number_of_nodes() == 1 and one.number_of_edges() == 0
+
+
+def test_texts_on_many_workers_give_the_tables_of_their_files(tmp_path):
+    # 300 texts, cut from the samples, are shared out among the workers as the same texts
+    # written as files are: collocates, n-grams and the network must be those of the files.
+    import_or_skip("pandas")
+    import_or_skip("networkx")
+    lines = [line for sample in SAMPLES for line in read([sample])[0].splitlines() if line]
+    texts = [lines[i % len(lines)] + lines[(i * 7) % len(lines)] for i in range(300)]
+    paths = []
+    for i, text in enumerate(texts):
+        path = tmp_path / f"{i:03}.txt"
+        path.write_text(text, encoding="utf-8")
+        paths.append(str(path))
+    from_texts = veldane.analyze_texts(texts)
+    from_files = veldane.analyze_files(paths)
+    assert from_texts.to_pandas().equals(from_files.to_pandas())
+    node = from_files.to_pandas()["text"][0]
+    assert from_texts.collocates(node).equals(from_files.collocates(node))
+    assert from_texts.ngrams().equals(from_files.ngrams())
+    texts_graph, files_graph = from_texts.network(), from_files.network()
+    assert list(texts_graph.nodes(data=True)) == list(files_graph.nodes(data=True))
+    assert list(texts_graph.edges(data=True)) == list(files_graph.edges(data=True))
