@@ -17,6 +17,7 @@
 #include "app/corpus/corpus_shards.h"
 #include "app/corpus/input_reading.h"
 #include "base/background_task.h"
+#include "base/heap_growth.h"
 
 namespace veldane {
 
@@ -128,8 +129,12 @@ public:
             {
                 std::unique_lock lock(m_mutex);
                 ++m_waitingWorkers;
+                // A worker waits for room for a whole batch in the window, so that the workers
+                // are not woken for every file reported, each to take one or two.
                 m_workerWake.wait(lock, [this] {
-                    return m_stop || m_next >= m_files.size() || m_next < m_reported + m_window;
+                    return m_stop || m_next >= m_files.size() ||
+                           m_next + std::min(kBatchFiles, m_files.size() - m_next) <=
+                               m_reported + m_window;
                 });
                 --m_waitingWorkers;
                 if (m_stop || m_next >= m_files.size()) return;
@@ -195,8 +200,9 @@ public:
                 ++m_reported;
                 m_progress.filesDone = m_reported;
                 if (!goOn) m_stop = true;
-                if (m_waitingWorkers > 0) m_workerWake.notify_all();
             }
+            // The workers are woken once for the files reported together, not for each one.
+            if (m_waitingWorkers > 0) m_workerWake.notify_all();
             const auto now = CClock::now();
             if (now >= nextProgress && !m_stop) {
                 m_progress.seconds = std::chrono::duration<double>(now - start).count();
@@ -344,6 +350,7 @@ void RunCorpus(std::span<const CCorpusFile> files, const CCorpusRunOptions& opti
 {
     if (files.empty()) return;
     const unsigned workers = WorkerCount(files.size(), options.jobs);
+    if (workers > 1) GrowHeapInLargeSteps();
     CRunState state(files, options, work, workers);
     std::vector<std::thread> threads;
     threads.reserve(workers);

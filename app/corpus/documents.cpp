@@ -11,6 +11,7 @@
 
 #include "app/corpus/input_reading.h"
 #include "base/background_task.h"
+#include "base/heap_growth.h"
 #include "input/table_reader.h"
 #include "input/xlsx_reader.h"
 #include "text/decoders.h"
@@ -350,6 +351,8 @@ CDocumentReading ReadDocuments(std::span<const CCorpusFile> files,
 
     std::vector<CFileDocuments> read(DocumentsNeedReading(options) ? files.size() : 0);
     if (!read.empty()) {
+        // The documents are made on several threads, each taking fresh memory of its own.
+        if (readOptions.jobs > 1) GrowHeapInLargeSteps();
         std::atomic<std::size_t> next = 0;
         const std::size_t parts =
             std::clamp<std::size_t>(readOptions.jobs, 1, std::max<std::size_t>(files.size(), 1));

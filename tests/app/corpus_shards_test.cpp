@@ -26,9 +26,10 @@ struct CTestDocument {
 
 // Documents of distinct random texts over a few units (so that documents share many texts and
 // the vocabulary still runs into the tens of thousands), with random kinds and frequencies,
-// split into `partsPerDocument` parts when above 1.
+// split into `partsPerDocument` parts when above 1; each text begins with `prefix`.
 std::vector<CTestDocument> RandomDocuments(unsigned seed, std::size_t count,
-                                           std::uint32_t partsPerDocument)
+                                           std::uint32_t partsPerDocument,
+                                           std::u16string_view prefix = {})
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> unit(0, 7);
@@ -40,7 +41,7 @@ std::vector<CTestDocument> RandomDocuments(unsigned seed, std::size_t count,
     for (CTestDocument& document : documents) {
         std::set<std::u16string> texts;
         for (int n = size(random); n > 0; --n) {
-            std::u16string text;
+            std::u16string text(prefix);
             for (int k = length(random); k > 0; --k) text += u"abア語日本カ1"[unit(random)];
             texts.insert(text);
         }
@@ -89,15 +90,23 @@ TEST(ShardedCountsTest, WorkersAtOnceGiveTheCountsOfOneTable)
         const char* name;
         unsigned workers;
         std::uint32_t partsPerDocument;  // 0: none kept
+        // Before each text: a long one makes every text longer than a table slot holds.
+        std::u16string_view prefix;
     };
     const CCase cases[] = {
-        {"one worker", 1, 0},        {"three workers", 3, 0},
-        {"fifteen workers", 15, 0},  {"parts, one per document", 4, 1},
+        {"one worker", 1, 0},
+        {"three workers", 3, 0},
+        {"fifteen workers", 15, 0},
+        {"parts, one per document", 4, 1},
         {"three parts each", 15, 3},
+        // Texts held outside the table's slots, handed to the shards again and again.
+        {"long texts, one worker", 1, 0, u"長い見出しの語句"},
+        {"long texts, three workers", 3, 0, u"長い見出しの語句"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<CTestDocument> documents = RandomDocuments(29, 12000, c.partsPerDocument);
+        const std::vector<CTestDocument> documents =
+            RandomDocuments(29, 12000, c.partsPerDocument, c.prefix);
         CCorpusCounts one;
         if (c.partsPerDocument > 0) one.KeepParts(c.partsPerDocument);
         for (std::size_t d = 0; d < documents.size(); ++d)
