@@ -47,6 +47,8 @@
 #include "ui/kit/qt_text.h"
 #include "ui/kit/rich_edit_control.h"
 #include "ui/main_dialog.h"
+#include "ui/workbench/concordance_view.h"
+#include "ui/workbench/document_viewer.h"
 #include "ui/workbench/table_open_dialog.h"
 #include "ui/workbench/table_tab.h"
 #include "ui/workbench/workbench_window.h"
@@ -291,6 +293,7 @@ int WorkbenchStalls(int argc, char** argv)
         }
         std::vector<double> wordsMs, wordsStall, wordsCpu, kwicMs, kwicStall, kwicCpu, sortStall;
         std::map<std::string, std::vector<double>> exportStall, exportInline;
+        std::vector<double> openStall, openInlineStall;
         for (int run = 0; run < runs; ++run) {
             CWorkbenchWindow window;
             window.resize(1280, 800);
@@ -323,6 +326,33 @@ int WorkbenchStalls(int argc, char** argv)
             kwicMs.push_back(kwic.ms);
             kwicStall.push_back(kwic.wall);
             kwicCpu.push_back(kwic.cpu);
+            // The document of the first concordance line opened (after the lines shown have
+            // been painted), read on the window's thread, then on the worker; the viewers
+            // closed after each. (The first viewer made pays for its fonts.)
+            CConcordanceView& concordance = *window.Concordance();
+            const auto closeViewers = [&] {
+                for (QWidget* viewer : concordance.findChildren<CDocumentViewer*>())
+                    viewer->close();
+                QApplication::processEvents();
+            };
+            MeasureStalls([] {}, [] { return true; });
+            std::printf("  (%d lines)", concordance.Model().rowCount());
+            bool opened = false;
+            // Both measured for 200 ticks after the viewer comes, so that its painting counts.
+            int ticks = 0;
+            const CFigure openInline = MeasureStalls(
+                [&] { opened = concordance.OpenOccurrence(0); }, [&] { return ++ticks > 200; });
+            Print(opened ? "document (window's thread)" : "document not opened", openInline);
+            closeViewers();
+            opened = false;
+            ticks = 0;
+            const CFigure open =
+                MeasureStalls([&] { opened = concordance.StartOpenOccurrence(0); },
+                              [&] { return !concordance.OpeningDocument() && ++ticks > 200; });
+            Print(opened ? "document of a line (worker)" : "document not opened", open);
+            closeViewers();
+            openStall.push_back(open.wall);
+            openInlineStall.push_back(openInline.wall);
             // The Words table written, on the worker and on the window's thread.
             QTemporaryDir dir;
             CTableTab& table = *window.WordsTab();
@@ -346,6 +376,8 @@ int WorkbenchStalls(int argc, char** argv)
             "concordance %.0f ms, stall %.1f ms (cpu %.1f)\n",
             Median(wordsMs), Median(wordsStall), Median(wordsCpu), Median(sortStall),
             Median(kwicMs), Median(kwicStall), Median(kwicCpu));
+        std::printf("  median: document of a line stall %.1f ms (on the window's thread %.1f ms)\n",
+                    Median(openStall), Median(openInlineStall));
         for (const auto& [name, stalls] : exportStall)
             std::printf("  median: export %s stall %.1f ms (on the window's thread %.1f ms)\n",
                         name.c_str(), Median(stalls), Median(exportInline[name]));

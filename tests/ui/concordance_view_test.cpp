@@ -160,6 +160,9 @@ TEST(ConcordanceViewTest, KeywordRedSelectionFollowsTheOrderDoubleClickOpensTheD
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(activated, std::optional<std::size_t>(3));
+    // The document is read on a worker; the viewer comes once it is.
+    EXPECT_TRUE(view.OpeningDocument());
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.OpeningDocument(); }, 60000));
     const QList<CDocumentViewer*> viewers = view.findChildren<CDocumentViewer*>();
     ASSERT_EQ(viewers.size(), 1);
     // station.txt 2:18: the file's third 駅.

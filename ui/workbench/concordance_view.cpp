@@ -2,11 +2,13 @@
 
 #include "ui/workbench/concordance_view.h"
 
+#include <memory>
 #include <numeric>
 #include <utility>
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -15,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/corpus/input_reading.h"
 #include "ui/kit/qt_text.h"
@@ -299,17 +302,46 @@ bool CConcordanceView::OpenOccurrence(std::size_t occurrence)
     const CKwicOccurrence& found = result.occurrences[occurrence];
     if (found.document >= result.files.size()) return false;
     const CCorpusFile& file = result.files[found.document];
-    const CReadResult read = ReadKwicDocument(file, m_reading);
+    return ShowDocument(file, ReadKwicDocument(file, m_reading), found);
+}
+
+bool CConcordanceView::StartOpenOccurrence(std::size_t occurrence)
+{
+    const CKwicResult& result = m_model->Result();
+    if (occurrence >= result.occurrences.size()) return false;
+    const CKwicOccurrence found = result.occurrences[occurrence];
+    if (found.document >= result.files.size()) return false;
+    const CCorpusFile file = result.files[found.document];
+    ++m_opening;
+    // The worker reads copies of the file and the options: new lines may come meanwhile.
+    auto* watcher = new QFutureWatcher<CReadResult>(this);
+    connect(watcher, &QFutureWatcher<CReadResult>::finished, this, [this, watcher, file, found] {
+        watcher->deleteLater();
+        --m_opening;
+        static_cast<void>(ShowDocument(file, watcher->result(), found));
+    });
+    watcher->setFuture(
+        QtConcurrent::run([file, reading = m_reading] { return ReadKwicDocument(file, reading); }));
+    return true;
+}
+
+bool CConcordanceView::ShowDocument(const CCorpusFile& file, const CReadResult& read,
+                                    const CKwicOccurrence& occurrence)
+{
     if (read.status != ReadStatus::Ok) {
-        QMessageBox::warning(
-            this, QStringLiteral("文書"),
-            QString::fromStdString(ReadFailureMessage(InputName(file.path), read)));
+        // Opened without an event loop of its own.
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("文書"),
+                            QString::fromStdString(ReadFailureMessage(InputName(file.path), read)),
+                            QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         return false;
     }
     auto* viewer = new CDocumentViewer(this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->ShowOccurrence(DocumentName(file), read.text, found.position,
-                           static_cast<std::int64_t>(found.context.match.size()));
+    viewer->ShowOccurrence(DocumentName(file), read.text, occurrence.position,
+                           static_cast<std::int64_t>(occurrence.context.match.size()));
     viewer->show();
     return true;
 }
@@ -327,7 +359,7 @@ void CConcordanceView::OnActivatedRow(const QModelIndex& index)
     const std::optional<std::size_t> occurrence = m_model->OccurrenceOfRow(index.row());
     if (!occurrence) return;
     Q_EMIT OccurrenceActivated(*occurrence);
-    static_cast<void>(OpenOccurrence(*occurrence));
+    static_cast<void>(StartOpenOccurrence(*occurrence));
 }
 
 void CConcordanceView::OnChangedSelection()

@@ -103,6 +103,12 @@ public:
     // Opens the document of `occurrence` in a viewer with the occurrence marked; false (with a
     // message box) when the document cannot be read again.
     bool OpenOccurrence(std::size_t occurrence);
+    // The same with the document read on a worker thread (a double-click, Enter): the window
+    // answers meanwhile; the viewer, or a message, comes once it is read. False, and nothing
+    // started, for an occurrence not in the result.
+    bool StartOpenOccurrence(std::size_t occurrence);
+    // Whether a document started by StartOpenOccurrence is still being read.
+    bool OpeningDocument() const noexcept { return m_opening > 0; }
 
     CConcordanceModel& Model() noexcept { return *m_model; }
     QTableView& Table() noexcept { return *m_table; }
@@ -120,12 +126,16 @@ private:
     void OnActivatedRow(const QModelIndex& index);
     void OnChangedSelection();
     void ShowCount();
+    // Shows the document `read` of `file` with `occurrence` marked, or why it was not read.
+    bool ShowDocument(const CCorpusFile& file, const CReadResult& read,
+                      const CKwicOccurrence& occurrence);
 
     CConcordanceModel* m_model;
     QComboBox* m_orderBox;
     QLabel* m_countLabel;
     QTableView* m_table;
     CReadingOptions m_reading;
+    int m_opening = 0;  // documents being read for StartOpenOccurrence
 };
 
 }  // namespace veldane

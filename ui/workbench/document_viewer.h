@@ -21,7 +21,7 @@ class CDocumentViewer : public QDialog {
 public:
     // Texts longer than this many code units are shown as the stretch of this length around
     // the occurrence, so that a very large file stays quick to show.
-    static constexpr std::int64_t kMaxShownUnits = std::int64_t{1} << 21;
+    static constexpr std::int64_t kMaxShownUnits = std::int64_t{1} << 18;
 
     explicit CDocumentViewer(QWidget* parent = nullptr);
 
