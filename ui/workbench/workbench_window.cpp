@@ -1246,8 +1246,6 @@ bool CWorkbenchWindow::SaveScreenshots(const QString& path)
     const QFileInfo info(path);
     const QString stem = info.path() + u'/' + info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
-    static const char* const kNames[] = {"words",       "keyness",    "collocates", "network",
-                                         "concordance", "dispersion", "ca",         "clusters"};
     // A window system gives no time for mapping a window; ten seconds is ample even on a
     // loaded machine.
     QDeadlineTimer mapped(10000);
