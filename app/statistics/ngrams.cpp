@@ -10,6 +10,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/background_task.h"
 #include "base/radix_sort.h"
 #include "base/text_hash.h"
@@ -48,6 +52,34 @@ std::uint64_t PartHash(const std::uint32_t* tokens, std::size_t n) noexcept
     std::uint64_t h = Step(kHashSeed, tokens[0]);
     if (n == 1) return End(h, 1);
     return End(Step(h, tokens[1]), 2);
+}
+
+// A bit for each of the `count` (at most 64) bytes at `tables` whose low four bits are
+// `part`, or, with `single`, whose high four bits are: those of the tokens that start an n-gram
+// of the table `part`. Sixteen bytes at a time where the processor compares them so.
+std::uint64_t OwnStarts(const std::uint8_t* tables, std::size_t count, std::uint8_t part,
+                        bool single) noexcept
+{
+    std::uint64_t bits = 0;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(part));
+    for (; k + 16 <= count; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables + k));
+        int found = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, low), wanted));
+        if (single) {
+            found |= _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low), wanted));
+        }
+        bits |= std::uint64_t{static_cast<std::uint16_t>(found)} << k;
+    }
+#endif
+    for (; k < count; ++k) {
+        const bool own = (tables[k] & 15) == part || (single && tables[k] >> 4 == part);
+        bits |= std::uint64_t{own} << k;
+    }
+    return bits;
 }
 
 }  // namespace
@@ -142,16 +174,16 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
         std::size_t start = 0;
         std::size_t n = 0;
         std::size_t table = 0;
+        std::uint32_t tokens[kMaxNgramLength] = {};
     };
     CPending pending[kAhead];
     std::size_t waiting = 0;
     std::size_t next = 0;  // the oldest of the pending n-grams once kAhead wait
-    const std::uint32_t* tokens = m_streamTokens.data();
     const auto count = [&](const CPending& p) {
         const std::uint64_t placed = Placed(p.start);
         const CDocumentPosition at{document, static_cast<std::int32_t>(placed & 0xFFFFFFFF)};
         const CharClass kind = p.n == 1 ? m_recordKinds[placed >> 32] : CharClass::Compound;
-        CGram& gram = m_parts[p.table].Find(tokens + p.start, p.n, p.hash, at, kind);
+        CGram& gram = m_parts[p.table].Find(p.tokens, p.n, p.hash, at, kind);
         ++gram.frequency;
         if (gram.lastDocument != document + 1) {
             ++gram.documents;
@@ -162,39 +194,72 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
             gram.kind = static_cast<std::uint8_t>(kind);
         }
     };
+    std::uint32_t tokens[kMaxNgramLength];
     const auto add = [&](std::uint64_t hash, std::size_t start, std::size_t n, std::size_t table) {
         m_parts[table].table.Prefetch(hash);
+        CPending* slot = nullptr;
         if (waiting < kAhead) {
-            pending[waiting++] = {hash, start, n, table};
-            return;
+            slot = &pending[waiting++];
+        } else {
+            count(pending[next]);
+            slot = &pending[next];
+            next = (next + 1) % kAhead;
         }
-        count(pending[next]);
-        pending[next] = {hash, start, n, table};
-        next = (next + 1) % kAhead;
+        slot->hash = hash;
+        slot->start = start;
+        slot->n = n;
+        slot->table = table;
+        std::copy(tokens, tokens + n, slot->tokens);
     };
-    for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
-        const std::size_t end = m_runs[r + 1];
-        for (std::size_t start = m_runs[r]; start < end; ++start) {
-            const std::size_t most = std::min(m_maxN, end - start);
-            if (most < m_minN) continue;
-            // The tables of the n-gram of one token and of the longer ones that start here,
-            // found once for all threads when they share the stream.
-            std::size_t single = kParts;
-            std::size_t longer = kParts;
-            if (part == kParts) {
-                if (m_minN == 1) single = PartHash(tokens + start, 1) >> kPartShift;
-                if (most >= 2) longer = PartHash(tokens + start, 2) >> kPartShift;
-            } else {
-                if (m_minN == 1) single = m_startParts[start] >> 4;
-                if (most >= 2) longer = m_startParts[start] & 15;
-            }
-            if (part != kParts && single != part && longer != part) continue;
-            std::uint64_t h = Step(kHashSeed, tokens[start]);
-            if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
-            if (part != kParts && longer != part) continue;
-            for (std::size_t n = 2; n <= most; ++n) {
-                h = Step(h, tokens[start + n - 1]);
-                if (n >= m_minN) add(End(h, n), start, n, longer);
+    // The n-grams that start at `start`, in a run that ends at `end`.
+    const auto countAt = [&](std::size_t start, std::size_t end) {
+        const std::size_t most = std::min(m_maxN, end - start);
+        if (most < m_minN) return;
+        // The tables of the n-gram of one token and of the longer ones that start here,
+        // found once for all threads when they share the stream.
+        std::size_t single = kParts;
+        std::size_t longer = kParts;
+        if (part == kParts) {
+            tokens[0] = TokenAt(start);
+            if (most >= 2) tokens[1] = TokenAt(start + 1);
+            if (m_minN == 1) single = PartHash(tokens, 1) >> kPartShift;
+            if (most >= 2) longer = PartHash(tokens, 2) >> kPartShift;
+        } else {
+            if (m_minN == 1) single = m_startParts[start] >> 4;
+            if (most >= 2) longer = m_startParts[start] & 15;
+            if (single != part && longer != part) return;
+            tokens[0] = TokenAt(start);
+            if (most >= 2) tokens[1] = TokenAt(start + 1);
+        }
+        std::uint64_t h = Step(kHashSeed, tokens[0]);
+        if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
+        if (part != kParts && longer != part) return;
+        for (std::size_t n = 2; n <= most; ++n) {
+            if (n > 2) tokens[n - 1] = TokenAt(start + n - 1);
+            h = Step(h, tokens[n - 1]);
+            if (n >= m_minN) add(End(h, n), start, n, longer);
+        }
+    };
+    if (part == kParts) {
+        for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
+            for (std::size_t start = m_runs[r]; start < m_runs[r + 1]; ++start)
+                countAt(start, m_runs[r + 1]);
+        }
+    } else {
+        // A thread sharing the stream looks only at the tokens that start one of its n-grams,
+        // found by their tables 64 at a time, with the run each is in.
+        const std::size_t total = m_runs.back();
+        const std::uint8_t* tables = m_startParts.data();
+        std::size_t run = 0;
+        for (std::size_t block = 0; block < total; block += 64) {
+            const std::size_t units = std::min<std::size_t>(64, total - block);
+            std::uint64_t mine =
+                OwnStarts(tables + block, units, static_cast<std::uint8_t>(part), m_minN == 1);
+            while (mine != 0) {
+                const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(mine));
+                mine &= mine - 1;
+                while (m_runs[run + 1] <= start) ++run;
+                countAt(start, m_runs[run + 1]);
             }
         }
     }
@@ -216,20 +281,12 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         total += static_cast<std::size_t>(counts[id].frequency);
     }
     const std::u16string_view text = analysis.SourceText();
-    const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1);
-    m_streamTokens.resize(total);
+    const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1, kParts);
     m_stream[0] = analysis.TokenStream(0);
     m_stream[1] = analysis.TokenStream(1);
     m_streamKept = m_stream[0].size() + m_stream[1].size() == total && total > 0;
-    if (m_streamKept) {
-        // The analysis kept its tokens in text order: their records and positions are read
-        // from it where they stand, and their numbers here are taken, a long stream's in parts
-        // at once.
-        RunOverRanges(total, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                m_streamTokens[i] = m_recordTokens[Placed(i) >> 32];
-        });
-    } else {
+    if (!m_streamKept) {
+        m_streamTokens.resize(total);
         m_positions.resize(total);
         m_streamRecords.resize(total);
         // The tokens in position order, each put straight at its place: no two tokens start at
@@ -295,11 +352,12 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     if (runParts > 1) m_startParts.resize(total);
     RunOverRanges(total, runParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         if (runParts > 1) {
-            const std::uint32_t* tokens = m_streamTokens.data();
+            std::uint32_t tokens[2] = {begin < end ? TokenAt(begin) : 0, 0};
             for (std::size_t i = begin; i < end; ++i) {
-                const std::size_t single = PartHash(tokens + i, 1) >> kPartShift;
-                const std::size_t longer =
-                    i + 1 < total ? PartHash(tokens + i, 2) >> kPartShift : 0;
+                const std::size_t single = PartHash(tokens, 1) >> kPartShift;
+                if (i + 1 < total) tokens[1] = TokenAt(i + 1);
+                const std::size_t longer = i + 1 < total ? PartHash(tokens, 2) >> kPartShift : 0;
+                tokens[0] = tokens[1];
                 m_startParts[i] = static_cast<std::uint8_t>(single << 4 | longer);
             }
         }
@@ -498,37 +556,101 @@ CMeasureTable CNgramCounts::Table(std::u16string& texts) const
 
 void CNgramCounts::OrderRowsByFrequency(bool ascending)
 {
-    // The n-grams by first occurrence, then stably by frequency, in one array that each sort
-    // renumbers: each n-gram's place, then its frequency (at least 1: most first is the
-    // largest number less each). Documents beyond what one number holds with the position and
-    // n take the two sorts of FirstOccurrenceOrder.
+    // Each table's n-grams by first occurrence, then stably by frequency, all tables at once:
+    // each n-gram's place (document, position and n in one number, as no two n-grams of one
+    // length begin at one place), then its frequency (at least 1: most first is the largest
+    // number less each). The tables' orders are then merged on as many threads, each taking
+    // the n-grams between two of the largest table's, so that the rows are in the order of
+    // their frequencies and ties in that of their first occurrences, as one stable sort of all
+    // would put them. Documents beyond what one number holds with the position and n take the
+    // two sorts of FirstOccurrenceOrder, and then one by frequency.
     constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
     bool few = true;
+    for (const CShard& part : m_parts) {
+        for (const CGram& gram : part.grams)
+            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
+    }
+    const auto frequencyKey = [ascending](const CGram& gram) {
+        const auto frequency = static_cast<std::uint64_t>(gram.frequency);
+        return ascending ? frequency : UINT64_MAX - frequency;
+    };
     m_rowOrder.clear();
-    ReserveLarge(m_rowOrder, Size());
-    for (std::uint32_t p = 0; p < kParts && few; ++p) {
+    if (!few) {
+        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+        ReserveLarge(m_rowOrder, order.size());
+        for (const CGramRef ref : order) m_rowOrder.push_back({frequencyKey(GramOf(ref)), ref});
+        RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
+        return;
+    }
+    // An n-gram with its frequency's key and its place, which order all n-grams.
+    struct CPlaced {
+        std::uint64_t key = 0;
+        std::uint64_t place = 0;
+        CGramRef ref;
+    };
+    const auto before = [](const CPlaced& a, const CPlaced& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+    };
+    std::vector<CLargeVector<CPlaced>> sorted(kParts);
+    RunInParts(kParts, [&](std::size_t p) {
         const std::vector<CGram>& grams = m_parts[p].grams;
+        CLargeVector<CPlaced>& order = sorted[p];
+        ReserveLarge(order, grams.size());
         for (std::uint32_t g = 0; g < grams.size(); ++g) {
             const CGram& gram = grams[g];
-            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
-            m_rowOrder.push_back(
-                {std::uint64_t{gram.first.document} << 35 |
+            order.push_back(
+                {frequencyKey(gram),
+                 std::uint64_t{gram.first.document} << 35 |
                      std::uint64_t{static_cast<std::uint32_t>(gram.first.position)} << 4 | gram.n,
-                 {g, p}});
+                 {g, static_cast<std::uint32_t>(p)}});
+        }
+        // The n-grams of one document counted on the table's thread are numbered as first met,
+        // in the order of their places already.
+        const bool placed =
+            std::is_sorted(order.begin(), order.end(),
+                           [](const CPlaced& a, const CPlaced& b) { return a.place < b.place; });
+        if (!placed) RadixSort(order, [](const CPlaced& r) { return r.place; });
+        RadixSort(order, [](const CPlaced& r) { return r.key; });
+    });
+    // The merge's ranges: at the largest table's n-grams at even steps; each range's n-grams
+    // of each table start at the first not before its bound.
+    std::size_t largest = 0;
+    for (std::size_t p = 1; p < kParts; ++p) {
+        if (sorted[p].size() > sorted[largest].size()) largest = p;
+    }
+    const std::size_t ranges = Size() < kTokensPerThread ? 1 : kParts;
+    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(kParts));
+    std::vector<std::size_t> outStarts(ranges + 1, 0);
+    for (std::size_t p = 0; p < kParts; ++p) bounds[ranges][p] = sorted[p].size();
+    for (std::size_t r = 1; r < ranges; ++r) {
+        const CPlaced bound = sorted[largest][sorted[largest].size() * r / ranges];
+        for (std::size_t p = 0; p < kParts; ++p) {
+            bounds[r][p] = static_cast<std::size_t>(
+                std::partition_point(sorted[p].begin(), sorted[p].end(),
+                                     [&](const CPlaced& x) { return before(x, bound); }) -
+                sorted[p].begin());
         }
     }
-    if (few) {
-        RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
-    } else {
-        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
-        m_rowOrder.resize(order.size());
-        for (std::size_t r = 0; r < order.size(); ++r) m_rowOrder[r].ref = order[r];
+    for (std::size_t r = 1; r <= ranges; ++r) {
+        for (std::size_t p = 0; p < kParts; ++p) outStarts[r] += bounds[r][p];
     }
-    for (CRanked& row : m_rowOrder) {
-        const auto frequency = static_cast<std::uint64_t>(GramOf(row.ref).frequency);
-        row.key = ascending ? frequency : UINT64_MAX - frequency;
-    }
-    RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
+    ReserveLarge(m_rowOrder, Size());
+    m_rowOrder.resize(Size());
+    RunInParts(ranges, [&](std::size_t r) {
+        std::size_t at[kParts];
+        for (std::size_t p = 0; p < kParts; ++p) at[p] = bounds[r][p];
+        const std::vector<std::size_t>& ends = bounds[r + 1];
+        for (std::size_t out = outStarts[r]; out < outStarts[r + 1]; ++out) {
+            std::size_t least = kParts;
+            for (std::size_t p = 0; p < kParts; ++p) {
+                if (at[p] == ends[p]) continue;
+                if (least == kParts || before(sorted[p][at[p]], sorted[least][at[least]]))
+                    least = p;
+            }
+            const CPlaced& taken = sorted[least][at[least]++];
+            m_rowOrder[out] = {taken.key, taken.ref};
+        }
+    });
 }
 
 void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,

@@ -83,9 +83,10 @@ public:
 
 private:
     // The tables of n-grams, by the top bits of the hashes of their first one or two tokens
-    // (the slots are chosen by the low bits of their whole hashes).
-    static constexpr std::size_t kParts = 8;
-    static constexpr unsigned kPartShift = 61;
+    // (the slots are chosen by the low bits of their whole hashes): one a thread for a machine
+    // of 15 or 16 cores, each counting a sixteenth of a long document's n-grams.
+    static constexpr std::size_t kParts = 16;
+    static constexpr unsigned kPartShift = 60;
 
     struct CToken {
         std::size_t offset = 0;  // into m_tokenTexts
@@ -168,6 +169,12 @@ private:
         }
         return std::uint64_t{m_streamRecords[i]} << 32 | m_positions[i];
     }
+    // The number of the stream's token `i`: that of its record, or, for a stream not kept by
+    // the analysis, as put in m_streamTokens.
+    std::uint32_t TokenAt(std::size_t i) const noexcept
+    {
+        return m_streamKept ? m_recordTokens[Placed(i) >> 32] : m_streamTokens[i];
+    }
     // Counts the n-grams of the document's stream whose table is `part`, or of every table
     // when `part` is kParts.
     void CountStream(std::uint32_t document, std::size_t part);
@@ -188,6 +195,8 @@ private:
     // positions as that stream holds them (CAnalysis::TokenStream), in its two halves.
     std::span<const std::uint64_t> m_stream[2];
     bool m_streamKept = false;
+    // The tokens' numbers of a stream that the analysis did not keep; a kept one's are read
+    // through their records (TokenAt), which spares four bytes a token.
     CLargeVector<std::uint32_t> m_streamTokens;
     CLargeVector<std::uint64_t> m_startBits;
     CLargeVector<std::uint32_t> m_rankBefore;
