@@ -564,54 +564,62 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
     // their frequencies and ties in that of their first occurrences, as one stable sort of all
     // would put them. Documents beyond what one number holds with the position and n take the
     // two sorts of FirstOccurrenceOrder, and then one by frequency.
-    constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
-    bool few = true;
-    for (const CShard& part : m_parts) {
-        for (const CGram& gram : part.grams)
-            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
-    }
-    const auto frequencyKey = [ascending](const CGram& gram) {
-        const auto frequency = static_cast<std::uint64_t>(gram.frequency);
-        return ascending ? frequency : UINT64_MAX - frequency;
-    };
-    m_rowOrder.clear();
-    if (!few) {
-        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
-        ReserveLarge(m_rowOrder, order.size());
-        for (const CGramRef ref : order) m_rowOrder.push_back({frequencyKey(GramOf(ref)), ref});
-        RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
-        return;
-    }
-    // An n-gram with its frequency's key and its place, which order all n-grams.
+    // An n-gram's place and its frequency's key, with its number in its table: sixteen bytes,
+    // for frequencies below 2^32.
     struct CPlaced {
-        std::uint64_t key = 0;
         std::uint64_t place = 0;
-        CGramRef ref;
+        std::uint32_t key = 0;
+        std::uint32_t gram = 0;
     };
     const auto before = [](const CPlaced& a, const CPlaced& b) {
         return a.key != b.key ? a.key < b.key : a.place < b.place;
     };
+    constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
     std::vector<CLargeVector<CPlaced>> sorted(kParts);
+    std::vector<char> few(kParts, 1);
     RunInParts(kParts, [&](std::size_t p) {
         const std::vector<CGram>& grams = m_parts[p].grams;
+        for (const CGram& gram : grams) {
+            if (gram.first.document >= kFewDocuments || gram.first.position < 0 ||
+                gram.frequency > UINT32_MAX) {
+                few[p] = 0;
+                return;
+            }
+        }
         CLargeVector<CPlaced>& order = sorted[p];
         ReserveLarge(order, grams.size());
         for (std::uint32_t g = 0; g < grams.size(); ++g) {
             const CGram& gram = grams[g];
+            const auto frequency = static_cast<std::uint32_t>(gram.frequency);
             order.push_back(
-                {frequencyKey(gram),
-                 std::uint64_t{gram.first.document} << 35 |
+                {std::uint64_t{gram.first.document} << 35 |
                      std::uint64_t{static_cast<std::uint32_t>(gram.first.position)} << 4 | gram.n,
-                 {g, static_cast<std::uint32_t>(p)}});
+                 ascending ? frequency : UINT32_MAX - frequency, g});
         }
         // The n-grams of one document counted on the table's thread are numbered as first met,
         // in the order of their places already.
         const bool placed =
             std::is_sorted(order.begin(), order.end(),
-                           [](const CPlaced& a, const CPlaced& b) { return a.place < b.place; });
+                           [](const CPlaced& x, const CPlaced& y) { return x.place < y.place; });
         if (!placed) RadixSort(order, [](const CPlaced& r) { return r.place; });
-        RadixSort(order, [](const CPlaced& r) { return r.key; });
+        RadixSort(
+            order, [](const CPlaced& r) { return std::uint64_t{r.key}; }, 0, 4);
     });
+    m_rowOrder.clear();
+    if (std::find(few.begin(), few.end(), 0) != few.end()) {
+        sorted.clear();
+        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+        CLargeVector<CRanked> ranked;
+        ReserveLarge(ranked, order.size());
+        for (const CGramRef ref : order) {
+            const auto frequency = static_cast<std::uint64_t>(GramOf(ref).frequency);
+            ranked.push_back({ascending ? frequency : UINT64_MAX - frequency, ref});
+        }
+        RadixSort(ranked, [](const CRanked& r) { return r.key; });
+        ReserveLarge(m_rowOrder, ranked.size());
+        for (const CRanked& r : ranked) m_rowOrder.push_back(r.ref);
+        return;
+    }
     // The merge's ranges: at the largest table's n-grams at even steps; each range's n-grams
     // of each table start at the first not before its bound.
     std::size_t largest = 0;
@@ -648,7 +656,7 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
                     least = p;
             }
             const CPlaced& taken = sorted[least][at[least]++];
-            m_rowOrder[out] = {taken.key, taken.ref};
+            m_rowOrder[out] = {taken.gram, static_cast<std::uint32_t>(least)};
         }
     });
 }
@@ -657,7 +665,7 @@ void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& 
                             std::u16string& texts) const
 {
     FillRows(
-        rows.size(), [this, rows](std::size_t r) { return m_rowOrder[rows[r]].ref; }, table, texts);
+        rows.size(), [this, rows](std::size_t r) { return m_rowOrder[rows[r]]; }, table, texts);
 }
 
 }  // namespace veldane

@@ -207,7 +207,7 @@ private:
     std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
     std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
     std::vector<CharClass> m_recordKinds;              // and its kind
-    CLargeVector<CRanked> m_rowOrder;                  // after OrderRowsByFrequency
+    CLargeVector<CGramRef> m_rowOrder;                 // after OrderRowsByFrequency
 };
 
 }  // namespace veldane
