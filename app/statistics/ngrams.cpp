@@ -240,17 +240,27 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
             if (n >= m_minN) add(End(h, n), start, n, longer);
         }
     };
-    if (part == kParts) {
-        for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
-            for (std::size_t start = m_runs[r]; start < m_runs[r + 1]; ++start)
-                countAt(start, m_runs[r + 1]);
+    // The runs' ends in order: those that each part of the stream found, then its end.
+    const std::size_t total = m_streamTotal;
+    std::size_t runPart = 0;
+    std::size_t runIndex = 0;
+    std::size_t runEnd = 0;
+    const auto endOf = [&](std::size_t start) {
+        while (runEnd <= start) {
+            while (runPart < m_partRuns.size() && runIndex == m_partRuns[runPart].size()) {
+                ++runPart;
+                runIndex = 0;
+            }
+            runEnd = runPart < m_partRuns.size() ? m_partRuns[runPart][runIndex++] : total;
         }
+        return runEnd;
+    };
+    if (part == kParts) {
+        for (std::size_t start = 0; start < total; ++start) countAt(start, endOf(start));
     } else {
         // A thread sharing the stream looks only at the tokens that start one of its n-grams,
         // found by their tables 64 at a time, with the run each is in.
-        const std::size_t total = m_runs.back();
         const std::uint8_t* tables = m_startParts.data();
-        std::size_t run = 0;
         for (std::size_t block = 0; block < total; block += 64) {
             const std::size_t units = std::min<std::size_t>(64, total - block);
             std::uint64_t mine =
@@ -258,8 +268,7 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
             while (mine != 0) {
                 const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(mine));
                 mine &= mine - 1;
-                while (m_runs[run + 1] <= start) ++run;
-                countAt(start, m_runs[run + 1]);
+                countAt(start, endOf(start));
             }
         }
     }
@@ -274,10 +283,12 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     const bool records = analysis.Options().keepOccurrences;
     m_recordTokens.resize(counts.size());
     m_recordKinds.resize(counts.size());
+    m_recordLengths.resize(counts.size());
     std::size_t total = 0;
     for (std::size_t id = 0; id < counts.size(); ++id) {
         m_recordTokens[id] = TokenNumber(counts[id].text);
         m_recordKinds[id] = counts[id].kind;
+        m_recordLengths[id] = static_cast<std::uint32_t>(counts[id].text.size());
         total += static_cast<std::size_t>(counts[id].frequency);
     }
     const std::u16string_view text = analysis.SourceText();
@@ -366,18 +377,16 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
             const std::uint64_t previous = Placed(i - 1);
             const std::size_t previousEnd =
-                (previous & 0xFFFFFFFF) + counts[previous >> 32].text.size();
+                (previous & 0xFFFFFFFF) + m_recordLengths[previous >> 32];
             const std::size_t position = Placed(i) & 0xFFFFFFFF;
             const std::size_t from = std::min(previousEnd, position);
             if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
         }
     });
-    m_runs.assign(1, 0);
-    for (const std::vector<std::size_t>& runs : m_partRuns)
-        m_runs.insert(m_runs.end(), runs.begin(), runs.end());
-    m_runs.push_back(total);
-    // A long document's tables are filled at once, each thread going through the whole stream
-    // and counting the n-grams of its own table; a short one's in one pass.
+    m_streamTotal = total;
+    // A long document's tables are filled at once, each thread going through the tables of
+    // the n-grams at each token and counting those of its own table; a short one's in one
+    // pass.
     if (total < kTokensPerThread) {
         CountStream(document, kParts);
     } else {
@@ -407,11 +416,11 @@ void CNgramCounts::ReleaseLookups() noexcept
     m_streamTokens = {};
     m_startBits = {};
     m_rankBefore = {};
-    m_runs = {};
     m_partRuns = {};
     m_startParts = {};
     m_recordTokens = {};
     m_recordKinds = {};
+    m_recordLengths = {};
 }
 
 void CNgramCounts::Merge(const CNgramCounts& other)
@@ -645,18 +654,35 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
     ReserveLarge(m_rowOrder, Size());
     m_rowOrder.resize(Size());
     RunInParts(ranges, [&](std::size_t r) {
+        // The head of each table's range, its key widened so that an ended range's, beyond
+        // every key, is never the least.
         std::size_t at[kParts];
-        for (std::size_t p = 0; p < kParts; ++p) at[p] = bounds[r][p];
+        std::uint64_t keys[kParts];
+        std::uint64_t places[kParts];
         const std::vector<std::size_t>& ends = bounds[r + 1];
-        for (std::size_t out = outStarts[r]; out < outStarts[r + 1]; ++out) {
-            std::size_t least = kParts;
-            for (std::size_t p = 0; p < kParts; ++p) {
-                if (at[p] == ends[p]) continue;
-                if (least == kParts || before(sorted[p][at[p]], sorted[least][at[least]]))
-                    least = p;
+        const auto load = [&](std::size_t p) {
+            if (at[p] == ends[p]) {
+                keys[p] = UINT64_MAX;
+                places[p] = 0;
+            } else {
+                keys[p] = sorted[p][at[p]].key;
+                places[p] = sorted[p][at[p]].place;
             }
-            const CPlaced& taken = sorted[least][at[least]++];
-            m_rowOrder[out] = {taken.gram, static_cast<std::uint32_t>(least)};
+        };
+        for (std::size_t p = 0; p < kParts; ++p) {
+            at[p] = bounds[r][p];
+            load(p);
+        }
+        for (std::size_t out = outStarts[r]; out < outStarts[r + 1]; ++out) {
+            std::size_t least = 0;
+            for (std::size_t p = 1; p < kParts; ++p) {
+                const bool less =
+                    keys[p] < keys[least] || (keys[p] == keys[least] && places[p] < places[least]);
+                least = less ? p : least;
+            }
+            m_rowOrder[out] = {sorted[least][at[least]].gram, static_cast<std::uint32_t>(least)};
+            ++at[least];
+            load(least);
         }
     });
 }

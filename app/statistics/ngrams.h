@@ -188,7 +188,7 @@ private:
     std::vector<CShard> m_parts;
     // One document's tokens in position order: their positions, records and numbers; a bit
     // for each code unit of its text that starts a token, and the number of bits before each
-    // 64 units; and where each run of tokens begins (then the stream's end).
+    // 64 units.
     CLargeVector<std::uint32_t> m_positions;
     CLargeVector<std::uint32_t> m_streamRecords;
     // Or, while a document whose analysis kept its token stream is added, their records and
@@ -200,14 +200,16 @@ private:
     CLargeVector<std::uint32_t> m_streamTokens;
     CLargeVector<std::uint64_t> m_startBits;
     CLargeVector<std::uint32_t> m_rankBefore;
-    std::vector<std::size_t> m_runs;
+    std::size_t m_streamTotal = 0;  // the number of tokens of the stream
     // For a stream that threads share, the tables of the n-grams that start at each token:
     // that of the one token's (high four bits) and that of the longer ones' (low four bits).
     CLargeVector<std::uint8_t> m_startParts;
-    std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
-    std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
-    std::vector<CharClass> m_recordKinds;              // and its kind
-    CLargeVector<CGramRef> m_rowOrder;                 // after OrderRowsByFrequency
+    // The tokens that begin a run (but the first) in each part of the stream, in order.
+    std::vector<std::vector<std::size_t>> m_partRuns;
+    std::vector<std::uint32_t> m_recordTokens;   // the token number of each record
+    std::vector<CharClass> m_recordKinds;        // and its kind
+    std::vector<std::uint32_t> m_recordLengths;  // and the length of its text
+    CLargeVector<CGramRef> m_rowOrder;           // after OrderRowsByFrequency
 };
 
 }  // namespace veldane
