@@ -507,8 +507,41 @@ void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable
 {
     // The rows' texts are written one after the other into one buffer, a long table's in
     // parts at once: each part first adds up the lengths of its texts, which tells where its
-    // texts begin, then writes them in order.
+    // texts begin, then writes them in order. A table of one part is written in one pass, each
+    // n-gram's record and token numbers read once: the texts are appended, and the rows view
+    // them once all are written, as the buffer may move while it grows.
     const std::size_t parts = PartsFor(count, kRowsPerPart);
+    table.columns = {{.name = "n", .integer = true}};
+    table.texts.clear();
+    if (parts == 1) {
+        texts.clear();
+        table.rows.resize(count);
+        table.values.resize(count);
+        std::vector<std::uint32_t> lengths(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            const CGramRef ref = refAt(r);
+            const CGram& gram = GramOf(ref);
+            const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
+            const std::size_t before = texts.size();
+            for (std::size_t k = 0; k < gram.n; ++k) {
+                if (k > 0) texts += u' ';
+                texts += TokenText(ids[gram.ids + k]);
+            }
+            lengths[r] = static_cast<std::uint32_t>(texts.size() - before);
+            table.rows[r] = {.text = {},
+                             .kind = static_cast<CharClass>(gram.kind),
+                             .frequency = gram.frequency,
+                             .documents = gram.documents,
+                             .positions = {}};
+            table.values[r] = gram.n;
+        }
+        const char16_t* at = texts.data();
+        for (std::size_t r = 0; r < count; ++r) {
+            table.rows[r].text = std::u16string_view(at, lengths[r]);
+            at += lengths[r];
+        }
+        return;
+    }
     std::vector<std::size_t> partStarts(parts + 1, 0);
     RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t length = 0;
@@ -525,8 +558,6 @@ void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable
     texts.clear();
     ReserveLarge(texts, partStarts[parts]);
     texts.resize(partStarts[parts]);
-    table.columns = {{.name = "n", .integer = true}};
-    table.texts.clear();
     ReserveLarge(table.rows, count);
     table.rows.resize(count);
     ReserveLarge(table.values, count);
