@@ -587,23 +587,24 @@ void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable
 
 CMeasureTable CNgramCounts::Table(std::u16string& texts) const
 {
-    const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+    CLargeVector<CGramRef> order;
+    if (!MergedOrder(false, false, order)) order = FirstOccurrenceOrder();
     CMeasureTable table;
     FillRows(
         order.size(), [&order](std::size_t r) { return order[r]; }, table, texts);
     return table;
 }
 
-void CNgramCounts::OrderRowsByFrequency(bool ascending)
+bool CNgramCounts::MergedOrder(bool byFrequency, bool ascending,
+                               CLargeVector<CGramRef>& merged) const
 {
     // Each table's n-grams by first occurrence, then stably by frequency, all tables at once:
     // each n-gram's place (document, position and n in one number, as no two n-grams of one
     // length begin at one place), then its frequency (at least 1: most first is the largest
-    // number less each). The tables' orders are then merged on as many threads, each taking
-    // the n-grams between two of the largest table's, so that the rows are in the order of
-    // their frequencies and ties in that of their first occurrences, as one stable sort of all
-    // would put them. Documents beyond what one number holds with the position and n take the
-    // two sorts of FirstOccurrenceOrder, and then one by frequency.
+    // number less each), or none. The tables' orders are then merged on as many threads, each
+    // taking the n-grams between two of the largest table's, so that the n-grams are in the
+    // order of their frequencies and ties in that of their first occurrences, as one stable
+    // sort of all would put them.
     // An n-gram's place and its frequency's key, with its number in its table: sixteen bytes,
     // for frequencies below 2^32.
     struct CPlaced {
@@ -634,7 +635,7 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
             order.push_back(
                 {std::uint64_t{gram.first.document} << 35 |
                      std::uint64_t{static_cast<std::uint32_t>(gram.first.position)} << 4 | gram.n,
-                 ascending ? frequency : UINT32_MAX - frequency, g});
+                 byFrequency ? (ascending ? frequency : UINT32_MAX - frequency) : 0, g});
         }
         // The n-grams of one document counted on the table's thread are numbered as first met,
         // in the order of their places already.
@@ -642,24 +643,13 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
             std::is_sorted(order.begin(), order.end(),
                            [](const CPlaced& x, const CPlaced& y) { return x.place < y.place; });
         if (!placed) RadixSort(order, [](const CPlaced& r) { return r.place; });
-        RadixSort(
-            order, [](const CPlaced& r) { return std::uint64_t{r.key}; }, 0, 4);
-    });
-    m_rowOrder.clear();
-    if (std::find(few.begin(), few.end(), 0) != few.end()) {
-        sorted.clear();
-        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
-        CLargeVector<CRanked> ranked;
-        ReserveLarge(ranked, order.size());
-        for (const CGramRef ref : order) {
-            const auto frequency = static_cast<std::uint64_t>(GramOf(ref).frequency);
-            ranked.push_back({ascending ? frequency : UINT64_MAX - frequency, ref});
+        if (byFrequency) {
+            RadixSort(
+                order, [](const CPlaced& r) { return std::uint64_t{r.key}; }, 0, 4);
         }
-        RadixSort(ranked, [](const CRanked& r) { return r.key; });
-        ReserveLarge(m_rowOrder, ranked.size());
-        for (const CRanked& r : ranked) m_rowOrder.push_back(r.ref);
-        return;
-    }
+    });
+    merged.clear();
+    if (std::find(few.begin(), few.end(), 0) != few.end()) return false;
     // The merge's ranges: at the largest table's n-grams at even steps; each range's n-grams
     // of each table start at the first not before its bound.
     std::size_t largest = 0;
@@ -682,8 +672,8 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
     for (std::size_t r = 1; r <= ranges; ++r) {
         for (std::size_t p = 0; p < kParts; ++p) outStarts[r] += bounds[r][p];
     }
-    ReserveLarge(m_rowOrder, Size());
-    m_rowOrder.resize(Size());
+    ReserveLarge(merged, Size());
+    merged.resize(Size());
     RunInParts(ranges, [&](std::size_t r) {
         // The head of each table's range, its key widened so that an ended range's, beyond
         // every key, is never the least.
@@ -711,11 +701,29 @@ void CNgramCounts::OrderRowsByFrequency(bool ascending)
                     keys[p] < keys[least] || (keys[p] == keys[least] && places[p] < places[least]);
                 least = less ? p : least;
             }
-            m_rowOrder[out] = {sorted[least][at[least]].gram, static_cast<std::uint32_t>(least)};
+            merged[out] = {sorted[least][at[least]].gram, static_cast<std::uint32_t>(least)};
             ++at[least];
             load(least);
         }
     });
+    return true;
+}
+
+void CNgramCounts::OrderRowsByFrequency(bool ascending)
+{
+    // Documents beyond what one number holds with the position and n, and frequencies of 2^32
+    // or more, take the two sorts of FirstOccurrenceOrder, and then one by frequency.
+    if (MergedOrder(true, ascending, m_rowOrder)) return;
+    const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+    CLargeVector<CRanked> ranked;
+    ReserveLarge(ranked, order.size());
+    for (const CGramRef ref : order) {
+        const auto frequency = static_cast<std::uint64_t>(GramOf(ref).frequency);
+        ranked.push_back({ascending ? frequency : UINT64_MAX - frequency, ref});
+    }
+    RadixSort(ranked, [](const CRanked& r) { return r.key; });
+    ReserveLarge(m_rowOrder, ranked.size());
+    for (const CRanked& r : ranked) m_rowOrder.push_back(r.ref);
 }
 
 void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,

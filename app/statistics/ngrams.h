@@ -145,6 +145,12 @@ private:
     const CGram& GramOf(CGramRef ref) const noexcept { return m_parts[ref.part].grams[ref.gram]; }
     // The n-grams by first occurrence: by document, then position, then n.
     CLargeVector<CGramRef> FirstOccurrenceOrder() const;
+    // Puts the n-grams into `merged` by first occurrence, and then stably by frequency
+    // (ascending or descending) when byFrequency, each table's on its own thread and then
+    // merged on as many; true. False, with `merged` empty, when a document number is 2^29 or
+    // more, a position negative or a frequency 2^32 or more, which FirstOccurrenceOrder takes.
+    // Throws std::bad_alloc.
+    bool MergedOrder(bool byFrequency, bool ascending, CLargeVector<CGramRef>& merged) const;
     // Fills `table` with `count` rows, row i being the n-gram refAt(i).
     template <typename RefAt>
     void FillRows(std::size_t count, const RefAt& refAt, CMeasureTable& table,
