@@ -142,6 +142,7 @@ CCorpusPanel::CCorpusPanel(QWidget* parent)
     m_view->setAccessibleName(QStringLiteral("文書の一覧"));
     // A long path is shown by its end, the file's name.
     m_view->setTextElideMode(Qt::ElideLeft);
+    m_view->setWordWrap(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);

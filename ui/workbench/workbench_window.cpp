@@ -447,8 +447,10 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
     m_referenceLabel = new QLabel(QStringLiteral("参照コーパスがありません"), panel);
     m_referenceLabel->setAccessibleName(QStringLiteral("参照コーパス"));
     m_referenceLabel->setWordWrap(true);
-    auto* openTexts = new QPushButton(QStringLiteral("参照のテキスト..."), panel);
-    openTexts->setAccessibleName(QStringLiteral("参照コーパスのテキストを開く"));
+    auto* openTexts = new QPushButton(QStringLiteral("参照のフォルダー..."), panel);
+    openTexts->setAccessibleName(QStringLiteral("参照コーパスのフォルダーを開く"));
+    auto* openFiles = new QPushButton(QStringLiteral("参照のファイル..."), panel);
+    openFiles->setAccessibleName(QStringLiteral("参照コーパスのファイルを開く"));
     auto* openList = new QPushButton(QStringLiteral("参照の頻度リスト..."), panel);
     openList->setAccessibleName(QStringLiteral("参照コーパスの頻度リストを開く"));
     m_keynessBy = new QComboBox(panel);
@@ -479,6 +481,7 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
     auto* form = new QFormLayout(panel);
     form->addRow(m_referenceLabel);
     form->addRow(openTexts);
+    form->addRow(openFiles);
     form->addRow(openList);
     form->addRow(QStringLiteral("グループ"), m_keynessGroupBox);
     connect(m_keynessGroup, &QLineEdit::returnPressed, this, &CWorkbenchWindow::RunCurrentTab);
@@ -495,6 +498,12 @@ QWidget* CWorkbenchWindow::BuildKeynessOptions()
         const QString folder =
             QFileDialog::getExistingDirectory(this, QStringLiteral("参照コーパスのフォルダー"));
         if (!folder.isEmpty()) SetReferencePaths({folder});
+    });
+    connect(openFiles, &QPushButton::clicked, this, [this] {
+        const QStringList paths =
+            QFileDialog::getOpenFileNames(this, QStringLiteral("参照コーパスのファイル"), QString(),
+                                          QStringLiteral("テキスト (*.txt);;すべてのファイル (*)"));
+        if (!paths.isEmpty()) SetReferencePaths(paths);
     });
     connect(openList, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
@@ -791,6 +800,15 @@ void CWorkbenchWindow::BuildMenus()
             const QString folder =
                 QFileDialog::getExistingDirectory(this, QStringLiteral("参照コーパスのフォルダー"));
             if (!folder.isEmpty()) SetReferencePaths({folder});
+        },
+        false);
+    add(
+        QStringLiteral("参照コーパスのファイルを開く..."),
+        [this] {
+            const QStringList paths = QFileDialog::getOpenFileNames(
+                this, QStringLiteral("参照コーパスのファイル"), QString(),
+                QStringLiteral("テキスト (*.txt);;すべてのファイル (*)"));
+            if (!paths.isEmpty()) SetReferencePaths(paths);
         },
         false);
     add(
