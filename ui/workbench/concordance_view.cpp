@@ -318,7 +318,9 @@ bool CConcordanceView::StartOpenOccurrence(std::size_t occurrence)
     connect(watcher, &QFutureWatcher<CReadResult>::finished, this, [this, watcher, file, found] {
         watcher->deleteLater();
         --m_opening;
-        static_cast<void>(ShowDocument(file, watcher->result(), found));
+        // Taken over, not copied: the text of a large file is hundreds of MB.
+        const CReadResult read = watcher->future().takeResult();
+        static_cast<void>(ShowDocument(file, read, found));
     });
     watcher->setFuture(
         QtConcurrent::run([file, reading = m_reading] { return ReadKwicDocument(file, reading); }));

@@ -20,8 +20,9 @@ class CDocumentViewer : public QDialog {
 
 public:
     // Texts longer than this many code units are shown as the stretch of this length around
-    // the occurrence, so that a very large file stays quick to show.
-    static constexpr std::int64_t kMaxShownUnits = std::int64_t{1} << 18;
+    // the occurrence (about a thousand lines), so that a very large file is laid out without
+    // holding the window up.
+    static constexpr std::int64_t kMaxShownUnits = std::int64_t{1} << 16;
 
     explicit CDocumentViewer(QWidget* parent = nullptr);
 
