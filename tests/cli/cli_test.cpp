@@ -586,7 +586,11 @@ TEST_F(CCliTest, TextTooLargeForMemoryIsRefusedBeforeReading)
     // leaves room for its libraries (zip, XML, linear algebra) and its threads' stacks.
     const std::string file = Write("big.txt", "\xFF\xFE");
     std::filesystem::resize_file(file, 2 + 2 * (std::size_t{16} << 20));
+    // An OpenBLAS that igraph's ARPACK may load starts a thread per processor, each with its
+    // stack, before main: one thread keeps the limit about the program itself.
+    ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
     const CRun run = Run({"analyze", file}, {}, Stdout::File, rlim_t{112} << 20);
+    ::unsetenv("OPENBLAS_NUM_THREADS");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("メモリが足りないため、ファイルを読み込めませんでした。"),
