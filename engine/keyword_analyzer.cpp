@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -94,9 +95,11 @@ public:
 
     // What the counting keeps of each record (by default its occurrence).
     void SetKept(KeptPlaces kept) noexcept { m_kept = kept; }
-    // A pipeline over a part after the first, whose counts the first's takes in and orders:
-    // its counter keeps no keys for the order.
-    void SetLaterPart() noexcept { m_counter.SetOrderKeys(false); }
+    // A pipeline over one of several parts, whose counts the first's takes in and orders (see
+    // CCounter::Append): its counter keeps no keys for the order.
+    void SetOneOfSeveral() noexcept { m_counter.SetOrderKeys(false); }
+    // The most threads that the lists are made on (CCounter::SetListThreads).
+    void SetListThreads(unsigned threads) noexcept { m_counter.SetListThreads(threads); }
     // What is counted: with words or compounds, the runs are cut into tokens and counted in
     // place of the joining passes (the segmented text stays the same).
     void SetTokens(TokenUnit tokens) noexcept { m_tokens = tokens; }
@@ -105,10 +108,20 @@ public:
     // Runs the analysis; with countOnThread the counting runs on a second thread.
     // Without `segmented`, no segmented text is made.
     void Run(std::u16string* segmented, bool countOnThread = false);
-    // Takes in the counts of the pipeline over the part after this one's, which must live
-    // until TakeKeywords or TakePositions has run (TakePositions takes its positions over).
-    // `lines` line feeds were counted before the later part.
-    void Append(CPipeline& later, std::int32_t lines) { m_counter.Append(later.m_counter, lines); }
+    // Takes in the counts of the pipelines over the parts after this one's, in text order, on
+    // up to `threads` threads; they must live until TakeKeywords, TakeCounts or TakePositions
+    // has run (TakePositions takes their positions over). lines[p] line feeds were counted
+    // before laters[p].
+    void Append(std::span<const std::unique_ptr<CPipeline>> laters,
+                std::span<const std::int32_t> lines, unsigned threads)
+    {
+        std::vector<CCounter*> counters;
+        for (const std::unique_ptr<CPipeline>& later : laters)
+            counters.push_back(&later->m_counter);
+        m_counter.Append(counters, lines, threads);
+    }
+    // Sorts the counted entries into shards ahead of Append (CCounter::SortIntoShards).
+    void SortIntoShards(std::size_t shards) { m_counter.SortIntoShards(shards); }
     // The line feeds counted in the part.
     std::int32_t Lines() const noexcept { return m_lines; }
     std::vector<CKeyword> TakeKeywords(CKeywordMemory& memory, bool parallel)
@@ -345,6 +358,7 @@ void CPipeline::Run(std::u16string* segmented, bool countOnThread)
     } else {
         m_counter.Finish();
     }
+    m_counter.ReleaseIndex();
 }
 
 void CPipeline::EndRun(std::size_t start, std::size_t end, CharClass cls, std::int32_t line,
@@ -792,6 +806,7 @@ int CKeywordAnalyzer::Analyze()
         pipeline.SetKept(kept);
         pipeline.SetTokens(m_tokens);
         pipeline.SetProgress(m_progress);
+        pipeline.SetListThreads(m_threads);
         pipeline.Run(segmented, parallel);
         takeResult(pipeline);
         return 1;
@@ -806,7 +821,8 @@ int CKeywordAnalyzer::Analyze()
         const std::size_t end = p + 1 < partCount ? cuts[p] : n;
         parts.push_back(std::make_unique<CPipeline>(sourceText, begin, end, std::nullopt));
         parts.back()->SetKept(kept);
-        if (p > 0) parts.back()->SetLaterPart();
+        parts.back()->SetOneOfSeveral();
+        parts.back()->SetListThreads(m_threads);
         parts.back()->SetTokens(m_tokens);
         parts.back()->SetProgress(m_progress);
     }
@@ -815,16 +831,20 @@ int CKeywordAnalyzer::Analyze()
     std::vector<std::u16string> laterSegmented(partCount - 1);
     RunInParts(partCount, [&](std::size_t p) {
         parts[p]->Run(!segmented ? nullptr : p == 0 ? segmented : &laterSegmented[p - 1]);
+        parts[p]->SortIntoShards(CCounter::ShardsFor(static_cast<unsigned>(partCount)));
     });
+    std::vector<std::int32_t> linesBefore(partCount - 1);
     std::int32_t lines = parts.front()->Lines();
     for (std::size_t p = 1; p < partCount; ++p) {
         if (segmented) {
             segmentedText += laterSegmented[p - 1];
             laterSegmented[p - 1] = std::u16string();
         }
-        parts.front()->Append(*parts[p], lines);
+        linesBefore[p - 1] = lines;
         lines += parts[p]->Lines();
     }
+    parts.front()->Append(std::span(parts).subspan(1), linesBefore,
+                          static_cast<unsigned>(partCount));
     takeResult(*parts.front());
     return 1;
 }

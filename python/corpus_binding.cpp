@@ -1348,7 +1348,14 @@ CPythonCorpus MergePythonCorpora(py::iterable corpora)
         held.push_back(py::reinterpret_borrow<py::object>(item));
         merged.push_back(&item.cast<CPythonCorpus&>().Corpus());
     }
-    return CPythonCorpus(veldane::MergeCorpora(merged));
+    // The merge runs on threads of its own without Python objects: a Dask worker's other
+    // threads go on meanwhile.
+    std::optional<CCorpus> corpus;
+    {
+        py::gil_scoped_release release;
+        corpus.emplace(veldane::MergeCorpora(merged));
+    }
+    return CPythonCorpus(std::move(*corpus));
 }
 
 }  // namespace

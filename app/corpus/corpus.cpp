@@ -5,9 +5,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/background_task.h"
+#include "base/text_hash.h"
 #include "engine/keyword_analyzer.h"
 
 namespace veldane {
+
+namespace {
+
+// The most threads that MergeCorpora merges on.
+constexpr std::size_t kMostMergeThreads = 16;
+
+}  // namespace
 
 CCorpus::CCorpus(CCorpusCounts counts, std::size_t documents)
     : m_counts(std::move(counts)), m_documents(documents)
@@ -91,11 +100,56 @@ void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16stri
 
 CCorpus MergeCorpora(std::span<CCorpus* const> corpora)
 {
-    CCorpusCounts counts;
+    std::vector<std::vector<CKeywordRow>> storage(corpora.size());
+    std::vector<std::span<const CKeywordRow>> rows(corpora.size());
+    std::vector<std::uint32_t> firstDocument(corpora.size());
     std::size_t documents = 0;
-    for (CCorpus* corpus : corpora) {
-        corpus->AddTo(counts, static_cast<std::uint32_t>(documents));
-        documents += corpus->Documents();
+    std::size_t total = 0;
+    for (std::size_t c = 0; c < corpora.size(); ++c) {
+        rows[c] = corpora[c]->AnyRows(storage[c]);
+        firstDocument[c] = static_cast<std::uint32_t>(documents);
+        documents += corpora[c]->Documents();
+        total += rows[c].size();
+    }
+    // Few rows are merged on this thread, one corpus after another. Else the rows go into
+    // shards by the hash of their text, each shard merged on a thread of its own from every
+    // corpus in order (so each keyword's kind is still its first document's), and the shards,
+    // which share no text, are merged into one table of the right size.
+    const std::size_t shards =
+        corpora.size() < 2 ? 1 : PartsFor(total, kRowsPerPart, kMostMergeThreads);
+    CCorpusCounts counts;
+    if (shards == 1) {
+        for (std::size_t c = 0; c < corpora.size(); ++c) counts.AddRows(firstDocument[c], rows[c]);
+        return CCorpus(std::move(counts), documents);
+    }
+    std::vector<std::vector<std::uint8_t>> shardOf(corpora.size());
+    RunOverRanges(corpora.size(), std::min(shards, corpora.size()),
+                  [&](std::size_t, std::size_t first, std::size_t last) {
+                      for (std::size_t c = first; c < last; ++c) {
+                          shardOf[c].resize(rows[c].size());
+                          for (std::size_t r = 0; r < rows[c].size(); ++r) {
+                              const std::uint64_t hash = TextHash(rows[c][r].text);
+                              shardOf[c][r] =
+                                  static_cast<std::uint8_t>((hash >> 32) * shards >> 32);
+                          }
+                      }
+                  });
+    std::vector<CCorpusCounts> shardCounts(shards);
+    RunInParts(shards, [&](std::size_t s) {
+        std::vector<CKeywordRow> mine;
+        for (std::size_t c = 0; c < corpora.size(); ++c) {
+            mine.clear();
+            for (std::size_t r = 0; r < rows[c].size(); ++r)
+                if (shardOf[c][r] == s) mine.push_back(rows[c][r]);
+            shardCounts[s].AddRows(firstDocument[c], mine);
+        }
+    });
+    std::size_t keywords = 0;
+    for (CCorpusCounts& shard : shardCounts) keywords += shard.Size();
+    counts.Reserve(keywords);
+    for (CCorpusCounts& shard : shardCounts) {
+        counts.Merge(std::move(shard));
+        shard = CCorpusCounts();
     }
     return CCorpus(std::move(counts), documents);
 }

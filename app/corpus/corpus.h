@@ -55,6 +55,8 @@ public:
     static std::optional<CCorpus> Load(std::string_view bytes, std::size_t documents, bool ordered);
 
 private:
+    friend CCorpus MergeCorpora(std::span<CCorpus* const> corpora);
+
     // The rows of this corpus in the counting's order when they are at hand, else in any order;
     // `storage` holds them when they have to be made.
     std::span<const CKeywordRow> AnyRows(std::vector<CKeywordRow>& storage);
@@ -75,7 +77,8 @@ void AddTextToCounts(CCorpusCounts& counts, std::uint32_t document, std::u16stri
                      TokenUnit tokens = TokenUnit::Keyword);
 
 // The corpora merged into one: the documents of each follow those of the corpora before it, so
-// a keyword's kind is the one in the first corpus that has it. Associative.
+// a keyword's kind is the one in the first corpus that has it. Associative. Many rows are
+// merged in shards of the text's hash on up to 16 threads. Throws std::bad_alloc.
 CCorpus MergeCorpora(std::span<CCorpus* const> corpora);
 
 }  // namespace veldane

@@ -2,8 +2,11 @@
 
 #include "app/output/keyword_output.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
+#include <thread>
 
 #include "app/query/keyword_rows.h"
 #include "base/background_task.h"
@@ -167,34 +170,70 @@ bool WriteCorpusOutput(const CKeywordOutputOptions& options, const CKeywordQuery
 
 namespace {
 
-// The rows of a table with a row source made kSourcedRows at a time (each part's written when
-// made, so that no more than one part's rows, texts and output are held at once), the first
-// with the byte-order mark and the header; json's rows all at once, its document being one
-// text.
-constexpr std::size_t kSourcedRows = 8 * kRowsPerPart;
+// The rows of a table with a row source made and written a round at a time: in the text
+// formats, each of the round's threads makes kRowsPerPart rows and their output, which are
+// written in order once made (so that no more than one round's rows, texts and output are
+// held at once), the first part with the byte-order mark and the header, each thread's
+// buffers kept from round to round; json's rows all at once, its document being one text.
+constexpr std::size_t kSourcedThreads = 16;
 
 bool WriteSourcedMeasureOutput(const CKeywordOutputOptions& options, const CMeasureTable& table,
                                std::span<const std::uint32_t> order, CMeasureLayout layout,
                                std::string_view jsonHead, const JsonSink& sink)
 {
     const CMeasureRowSource& source = *table.rowSource;
-    CMeasureTable part;
-    part.columns = table.columns;
-    std::u16string storage;
-    std::vector<std::uint32_t> partOrder;
-    const std::size_t step = options.format == OutputFormat::Json ? order.size() : kSourcedRows;
-    CKeywordOutputOptions partOptions = options;
-    std::size_t begin = 0;
-    do {
+    // What one thread holds: its part's rows, their texts, their order and their output.
+    struct CSourcedPart {
+        CMeasureTable rows;
+        std::u16string storage;
+        std::vector<std::uint32_t> order;
+        std::string out;
+    };
+    const bool json = options.format == OutputFormat::Json;
+    const std::size_t step = json ? std::max<std::size_t>(order.size(), 1) : kRowsPerPart;
+    const std::size_t partCount = (order.size() + step - 1) / step;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(partCount, std::thread::hardware_concurrency()), 1, kSourcedThreads);
+    std::vector<CSourcedPart> held(threads);
+    for (CSourcedPart& part : held) part.rows.columns = table.columns;
+    // Makes part `p` of the rows into `part`; false when its output could not be made.
+    const auto make = [&](std::size_t p, CSourcedPart& part) {
+        const std::size_t begin = p * step;
         const std::size_t end = std::min(order.size(), begin + step);
-        source.make(order.subspan(begin, end - begin), part, storage);
-        partOrder.resize(end - begin);
-        std::iota(partOrder.begin(), partOrder.end(), std::uint32_t{0});
-        if (!WriteMeasureOutput(partOptions, part, partOrder, layout, jsonHead, sink)) return false;
-        partOptions.bom = false;
-        partOptions.header = false;
-        begin = end;
-    } while (begin < order.size());
+        source.make(order.subspan(begin, end - begin), part.rows, part.storage);
+        part.order.resize(end - begin);
+        std::iota(part.order.begin(), part.order.end(), std::uint32_t{0});
+        CKeywordOutputOptions partOptions = options;
+        partOptions.bom = options.bom && p == 0;
+        partOptions.header = options.header && p == 0;
+        part.out.clear();
+        return WriteMeasureOutput(partOptions, part.rows, part.order, layout, jsonHead,
+                                  [&part](std::string_view piece) {
+                                      part.out += piece;
+                                      return true;
+                                  });
+    };
+    if (partCount == 0) {
+        CSourcedPart& part = held.front();
+        part.order.clear();
+        return WriteMeasureOutput(options, part.rows, part.order, layout, jsonHead, sink);
+    }
+    for (std::size_t first = 0; first < partCount; first += threads) {
+        const std::size_t round = std::min(threads, partCount - first);
+        std::vector<char> made(round, 0);
+        std::vector<std::unique_ptr<CBackgroundTask>> helpers;
+        for (std::size_t k = 1; k < round; ++k) {
+            helpers.push_back(std::make_unique<CBackgroundTask>(
+                [&, k] { made[k] = make(first + k, held[k]) ? 1 : 0; }));
+        }
+        // The first part is written while the others are made; each one after once made.
+        bool written = make(first, held[0]) && sink(held[0].out);
+        for (std::size_t k = 1; k < round; ++k) {
+            helpers[k - 1]->Join();
+            written = written && made[k] != 0 && sink(held[k].out);
+        }
+        if (!written) return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/statistics/keyness_runner.h"
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <span>
@@ -214,9 +215,17 @@ CRunOutcome<CMeasureResult> RunKeyness(const CKeynessRequest& request, IRunObser
         return Failed(std::move(error), {});
     }
 
-    // The reference is read at the same time as the target: a run over one large file keeps
-    // few of the processors busy, which the other corpus's files can use.
+    // The reference is read at the same time as the target, each side on half of the jobs
+    // (the target on the odd one), so that together they run as many threads as one side
+    // alone would.
     const CKeynessReference& reference = request.reference;
+    CReadingOptions targetReading = request.reading;
+    CReadingOptions referenceReading = request.reading;
+    if (reference.texts && request.targetCorpus == nullptr) {
+        const unsigned jobs = request.reading.jobs != 0 ? request.reading.jobs : AvailableJobs();
+        referenceReading.jobs = std::max(1u, jobs / 2);
+        targetReading.jobs = std::max(1u, jobs - jobs / 2);
+    }
     IRunObserver& referenceObserver =
         request.referenceObserver != nullptr ? *request.referenceObserver : observer;
     CRunError referenceError;
@@ -226,7 +235,7 @@ CRunOutcome<CMeasureResult> RunKeyness(const CKeynessRequest& request, IRunObser
         CBackgroundTask referenceTask([&] {
             if (reference.texts) {
                 CReadCorpus read =
-                    ReadCorpus(*reference.texts, request.reading, referenceObserver, cancel);
+                    ReadCorpus(*reference.texts, referenceReading, referenceObserver, cancel);
                 referenceError = std::move(read.error);
                 referenceFailures = std::move(read.failures);
                 storage->reference = std::move(read.corpus);
@@ -255,7 +264,7 @@ CRunOutcome<CMeasureResult> RunKeyness(const CKeynessRequest& request, IRunObser
         if (request.targetCorpus != nullptr) {
             static_cast<void>(request.targetCorpus->Rows());
         } else {
-            target = ReadCorpus(request.target, request.reading, observer, cancel);
+            target = ReadCorpus(request.target, targetReading, observer, cancel);
             storage->target = std::move(target.corpus);
         }
         referenceTask.Join();

@@ -10,6 +10,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/background_task.h"
 #include "base/radix_sort.h"
 #include "base/text_hash.h"
@@ -48,6 +52,34 @@ std::uint64_t PartHash(const std::uint32_t* tokens, std::size_t n) noexcept
     std::uint64_t h = Step(kHashSeed, tokens[0]);
     if (n == 1) return End(h, 1);
     return End(Step(h, tokens[1]), 2);
+}
+
+// A bit for each of the `count` (at most 64) bytes at `tables` whose low four bits are
+// `part`, or, with `single`, whose high four bits are: those of the tokens that start an n-gram
+// of the table `part`. Sixteen bytes at a time where the processor compares them so.
+std::uint64_t OwnStarts(const std::uint8_t* tables, std::size_t count, std::uint8_t part,
+                        bool single) noexcept
+{
+    std::uint64_t bits = 0;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(part));
+    for (; k + 16 <= count; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables + k));
+        int found = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, low), wanted));
+        if (single) {
+            found |= _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low), wanted));
+        }
+        bits |= std::uint64_t{static_cast<std::uint16_t>(found)} << k;
+    }
+#endif
+    for (; k < count; ++k) {
+        const bool own = (tables[k] & 15) == part || (single && tables[k] >> 4 == part);
+        bits |= std::uint64_t{own} << k;
+    }
+    return bits;
 }
 
 }  // namespace
@@ -142,16 +174,16 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
         std::size_t start = 0;
         std::size_t n = 0;
         std::size_t table = 0;
+        std::uint32_t tokens[kMaxNgramLength] = {};
     };
     CPending pending[kAhead];
     std::size_t waiting = 0;
     std::size_t next = 0;  // the oldest of the pending n-grams once kAhead wait
-    const std::uint32_t* tokens = m_streamTokens.data();
     const auto count = [&](const CPending& p) {
         const std::uint64_t placed = Placed(p.start);
         const CDocumentPosition at{document, static_cast<std::int32_t>(placed & 0xFFFFFFFF)};
         const CharClass kind = p.n == 1 ? m_recordKinds[placed >> 32] : CharClass::Compound;
-        CGram& gram = m_parts[p.table].Find(tokens + p.start, p.n, p.hash, at, kind);
+        CGram& gram = m_parts[p.table].Find(p.tokens, p.n, p.hash, at, kind);
         ++gram.frequency;
         if (gram.lastDocument != document + 1) {
             ++gram.documents;
@@ -162,39 +194,81 @@ void CNgramCounts::CountStream(std::uint32_t document, std::size_t part)
             gram.kind = static_cast<std::uint8_t>(kind);
         }
     };
+    std::uint32_t tokens[kMaxNgramLength];
     const auto add = [&](std::uint64_t hash, std::size_t start, std::size_t n, std::size_t table) {
         m_parts[table].table.Prefetch(hash);
+        CPending* slot = nullptr;
         if (waiting < kAhead) {
-            pending[waiting++] = {hash, start, n, table};
-            return;
+            slot = &pending[waiting++];
+        } else {
+            count(pending[next]);
+            slot = &pending[next];
+            next = (next + 1) % kAhead;
         }
-        count(pending[next]);
-        pending[next] = {hash, start, n, table};
-        next = (next + 1) % kAhead;
+        slot->hash = hash;
+        slot->start = start;
+        slot->n = n;
+        slot->table = table;
+        std::copy(tokens, tokens + n, slot->tokens);
     };
-    for (std::size_t r = 0; r + 1 < m_runs.size(); ++r) {
-        const std::size_t end = m_runs[r + 1];
-        for (std::size_t start = m_runs[r]; start < end; ++start) {
-            const std::size_t most = std::min(m_maxN, end - start);
-            if (most < m_minN) continue;
-            // The tables of the n-gram of one token and of the longer ones that start here,
-            // found once for all threads when they share the stream.
-            std::size_t single = kParts;
-            std::size_t longer = kParts;
-            if (part == kParts) {
-                if (m_minN == 1) single = PartHash(tokens + start, 1) >> kPartShift;
-                if (most >= 2) longer = PartHash(tokens + start, 2) >> kPartShift;
-            } else {
-                if (m_minN == 1) single = m_startParts[start] >> 4;
-                if (most >= 2) longer = m_startParts[start] & 15;
+    // The n-grams that start at `start`, in a run that ends at `end`.
+    const auto countAt = [&](std::size_t start, std::size_t end) {
+        const std::size_t most = std::min(m_maxN, end - start);
+        if (most < m_minN) return;
+        // The tables of the n-gram of one token and of the longer ones that start here,
+        // found once for all threads when they share the stream.
+        std::size_t single = kParts;
+        std::size_t longer = kParts;
+        if (part == kParts) {
+            tokens[0] = TokenAt(start);
+            if (most >= 2) tokens[1] = TokenAt(start + 1);
+            if (m_minN == 1) single = PartHash(tokens, 1) >> kPartShift;
+            if (most >= 2) longer = PartHash(tokens, 2) >> kPartShift;
+        } else {
+            if (m_minN == 1) single = m_startParts[start] >> 4;
+            if (most >= 2) longer = m_startParts[start] & 15;
+            if (single != part && longer != part) return;
+            tokens[0] = TokenAt(start);
+            if (most >= 2) tokens[1] = TokenAt(start + 1);
+        }
+        std::uint64_t h = Step(kHashSeed, tokens[0]);
+        if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
+        if (part != kParts && longer != part) return;
+        for (std::size_t n = 2; n <= most; ++n) {
+            if (n > 2) tokens[n - 1] = TokenAt(start + n - 1);
+            h = Step(h, tokens[n - 1]);
+            if (n >= m_minN) add(End(h, n), start, n, longer);
+        }
+    };
+    // The runs' ends in order: those that each part of the stream found, then its end.
+    const std::size_t total = m_streamTotal;
+    std::size_t runPart = 0;
+    std::size_t runIndex = 0;
+    std::size_t runEnd = 0;
+    const auto endOf = [&](std::size_t start) {
+        while (runEnd <= start) {
+            while (runPart < m_partRuns.size() && runIndex == m_partRuns[runPart].size()) {
+                ++runPart;
+                runIndex = 0;
             }
-            if (part != kParts && single != part && longer != part) continue;
-            std::uint64_t h = Step(kHashSeed, tokens[start]);
-            if (m_minN == 1 && (part == kParts || single == part)) add(End(h, 1), start, 1, single);
-            if (part != kParts && longer != part) continue;
-            for (std::size_t n = 2; n <= most; ++n) {
-                h = Step(h, tokens[start + n - 1]);
-                if (n >= m_minN) add(End(h, n), start, n, longer);
+            runEnd = runPart < m_partRuns.size() ? m_partRuns[runPart][runIndex++] : total;
+        }
+        return runEnd;
+    };
+    if (part == kParts) {
+        for (std::size_t start = 0; start < total; ++start) countAt(start, endOf(start));
+    } else {
+        // A thread sharing the stream looks only at the tokens that start one of its n-grams,
+        // found by their tables 64 at a time, with the run each is in.
+        const std::uint8_t* tables = m_startParts.data();
+        for (std::size_t block = 0; block < total; block += 64) {
+            const std::size_t units = std::min<std::size_t>(64, total - block);
+            std::uint64_t mine =
+                OwnStarts(tables + block, units, static_cast<std::uint8_t>(part), m_minN == 1);
+            while (mine != 0) {
+                const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(mine));
+                mine &= mine - 1;
+                countAt(start, endOf(start));
             }
         }
     }
@@ -209,27 +283,21 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     const bool records = analysis.Options().keepOccurrences;
     m_recordTokens.resize(counts.size());
     m_recordKinds.resize(counts.size());
+    m_recordLengths.resize(counts.size());
     std::size_t total = 0;
     for (std::size_t id = 0; id < counts.size(); ++id) {
         m_recordTokens[id] = TokenNumber(counts[id].text);
         m_recordKinds[id] = counts[id].kind;
+        m_recordLengths[id] = static_cast<std::uint32_t>(counts[id].text.size());
         total += static_cast<std::size_t>(counts[id].frequency);
     }
     const std::u16string_view text = analysis.SourceText();
-    const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1);
-    m_streamTokens.resize(total);
+    const std::size_t parts = total < kTokensPerThread ? 1 : PartsFor(total, 1, kParts);
     m_stream[0] = analysis.TokenStream(0);
     m_stream[1] = analysis.TokenStream(1);
     m_streamKept = m_stream[0].size() + m_stream[1].size() == total && total > 0;
-    if (m_streamKept) {
-        // The analysis kept its tokens in text order: their records and positions are read
-        // from it where they stand, and their numbers here are taken, a long stream's in parts
-        // at once.
-        RunOverRanges(total, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                m_streamTokens[i] = m_recordTokens[Placed(i) >> 32];
-        });
-    } else {
+    if (!m_streamKept) {
+        m_streamTokens.resize(total);
         m_positions.resize(total);
         m_streamRecords.resize(total);
         // The tokens in position order, each put straight at its place: no two tokens start at
@@ -295,11 +363,12 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
     if (runParts > 1) m_startParts.resize(total);
     RunOverRanges(total, runParts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         if (runParts > 1) {
-            const std::uint32_t* tokens = m_streamTokens.data();
+            std::uint32_t tokens[2] = {begin < end ? TokenAt(begin) : 0, 0};
             for (std::size_t i = begin; i < end; ++i) {
-                const std::size_t single = PartHash(tokens + i, 1) >> kPartShift;
-                const std::size_t longer =
-                    i + 1 < total ? PartHash(tokens + i, 2) >> kPartShift : 0;
+                const std::size_t single = PartHash(tokens, 1) >> kPartShift;
+                if (i + 1 < total) tokens[1] = TokenAt(i + 1);
+                const std::size_t longer = i + 1 < total ? PartHash(tokens, 2) >> kPartShift : 0;
+                tokens[0] = tokens[1];
                 m_startParts[i] = static_cast<std::uint8_t>(single << 4 | longer);
             }
         }
@@ -308,18 +377,16 @@ void CNgramCounts::AddDocument(std::uint32_t document, const CAnalysis& analysis
         for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
             const std::uint64_t previous = Placed(i - 1);
             const std::size_t previousEnd =
-                (previous & 0xFFFFFFFF) + counts[previous >> 32].text.size();
+                (previous & 0xFFFFFFFF) + m_recordLengths[previous >> 32];
             const std::size_t position = Placed(i) & 0xFFFFFFFF;
             const std::size_t from = std::min(previousEnd, position);
             if (PartsNgrams(text.substr(from, position - from))) runs.push_back(i);
         }
     });
-    m_runs.assign(1, 0);
-    for (const std::vector<std::size_t>& runs : m_partRuns)
-        m_runs.insert(m_runs.end(), runs.begin(), runs.end());
-    m_runs.push_back(total);
-    // A long document's tables are filled at once, each thread going through the whole stream
-    // and counting the n-grams of its own table; a short one's in one pass.
+    m_streamTotal = total;
+    // A long document's tables are filled at once, each thread going through the tables of
+    // the n-grams at each token and counting those of its own table; a short one's in one
+    // pass.
     if (total < kTokensPerThread) {
         CountStream(document, kParts);
     } else {
@@ -349,11 +416,11 @@ void CNgramCounts::ReleaseLookups() noexcept
     m_streamTokens = {};
     m_startBits = {};
     m_rankBefore = {};
-    m_runs = {};
     m_partRuns = {};
     m_startParts = {};
     m_recordTokens = {};
     m_recordKinds = {};
+    m_recordLengths = {};
 }
 
 void CNgramCounts::Merge(const CNgramCounts& other)
@@ -440,8 +507,41 @@ void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable
 {
     // The rows' texts are written one after the other into one buffer, a long table's in
     // parts at once: each part first adds up the lengths of its texts, which tells where its
-    // texts begin, then writes them in order.
+    // texts begin, then writes them in order. A table of one part is written in one pass, each
+    // n-gram's record and token numbers read once: the texts are appended, and the rows view
+    // them once all are written, as the buffer may move while it grows.
     const std::size_t parts = PartsFor(count, kRowsPerPart);
+    table.columns = {{.name = "n", .integer = true}};
+    table.texts.clear();
+    if (parts == 1) {
+        texts.clear();
+        table.rows.resize(count);
+        table.values.resize(count);
+        std::vector<std::uint32_t> lengths(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            const CGramRef ref = refAt(r);
+            const CGram& gram = GramOf(ref);
+            const std::vector<std::uint32_t>& ids = m_parts[ref.part].ids;
+            const std::size_t before = texts.size();
+            for (std::size_t k = 0; k < gram.n; ++k) {
+                if (k > 0) texts += u' ';
+                texts += TokenText(ids[gram.ids + k]);
+            }
+            lengths[r] = static_cast<std::uint32_t>(texts.size() - before);
+            table.rows[r] = {.text = {},
+                             .kind = static_cast<CharClass>(gram.kind),
+                             .frequency = gram.frequency,
+                             .documents = gram.documents,
+                             .positions = {}};
+            table.values[r] = gram.n;
+        }
+        const char16_t* at = texts.data();
+        for (std::size_t r = 0; r < count; ++r) {
+            table.rows[r].text = std::u16string_view(at, lengths[r]);
+            at += lengths[r];
+        }
+        return;
+    }
     std::vector<std::size_t> partStarts(parts + 1, 0);
     RunOverRanges(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
         std::size_t length = 0;
@@ -458,8 +558,6 @@ void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable
     texts.clear();
     ReserveLarge(texts, partStarts[parts]);
     texts.resize(partStarts[parts]);
-    table.columns = {{.name = "n", .integer = true}};
-    table.texts.clear();
     ReserveLarge(table.rows, count);
     table.rows.resize(count);
     ReserveLarge(table.values, count);
@@ -489,53 +587,150 @@ void CNgramCounts::FillRows(std::size_t count, const RefAt& refAt, CMeasureTable
 
 CMeasureTable CNgramCounts::Table(std::u16string& texts) const
 {
-    const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+    CLargeVector<CGramRef> order;
+    if (!MergedOrder(false, false, order)) order = FirstOccurrenceOrder();
     CMeasureTable table;
     FillRows(
         order.size(), [&order](std::size_t r) { return order[r]; }, table, texts);
     return table;
 }
 
-void CNgramCounts::OrderRowsByFrequency(bool ascending)
+bool CNgramCounts::MergedOrder(bool byFrequency, bool ascending,
+                               CLargeVector<CGramRef>& merged) const
 {
-    // The n-grams by first occurrence, then stably by frequency, in one array that each sort
-    // renumbers: each n-gram's place, then its frequency (at least 1: most first is the
-    // largest number less each). Documents beyond what one number holds with the position and
-    // n take the two sorts of FirstOccurrenceOrder.
+    // Each table's n-grams by first occurrence, then stably by frequency, all tables at once:
+    // each n-gram's place (document, position and n in one number, as no two n-grams of one
+    // length begin at one place), then its frequency (at least 1: most first is the largest
+    // number less each), or none. The tables' orders are then merged on as many threads, each
+    // taking the n-grams between two of the largest table's, so that the n-grams are in the
+    // order of their frequencies and ties in that of their first occurrences, as one stable
+    // sort of all would put them.
+    // An n-gram's place and its frequency's key, with its number in its table: sixteen bytes,
+    // for frequencies below 2^32.
+    struct CPlaced {
+        std::uint64_t place = 0;
+        std::uint32_t key = 0;
+        std::uint32_t gram = 0;
+    };
+    const auto before = [](const CPlaced& a, const CPlaced& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+    };
     constexpr std::uint32_t kFewDocuments = std::uint32_t{1} << 29;
-    bool few = true;
-    m_rowOrder.clear();
-    ReserveLarge(m_rowOrder, Size());
-    for (std::uint32_t p = 0; p < kParts && few; ++p) {
+    std::vector<CLargeVector<CPlaced>> sorted(kParts);
+    std::vector<char> few(kParts, 1);
+    RunInParts(kParts, [&](std::size_t p) {
         const std::vector<CGram>& grams = m_parts[p].grams;
+        for (const CGram& gram : grams) {
+            if (gram.first.document >= kFewDocuments || gram.first.position < 0 ||
+                gram.frequency > UINT32_MAX) {
+                few[p] = 0;
+                return;
+            }
+        }
+        CLargeVector<CPlaced>& order = sorted[p];
+        ReserveLarge(order, grams.size());
         for (std::uint32_t g = 0; g < grams.size(); ++g) {
             const CGram& gram = grams[g];
-            few = few && gram.first.document < kFewDocuments && gram.first.position >= 0;
-            m_rowOrder.push_back(
+            const auto frequency = static_cast<std::uint32_t>(gram.frequency);
+            order.push_back(
                 {std::uint64_t{gram.first.document} << 35 |
                      std::uint64_t{static_cast<std::uint32_t>(gram.first.position)} << 4 | gram.n,
-                 {g, p}});
+                 byFrequency ? (ascending ? frequency : UINT32_MAX - frequency) : 0, g});
+        }
+        // The n-grams of one document counted on the table's thread are numbered as first met,
+        // in the order of their places already.
+        const bool placed =
+            std::is_sorted(order.begin(), order.end(),
+                           [](const CPlaced& x, const CPlaced& y) { return x.place < y.place; });
+        if (!placed) RadixSort(order, [](const CPlaced& r) { return r.place; });
+        if (byFrequency) {
+            RadixSort(
+                order, [](const CPlaced& r) { return std::uint64_t{r.key}; }, 0, 4);
+        }
+    });
+    merged.clear();
+    if (std::find(few.begin(), few.end(), 0) != few.end()) return false;
+    // The merge's ranges: at the largest table's n-grams at even steps; each range's n-grams
+    // of each table start at the first not before its bound.
+    std::size_t largest = 0;
+    for (std::size_t p = 1; p < kParts; ++p) {
+        if (sorted[p].size() > sorted[largest].size()) largest = p;
+    }
+    const std::size_t ranges = Size() < kTokensPerThread ? 1 : kParts;
+    std::vector<std::vector<std::size_t>> bounds(ranges + 1, std::vector<std::size_t>(kParts));
+    std::vector<std::size_t> outStarts(ranges + 1, 0);
+    for (std::size_t p = 0; p < kParts; ++p) bounds[ranges][p] = sorted[p].size();
+    for (std::size_t r = 1; r < ranges; ++r) {
+        const CPlaced bound = sorted[largest][sorted[largest].size() * r / ranges];
+        for (std::size_t p = 0; p < kParts; ++p) {
+            bounds[r][p] = static_cast<std::size_t>(
+                std::partition_point(sorted[p].begin(), sorted[p].end(),
+                                     [&](const CPlaced& x) { return before(x, bound); }) -
+                sorted[p].begin());
         }
     }
-    if (few) {
-        RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
-    } else {
-        const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
-        m_rowOrder.resize(order.size());
-        for (std::size_t r = 0; r < order.size(); ++r) m_rowOrder[r].ref = order[r];
+    for (std::size_t r = 1; r <= ranges; ++r) {
+        for (std::size_t p = 0; p < kParts; ++p) outStarts[r] += bounds[r][p];
     }
-    for (CRanked& row : m_rowOrder) {
-        const auto frequency = static_cast<std::uint64_t>(GramOf(row.ref).frequency);
-        row.key = ascending ? frequency : UINT64_MAX - frequency;
+    ReserveLarge(merged, Size());
+    merged.resize(Size());
+    RunInParts(ranges, [&](std::size_t r) {
+        // The head of each table's range, its key widened so that an ended range's, beyond
+        // every key, is never the least.
+        std::size_t at[kParts];
+        std::uint64_t keys[kParts];
+        std::uint64_t places[kParts];
+        const std::vector<std::size_t>& ends = bounds[r + 1];
+        const auto load = [&](std::size_t p) {
+            if (at[p] == ends[p]) {
+                keys[p] = UINT64_MAX;
+                places[p] = 0;
+            } else {
+                keys[p] = sorted[p][at[p]].key;
+                places[p] = sorted[p][at[p]].place;
+            }
+        };
+        for (std::size_t p = 0; p < kParts; ++p) {
+            at[p] = bounds[r][p];
+            load(p);
+        }
+        for (std::size_t out = outStarts[r]; out < outStarts[r + 1]; ++out) {
+            std::size_t least = 0;
+            for (std::size_t p = 1; p < kParts; ++p) {
+                const bool less =
+                    keys[p] < keys[least] || (keys[p] == keys[least] && places[p] < places[least]);
+                least = less ? p : least;
+            }
+            merged[out] = {sorted[least][at[least]].gram, static_cast<std::uint32_t>(least)};
+            ++at[least];
+            load(least);
+        }
+    });
+    return true;
+}
+
+void CNgramCounts::OrderRowsByFrequency(bool ascending)
+{
+    // Documents beyond what one number holds with the position and n, and frequencies of 2^32
+    // or more, take the two sorts of FirstOccurrenceOrder, and then one by frequency.
+    if (MergedOrder(true, ascending, m_rowOrder)) return;
+    const CLargeVector<CGramRef> order = FirstOccurrenceOrder();
+    CLargeVector<CRanked> ranked;
+    ReserveLarge(ranked, order.size());
+    for (const CGramRef ref : order) {
+        const auto frequency = static_cast<std::uint64_t>(GramOf(ref).frequency);
+        ranked.push_back({ascending ? frequency : UINT64_MAX - frequency, ref});
     }
-    RadixSort(m_rowOrder, [](const CRanked& r) { return r.key; });
+    RadixSort(ranked, [](const CRanked& r) { return r.key; });
+    ReserveLarge(m_rowOrder, ranked.size());
+    for (const CRanked& r : ranked) m_rowOrder.push_back(r.ref);
 }
 
 void CNgramCounts::MakeRows(std::span<const std::uint32_t> rows, CMeasureTable& table,
                             std::u16string& texts) const
 {
     FillRows(
-        rows.size(), [this, rows](std::size_t r) { return m_rowOrder[rows[r]].ref; }, table, texts);
+        rows.size(), [this, rows](std::size_t r) { return m_rowOrder[rows[r]]; }, table, texts);
 }
 
 }  // namespace veldane

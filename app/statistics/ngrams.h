@@ -83,9 +83,10 @@ public:
 
 private:
     // The tables of n-grams, by the top bits of the hashes of their first one or two tokens
-    // (the slots are chosen by the low bits of their whole hashes).
-    static constexpr std::size_t kParts = 8;
-    static constexpr unsigned kPartShift = 61;
+    // (the slots are chosen by the low bits of their whole hashes): one a thread for a machine
+    // of 15 or 16 cores, each counting a sixteenth of a long document's n-grams.
+    static constexpr std::size_t kParts = 16;
+    static constexpr unsigned kPartShift = 60;
 
     struct CToken {
         std::size_t offset = 0;  // into m_tokenTexts
@@ -144,6 +145,12 @@ private:
     const CGram& GramOf(CGramRef ref) const noexcept { return m_parts[ref.part].grams[ref.gram]; }
     // The n-grams by first occurrence: by document, then position, then n.
     CLargeVector<CGramRef> FirstOccurrenceOrder() const;
+    // Puts the n-grams into `merged` by first occurrence, and then stably by frequency
+    // (ascending or descending) when byFrequency, each table's on its own thread and then
+    // merged on as many; true. False, with `merged` empty, when a document number is 2^29 or
+    // more, a position negative or a frequency 2^32 or more, which FirstOccurrenceOrder takes.
+    // Throws std::bad_alloc.
+    bool MergedOrder(bool byFrequency, bool ascending, CLargeVector<CGramRef>& merged) const;
     // Fills `table` with `count` rows, row i being the n-gram refAt(i).
     template <typename RefAt>
     void FillRows(std::size_t count, const RefAt& refAt, CMeasureTable& table,
@@ -168,6 +175,12 @@ private:
         }
         return std::uint64_t{m_streamRecords[i]} << 32 | m_positions[i];
     }
+    // The number of the stream's token `i`: that of its record, or, for a stream not kept by
+    // the analysis, as put in m_streamTokens.
+    std::uint32_t TokenAt(std::size_t i) const noexcept
+    {
+        return m_streamKept ? m_recordTokens[Placed(i) >> 32] : m_streamTokens[i];
+    }
     // Counts the n-grams of the document's stream whose table is `part`, or of every table
     // when `part` is kParts.
     void CountStream(std::uint32_t document, std::size_t part);
@@ -181,24 +194,28 @@ private:
     std::vector<CShard> m_parts;
     // One document's tokens in position order: their positions, records and numbers; a bit
     // for each code unit of its text that starts a token, and the number of bits before each
-    // 64 units; and where each run of tokens begins (then the stream's end).
+    // 64 units.
     CLargeVector<std::uint32_t> m_positions;
     CLargeVector<std::uint32_t> m_streamRecords;
     // Or, while a document whose analysis kept its token stream is added, their records and
     // positions as that stream holds them (CAnalysis::TokenStream), in its two halves.
     std::span<const std::uint64_t> m_stream[2];
     bool m_streamKept = false;
+    // The tokens' numbers of a stream that the analysis did not keep; a kept one's are read
+    // through their records (TokenAt), which spares four bytes a token.
     CLargeVector<std::uint32_t> m_streamTokens;
     CLargeVector<std::uint64_t> m_startBits;
     CLargeVector<std::uint32_t> m_rankBefore;
-    std::vector<std::size_t> m_runs;
+    std::size_t m_streamTotal = 0;  // the number of tokens of the stream
     // For a stream that threads share, the tables of the n-grams that start at each token:
     // that of the one token's (high four bits) and that of the longer ones' (low four bits).
     CLargeVector<std::uint8_t> m_startParts;
-    std::vector<std::vector<std::size_t>> m_partRuns;  // the runs that begin in each part
-    std::vector<std::uint32_t> m_recordTokens;         // the token number of each record
-    std::vector<CharClass> m_recordKinds;              // and its kind
-    CLargeVector<CRanked> m_rowOrder;                  // after OrderRowsByFrequency
+    // The tokens that begin a run (but the first) in each part of the stream, in order.
+    std::vector<std::vector<std::size_t>> m_partRuns;
+    std::vector<std::uint32_t> m_recordTokens;   // the token number of each record
+    std::vector<CharClass> m_recordKinds;        // and its kind
+    std::vector<std::uint32_t> m_recordLengths;  // and the length of its text
+    CLargeVector<CGramRef> m_rowOrder;           // after OrderRowsByFrequency
 };
 
 }  // namespace veldane

@@ -2,6 +2,8 @@
 
 #include "engine/internal/keyword_counter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <span>
 
@@ -14,13 +16,43 @@ namespace veldane {
 namespace {
 
 // The test of a keyword index slot for the entry whose text is `text`, of TextHash `hash`.
-auto HoldsText(const CLargeVector<CEntry>& entries, std::u16string_view text,
-               std::uint64_t hash) noexcept
+template <typename Entries>
+auto HoldsText(const Entries& entries, std::u16string_view text, std::uint64_t hash) noexcept
 {
     return [&entries, text, hash](const CKeywordSlot& slot) noexcept {
         return slot.hash == static_cast<std::uint32_t>(hash) && entries[slot.entry].Text() == text;
     };
 }
+
+// Runs work(i) for each i from 0 to count - 1 on up to `threads` threads, each taking the
+// next i as it is done with one: a thread that the system lets wait holds up only its i.
+template <typename Work>
+void OnThreads(std::size_t count, std::size_t threads, const Work& work)
+{
+    std::atomic<std::size_t> next{0};
+    RunInParts(std::clamp<std::size_t>(threads, 1, count), [&](std::size_t) {
+        for (std::size_t i = next++; i < count; i = next++) work(i);
+    });
+}
+
+// The most keywords that a counter's index makes room for before it counts.
+constexpr std::size_t kMostReservedKeywords = std::size_t{1} << 17;
+
+// Starts loading the cache line at `p`, for a read some time later.
+inline void Prefetch(const void* p) noexcept
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    static_cast<void>(p);
+#endif
+}
+
+// The index of a shard of the merged entries: small, so from the general heap, where whole
+// huge pages for each of many shards would take more room than the slots.
+struct CShardIndexTraits : CKeywordIndexTraits {
+    using Allocator = std::allocator<CKeywordSlot>;
+};
 
 }  // namespace
 
@@ -44,7 +76,11 @@ void CCounter::Reserve(std::size_t units, KeptPlaces kept)
     if (m_kept == KeptPlaces::Positions) m_placed.reserve(units / 2 + 1);
     // Distinct keywords grow slower than the text; this guess holds real texts without a copy.
     m_entries.reserve(units / 16 + 1024);
-    m_index.Reserve(units / 32);
+    // Room for a keyword per 32 units, as a part of a few MB has, but for 131,072 at most:
+    // distinct keywords grow slower than the text (a 100 MB text has 264,000), and the slots
+    // are all written at once. A part's index then never grows, as each growth gives pages
+    // back to the system, which stops the other parts' threads.
+    m_index.Reserve(std::min<std::size_t>(units / 32, kMostReservedKeywords));
     m_keyStore.SetFirstBlock(units / 16);
     if (!m_orderKeys) return;
     m_keywordHashes.reserve(units / 16 + 1024);
@@ -82,32 +118,160 @@ void CCounter::CountFirstWaiting()
     --m_waitingSize;
 }
 
-void CCounter::Append(CCounter& later, std::int32_t lines)
+void CCounter::SortIntoShards(std::size_t shardCount)
 {
-    CLaterPart& part = m_laters.emplace_back();
-    part.counter = &later;
-    part.lines = lines;
-    const std::size_t count = later.m_entries.size();
-    part.entries.resize(count);
-    // The hashes first, so that each lookup's slot is loaded some lookups ahead.
-    std::vector<std::uint64_t> hashes(count);
-    for (std::size_t i = 0; i < count; ++i) hashes[i] = TextHash(later.m_entries[i].Text());
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) m_index.Prefetch(hashes[i + kAhead]);
-        const CEntry& e = later.m_entries[i];
-        const auto [slot, added] = m_index.FindOrAdd(
-            hashes[i], HoldsText(m_entries, e.Text(), hashes[i]), [&](CKeywordSlot& fresh) {
-                fresh = {static_cast<std::uint32_t>(m_entries.size()),
-                         static_cast<std::uint32_t>(hashes[i])};
-                m_entries.push_back(e);
-                m_keywordHashes.push_back(later.m_orderKeys ? later.m_keywordHashes[i]
-                                                            : KeywordHash(e.Text()));
-                m_prefixes.push_back(later.m_orderKeys ? later.m_prefixes[i]
-                                                       : KeywordPrefix(e.Text()));
+    shardCount = std::clamp<std::size_t>(shardCount, 1, kMostShards);
+    m_shards.assign(shardCount, {});
+    m_shardOf.resize(m_entries.size());
+    for (std::vector<CShardItem>& shard : m_shards)
+        shard.reserve(m_entries.size() / shardCount + m_entries.size() / shardCount / 4 + 16);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::uint64_t hash = TextHash(m_entries[i].Text());
+        const auto s = static_cast<std::uint8_t>((hash >> 32) * shardCount >> 32);
+        m_shardOf[i] = s;
+        m_shards[s].push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)});
+    }
+}
+
+void CCounter::Append(std::span<CCounter* const> laters, std::span<const std::int32_t> lines,
+                      unsigned threads)
+{
+    if (laters.empty()) return;
+    std::vector<CCounter*> parts{this};
+    parts.insert(parts.end(), laters.begin(), laters.end());
+    const std::size_t partCount = parts.size();
+    // A shard's texts are those whose hash's high half falls in its share: the tables index
+    // them by the low half, so the shards spread as evenly as the slots do.
+    const std::size_t shardCount = ShardsFor(threads);
+    constexpr std::uint32_t kNew = 0x80000000;  // in `maps`: the part that added the text
+
+    for (CCounter* part : parts) {
+        if (part->m_shards.size() != shardCount) part->SortIntoShards(shardCount);
+    }
+    // Each part's entries by shard, and the shard of each entry.
+    std::vector<std::vector<std::vector<CShardItem>>> items(partCount);
+    std::vector<std::vector<std::uint8_t>> shardOf(partCount);
+    for (std::size_t p = 0; p < partCount; ++p) {
+        items[p] = std::move(parts[p]->m_shards);
+        shardOf[p] = std::move(parts[p]->m_shardOf);
+    }
+    // Where each part's notes begin in each shard's.
+    std::vector<std::vector<std::size_t>> firstTaken(partCount,
+                                                     std::vector<std::size_t>(shardCount, 0));
+    for (std::size_t p = 1; p < partCount; ++p) {
+        for (std::size_t s = 0; s < shardCount; ++s)
+            firstTaken[p][s] = firstTaken[p - 1][s] + items[p - 1][s].size();
+    }
+
+    // Each shard takes its texts from every part in text order, so that a text's first part
+    // gives its entry (text and kind) and the others add their frequencies. Of each text taken
+    // the shard notes its number in the shard (and kNew), in the order taken: the parts'
+    // texts one part after another, each part's in its order.
+    std::vector<std::vector<CEntry>> shards(shardCount);
+    std::vector<std::vector<std::uint32_t>> taken(shardCount);
+    const auto mergeShard = [&](std::size_t s) {
+        std::vector<CEntry>& merged = shards[s];
+        taken[s].reserve(firstTaken.back()[s] + items.back()[s].size());
+        COpenTable<CShardIndexTraits> index;
+        // Room for the texts of the first part's shard and as many again: the freeing and
+        // mapping of memory would stop the other threads' page faults.
+        merged.reserve(2 * items.front()[s].size() + 1024);
+        index.Reserve(items.front()[s].size() + items.front()[s].size() / 2 + 1024);
+        for (std::size_t p = 0; p < partCount; ++p) {
+            const auto& entries = parts[p]->m_entries;
+            std::vector<CShardItem>& list = items[p][s];
+            // Some items ahead, the entry is loaded; then its text and its home slot.
+            constexpr std::size_t kAhead = 8;
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k + 2 * kAhead < list.size()) Prefetch(&entries[list[k + 2 * kAhead].entry]);
+                if (k + kAhead < list.size()) {
+                    Prefetch(entries[list[k + kAhead].entry].text);
+                    index.Prefetch(list[k + kAhead].hash);
+                }
+                const CEntry& e = entries[list[k].entry];
+                const std::uint32_t hash = list[k].hash;
+                const auto [slot, added] = index.FindOrAdd(
+                    hash, HoldsText(merged, e.Text(), hash), [&](CKeywordSlot& fresh) {
+                        fresh = {static_cast<std::uint32_t>(merged.size()), hash};
+                        merged.push_back(e);
+                    });
+                if (!added) merged[slot->entry].frequency += e.frequency;
+                taken[s].push_back(slot->entry | (added ? kNew : 0));
+            }
+        }
+    };
+    OnThreads(shardCount, threads, mergeShard);
+    items.clear();
+
+    // Walks the notes of part p's entries in its order, calling note(entry, shard, note).
+    const auto walk = [&](std::size_t p, const auto& note) {
+        std::vector<std::size_t> next = firstTaken[p];
+        for (std::size_t i = 0; i < shardOf[p].size(); ++i) {
+            const std::uint8_t s = shardOf[p][i];
+            note(i, s, taken[s][next[s]++]);
+        }
+    };
+
+    // The numbers of the entries taken in one part after another: each part's new texts, in
+    // its order, after those of the parts before.
+    std::vector<std::size_t> firstNumber(partCount + 1, 0);
+    RunInParts(partCount, [&](std::size_t p) {
+        std::size_t added = 0;
+        walk(p,
+             [&](std::size_t, std::uint8_t, std::uint32_t value) { added += (value & kNew) != 0; });
+        firstNumber[p + 1] = added;
+    });
+    for (std::size_t p = 0; p < partCount; ++p) firstNumber[p + 1] += firstNumber[p];
+    const std::size_t total = firstNumber[partCount];
+    std::vector<std::vector<std::uint32_t>> numberOf(shardCount);  // shard entry -> number
+    for (std::size_t s = 0; s < shardCount; ++s) numberOf[s].resize(shards[s].size());
+    // A shard entry is new in one part only, so the parts write apart.
+    RunInParts(partCount, [&](std::size_t p) {
+        auto number = static_cast<std::uint32_t>(firstNumber[p]);
+        walk(p, [&](std::size_t, std::uint8_t s, std::uint32_t value) {
+            if (value & kNew) numberOf[s][value & ~kNew] = number++;
+        });
+    });
+    // Of each later part's entries, its number here, for its occurrences and positions.
+    std::vector<std::vector<std::uint32_t>> maps(partCount);
+    if (m_kept != KeptPlaces::None) {
+        RunInParts(partCount - 1, [&](std::size_t q) {
+            const std::size_t p = q + 1;
+            maps[p].resize(shardOf[p].size());
+            walk(p, [&](std::size_t i, std::uint8_t s, std::uint32_t value) {
+                maps[p][i] = numberOf[s][value & ~kNew];
             });
-        if (!added) m_entries[slot->entry].frequency += e.frequency;
-        part.entries[i] = slot->entry;
+        });
+    }
+    shardOf.clear();
+    taken.clear();
+
+    CFillingVector<CEntry> entries(total);
+    CLargeVector<std::uint32_t> keywordHashes(total);
+    CLargeVector<std::uint64_t> prefixes(total);
+    OnThreads(shardCount, threads, [&](std::size_t s) {
+        for (std::size_t i = 0; i < shards[s].size(); ++i) {
+            const CEntry& e = shards[s][i];
+            const std::uint32_t number = numberOf[s][i];
+            entries[number] = e;
+            keywordHashes[number] = KeywordHash(e.Text());
+            prefixes[number] = KeywordPrefix(e.Text());
+        }
+        std::vector<CEntry>().swap(shards[s]);
+    });
+    m_entries = std::move(entries);
+    m_keywordHashes = std::move(keywordHashes);
+    m_prefixes = std::move(prefixes);
+    m_orderKeys = true;
+    // This counter's entries keep their numbers; the later parts' entries are no longer
+    // needed, only their numbers here for the occurrences and positions (their texts stay in
+    // their stores or the source).
+    for (std::size_t p = 1; p < partCount; ++p) {
+        CLaterPart& part = m_laters.emplace_back();
+        part.counter = parts[p];
+        part.lines = lines[p - 1];
+        part.entries = std::move(maps[p]);
+        CFillingVector<CEntry>().swap(parts[p]->m_entries);
     }
 }
 
@@ -163,14 +327,25 @@ CLargeVector<std::uint32_t> CCounter::Order(bool parallel) const
         }
     };
     const std::size_t buckets = bucketStart.size() - 1;
-    if (parallel) {
-        CBackgroundTask helper([&] { sortBuckets(0, buckets / 2); });
-        sortBuckets(buckets / 2, buckets);
-        helper.Join();
+    const std::size_t threads = ListThreads(parallel);
+    if (threads > 1) {
+        // Four stretches of buckets per thread, taken one after another.
+        const std::size_t stretches = 4 * threads;
+        OnThreads(stretches, threads, [&](std::size_t k) {
+            sortBuckets(buckets * k / stretches, buckets * (k + 1) / stretches);
+        });
     } else {
         sortBuckets(0, buckets);
     }
     return order;
+}
+
+std::size_t CCounter::ListThreads(bool parallel) const noexcept
+{
+    if (!parallel) return 1;
+    // A thread for each kRowsPerPart keywords, two at least, as many as were given at most.
+    return std::clamp<std::size_t>(m_entries.size() / kRowsPerPart, 2,
+                                   std::max<std::size_t>(m_listThreads, 2));
 }
 
 void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& counts, bool parallel,
@@ -183,25 +358,42 @@ void CCounter::TakeCounts(std::u16string& texts, std::vector<CKeywordCount>& cou
         order.resize(m_entries.size());
         std::iota(order.begin(), order.end(), std::uint32_t{0});
     }
-    FillCounts(order, texts, counts);
+    FillCounts(order, texts, counts, parallel);
 }
 
 void CCounter::FillCounts(const CLargeVector<std::uint32_t>& order, std::u16string& texts,
-                          std::vector<CKeywordCount>& counts) const
+                          std::vector<CKeywordCount>& counts, bool parallel) const
 {
-    std::size_t units = 0;
-    for (const CEntry& e : m_entries) units += e.length;
+    // The list is made in stretches of the order, each on a thread of its own, from where its
+    // texts begin.
+    const std::size_t stretches = ListThreads(parallel);
+    std::vector<std::size_t> unitsBefore(stretches + 1, 0);
+    const auto stretch = [&](std::size_t k) {
+        return std::pair(order.size() * k / stretches, order.size() * (k + 1) / stretches);
+    };
+    RunInParts(stretches, [&](std::size_t k) {
+        const auto [first, last] = stretch(k);
+        std::size_t units = 0;
+        for (std::size_t i = first; i < last; ++i) units += m_entries[order[i]].length;
+        unitsBefore[k + 1] = units;
+    });
+    for (std::size_t k = 0; k < stretches; ++k) unitsBefore[k + 1] += unitsBefore[k];
     texts.clear();
-    ReserveLarge(texts, units);
-    for (const std::uint32_t i : order) texts.append(m_entries[i].Text());
+    ReserveLarge(texts, unitsBefore.back());
+    texts.resize(unitsBefore.back());
     counts.clear();
     ReserveLarge(counts, order.size());
-    const char16_t* text = texts.data();
-    for (const std::uint32_t i : order) {
-        const CEntry& e = m_entries[i];
-        counts.push_back({{text, e.length}, e.kind, e.frequency});
-        text += e.length;
-    }
+    counts.resize(order.size());
+    RunInParts(stretches, [&](std::size_t k) {
+        const auto [first, last] = stretch(k);
+        char16_t* text = texts.data() + unitsBefore[k];
+        for (std::size_t i = first; i < last; ++i) {
+            const CEntry& e = m_entries[order[i]];
+            std::copy_n(e.text, e.length, text);
+            counts[i] = {{text, e.length}, e.kind, e.frequency};
+            text += e.length;
+        }
+    });
 }
 
 void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& counts,
@@ -280,7 +472,7 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
                 lists.stream[part] = std::move(packed[part]);
                 CLargeVector<std::uint32_t>().swap(lists.starts[part]);
             }
-            FillCounts(order, texts, counts);
+            FillCounts(order, texts, counts, parallel);
             return;
         }
         // A part's list is written all over while its numbers are read, so the parts are
@@ -299,7 +491,7 @@ void CCounter::TakePositions(std::u16string& texts, std::vector<CKeywordCount>& 
             }
         }
     }
-    FillCounts(order, texts, counts);
+    FillCounts(order, texts, counts, parallel);
 }
 
 std::vector<CKeyword> CCounter::TakeKeywords(CKeywordMemory& memory, bool parallel)

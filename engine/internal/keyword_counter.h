@@ -12,6 +12,7 @@
 #include <memory>
 #include <memory_resource>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -23,7 +24,8 @@
 namespace veldane {
 
 // Copies of texts that stay in place until the store goes: appended into blocks that grow
-// from a page to a huge page.
+// from a page to a huge page's size, of small pages each taken as it is written (a text's
+// parts each have a store, most of them holding little).
 class CTextStore {
 public:
     // Sets the size of the first block, at most a huge page, for the texts expected.
@@ -35,12 +37,12 @@ public:
     {
         if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
             const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().capacity();
-            CLargeVector<char16_t> block;
+            CFillingVector<char16_t> block;
             block.reserve(
                 std::max({m_firstBlockUnits, std::min(last * 2, kLargestBlockUnits), text.size()}));
             m_blocks.push_back(std::move(block));
         }
-        CLargeVector<char16_t>& block = m_blocks.back();
+        CFillingVector<char16_t>& block = m_blocks.back();
         const std::size_t at = block.size();
         block.insert(block.end(), text.begin(), text.end());
         return block.data() + at;
@@ -49,7 +51,7 @@ public:
 private:
     std::size_t m_firstBlockUnits = 2048;
     static constexpr std::size_t kLargestBlockUnits = kHugePage / sizeof(char16_t);
-    std::vector<CLargeVector<char16_t>> m_blocks;
+    std::vector<CFillingVector<char16_t>> m_blocks;
 };
 
 // A distinct keyword while counting. Its text lies in the source, or in the counter's key store
@@ -145,20 +147,42 @@ public:
     // Makes room for the records of a text of `units` code units, keeping of each what `kept`
     // says: without occurrences the keywords get their frequencies but no occurrence lists.
     void Reserve(std::size_t units, KeptPlaces kept);
-    // With false (before Reserve), the entries keep no keys for the keyword order: those of a
-    // counter of a later part, which the first part's counter orders once it took them in,
-    // making the keys of the entries new to it. True from the start.
+    // With false (before Reserve), the entries keep no keys for the keyword order: those of
+    // the counters of a text's parts, which the first part's counter makes for all entries
+    // once it took the others in (Append). True from the start.
     void SetOrderKeys(bool keep) noexcept { m_orderKeys = keep; }
+    // The most threads that the lists (TakeCounts, TakePositions) are ordered and made on when
+    // they are made in parallel: one per 32,768 keywords, two at least. Two from the start.
+    void SetListThreads(unsigned threads) noexcept { m_listThreads = threads; }
     // Counts one record. A transient text is copied when it becomes a key; any other text must
     // stay in place until TakeKeywords has run.
     void Add(std::u16string_view text, bool transient, CharClass kind,
              const COccurrence& occurrence);
     // Counts the records that Add has not counted yet.
     void Finish();
-    // Takes in the counts of `later`, made over the part of the text after this one's and those
-    // appended before, before which `lines` line feeds were counted. `later` must live until
-    // TakeKeywords has run; TakePositions takes its positions over.
-    void Append(CCounter& later, std::int32_t lines);
+    // Lets the index of the texts go once the last record is counted (after Finish): Append
+    // and the lists need only the entries. No record may be added after.
+    void ReleaseIndex() noexcept { m_index = CKeywordIndex(); }
+    // Takes in the counts of `laters`, made over the parts of the text after this one's, in
+    // text order; lines[p] line feeds were counted before laters[p]. The entries are merged on
+    // up to `threads` threads, each taking the texts of one shard of the hash from every part
+    // in text order, and come out numbered as if each part's had been taken in one after
+    // another: this counter's first, then each part's new texts in its own order. The
+    // counters must live until TakeKeywords or TakeCounts has run; TakePositions takes their
+    // positions over. Once only: the counter must have taken in no part before.
+    void Append(std::span<CCounter* const> laters, std::span<const std::int32_t> lines,
+                unsigned threads);
+    // The shards of the hash that Append on `threads` threads merges: four per thread (at most
+    // 64), which the threads take one after another, so that a thread that waits for a
+    // processor holds up a small share.
+    static std::size_t ShardsFor(unsigned threads) noexcept
+    {
+        return std::clamp<std::size_t>(std::size_t{4} * threads, 1, kMostShards);
+    }
+    // Sorts the entries by the shard of their text's hash among `shardCount` shards (at most
+    // 64) ahead of Append, which then finds them sorted if shardCount is its ShardsFor: on a
+    // part's own thread once its part is counted, while the other parts are still counted.
+    void SortIntoShards(std::size_t shardCount);
 
     // The keywords by bucket of their hash, in text order within a bucket, their texts and
     // occurrence lists drawn from blocks that `memory` receives. With parallel, two threads
@@ -180,11 +204,13 @@ private:
     void CountNow(std::u16string_view text, bool transient, CharClass kind, std::uint64_t hash,
                   const COccurrence& occurrence);
     void CountFirstWaiting();
-    // The entries in the order of the keyword list; with parallel, sorted by two threads.
+    // The entries in the order of the keyword list; with parallel, sorted by ListThreads.
     CLargeVector<std::uint32_t> Order(bool parallel) const;
+    // The threads that the lists are ordered and made on: 1 without parallel.
+    std::size_t ListThreads(bool parallel) const noexcept;
     // The counts of the entries in `order`, their texts one after another in `texts`.
     void FillCounts(const CLargeVector<std::uint32_t>& order, std::u16string& texts,
-                    std::vector<CKeywordCount>& counts) const;
+                    std::vector<CKeywordCount>& counts, bool parallel) const;
 
     // Selected records whose table slot is being loaded. Each is counted kWaitingCount records
     // later, in text order, so the lookups do not wait for memory one after another.
@@ -200,7 +226,9 @@ private:
     std::size_t m_waitingFirst = 0;
     std::size_t m_waitingSize = 0;
 
-    CLargeVector<CEntry> m_entries;
+    // Small pages: the many counters of the parts of a text each hold some of its keywords,
+    // and whole huge pages for each would take more than the entries.
+    CFillingVector<CEntry> m_entries;
     // Of each entry: its keyword hash, and its first four units (0 past the end) as a number
     // that orders like the texts. Made while the text is at hand, for the ordering at the end.
     CLargeVector<std::uint32_t> m_keywordHashes;
@@ -211,6 +239,7 @@ private:
     CLargeVector<std::uint64_t> m_placed;
     KeptPlaces m_kept = KeptPlaces::Occurrences;
     bool m_orderKeys = true;  // m_keywordHashes and m_prefixes are kept
+    unsigned m_listThreads = 2;
     // A counter of a later part, appended: its entries' numbers here, and the lines before it.
     struct CLaterPart {
         CCounter* counter = nullptr;
@@ -218,6 +247,15 @@ private:
         std::int32_t lines = 0;
     };
     std::vector<CLaterPart> m_laters;  // in text order
+    // Of SortIntoShards: each shard's entries (their numbers and the low halves of their
+    // text's hash) in entry order, and the shard of each entry.
+    struct CShardItem {
+        std::uint32_t entry;
+        std::uint32_t hash;
+    };
+    static constexpr std::size_t kMostShards = 64;
+    std::vector<std::vector<CShardItem>> m_shards;
+    std::vector<std::uint8_t> m_shardOf;
     CTextStore m_keyStore;
     CKeywordIndex m_index;
 };

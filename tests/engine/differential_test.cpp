@@ -256,12 +256,15 @@ TEST(Differential, JapaneseDocumentsMatchTheReference)
     }
 }
 
-// The analysis of `text` with records, with counts alone, ordered, and with positions, on as
-// many threads as `threads` allows, each part at least one unit long.
+// The analysis of `text` with records, with counts alone, ordered, and with positions, and
+// with counts in no order (which come in the order of first counting, the parts' merged
+// entries numbered as one thread numbers its own), on as many threads as `threads` allows,
+// each part at least one unit long.
 struct CPartedAnalyses {
     CKeywordAnalyzer records;
     CAnalysis counts;
     CAnalysis positions;
+    CAnalysis unordered;
 };
 
 void AnalyzeInParts(const std::u16string& text, unsigned threads, std::size_t threshold,
@@ -280,6 +283,11 @@ void AnalyzeInParts(const std::u16string& text, unsigned threads, std::size_t th
                                           .threads = threads,
                                           .partUnits = 1,
                                           .keepPositions = true});
+    result.unordered = AnalyzeText(text, {.keepOccurrences = false,
+                                          .threadThreshold = threshold,
+                                          .threads = threads,
+                                          .partUnits = 1,
+                                          .orderCounts = false});
 }
 
 // The same records, counts and positions as the analysis on one thread, `one`.
@@ -287,9 +295,11 @@ void ExpectSameParted(const CPartedAnalyses& one, const CPartedAnalyses& many)
 {
     ExpectSameAnalysis(one.records, many.records);
     if (testing::Test::HasFatalFailure()) return;
-    for (const auto* pair : {&one.counts, &one.positions}) {
+    for (const auto* pair : {&one.counts, &one.positions, &one.unordered}) {
         const CAnalysis& x = *pair;
-        const CAnalysis& y = pair == &one.counts ? many.counts : many.positions;
+        const CAnalysis& y = pair == &one.counts      ? many.counts
+                             : pair == &one.positions ? many.positions
+                                                      : many.unordered;
         ASSERT_EQ(x.Counts().size(), y.Counts().size());
         for (std::size_t k = 0; k < x.Counts().size(); ++k) {
             const CKeywordCount& a = x.Counts()[k];

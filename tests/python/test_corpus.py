@@ -97,6 +97,32 @@ def test_texts_files_jobs_merges_and_pickles_agree(sample_files):
     assert rows(pickle.loads(pickle.dumps(veldane.merge_corpora(unordered)))) == whole
 
 
+def test_corpora_of_many_rows_merge_as_separate_analyses():
+    # About 100,000 rows in all (the merge cuts that many into shards of the text's hash, each
+    # merged on a thread of its own): six texts of 20,000 words drawn from 60,000 katakana
+    # words, so that most words are in several texts, and "システム" of another kind in the
+    # second text than in the first, whose kind the merge keeps.
+    import random
+
+    generator = random.Random(2027)
+    katakana = [chr(c) for c in range(ord("ア"), ord("ン") + 1)]
+    pool = sorted({"".join(generator.choices(katakana, k=4)) for _ in range(60000)})
+    texts = ["。".join(generator.choices(pool, k=20000)) for _ in range(6)]
+    texts[0] += "。システム"
+    texts[1] += "。システムを"
+    corpora = [
+        veldane.analyze_texts(texts[:2]),
+        veldane.analyze_texts(texts[2:3]),
+        pickle.loads(pickle.dumps(veldane.analyze_texts(texts[3:]))),
+    ]
+    assert sum(len(corpus) for corpus in corpora) > 65536
+    merged = veldane.merge_corpora(corpora)
+    assert merged.documents == len(texts)
+    assert {k.text: (k.kind, k.frequency, k.documents) for k in merged} == reference_merge(texts)
+    assert next(k.kind for k in merged if k.text == "システム") == 9
+    assert rows(merged) == rows(veldane.analyze_texts(texts))
+
+
 @pytest.mark.parametrize(
     "state",
     [

@@ -4,7 +4,9 @@
 each document's keywords and their positions: a run of tokens ends where the text between two
 tokens holds a line break or a sentence end."""
 
+import random
 import subprocess
+from pathlib import Path
 
 import pytest
 
@@ -111,3 +113,40 @@ def test_ngrams_of_texts_and_bad_lengths():
             corpus.ngrams(bad)
     with pytest.raises(ValueError):
         corpus.ngrams(tokens="letters")
+
+
+@pytest.mark.parametrize("ascending", [False, True], ids=["descending", "ascending"])
+def test_ngrams_of_a_long_text_agree_with_the_reference(cli, tmp_path, ascending):
+    # Lines of the samples drawn at random into one text of over 2^18 words, so that its
+    # analysis, its runs, the counting of its n-grams in their tables and their order are each
+    # shared out among threads, with frequencies from 1 to thousands.
+    import random
+
+    lines = [
+        line
+        for path in SAMPLES + [Path(name) for name in CORPUS]
+        for line in veldane.read_text(str(path)).splitlines()
+        if line.strip()
+    ]
+    draw = random.Random(7)
+    picked, units = [], 0
+    while units < 1_600_000:
+        line = draw.choice(lines)
+        picked.append(line)
+        units += len(line) + 1
+    path = tmp_path / "long.txt"
+    path.write_text("\n".join(picked) + "\n", encoding="utf-8")
+    expected = reference_ngrams([str(path)], 2, 4, "word")
+    words = sum(f for _, f, _, n in reference_ngrams([str(path)], 1, 1, "word"))
+    assert words > 1 << 18
+    if ascending:
+        # Ties keep the order of their first occurrences, as descending: a stable sort.
+        expected = sorted(expected, key=lambda row: row[1])
+    args = ["--ascending"] if ascending else []
+    assert cli_ngrams(cli, "--n", "2-4", *args, str(path)) == expected
+    if not ascending:
+        import_or_skip("pandas")
+        frame = veldane.analyze_files([str(path)]).ngrams((2, 4))
+        assert list(zip(frame["text"], frame["frequency"], frame["documents"], frame["n"])) == (
+            expected
+        )
