@@ -2,7 +2,7 @@
 // CSV and TSV tables read by ParseDelimitedTable, in bytes of UTF-16 text per second, beside the
 // analysis of the same text, on a seeded table of Japanese documents (an id, a title, a quoted
 // body of sentences with commas, quotes and line breaks, a year) built once per size (in MB of
-// UTF-16 text, 1 to 64).
+// UTF-16 text, 1 to 64). The 64 MB tables are read in 15 parts at once too.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,19 +55,24 @@ const std::u16string& Table(std::size_t megabytes, TableFileKind kind)
     return built.emplace(std::pair{megabytes, kind}, std::move(text)).first->second;
 }
 
-void Parse(benchmark::State& state, TableFileKind kind)
+void ParseInParts(benchmark::State& state, TableFileKind kind, std::size_t parts)
 {
     const std::u16string& text = Table(static_cast<std::size_t>(state.range(0)), kind);
     std::size_t rows = 0;
     for (auto _ : state) {
         CTableData table;
-        if (ParseDelimitedTable(text, kind, table))
+        if (ParseDelimitedTable(text, kind, parts, table))
             return state.SkipWithError("the table was refused");
         rows = table.rows.size();
         benchmark::DoNotOptimize(table.rows.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+void Parse(benchmark::State& state, TableFileKind kind)
+{
+    ParseInParts(state, kind, 1);
 }
 
 void AnalyzeSameText(benchmark::State& state)
@@ -91,6 +96,12 @@ BENCHMARK_CAPTURE(Parse, Csv, TableFileKind::Csv)
 BENCHMARK_CAPTURE(Parse, Tsv, TableFileKind::Tsv)
     ->RangeMultiplier(8)
     ->Range(1, 64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseInParts, Csv15, TableFileKind::Csv, 15)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseInParts, Tsv15, TableFileKind::Tsv, 15)
+    ->Arg(64)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(AnalyzeSameText)->Arg(64)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,11 @@
 // the header's names are non-empty and distinct, no row is blank, and the rows' lines increase
 // from 2 and never pass the number of line ends + 1. A TSV table must equal a literal reading
 // (lines cut at LF, CR LF or CR, empty ones dropped, cells cut at tabs); a CSV table written
-// back with every field quoted must read back the same. On failure the table is empty.
+// back with every field quoted must read back the same. On failure the table is empty. Read in
+// parts at once, the table or the error must be the one reading's.
 //
-// Input: one byte choosing CSV (even) or TSV (odd), then the text as UTF-8 (other bytes: skipped).
+// Input: one byte choosing CSV (even) or TSV (odd) and in its other bits the parts (1 to 16),
+// then the text as UTF-8 (other bytes: skipped).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -61,6 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CTableData table;
     const auto error = ParseDelimitedTable(text, kind, table);
+    const std::size_t parts = 1 + (data[0] >> 1) % 16;
+    CTableData inParts;
+    const auto partError = ParseDelimitedTable(text, kind, parts, inParts);
+    FUZZ_CHECK(error.has_value() == partError.has_value());
+    if (error) FUZZ_CHECK(error->message == partError->message);
+    FUZZ_CHECK(inParts.header == table.header);
+    FUZZ_CHECK(inParts.rows.size() == table.rows.size());
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        FUZZ_CHECK(inParts.rows[i].line == table.rows[i].line);
+        FUZZ_CHECK(inParts.rows[i].cells == table.rows[i].cells);
+    }
     if (error) {
         FUZZ_CHECK(!error->message.empty());
         FUZZ_CHECK(table.header.empty() && table.rows.empty());

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/background_task.h"
 #include "input/text_reader.h"
 #include "text/utf8.h"
 
@@ -155,6 +156,87 @@ bool AllEmpty(const std::vector<std::u16string>& cells)
                        [](const std::u16string& cell) { return cell.empty(); });
 }
 
+std::optional<CTableError> CheckLineLimit(std::uint64_t line)
+{
+    if (line <= std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return CTableError{"more than " + std::to_string(std::numeric_limits<std::uint32_t>::max()) +
+                       " lines"};
+}
+
+// Reads the records from the cursor to the end of its text into `rows`, each of `width` cells,
+// blank lines and blank rows left out. Returns the first error, the rows before it read.
+std::optional<CTableError> ReadRows(CDelimitedCursor& cursor, char16_t separator, bool quoting,
+                                    std::size_t width, std::vector<CTableRow>& rows)
+{
+    const std::u16string_view text = cursor.text;
+    std::vector<std::u16string> cells;
+    while (cursor.pos < text.size()) {
+        // An empty line is a blank row whatever the header's width.
+        if (cursor.AtLineEnd()) {
+            cursor.SkipLineEnd();
+            continue;
+        }
+        const std::uint64_t line = cursor.line;
+        if (auto error = CheckLineLimit(line)) {
+            return error;
+        }
+        cells.clear();
+        cells.reserve(width);
+        if (auto error = ReadRecord(cursor, separator, quoting, cells)) {
+            return error;
+        }
+        if (cells.size() != width) {
+            return LineError(
+                line, FieldCount(cells.size()) + " where the header has " + std::to_string(width));
+        }
+        if (AllEmpty(cells)) {
+            continue;
+        }
+        rows.push_back(CTableRow{static_cast<std::uint32_t>(line), std::move(cells)});
+        cells = {};
+    }
+    return std::nullopt;
+}
+
+// Where the text from `begin` is cut into up to `parts` parts: `parts` + 1 increasing
+// positions from `begin` to the text's end, each inner one just after a line feed. With
+// `quoting`, a cut is at the first line feed at or after an even share of the text that has an
+// even number of quotes before it from `begin`; the quotes of each share are counted at once.
+std::vector<std::size_t> CutDelimitedText(std::u16string_view text, std::size_t begin,
+                                          std::size_t parts, bool quoting)
+{
+    const std::size_t length = text.size() - begin;
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(length, 1));
+    std::vector<std::size_t> shares(parts + 1);
+    for (std::size_t p = 0; p <= parts; ++p) {
+        shares[p] = begin + length * p / parts;
+    }
+    std::vector<std::uint8_t> oddQuotes(parts, 0);
+    if (quoting && parts > 1) {
+        RunInParts(parts, [&](std::size_t p) {
+            const std::u16string_view share = text.substr(shares[p], shares[p + 1] - shares[p]);
+            oddQuotes[p] =
+                static_cast<std::uint8_t>(std::count(share.begin(), share.end(), u'"') & 1);
+        });
+    }
+    std::vector<std::size_t> cuts(parts + 1, text.size());
+    cuts[0] = begin;
+    bool inQuotes = false;
+    for (std::size_t p = 1; p < parts; ++p) {
+        inQuotes = inQuotes != (oddQuotes[p - 1] != 0);
+        bool quoted = inQuotes;
+        std::size_t at = shares[p];
+        while (at < text.size() && (text[at] != u'\n' || quoted)) {
+            quoted = quoted != (quoting && text[at] == u'"');
+            ++at;
+        }
+        cuts[p] = std::max(cuts[p - 1], std::min(at + 1, text.size()));
+    }
+    return cuts;
+}
+
 }  // namespace
 
 std::optional<TableFileKind> TableFileKindOfPath(std::string_view path)
@@ -208,6 +290,12 @@ std::optional<CTableError> CheckTableHeader(const std::vector<std::u16string>& h
 std::optional<CTableError> ParseDelimitedTable(std::u16string_view text, TableFileKind kind,
                                                CTableData& out)
 {
+    return ParseDelimitedTable(text, kind, 1, out);
+}
+
+std::optional<CTableError> ParseDelimitedTable(std::u16string_view text, TableFileKind kind,
+                                               std::size_t parts, CTableData& out)
+{
     out = {};
     if (kind == TableFileKind::Xlsx) {
         return CTableError{"an XLSX workbook is not delimited text"};
@@ -215,52 +303,65 @@ std::optional<CTableError> ParseDelimitedTable(std::u16string_view text, TableFi
     const char16_t separator = kind == TableFileKind::Csv ? u',' : u'\t';
     const bool quoting = kind == TableFileKind::Csv;
     CDelimitedCursor cursor{text};
-    bool haveHeader = false;
-    std::vector<std::u16string> cells;
-    while (cursor.pos < text.size()) {
-        // An empty line is a blank row whatever the header's width.
-        if (cursor.AtLineEnd()) {
-            cursor.SkipLineEnd();
-            continue;
-        }
-        const std::uint64_t line = cursor.line;
-        if (line > std::numeric_limits<std::uint32_t>::max()) {
-            return CTableError{"more than " +
-                               std::to_string(std::numeric_limits<std::uint32_t>::max()) +
-                               " lines"};
-        }
-        cells.clear();
-        if (haveHeader) {
-            cells.reserve(out.header.size());
-        }
-        if (auto error = ReadRecord(cursor, separator, quoting, cells)) {
-            out = {};
-            return error;
-        }
-        if (!haveHeader) {
-            if (auto error = CheckTableHeader(cells)) {
-                return LineError(line, error->message);
-            }
-            out.header = std::move(cells);
-            cells = {};
-            haveHeader = true;
-            continue;
-        }
-        if (cells.size() != out.header.size()) {
-            const std::size_t width = out.header.size();
-            out = {};
-            return LineError(
-                line, FieldCount(cells.size()) + " where the header has " + std::to_string(width));
-        }
-        if (AllEmpty(cells)) {
-            continue;
-        }
-        out.rows.push_back(CTableRow{static_cast<std::uint32_t>(line), std::move(cells)});
-        cells = {};
+    std::vector<std::u16string> header;
+    while (cursor.pos < text.size() && cursor.AtLineEnd()) {
+        cursor.SkipLineEnd();
     }
-    if (!haveHeader) {
+    if (cursor.pos == text.size()) {
         return CTableError{"no header: the table is empty"};
     }
+    if (auto error = CheckLineLimit(cursor.line)) {
+        return error;
+    }
+    const std::uint64_t headerLine = cursor.line;
+    if (auto error = ReadRecord(cursor, separator, quoting, header)) {
+        return error;
+    }
+    if (auto error = CheckTableHeader(header)) {
+        return LineError(headerLine, error->message);
+    }
+    const std::size_t width = header.size();
+
+    // The rows after the header are read in parts at once, each from a line feed that is not
+    // inside quotes if the quotes before it are paired as they are in a well-formed table. A
+    // part read to its end without an error ends where the one reading of the whole text would
+    // end a record, so the part after it begins at a record; the first part that fails (a
+    // quoted field running past its end, or a true error) and all after it are read again as
+    // one, from the line where it begins, which gives the one reading's error or rows.
+    const std::vector<std::size_t> cuts =
+        CutDelimitedText(text, cursor.pos, std::max<std::size_t>(parts, 1), quoting);
+    const std::size_t count = cuts.size() - 1;
+    std::vector<std::vector<CTableRow>> partRows(count);
+    std::vector<std::uint64_t> lineEnds(count, 0);
+    std::vector<std::uint8_t> failed(count, 0);
+    RunInParts(count, [&](std::size_t p) {
+        CDelimitedCursor part{text.substr(0, cuts[p + 1]), cuts[p], p == 0 ? cursor.line : 1};
+        failed[p] = ReadRows(part, separator, quoting, width, partRows[p]) ? 1 : 0;
+        lineEnds[p] = part.line - (p == 0 ? cursor.line : 1);
+    });
+    std::size_t rowCount = 0;
+    for (const std::vector<CTableRow>& rows : partRows) {
+        rowCount += rows.size();
+    }
+    out.rows.reserve(rowCount);
+    std::uint64_t line = cursor.line;
+    for (std::size_t p = 0; p < count; ++p) {
+        if (failed[p] != 0 || line + lineEnds[p] > std::numeric_limits<std::uint32_t>::max()) {
+            CDelimitedCursor rest{text, cuts[p], line};
+            if (auto error = ReadRows(rest, separator, quoting, width, out.rows)) {
+                out = {};
+                return error;
+            }
+            break;
+        }
+        const std::uint64_t before = p == 0 ? 0 : line - 1;
+        for (CTableRow& row : partRows[p]) {
+            row.line = static_cast<std::uint32_t>(row.line + before);
+            out.rows.push_back(std::move(row));
+        }
+        line += lineEnds[p];
+    }
+    out.header = std::move(header);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,12 @@ struct CTableError {
 // filled (its former contents replaced). `kind` Xlsx is refused as not delimited text.
 std::optional<CTableError> ParseDelimitedTable(std::u16string_view text, TableFileKind kind,
                                                CTableData& out);
+
+// As ParseDelimitedTable above, the rows after the header read in up to `parts` parts at once
+// (one thread each, the first on the calling thread), cut at line feeds: the same table, or
+// the same error (the first in the text) with `out` empty, as one reading gives.
+std::optional<CTableError> ParseDelimitedTable(std::u16string_view text, TableFileKind kind,
+                                               std::size_t parts, CTableData& out);
 
 // Checks the header of a table read from any kind of file: every name non-empty and no two the
 // same. Returns the error ("column 3 of the header is empty", "columns 2 and 5 of the header are

@@ -81,10 +81,19 @@ int HexValue(char16_t c)
 // return as _x000D_ and an underscore that would be read so as _x005F_).
 std::u16string XmlStringText(std::string_view utf8)
 {
+    // Room for the units that the well-formed UTF-8 of expat makes, one for each byte that
+    // begins a character and two for a four-byte one, not one for each byte: a Japanese
+    // answer's string took three times its size, the pages of which the reading touched.
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0u) == 0x80u ? 0 : byte >= 0xF0u ? 2 : 1;
+    }
     std::u16string text;
-    text.reserve(utf8.size());
+    text.reserve(units);
     AppendUtf16(text, utf8);
-    if (text.find(u"_x") == std::u16string::npos) {
+    // ASCII bytes stand for themselves in UTF-8, so the bytes hold "_x" where the text does.
+    if (utf8.find("_x") == std::string_view::npos) {
         return text;
     }
     std::u16string out;

@@ -93,7 +93,7 @@ std::optional<std::size_t> TextColumnIndex(const std::vector<std::u16string>& he
 
 void ReadTableDocuments(const CCorpusFile& file, TableFileKind kind,
                         const CDocumentOptions& options, const CReadOptions& read,
-                        CFileDocuments& out)
+                        std::size_t parts, CFileDocuments& out)
 {
     CTableData table;
     std::optional<CTableError> error;
@@ -108,7 +108,12 @@ void ReadTableDocuments(const CCorpusFile& file, TableFileKind kind,
             return;
         }
         out.encoding = text.encoding;
-        error = ParseDelimitedTable(text.text, kind, table);
+        // A large table is read in up to `parts` parts of a million units or more at once.
+        constexpr std::size_t kUnitsPerPart = std::size_t{1} << 20;
+        error = ParseDelimitedTable(text.text, kind,
+                                    std::clamp<std::size_t>(text.text.size() / kUnitsPerPart, 1,
+                                                            std::max<std::size_t>(parts, 1)),
+                                    table);
     }
     if (error) {
         out.failure = TableFailure(std::move(error->message));
@@ -228,7 +233,7 @@ void ReadFileDocuments(const CCorpusFile& file, const CDocumentOptions& options,
     const std::optional<TableFileKind> kind =
         options.textColumn.empty() ? std::nullopt : TableFileKindOfPath(file.path);
     if (kind) {
-        ReadTableDocuments(file, *kind, options, read, out);
+        ReadTableDocuments(file, *kind, options, read, parts, out);
     } else {
         ReadTextDocuments(file, options, read, parts, out);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ TEST(TableReaderTest, ParsesDelimitedText)
          TableFileKind::Csv,
          {u"header|本文|著者", u"2|吾輩は猫である|夏目"}},
         {"a header alone", u"a,b\n", TableFileKind::Csv, {u"header|a|b"}},
+        {"odd quotes in unquoted fields before line breaks inside quotes",
+         u"a,b\n5\",x\n\"p\nq\",\"r\"\"\n\"\n1\"2,3\n",
+         TableFileKind::Csv,
+         {u"header|a|b", u"2|5\"|x", u"3|p\nq|r\"\n", u"6|1\"2|3"}},
     };
     for (const CParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +94,14 @@ TEST(TableReaderTest, ParsesDelimitedText)
         const auto error = ParseDelimitedTable(c.text, c.kind, table);
         ASSERT_FALSE(error) << error->message;
         EXPECT_EQ(Flatten(table), c.expected);
+        // Read in parts, cut wherever the shares fall (inside quotes too), the same rows.
+        for (std::size_t parts = 2; parts <= c.text.size() + 1; ++parts) {
+            SCOPED_TRACE("parts " + std::to_string(parts));
+            CTableData inParts;
+            const auto partError = ParseDelimitedTable(c.text, c.kind, parts, inParts);
+            ASSERT_FALSE(partError) << partError->message;
+            EXPECT_EQ(Flatten(inParts), c.expected);
+        }
     }
 }
 
@@ -123,6 +136,10 @@ TEST(TableReaderTest, RefusesBadTables)
          "is written "
          "twice)"},
         {"an XLSX kind", u"a\n", TableFileKind::Xlsx, "an XLSX workbook is not delimited text"},
+        {"the first of two errors, after a quoted line break", u"a,b\n\"x\ny\",1\n2\n3,\"\n",
+         TableFileKind::Csv, "line 4: 1 field where the header has 2"},
+        {"an error after rows that end in a quote", u"a,b\n1,\"2\"\n3,\"4\"\n5\n",
+         TableFileKind::Csv, "line 4: 1 field where the header has 2"},
     };
     for (const CErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +150,17 @@ TEST(TableReaderTest, RefusesBadTables)
         EXPECT_EQ(error->message, c.message);
         EXPECT_TRUE(table.header.empty());
         EXPECT_TRUE(table.rows.empty());
+        // Read in parts, the first error in the text and no rows.
+        for (std::size_t parts = 2; parts <= c.text.size() + 1; ++parts) {
+            SCOPED_TRACE("parts " + std::to_string(parts));
+            CTableData inParts;
+            inParts.header = {u"left over"};
+            const auto partError = ParseDelimitedTable(c.text, c.kind, parts, inParts);
+            ASSERT_TRUE(partError);
+            EXPECT_EQ(partError->message, c.message);
+            EXPECT_TRUE(inParts.header.empty());
+            EXPECT_TRUE(inParts.rows.empty());
+        }
     }
 }
 
