@@ -157,6 +157,9 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
                 const std::vector<std::uint32_t> order = SelectKeynessRows(table, selection);
                 CMeasureTable& kept = chosen[g].table;
                 kept.columns = table.columns;
+                kept.rows.reserve(order.size());
+                kept.values.reserve(order.size() * table.columns.size());
+                kept.texts.reserve(order.size() * table.TextColumns());
                 for (const std::uint32_t row : order) {
                     kept.rows.push_back(table.rows[row]);
                     const std::span<const double> values = table.RowValues(row);
@@ -175,14 +178,23 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
             problem = message + ": " + *chosen[g].problem;
             return {};
         }
-        const CMeasureTable& table = chosen[g].table;
+    }
+    // The joined table is made in room for all the rows chosen, so that it is not copied as it
+    // grows; each group's rows go once they are in.
+    std::size_t rowCount = 0;
+    for (const CChosen& group : chosen) rowCount += group.table.rows.size();
+    for (std::size_t g = 0; g < groups; ++g) {
+        CMeasureTable& table = chosen[g].table;
         if (out.columns.empty()) {
             out.columns.push_back(
                 {.name = "group", .integer = false, .text = true, .leading = true});
             out.columns.insert(out.columns.end(), table.columns.begin(), table.columns.end());
+            out.rows.reserve(rowCount);
+            out.values.reserve(rowCount * out.columns.size());
+            out.texts.reserve(rowCount * out.TextColumns());
         }
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            out.rows.push_back(table.rows[r]);
+            out.rows.push_back(std::move(table.rows[r]));
             out.values.push_back(std::numeric_limits<double>::quiet_NaN());
             const std::span<const double> values = table.RowValues(r);
             out.values.insert(out.values.end(), values.begin(), values.end());
@@ -190,6 +202,7 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
             const std::span<const std::u16string> texts = table.RowTexts(r);
             out.texts.insert(out.texts.end(), texts.begin(), texts.end());
         }
+        table = CMeasureTable();
     }
     return out;
 }
