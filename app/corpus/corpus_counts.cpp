@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "base/background_task.h"
 #include "base/text_hash.h"
 #include "engine/keyword_order.h"
 
@@ -354,21 +355,10 @@ CRowParts CCorpusCounts::RowsWithParts()
     }
     // The part counts grouped by row, each row's in part order, whatever order the workers'
     // counts merged in: the measures then add them up in one order, and the same corpus gives
-    // the same doubles. Two counting sorts, by part and then by row, when the parts are few
-    // enough for a count of each; else one by row and a sort within each row.
-    std::uint32_t parts = 0;
-    for (const CPartEntry& part : m_parts) parts = std::max(parts, part.part + 1);
-    constexpr std::uint32_t kMostCountedParts = std::uint32_t{1} << 22;
-    if (parts <= kMostCountedParts && m_parts.size() > parts) {
-        std::vector<std::uint64_t> starts(std::size_t{parts} + 1, 0);
-        for (const CPartEntry& part : m_parts) ++starts[part.part + 1];
-        for (std::size_t p = 1; p < starts.size(); ++p) starts[p] += starts[p - 1];
-        std::vector<CPartEntry> byPart;
-        ReserveLarge(byPart, m_parts.size());
-        byPart.resize(m_parts.size());
-        for (const CPartEntry& part : m_parts) byPart[starts[part.part]++] = part;
-        m_parts = std::move(byPart);
-    }
+    // the same doubles. One counting sort by row, then each row's parts sorted by part on
+    // several threads (a row holds a part once, so the order is the same however it is
+    // sorted); a counting sort by part before it would be one more pass over every count on
+    // this thread alone.
     result.starts.assign(order.size() + 1, 0);
     for (const CPartEntry& part : m_parts) ++result.starts[rowOfId[part.id] + 1];
     for (std::size_t r = 1; r < result.starts.size(); ++r) result.starts[r] += result.starts[r - 1];
@@ -381,11 +371,17 @@ CRowParts CCorpusCounts::RowsWithParts()
     }
     m_parts = std::vector<CPartEntry>();
     const auto byPart = [](const CPartCount& x, const CPartCount& y) { return x.part < y.part; };
-    for (std::size_t r = 0; r + 1 < result.starts.size(); ++r) {
-        const auto begin = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r]);
-        const auto end = result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r + 1]);
-        if (!std::is_sorted(begin, end, byPart)) std::sort(begin, end, byPart);
-    }
+    const std::size_t rowCount = order.size();
+    RunOverRanges(rowCount, PartsFor(rowCount, kRowsPerPart),
+                  [&](std::size_t, std::size_t first, std::size_t last) {
+                      for (std::size_t r = first; r < last; ++r) {
+                          const auto begin =
+                              result.parts.begin() + static_cast<std::ptrdiff_t>(result.starts[r]);
+                          const auto end = result.parts.begin() +
+                                           static_cast<std::ptrdiff_t>(result.starts[r + 1]);
+                          if (!std::is_sorted(begin, end, byPart)) std::sort(begin, end, byPart);
+                      }
+                  });
     return result;
 }
 
@@ -406,12 +402,19 @@ std::vector<std::uint32_t> KeywordRowOrder(std::span<const CKeywordRow> unordere
     const std::size_t count = unordered.size();
     CLargeVector<std::uint32_t> buckets(count);
     CLargeVector<std::uint64_t> prefixes(count);
-    std::size_t bucketCount = 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        buckets[i] = KeywordBucket(KeywordHash(unordered[i].text), count);
-        bucketCount = std::max<std::size_t>(bucketCount, buckets[i] + std::size_t{1});
-        prefixes[i] = KeywordPrefix(unordered[i].text);
-    }
+    // A long list's hashes and its buckets' sorts in ranges on several threads.
+    const std::size_t ranges = PartsFor(count, kRowsPerPart);
+    std::vector<std::size_t> rangeBuckets(ranges, 1);
+    RunOverRanges(count, ranges, [&](std::size_t range, std::size_t first, std::size_t last) {
+        std::size_t most = 1;
+        for (std::size_t i = first; i < last; ++i) {
+            buckets[i] = KeywordBucket(KeywordHash(unordered[i].text), count);
+            most = std::max<std::size_t>(most, buckets[i] + std::size_t{1});
+            prefixes[i] = KeywordPrefix(unordered[i].text);
+        }
+        rangeBuckets[range] = most;
+    });
+    const std::size_t bucketCount = *std::max_element(rangeBuckets.begin(), rangeBuckets.end());
     CLargeVector<std::uint32_t> starts(bucketCount + 1, 0);
     for (const std::uint32_t bucket : buckets) ++starts[bucket + 1];
     for (std::size_t b = 1; b <= bucketCount; ++b) starts[b] += starts[b - 1];
@@ -425,11 +428,14 @@ std::vector<std::uint32_t> KeywordRowOrder(std::span<const CKeywordRow> unordere
         if (prefixes[x] != prefixes[y]) return prefixes[x] < prefixes[y];
         return CompareText(unordered[x].text, unordered[y].text) < 0;
     };
-    for (std::size_t b = 0; b < bucketCount; ++b) {
-        if (starts[b + 1] - starts[b] < 2) continue;
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                  order.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), textLess);
-    }
+    // The texts are distinct, so each bucket has one order however the buckets are shared out.
+    RunOverRanges(bucketCount, ranges, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            if (starts[b + 1] - starts[b] < 2) continue;
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+                      order.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]), textLess);
+        }
+    });
     return order;
 }
 

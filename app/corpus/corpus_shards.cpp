@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/background_task.h"
 #include "base/text_hash.h"
 
 namespace veldane {
@@ -107,7 +108,12 @@ void CShardedCounts::Hand(CWorker& worker, std::size_t shard)
 
 void CShardedCounts::Count(CWorker& worker, std::size_t shard)
 {
-    CShare& share = worker.shares[shard];
+    Count(worker.shares[shard], shard, worker.counts, worker.starts);
+}
+
+void CShardedCounts::Count(CShare& share, std::size_t shard, std::vector<CKeywordCount>& counts,
+                           std::vector<std::uint32_t>& starts)
+{
     CShard& target = *m_shards[shard];
     // The keywords go over a document at a time, as they came.
     const std::u16string_view texts(share.texts);
@@ -115,19 +121,19 @@ void CShardedCounts::Count(CWorker& worker, std::size_t shard)
     for (std::size_t first = 0; first < share.keywords.size();) {
         const std::uint32_t document = share.keywords[first].document;
         std::size_t last = first;
-        worker.counts.clear();
-        worker.starts.assign(1, 0);
+        counts.clear();
+        starts.assign(1, 0);
         for (; last < share.keywords.size() && share.keywords[last].document == document; ++last) {
             const CWaiting& w = share.keywords[last];
-            worker.counts.push_back({texts.substr(w.offset, w.length), w.kind, w.frequency});
-            worker.starts.push_back(w.partsEnd - partsBegin);
+            counts.push_back({texts.substr(w.offset, w.length), w.kind, w.frequency});
+            starts.push_back(w.partsEnd - partsBegin);
         }
         if (m_partsPerDocument > 1) {
             target.counts.AddDocumentParts(
-                document, worker.counts,
-                std::span<const CPartCount>(share.parts).subspan(partsBegin), worker.starts);
+                document, counts, std::span<const CPartCount>(share.parts).subspan(partsBegin),
+                starts);
         } else {
-            target.counts.AddDocument(document, std::span<const CKeywordCount>(worker.counts));
+            target.counts.AddDocument(document, std::span<const CKeywordCount>(counts));
         }
         partsBegin = share.keywords[last - 1].partsEnd;
         first = last;
@@ -139,12 +145,26 @@ void CShardedCounts::Count(CWorker& worker, std::size_t shard)
 
 CCorpusCounts CShardedCounts::Take()
 {
-    for (CWorker& worker : m_workers) {
-        for (std::size_t shard = 0; shard < kShards; ++shard) Hand(worker, shard);
-        worker = CWorker();
-    }
+    // What the workers still hold, handed to each shard and counted there on several threads,
+    // a range of shards each: a shard's counts do not depend on the order its shares come in.
+    std::vector<std::size_t> sizes(kShards, 0);
+    RunOverRanges(kShards, PartsFor(kShards, 1),
+                  [&](std::size_t, std::size_t first, std::size_t last) {
+                      std::vector<CKeywordCount> counts;
+                      std::vector<std::uint32_t> starts;
+                      for (std::size_t shard = first; shard < last; ++shard) {
+                          const std::lock_guard lock(m_shards[shard]->mutex);
+                          for (CWorker& worker : m_workers) {
+                              CShare& share = worker.shares[shard];
+                              if (!share.keywords.empty()) Count(share, shard, counts, starts);
+                              share = CShare();
+                          }
+                          sizes[shard] = m_shards[shard]->counts.Size();
+                      }
+                  });
+    m_workers.clear();
     std::size_t keywords = 0;
-    for (const std::unique_ptr<CShard>& shard : m_shards) keywords += shard->counts.Size();
+    for (const std::size_t size : sizes) keywords += size;
     // The shards share no text, so the merged table holds their sum; each shard goes once it
     // is merged.
     CCorpusCounts merged;

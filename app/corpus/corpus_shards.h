@@ -79,6 +79,10 @@ private:
     void Hand(CWorker& worker, std::size_t shard);
     // The same with the shard's lock held.
     void Count(CWorker& worker, std::size_t shard);
+    // Counts `share`, one of shard `shard`'s, into the shard with its lock held, using `counts`
+    // and `starts` as room to hand a document over, and empties it.
+    void Count(CShare& share, std::size_t shard, std::vector<CKeywordCount>& counts,
+               std::vector<std::uint32_t>& starts);
 
     std::uint32_t m_partsPerDocument;
     std::vector<std::unique_ptr<CShard>> m_shards;

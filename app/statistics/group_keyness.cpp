@@ -80,21 +80,43 @@ std::vector<std::uint32_t> OrderOf(std::span<const std::uint32_t> members, const
     return order;
 }
 
-CGroupRows GroupRows(const CGroupCounts& counts, const CRowKeys& keys, std::uint32_t group,
-                     bool byDocuments)
+// Each row's frequency and documents in each of the groups [first, last): those of group g at
+// (g - first) * rows + row. One pass over the rows' counts for the groups together, in ranges
+// of rows on several threads.
+struct CBatchCounts {
+    std::vector<std::int64_t> frequency;
+    std::vector<std::int64_t> documents;
+};
+
+CBatchCounts BatchCounts(const CGroupCounts& counts, std::size_t first, std::size_t last)
+{
+    const std::size_t rows = counts.rows.rows.size();
+    CBatchCounts batch;
+    batch.frequency.assign(rows * (last - first), 0);
+    batch.documents.assign(rows * (last - first), 0);
+    RunOverRanges(rows, PartsFor(rows, kRowsPerPart),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                      for (std::size_t r = begin; r < end; ++r) {
+                          for (const CPartCount& part : counts.rows.PartsOf(r)) {
+                              const std::uint32_t group = counts.groupOf[part.part];
+                              if (group < first || group >= last) continue;
+                              const std::size_t at = (group - first) * rows + r;
+                              batch.frequency[at] += part.count;
+                              ++batch.documents[at];
+                          }
+                      }
+                  });
+    return batch;
+}
+
+CGroupRows GroupRows(const CGroupCounts& counts, const CRowKeys& keys,
+                     std::span<const std::int64_t> frequency,
+                     std::span<const std::int64_t> documents, bool byDocuments)
 {
     const std::vector<CKeywordRow>& all = counts.rows.rows;
-    // Each row's frequency and documents in the group.
-    std::vector<std::int64_t> frequency(all.size(), 0);
-    std::vector<std::int64_t> documents(all.size(), 0);
     std::vector<std::uint32_t> targetRows;
     std::vector<std::uint32_t> otherRows;
     for (std::size_t r = 0; r < all.size(); ++r) {
-        for (const CPartCount& part : counts.rows.PartsOf(r)) {
-            if (counts.groupOf[part.part] != group) continue;
-            frequency[r] += part.count;
-            ++documents[r];
-        }
         if (frequency[r] > 0) targetRows.push_back(static_cast<std::uint32_t>(r));
         if (all[r].frequency > frequency[r]) otherRows.push_back(static_cast<std::uint32_t>(r));
     }
@@ -126,8 +148,9 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
                                 const CKeynessSelection& selection,
                                 std::optional<std::string>& problem)
 {
-    // Each group's rows chosen, made on threads of their own (a few groups at a time: each
-    // holds a table of the corpus's size while it is made), then joined in the groups' order.
+    // Each group's rows chosen, made on threads of their own a few groups at a time (each holds
+    // a table of the corpus's size while it is made; the rows' counts in the few are taken in
+    // one pass), then joined in the groups' order.
     struct CChosen {
         CMeasureTable table;  // the rows chosen, in order
         std::optional<std::string> problem;
@@ -135,37 +158,47 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
     const std::size_t groups = counts.Groups();
     std::vector<CChosen> chosen(groups);
     const CRowKeys keys = KeysOf(counts.rows.rows);
-    RunOverRanges(
-        groups, PartsFor(groups, 1), [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t g = begin; g < end; ++g) {
-                const bool byDocuments = by == KeynessBy::Documents;
-                const std::int64_t tokens = counts.tokens[g];
-                const std::int64_t groupDocuments = counts.documents[g];
-                const CKeynessCorpus target{{}, tokens, groupDocuments};
-                const CKeynessCorpus reference{
-                    {}, counts.Tokens() - tokens, counts.Documents() - groupDocuments};
-                if (std::optional<std::string> why = KeynessProblem(target, reference, by)) {
-                    chosen[g].problem = std::move(why);
-                    continue;
-                }
-                CGroupRows rows =
-                    GroupRows(counts, keys, static_cast<std::uint32_t>(g), byDocuments);
-                CMeasureTable table = KeynessTable(
-                    std::move(rows.rows), rows.b, byDocuments ? groupDocuments : tokens,
-                    byDocuments ? counts.Documents() - groupDocuments : counts.Tokens() - tokens,
-                    byDocuments);
-                const std::vector<std::uint32_t> order = SelectKeynessRows(table, selection);
-                CMeasureTable& kept = chosen[g].table;
-                kept.columns = table.columns;
-                for (const std::uint32_t row : order) {
-                    kept.rows.push_back(table.rows[row]);
-                    const std::span<const double> values = table.RowValues(row);
-                    kept.values.insert(kept.values.end(), values.begin(), values.end());
-                    const std::span<const std::u16string> texts = table.RowTexts(row);
-                    kept.texts.insert(kept.texts.end(), texts.begin(), texts.end());
-                }
+    const std::size_t rowCount = counts.rows.rows.size();
+    const std::size_t batchGroups = PartsFor(groups, 1);
+    for (std::size_t first = 0; first < groups; first += batchGroups) {
+        const std::size_t last = std::min(groups, first + batchGroups);
+        const CBatchCounts batch = BatchCounts(counts, first, last);
+        RunOverRanges(last - first, last - first, [&](std::size_t j, std::size_t, std::size_t) {
+            const std::size_t g = first + j;
+            const std::span<const std::int64_t> frequency(batch.frequency.data() + j * rowCount,
+                                                          rowCount);
+            const std::span<const std::int64_t> documents(batch.documents.data() + j * rowCount,
+                                                          rowCount);
+            const bool byDocuments = by == KeynessBy::Documents;
+            const std::int64_t tokens = counts.tokens[g];
+            const std::int64_t groupDocuments = counts.documents[g];
+            const CKeynessCorpus target{{}, tokens, groupDocuments};
+            const CKeynessCorpus reference{
+                {}, counts.Tokens() - tokens, counts.Documents() - groupDocuments};
+            if (std::optional<std::string> why = KeynessProblem(target, reference, by)) {
+                chosen[g].problem = std::move(why);
+                return;
+            }
+            CGroupRows rows = GroupRows(counts, keys, frequency, documents, byDocuments);
+            CMeasureTable table = KeynessTable(
+                std::move(rows.rows), rows.b, byDocuments ? groupDocuments : tokens,
+                byDocuments ? counts.Documents() - groupDocuments : counts.Tokens() - tokens,
+                byDocuments);
+            const std::vector<std::uint32_t> order = SelectKeynessRows(table, selection);
+            CMeasureTable& kept = chosen[g].table;
+            kept.columns = table.columns;
+            kept.rows.reserve(order.size());
+            kept.values.reserve(order.size() * table.columns.size());
+            kept.texts.reserve(order.size() * table.TextColumns());
+            for (const std::uint32_t row : order) {
+                kept.rows.push_back(table.rows[row]);
+                const std::span<const double> values = table.RowValues(row);
+                kept.values.insert(kept.values.end(), values.begin(), values.end());
+                const std::span<const std::u16string> texts = table.RowTexts(row);
+                kept.texts.insert(kept.texts.end(), texts.begin(), texts.end());
             }
         });
+    }
 
     CMeasureTable out;
     for (std::size_t g = 0; g < groups; ++g) {
@@ -175,14 +208,23 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
             problem = message + ": " + *chosen[g].problem;
             return {};
         }
-        const CMeasureTable& table = chosen[g].table;
+    }
+    // The joined table is made in room for all the rows chosen, so that it is not copied as it
+    // grows; each group's rows go once they are in.
+    std::size_t chosenRows = 0;
+    for (const CChosen& group : chosen) chosenRows += group.table.rows.size();
+    for (std::size_t g = 0; g < groups; ++g) {
+        CMeasureTable& table = chosen[g].table;
         if (out.columns.empty()) {
             out.columns.push_back(
                 {.name = "group", .integer = false, .text = true, .leading = true});
             out.columns.insert(out.columns.end(), table.columns.begin(), table.columns.end());
+            out.rows.reserve(chosenRows);
+            out.values.reserve(chosenRows * out.columns.size());
+            out.texts.reserve(chosenRows * out.TextColumns());
         }
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            out.rows.push_back(table.rows[r]);
+            out.rows.push_back(std::move(table.rows[r]));
             out.values.push_back(std::numeric_limits<double>::quiet_NaN());
             const std::span<const double> values = table.RowValues(r);
             out.values.insert(out.values.end(), values.begin(), values.end());
@@ -190,6 +232,7 @@ CMeasureTable GroupKeynessTable(const CGroupCounts& counts, KeynessBy by,
             const std::span<const std::u16string> texts = table.RowTexts(r);
             out.texts.insert(out.texts.end(), texts.begin(), texts.end());
         }
+        table = CMeasureTable();
     }
     return out;
 }
