@@ -42,12 +42,18 @@ public:
     // The number of the node whose text is `text`, kNone for none.
     std::uint32_t Find(std::u16string_view text) const noexcept
     {
-        const std::uint64_t hash = TextHash(text);
+        return Find(text, TextHash(text));
+    }
+    // The same for a text whose TextHash is `hash`.
+    std::uint32_t Find(std::u16string_view text, std::uint64_t hash) const noexcept
+    {
         const CNumberSlot* slot = m_parts[PartOf(hash)].Find(hash, [&](const CNumberSlot& s) {
             return s.hash == hash && m_texts[s.numberPlusOne - 1] == text;
         });
         return slot == nullptr ? kNone : slot->numberPlusOne - 1;
     }
+    // Fetches the slot of a text whose TextHash is `hash` from memory ahead of its Find.
+    void Prefetch(std::uint64_t hash) const noexcept { m_parts[PartOf(hash)].Prefetch(hash); }
 
 private:
     // The part of a hash: its top bits, as a table's slot is taken from the low ones.
@@ -96,13 +102,7 @@ public:
 
     // The node of each of this value's ids (CNodeNumbers::kNone for a text that is none), for
     // ForEachNodeUnit.
-    std::vector<std::uint32_t> NodesOfIds(const CNodeNumbers& nodes) const
-    {
-        std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1);
-        for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id)
-            nodeOf[id] = nodes.Find(TextOf(static_cast<std::uint32_t>(id)));
-        return nodeOf;
-    }
+    std::vector<std::uint32_t> NodesOfIds(const CNodeNumbers& nodes) const;
 
     // Calls visit(node, unit, count) for each unit that holds a node, `nodeOf` being
     // NodesOfIds of the nodes, in the order the units were added (each node's units
@@ -132,6 +132,11 @@ private:
         }
     };
 
+    // Counts, into `counts`, the units in [first, last) that hold the nodes, node nodeOf[id]
+    // standing for id `id` (CNodeNumbers::kNone for none). With `search`, each segment's
+    // entries in the range are found by binary search; without, the range is every unit.
+    void CountUnits(std::span<const std::uint32_t> nodeOf, std::size_t first, std::size_t last,
+                    bool search, CCooccurrenceCounts& counts) const;
     // The id of `text` (whose TextHash is `hash`), made when it is new.
     std::uint32_t IdOf(std::u16string_view text, std::uint64_t hash);
     // The text of id `id`.
