@@ -12,8 +12,10 @@ namespace veldane {
 
 namespace {
 
-// Documents of fewer occurrences are worked on by one thread, and never more than this many.
-constexpr std::size_t kOccurrencesForThreads = std::size_t{1} << 20;
+// Documents (or nodes of one document) of fewer occurrences are worked on by one thread: the
+// 500 most frequent keywords of a 100 MB text have about 900,000. Never more threads than
+// kMostLineThreads.
+constexpr std::size_t kOccurrencesForThreads = std::size_t{1} << 17;
 constexpr unsigned kMostLineThreads = 16;
 // A value's units are counted in ranges at the same time when its segments hold this many
 // lines each on average, and each range has about kLinesPerCountPart of them; the ranges'
