@@ -323,31 +323,6 @@ CNodeNumbers::CNodeNumbers(std::span<const std::u16string_view> nodes)
     });
 }
 
-std::vector<std::uint32_t> CUnitKeywords::NodesOfIds(const CNodeNumbers& nodes) const
-{
-    // Each id's hash is read from the table of ids rather than made again from its text, and
-    // the nodes' slot of each is fetched a few ids before it is looked up: with every token of
-    // a corpus as a node, these look-ups are most of the work of a worker's cells.
-    constexpr std::size_t kAhead = 8;
-    std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1, CNodeNumbers::kNone);
-    CIdSlot pending[kAhead];
-    std::size_t seen = 0;
-    const auto resolve = [&](const CIdSlot& slot) {
-        const std::uint32_t id = slot.numberPlusOne - 1;
-        nodeOf[id] = nodes.Find(TextOf(id), slot.hash);
-    };
-    m_ids.ForEach([&](const CIdSlot& slot) {
-        CIdSlot& place = pending[seen % kAhead];
-        if (seen >= kAhead) resolve(place);
-        nodes.Prefetch(slot.hash);
-        place = slot;
-        ++seen;
-    });
-    for (std::size_t i = seen > kAhead ? seen - kAhead : 0; i < seen; ++i)
-        resolve(pending[i % kAhead]);
-    return nodeOf;
-}
-
 std::vector<std::vector<CUnitKeywords::CUnitCount>> CUnitKeywords::NodeUnitCounts(
     const CNodeNumbers& nodes) const
 {

@@ -42,18 +42,12 @@ public:
     // The number of the node whose text is `text`, kNone for none.
     std::uint32_t Find(std::u16string_view text) const noexcept
     {
-        return Find(text, TextHash(text));
-    }
-    // The same for a text whose TextHash is `hash`.
-    std::uint32_t Find(std::u16string_view text, std::uint64_t hash) const noexcept
-    {
+        const std::uint64_t hash = TextHash(text);
         const CNumberSlot* slot = m_parts[PartOf(hash)].Find(hash, [&](const CNumberSlot& s) {
             return s.hash == hash && m_texts[s.numberPlusOne - 1] == text;
         });
         return slot == nullptr ? kNone : slot->numberPlusOne - 1;
     }
-    // Fetches the slot of a text whose TextHash is `hash` from memory ahead of its Find.
-    void Prefetch(std::uint64_t hash) const noexcept { m_parts[PartOf(hash)].Prefetch(hash); }
 
 private:
     // The part of a hash: its top bits, as a table's slot is taken from the low ones.
@@ -102,7 +96,13 @@ public:
 
     // The node of each of this value's ids (CNodeNumbers::kNone for a text that is none), for
     // ForEachNodeUnit.
-    std::vector<std::uint32_t> NodesOfIds(const CNodeNumbers& nodes) const;
+    std::vector<std::uint32_t> NodesOfIds(const CNodeNumbers& nodes) const
+    {
+        std::vector<std::uint32_t> nodeOf(m_textStarts.size() - 1);
+        for (std::size_t id = 0; id + 1 < m_textStarts.size(); ++id)
+            nodeOf[id] = nodes.Find(TextOf(static_cast<std::uint32_t>(id)));
+        return nodeOf;
+    }
 
     // Calls visit(node, unit, count) for each unit that holds a node, `nodeOf` being
     // NodesOfIds of the nodes, in the order the units were added (each node's units
