@@ -12,9 +12,20 @@ namespace veldane {
 
 namespace {
 
-// Documents of fewer occurrences are worked on by one thread, and never more than this many.
-constexpr std::size_t kOccurrencesForThreads = std::size_t{1} << 20;
-constexpr unsigned kMostLineThreads = 8;
+// Documents (or nodes of one document) of fewer occurrences are worked on by one thread: the
+// 500 most frequent keywords of a 100 MB text have about 900,000. Never more threads than
+// kMostLineThreads.
+constexpr std::size_t kOccurrencesForThreads = std::size_t{1} << 17;
+constexpr unsigned kMostLineThreads = 16;
+// A value's units are counted in ranges at the same time when its segments hold this many
+// lines each on average, and each range has about kLinesPerCountPart of them; the ranges'
+// own counts are made only for networks of at most kMostCellsOfRangeCounts pairs.
+constexpr std::size_t kLinesPerSegmentForThreads = 64;
+constexpr std::size_t kLinesPerCountPart = std::size_t{1} << 18;
+constexpr std::size_t kMostCellsOfRangeCounts = std::size_t{1} << 20;
+constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+// The text units of each part when the line starts of a long text are found on threads.
+constexpr std::size_t kUnitsPerLinePart = std::size_t{1} << 21;
 
 // The line of `position` among lines beginning at `starts` (ascending, the first 0), searched
 // from line `from` on, which must begin at or before it: steps of growing length, then a
@@ -38,6 +49,40 @@ std::size_t LineOf(const std::vector<std::uint32_t>& starts, std::size_t from,
                                 starts.begin() + static_cast<std::ptrdiff_t>(high), position) -
                starts.begin()) -
            1;
+}
+
+// Where each line of `source` begins (the first at 0) into `starts`. A long text is
+// scanned in parts at the same time, each part counting its line feeds first and then writing
+// its starts in place, so that the one scan of a long file does not keep the other cores
+// waiting and no part's list is held twice.
+void FindLineStarts(std::u16string_view source, std::vector<std::uint32_t>& starts)
+{
+    const std::size_t parts = PartsFor(source.size(), kUnitsPerLinePart, 16);
+    if (parts < 2) {
+        starts.assign(1, 0);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            if (source[i] == u'\n') starts.push_back(static_cast<std::uint32_t>(i + 1));
+        return;
+    }
+    const auto rangeOf = [&](std::size_t p) {
+        return std::pair(source.size() * p / parts, source.size() * (p + 1) / parts);
+    };
+    std::vector<std::size_t> feeds(parts + 1, 0);
+    RunInParts(parts, [&](std::size_t p) {
+        const auto [begin, end] = rangeOf(p);
+        feeds[p + 1] = static_cast<std::size_t>(
+            std::count(source.begin() + static_cast<std::ptrdiff_t>(begin),
+                       source.begin() + static_cast<std::ptrdiff_t>(end), u'\n'));
+    });
+    for (std::size_t p = 1; p <= parts; ++p) feeds[p] += feeds[p - 1];
+    starts.resize(feeds[parts] + 1);
+    starts[0] = 0;
+    RunInParts(parts, [&](std::size_t p) {
+        const auto [begin, end] = rangeOf(p);
+        std::size_t at = feeds[p] + 1;
+        for (std::size_t i = begin; i < end; ++i)
+            if (source[i] == u'\n') starts[at++] = static_cast<std::uint32_t>(i + 1);
+    });
 }
 
 }  // namespace
@@ -109,9 +154,7 @@ void CUnitKeywords::AddKeywords(const CAnalysis& analysis, std::span<const std::
         return;
     }
     const std::u16string& source = analysis.SourceText();
-    m_lineStarts.assign(1, 0);
-    for (std::size_t i = 0; i < source.size(); ++i)
-        if (source[i] == u'\n') m_lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
+    FindLineStarts(source, m_lineStarts);
     m_units += m_lineStarts.size();
     // The lines of the keywords [begin, end) appended to `lines`, each line once per keyword
     // (and, with m_keepCounts, the occurrences in each line to `lineCounts`).
@@ -167,37 +210,78 @@ void CUnitKeywords::CountNodes(std::span<const std::u16string_view> nodes,
     std::unordered_map<std::u16string_view, std::uint32_t, CViewHash> numbers;
     for (std::size_t n = 0; n < nodes.size(); ++n)
         numbers.emplace(nodes[n], static_cast<std::uint32_t>(n));
-    constexpr std::uint32_t kNone = 0xFFFFFFFF;
     const std::size_t ids = m_textStarts.size() - 1;
-    std::vector<std::uint32_t> nodeOf(ids, kNone);
+    std::vector<std::uint32_t> nodeOf(ids, kNoNode);
     for (std::size_t id = 0; id < ids; ++id) {
         const auto it = numbers.find(TextOf(static_cast<std::uint32_t>(id)));
         if (it != numbers.end()) nodeOf[id] = it->second;
     }
+    // A value of many units in few segments (one long file by lines) is counted in ranges of
+    // units at the same time, each range into counts of its own that are then added up: the
+    // counts are whole numbers, so the sum is the same in any order. Each range's counts take
+    // a triangular array of the nodes, so there are only as many as half the memory of the
+    // units' lines pays for.
+    const std::size_t cells = counts.Nodes() < 2 ? 0 : counts.Nodes() * (counts.Nodes() - 1) / 2;
+    std::size_t parts = 1;
+    if (m_segments.size() * kLinesPerSegmentForThreads <= m_lines.size() &&
+        cells <= kMostCellsOfRangeCounts) {
+        const std::size_t affordable =
+            1 + m_lines.size() * sizeof(std::uint32_t) / 2 /
+                    std::max<std::size_t>(cells * sizeof(std::int64_t), 1);
+        parts = std::min(PartsFor(m_lines.size(), kLinesPerCountPart, 16), affordable);
+    }
+    if (parts < 2) {
+        CountUnits(nodeOf, 0, m_units, false, counts);
+        return;
+    }
+    std::vector<CCooccurrenceCounts> later(parts - 1, CCooccurrenceCounts(counts.Nodes()));
+    RunInParts(parts, [&](std::size_t p) {
+        CountUnits(nodeOf, m_units * p / parts, m_units * (p + 1) / parts, true,
+                   p == 0 ? counts : later[p - 1]);
+    });
+    for (const CCooccurrenceCounts& part : later) counts.Merge(part);
+}
+
+void CUnitKeywords::CountUnits(std::span<const std::uint32_t> nodeOf, std::size_t first,
+                               std::size_t last, bool search, CCooccurrenceCounts& counts) const
+{
+    // The entries of m_lines in [first, last) of a segment of `count` entries from `at`: all of
+    // them for every unit, else found by binary search, as each segment's units ascend.
+    const auto entriesOf = [&](std::size_t at, std::size_t count) {
+        const auto begin = m_lines.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto end = begin + static_cast<std::ptrdiff_t>(count);
+        if (!search) return std::pair(at, at + count);
+        const auto low = std::lower_bound(begin, end, static_cast<std::uint32_t>(first));
+        const auto high = std::lower_bound(low, end, static_cast<std::uint32_t>(last));
+        return std::pair(static_cast<std::size_t>(low - m_lines.begin()),
+                         static_cast<std::size_t>(high - m_lines.begin()));
+    };
     // The nodes' (unit, node) pairs, ordered by unit with a counting sort.
-    std::vector<std::uint32_t> starts(m_units + 1, 0);
+    const std::size_t units = last - first;
+    std::vector<std::uint32_t> starts(units + 1, 0);
     std::size_t at = 0;
     for (const CSegment& segment : m_segments) {
-        if (nodeOf[segment.id] != kNone) {
-            for (std::size_t i = at; i < at + segment.count; ++i) ++starts[m_lines[i] + 1];
+        if (nodeOf[segment.id] != kNoNode) {
+            const auto [begin, end] = entriesOf(at, segment.count);
+            for (std::size_t i = begin; i < end; ++i) ++starts[m_lines[i] - first + 1];
         }
         at += segment.count;
     }
-    for (std::size_t u = 1; u <= m_units; ++u) starts[u] += starts[u - 1];
-    std::vector<std::uint32_t> held(starts[m_units]);
+    for (std::size_t u = 1; u <= units; ++u) starts[u] += starts[u - 1];
+    std::vector<std::uint32_t> held(starts[units]);
     {
         std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
         at = 0;
         for (const CSegment& segment : m_segments) {
             const std::uint32_t node = nodeOf[segment.id];
-            if (node != kNone) {
-                for (std::size_t i = at; i < at + segment.count; ++i)
-                    held[next[m_lines[i]]++] = node;
+            if (node != kNoNode) {
+                const auto [begin, end] = entriesOf(at, segment.count);
+                for (std::size_t i = begin; i < end; ++i) held[next[m_lines[i] - first]++] = node;
             }
             at += segment.count;
         }
     }
-    for (std::size_t u = 0; u < m_units; ++u) {
+    for (std::size_t u = 0; u < units; ++u) {
         const auto begin = held.begin() + starts[u];
         const auto end = held.begin() + starts[u + 1];
         if (begin == end) continue;

@@ -132,6 +132,11 @@ private:
         }
     };
 
+    // Counts, into `counts`, the units in [first, last) that hold the nodes, node nodeOf[id]
+    // standing for id `id` (CNodeNumbers::kNone for none). With `search`, each segment's
+    // entries in the range are found by binary search; without, the range is every unit.
+    void CountUnits(std::span<const std::uint32_t> nodeOf, std::size_t first, std::size_t last,
+                    bool search, CCooccurrenceCounts& counts) const;
     // The id of `text` (whose TextHash is `hash`), made when it is new.
     std::uint32_t IdOf(std::u16string_view text, std::uint64_t hash);
     // The text of id `id`.

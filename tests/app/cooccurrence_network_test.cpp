@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,55 @@ TEST(CooccurrenceNetworkTest, NodesAloneGiveTheSameNetwork)
                 EXPECT_FALSE(whole.edges.empty());
             }
         }
+    }
+}
+
+// A long text by lines, whose line starts, node lines and unit counts are each made in parts
+// on several threads (over a million occurrences, over 2^19 node lines): its network is that
+// of the lines worked out by hand, in both edge orders, and for each unit count a range of
+// units meets.
+TEST(CooccurrenceNetworkTest, LongTextCountedInRangesOfLines)
+{
+    // 660,000 lines and an empty one after the last line feed: line i holds 東京タワー and
+    // 駅前カフェ when i % 3 == 0, 東京タワー alone when i % 3 == 1, 図書館 and 駅前カフェ when
+    // i % 3 == 2. So 東京タワー is in 440,000 lines, 駅前カフェ in 440,000, 図書館 in 220,000;
+    // 東京タワー with 駅前カフェ in 220,000 (Jaccard 220,000 / (440,000 + 440,000 - 220,000)
+    // = 1/3), 図書館 with 駅前カフェ in 220,000 (220,000 / (220,000 + 440,000 - 220,000) = 1/2),
+    // 東京タワー with 図書館 in none.
+    constexpr int kLines = 660000;
+    std::u16string text;
+    for (int i = 0; i < kLines; ++i) {
+        text += i % 3 == 0   ? u"東京タワーと駅前カフェ。\n"
+                : i % 3 == 1 ? u"東京タワー。\n"
+                             : u"図書館、駅前カフェ。\n";
+    }
+    const CAnalysis analysis = AnalyzeText(text, {.keepOccurrences = false, .keepPositions = true});
+    const std::vector<CKeywordRow> rows = RowsOf(analysis);
+    ASSERT_EQ(rows.size(), 3u);
+    CUnitKeywords units(CooccurrenceUnit::Line);
+    units.AddDocument(analysis);
+    EXPECT_EQ(units.Units(), std::size_t{kLines} + 1);
+    const CCooccurrenceNetwork alone =
+        BuildNetworkOfAnalysis(analysis, rows, CKeywordQuery(), 3, 10, CooccurrenceUnit::Line);
+    const CCooccurrenceNetwork whole =
+        BuildNetwork(NetworkNodes(rows, CKeywordQuery(), 3), std::span(&units, 1), 10);
+    for (const CCooccurrenceNetwork* network : {&alone, &whole}) {
+        SCOPED_TRACE(network == &alone ? "the nodes' occurrences alone" : "every keyword's units");
+        ASSERT_EQ(network->edges.size(), 2u);
+        const CCooccurrenceEdge& first = network->edges[0];
+        const CCooccurrenceEdge& second = network->edges[1];
+        const std::set<std::u16string_view> firstEnds{TextOfNode(*network, first.source),
+                                                      TextOfNode(*network, first.target)};
+        const std::set<std::u16string_view> secondEnds{TextOfNode(*network, second.source),
+                                                       TextOfNode(*network, second.target)};
+        EXPECT_EQ(firstEnds, (std::set<std::u16string_view>{u"図書館", u"駅前カフェ"}));
+        EXPECT_EQ(first.both, 220000);
+        EXPECT_EQ(first.either, 440000);
+        EXPECT_EQ(first.jaccard, 0.5);
+        EXPECT_EQ(secondEnds, (std::set<std::u16string_view>{u"東京タワー", u"駅前カフェ"}));
+        EXPECT_EQ(second.both, 220000);
+        EXPECT_EQ(second.either, 660000);
+        EXPECT_EQ(second.jaccard, 220000.0 / 660000.0);
     }
 }
 
