@@ -76,9 +76,9 @@ public:
     }
     COpenTable& operator=(COpenTable&& other) noexcept
     {
-        Storage slots;
-        slots.swap(other.m_slots);
-        m_slots.swap(slots);
+        Storage emptied;
+        emptied.swap(other.m_slots);
+        m_slots.swap(emptied);
         m_mask = std::exchange(other.m_mask, 0);
         m_size = std::exchange(other.m_size, 0);
         m_limit = std::exchange(other.m_limit, 0);
@@ -117,9 +117,9 @@ public:
             while (count > m_limit) Rehash(Capacity() * 2);
             return;
         }
-        std::size_t slots = std::max(Capacity(), Traits::kMinSlots);
-        while (count > LimitOf(slots)) slots *= 2;
-        if (slots > Capacity()) Rehash(slots);
+        std::size_t capacity = std::max(Capacity(), Traits::kMinSlots);
+        while (count > LimitOf(capacity)) capacity *= 2;
+        if (capacity > Capacity()) Rehash(capacity);
     }
 
     // The slot of the key with `hash` for which match(const Slot&) is true, or null. Match sees
@@ -150,20 +150,20 @@ public:
     std::pair<Slot*, bool> FindOrAdd(std::uint64_t hash, Match&& match, Fill&& fill)
     {
         if (m_size >= m_limit) Rehash(std::max(Traits::kMinSlots, Capacity() * 2));
-        Slot* const slots = m_slots.data();
+        Slot* const array = m_slots.data();
         std::size_t slot = Home(hash);
-        for (std::size_t step = 1; !Traits::IsEmpty(slots[slot]);
+        for (std::size_t step = 1; !Traits::IsEmpty(array[slot]);
              slot = Traits::Probe::Next(slot, step++, m_mask)) {
-            if (match(std::as_const(slots[slot]))) return {slots + slot, false};
+            if (match(std::as_const(array[slot]))) return {array + slot, false};
         }
         try {
-            fill(slots[slot]);
+            fill(array[slot]);
         } catch (...) {
-            slots[slot] = Slot();
+            array[slot] = Slot();
             throw;
         }
         ++m_size;
-        return {slots + slot, true};
+        return {array + slot, true};
     }
 
     // Calls visit(slot) for each key's slot, in the order of the array.
@@ -185,26 +185,27 @@ public:
 private:
     using Storage = std::vector<Slot, typename Traits::Allocator>;
 
-    // The most keys that `slots` slots hold.
-    static constexpr std::size_t LimitOf(std::size_t slots) noexcept
+    // The most keys that `capacity` slots hold.
+    static constexpr std::size_t LimitOf(std::size_t capacity) noexcept
     {
-        return slots / Traits::kLoadDenominator * Traits::kLoadNumerator +
-               slots % Traits::kLoadDenominator * Traits::kLoadNumerator / Traits::kLoadDenominator;
+        return capacity / Traits::kLoadDenominator * Traits::kLoadNumerator +
+               capacity % Traits::kLoadDenominator * Traits::kLoadNumerator /
+                   Traits::kLoadDenominator;
     }
 
     // Moves the keys into a new array of `count` slots, in the order of the old one.
     void Rehash(std::size_t count)
     {
-        Storage slots(count);
+        Storage array(count);
         const std::size_t mask = count - 1;
         for (const Slot& s : m_slots) {
             if (Traits::IsEmpty(s)) continue;
             std::size_t slot = static_cast<std::size_t>(Traits::HashOf(s)) & mask;
-            for (std::size_t step = 1; !Traits::IsEmpty(slots[slot]);)
+            for (std::size_t step = 1; !Traits::IsEmpty(array[slot]);)
                 slot = Traits::Probe::Next(slot, step++, mask);
-            slots[slot] = s;
+            array[slot] = s;
         }
-        m_slots.swap(slots);
+        m_slots.swap(array);
         m_mask = mask;
         m_limit = LimitOf(count);
     }

@@ -19,6 +19,7 @@
 #              runners: no reading, analysis or statistic of its own)
 #   python/    includes only app/, report/, base/ and python/ (the module translates to and from
 #              app/'s runners, as cli/ does)
+#   ui/workbench/ includes only app/, report/, base/ and ui/ (a front end of app/'s runners)
 #   ui/kit/    includes nothing of ui/ outside ui/kit/ (the kit sits below the window)
 #   ui/        is included only by ui/, tests/ui/ and bench/window_bench.cpp, so that every other
 #              part builds with VELDANE_BUILD_UI=OFF
@@ -133,6 +134,11 @@ while IFS=$'\t' read -r file line include; do
             case $project in
                 app/* | report/* | base/* | python/*) ;;
                 *) fail "$file" "$line" "$include" "python/ includes only app/, report/, base/ and python/ (it asks app/)" ;;
+            esac ;;
+        ui/workbench/*)
+            case $project in
+                app/* | report/* | base/* | ui/*) ;;
+                *) fail "$file" "$line" "$include" "ui/workbench/ includes only app/, report/, base/ and ui/ (it asks app/)" ;;
             esac ;;
         ui/kit/*)
             [[ $project != ui/* || $project == ui/kit/* ]] ||

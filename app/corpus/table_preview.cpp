@@ -45,4 +45,9 @@ CTablePreview PreviewTableFile(const std::string& path, const std::string& sheet
     return preview;
 }
 
+bool IsTablePath(std::string_view path)
+{
+    return TableFileKindOfPath(path).has_value();
+}
+
 }  // namespace veldane

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/text_reader.h"
@@ -25,5 +26,9 @@ struct CTablePreview {
 // or a table that is refused (the reader's message). Throws std::bad_alloc.
 CTablePreview PreviewTableFile(const std::string& path, const std::string& sheet,
                                const CReadOptions& read, std::size_t rows);
+
+// Whether `path` names a table by its extension (.csv, .tsv or .xlsx, in any case), as the
+// documents of a corpus with a text column are read.
+bool IsTablePath(std::string_view path);
 
 }  // namespace veldane

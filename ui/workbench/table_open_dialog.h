@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "app/corpus/table_preview.h"
-#include "input/text_reader.h"
 
 class QComboBox;
 class QLabel;

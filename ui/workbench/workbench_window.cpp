@@ -43,6 +43,7 @@
 #include <QWindow>
 
 #include "app/corpus/input_reading.h"
+#include "app/corpus/table_preview.h"
 #include "app/statistics/analyze_runner.h"
 #include "app/statistics/collocates_runner.h"
 #include "app/statistics/keyness_runner.h"
@@ -51,8 +52,6 @@
 #include "app/statistics/network_runner.h"
 #include "app/statistics/term_tables.h"
 #include "app/window/corpus_document.h"
-#include "input/table_reader.h"
-#include "stats/keyness.h"
 #include "ui/workbench/ca_map_view.h"
 #include "ui/workbench/ca_options_panel.h"
 #include "ui/workbench/cluster_options_panel.h"
@@ -841,7 +840,7 @@ void CWorkbenchWindow::OpenPaths(const QStringList& paths)
 {
     if (paths.isEmpty()) return;
     // A table alone is read by a text column chosen in the preview.
-    if (paths.size() == 1 && TableFileKindOfPath(PathBytes(paths.first())) &&
+    if (paths.size() == 1 && IsTablePath(PathBytes(paths.first())) &&
         QFileInfo(paths.first()).isFile()) {
         OpenTable(paths.first());
         return;

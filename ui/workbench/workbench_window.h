@@ -11,8 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "text/encoding.h"
-#include "text/normalization.h"
+#include "app/statistics/run.h"
 
 class QAction;
 class QCheckBox;
